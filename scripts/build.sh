@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (targets given as arguments, else all).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" ${1:+--target "$@"}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds the program and starts it from the start-up
+# folder run/ of the checkout (made on first use).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display: set DISPLAY (or run under xvfb-run) to start the program." >&2
+  exit 2
+fi
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVI_BUILD_TESTS=OFF \
+      -DDORVI_BUILD_BENCH=OFF >/dev/null
+cmake --build build --parallel "$(nproc)" --target Dorvi
+mkdir -p run
+if [ -d build/kit ]; then
+  cp -rn build/kit/. run/
+fi
+cd run
+exec ../build/Dorvi

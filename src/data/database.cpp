@@ -1,0 +1,433 @@
+#include "data/database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <utility>
+
+#include "data/jetsql.h"
+
+namespace data {
+
+namespace fs = std::filesystem;
+
+DbError makeDbError(int code, int extended, const QString& message) {
+    const int primary = code & 0xff;
+    switch (primary) {
+        case SQLITE_CONSTRAINT:
+            if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE ||
+                extended == SQLITE_CONSTRAINT_ROWID)
+                return DbError(err::DuplicateKey,
+                               QStringLiteral("Valore duplicato nell'indice o nella chiave "
+                                              "primaria (%1)")
+                                   .arg(message));
+            return DbError(err::ValueDoesNotFit,
+                           QStringLiteral("Valore non ammesso per il campo (%1)").arg(message));
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG:
+        case SQLITE_RANGE:
+            return DbError(err::ValueDoesNotFit,
+                           QStringLiteral("Valore non ammesso per il campo (%1)").arg(message));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return DbError(err::Locked,
+                           QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(message));
+        case SQLITE_CANTOPEN:
+            return DbError(err::CannotOpen,
+                           QStringLiteral("Impossibile aprire il database (%1)").arg(message));
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return DbError(err::NotUpdatable,
+                           QStringLiteral("Database o oggetto di sola lettura (%1)").arg(message));
+        case SQLITE_ERROR:
+            if (message.contains(QLatin1String("no such table")))
+                return DbError(err::NoSuchTable, message);
+            if (message.contains(QLatin1String("no such column")))
+                return DbError(err::NoSuchField, message);
+            if (message.contains(QLatin1String("mismatch")))
+                return DbError(err::ValueDoesNotFit, message);
+            if (message.contains(QLatin1String("syntax error")) ||
+                message.contains(QLatin1String("incomplete input")) ||
+                message.contains(QLatin1String("no such function")) ||
+                message.contains(QLatin1String("wrong number of arguments")))
+                return DbError(err::SyntaxError, message);
+            break;
+        default:
+            break;
+    }
+    return DbError(err::Generic, message);
+}
+
+// ---- Statement ---------------------------------------------------------------
+
+Statement::Statement(Database& db, const QString& sql, bool translateJet) : db_(&db) {
+    const QByteArray text = (translateJet ? translateJetSql(sql) : sql).toUtf8();
+    const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        db.raise(rc, sql);
+    }
+    if (!stmt_) throw DbError(err::SyntaxError, QStringLiteral("Istruzione vuota"));
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+    }
+    return *this;
+}
+
+namespace {
+void check(Database* db, int rc) {
+    if (rc != SQLITE_OK) db->raise(rc);
+}
+}  // namespace
+
+Statement& Statement::bind(int index, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return bindNull(index);
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            return bindInt(index, value.toBool() ? -1 : 0);
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return bindInt(index, value.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return bindDouble(index, value.toDouble());
+        case QMetaType::QDate:
+            return bindText(index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        case QMetaType::QDateTime:
+            return bindText(index,
+                            value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            check(db_, sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT));
+            return *this;
+        }
+        default:
+            return bindText(index, value.toString());
+    }
+}
+
+Statement& Statement::bindInt(int index, std::int64_t value) {
+    check(db_, sqlite3_bind_int64(stmt_, index, value));
+    return *this;
+}
+
+Statement& Statement::bindDouble(int index, double value) {
+    check(db_, sqlite3_bind_double(stmt_, index, value));
+    return *this;
+}
+
+Statement& Statement::bindText(int index, std::string_view utf8) {
+    check(db_, sqlite3_bind_text(stmt_, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement& Statement::bindText(int index, const QString& value) {
+    const QByteArray u = value.toUtf8();
+    return bindText(index, std::string_view(u.constData(), size_t(u.size())));
+}
+
+Statement& Statement::bindNull(int index) {
+    check(db_, sqlite3_bind_null(stmt_, index));
+    return *this;
+}
+
+Statement& Statement::bindAll(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) bind(i + 1, values.at(i));
+    return *this;
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const int extended = sqlite3_extended_errcode(db_->handle());
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
+    sqlite3_reset(stmt_);
+    throw makeDbError(rc, extended, message);
+}
+
+void Statement::run() {
+    try {
+        while (step()) {
+        }
+    } catch (...) {
+        sqlite3_reset(stmt_);
+        throw;
+    }
+    sqlite3_reset(stmt_);
+}
+
+void Statement::reset() { sqlite3_reset(stmt_); }
+void Statement::clearBindings() { sqlite3_clear_bindings(stmt_); }
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Statement::columnName(int col) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, col));
+}
+
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+std::int64_t Statement::columnInt(int col) const { return sqlite3_column_int64(stmt_, col); }
+
+double Statement::columnDouble(int col) const { return sqlite3_column_double(stmt_, col); }
+
+std::string_view Statement::columnTextView(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p) return {};
+    return {p, size_t(sqlite3_column_bytes(stmt_, col))};
+}
+
+QString Statement::columnText(int col) const {
+    const auto v = columnTextView(col);
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+QVariant Statement::columnValue(int col) const {
+    switch (sqlite3_column_type(stmt_, col)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt_, col));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, col);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
+                              sqlite3_column_bytes(stmt_, col));
+        default:
+            return columnText(col);
+    }
+}
+
+// ---- Database ----------------------------------------------------------------
+
+Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(file) {
+    std::error_code ec;
+    if (mode == Open::ExistingOnly && !fs::exists(file, ec))
+        throw DbError(err::FileNotFound,
+                      QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
+    const int flags = SQLITE_OPEN_READWRITE | (mode == Open::Create ? SQLITE_OPEN_CREATE : 0) |
+                      SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError(err::CannotOpen, QStringLiteral("Impossibile aprire %1: %2")
+                                           .arg(QString::fromStdString(file.string()), message));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    registerJetFunctions(db_);
+    try {
+        if (sharing == Sharing::Shared)
+            execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"));
+        else
+            execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+        // Reading the schema now turns a file that is no database into an error here.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+Database::~Database() { close(); }
+
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      file_(std::move(other.file_)),
+      cache_(std::move(other.cache_)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        close();
+        db_ = std::exchange(other.db_, nullptr);
+        file_ = std::move(other.file_);
+        cache_ = std::move(other.cache_);
+    }
+    return *this;
+}
+
+void Database::close() {
+    cache_.clear();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void Database::raise(int rc, const QString& context) const {
+    QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database chiuso");
+    if (!context.isEmpty()) message += QStringLiteral(" [") + context + QLatin1Char(']');
+    throw makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc, message);
+}
+
+void Database::exec(const QString& sql, const QVariantList& params) {
+    if (params.isEmpty()) {
+        execScript(translateJetSql(sql));
+        return;
+    }
+    Statement st(*this, sql, true);
+    st.bindAll(params);
+    st.run();
+}
+
+void Database::execScript(const QString& sql) {
+    if (!db_) throw DbError(err::CannotOpen, QStringLiteral("database chiuso"));
+    const QByteArray text = sql.toUtf8();
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString m = message ? QString::fromUtf8(message) : QString();
+        sqlite3_free(message);
+        throw makeDbError(rc, sqlite3_extended_errcode(db_), m);
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    Statement st(*this, sql, true);
+    st.bindAll(params);
+    QVariant v;
+    if (st.step()) v = st.columnValue(0);
+    st.reset();
+    return v;
+}
+
+Statement Database::prepare(const QString& sql, bool translateJet) {
+    return Statement(*this, sql, translateJet);
+}
+
+Statement& Database::cached(const QString& sql) {
+    const std::string key = sql.toStdString();
+    auto it = cache_.find(key);
+    if (it == cache_.end())
+        it = cache_.emplace(key, std::make_unique<Statement>(*this, sql, true)).first;
+    it->second->reset();
+    it->second->clearBindings();
+    return *it->second;
+}
+
+std::int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+int Database::changes() const { return sqlite3_changes(db_); }
+
+void Database::begin() { execScript(QStringLiteral("BEGIN IMMEDIATE")); }
+void Database::commit() { execScript(QStringLiteral("COMMIT")); }
+void Database::rollback() {
+    if (inTransaction()) execScript(QStringLiteral("ROLLBACK"));
+}
+bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+void Database::attach(const fs::path& file, const QString& alias) {
+    exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(QString(alias).remove(QLatin1Char('"'))),
+         {QString::fromStdString(file.string())});
+}
+
+void Database::detach(const QString& alias) {
+    execScript(QStringLiteral("DETACH DATABASE \"%1\"").arg(QString(alias).remove(QLatin1Char('"'))));
+}
+
+bool Database::tableExists(const QString& name) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                 "name = ? COLLATE NOCASE"),
+                  {name})
+               .toInt() > 0;
+}
+
+bool Database::viewExists(const QString& name) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='view' AND "
+                                 "name = ? COLLATE NOCASE"),
+                  {name})
+               .toInt() > 0;
+}
+
+QStringList Database::columnNames(const QString& tableOrView) {
+    Statement st(*this, QStringLiteral("SELECT name FROM pragma_table_info(?)"), false);
+    st.bindText(1, tableOrView);
+    QStringList names;
+    while (st.step()) names << st.columnText(0);
+    return names;
+}
+
+QStringList Database::integrityCheck() {
+    Statement st(*this, QStringLiteral("PRAGMA integrity_check"), false);
+    QStringList findings;
+    while (st.step()) findings << st.columnText(0);
+    return findings;
+}
+
+void Database::backupTo(const fs::path& target) {
+    fs::path temp = target;
+    temp += ".tmp";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(temp.string().c_str(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db_, "main");
+        if (backup) {
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
+    }
+    const QString message = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
+    sqlite3_close_v2(dest);
+    if (rc != SQLITE_OK) {
+        fs::remove(temp, ec);
+        throw makeDbError(rc, rc, message);
+    }
+    fs::rename(temp, target, ec);
+    if (ec)
+        throw DbError(err::CannotOpen, QString::fromStdString("Copia non riuscita: " + ec.message()));
+}
+
+void Database::compactInto(const fs::path& target) {
+    std::error_code ec;
+    if (fs::exists(target, ec))
+        throw DbError(err::CannotOpen, QStringLiteral("Il file %1 esiste gia'")
+                                           .arg(QString::fromStdString(target.string())));
+    Statement st(*this, QStringLiteral("VACUUM INTO ?"), false);
+    st.bindText(1, QString::fromStdString(target.string()));
+    st.run();
+}
+
+// ---- Transaction -------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            db_.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    db_.commit();
+    done_ = true;
+}
+
+}  // namespace data

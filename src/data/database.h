@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "data/dberror.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace data {
+
+class Database;
+
+// A prepared statement. Parameters are 1-based as in SQLite; columns 0-based.
+// A statement belongs to its Database and must not outlive it.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Database& db, const QString& sql, bool translateJet);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return stmt_ != nullptr; }
+
+    Statement& bind(int index, const QVariant& value);
+    Statement& bindInt(int index, std::int64_t value);
+    Statement& bindDouble(int index, double value);
+    Statement& bindText(int index, std::string_view utf8);
+    Statement& bindText(int index, const QString& value);
+    Statement& bindNull(int index);
+    Statement& bindAll(const QVariantList& values);  // from parameter 1 on
+
+    // Advances to the next row; false when done. Throws DbError on failure.
+    bool step();
+    // Runs a statement that returns no rows, then resets it.
+    void run();
+    void reset();  // keeps bindings
+    void clearBindings();
+
+    int columnCount() const;
+    QString columnName(int col) const;
+    bool isNull(int col) const;
+    std::int64_t columnInt(int col) const;
+    double columnDouble(int col) const;
+    std::string_view columnTextView(int col) const;  // valid until the next step
+    QString columnText(int col) const;
+    QVariant columnValue(int col) const;  // Null is an invalid QVariant
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// How a database file is used: shared files live on the data area or in a
+// company directory and are opened by several workstations; scratch files
+// belong to this workstation's work area.
+enum class Sharing { Shared, Scratch };
+
+// One database file. Opening never creates a file unless asked.
+class Database {
+public:
+    enum class Open { ExistingOnly, Create };
+
+    Database() = default;
+    explicit Database(const std::filesystem::path& file, Open mode = Open::ExistingOnly,
+                      Sharing sharing = Sharing::Shared);
+    ~Database();
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+    const std::filesystem::path& file() const { return file_; }
+
+    // Runs one or more statements. Jet spellings are translated.
+    void exec(const QString& sql, const QVariantList& params = {});
+    // Runs a script of several statements as written (no translation).
+    void execScript(const QString& sql);
+    // First column of the first row, Null when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // A new statement. Jet spellings (wildcards, #dates#, True/False, &) are
+    // translated unless translateJet is false.
+    Statement prepare(const QString& sql, bool translateJet = true);
+    // A statement kept by the database and reset for reuse: for loops.
+    Statement& cached(const QString& sql);
+
+    std::int64_t lastInsertRowid() const;
+    int changes() const;
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    void attach(const std::filesystem::path& file, const QString& alias);
+    void detach(const QString& alias);
+
+    bool tableExists(const QString& name);
+    bool viewExists(const QString& name);
+    QStringList columnNames(const QString& tableOrView);
+
+    // "ok" when sound, else the engine's findings.
+    QStringList integrityCheck();
+    // Online copy of the whole database into a new file (replacing it).
+    void backupTo(const std::filesystem::path& target);
+    // Compacted copy into a new file, which must not exist yet.
+    void compactInto(const std::filesystem::path& target);
+
+    sqlite3* handle() const { return db_; }
+
+    // Throws the DbError for the engine's last failure (rc is SQLite's code).
+    [[noreturn]] void raise(int rc, const QString& context = {}) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+};
+
+// Begins a transaction and rolls it back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Maps an SQLite result code and message to the engine error numbers.
+DbError makeDbError(int sqliteCode, int extendedCode, const QString& message);
+
+}  // namespace data

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace data {
+
+// Engine error numbers the forms react to. They keep the numbers the
+// original database engine used, so messages and tests read the same.
+namespace err {
+constexpr int DuplicateKey = 3022;     // unique index or primary key violated
+constexpr int ValueDoesNotFit = 3426;  // a value the field cannot take
+constexpr int Locked = 524;            // another workstation holds the database
+constexpr int CannotOpen = 3051;       // the file cannot be opened
+constexpr int FileNotFound = 3024;     // no such database file
+constexpr int SyntaxError = 3075;      // malformed query text
+constexpr int NoSuchTable = 3078;      // table or query missing
+constexpr int NoSuchField = 3265;      // field name not in the collection
+constexpr int NoCurrentRecord = 3021;  // move past BOF/EOF or deleted row
+constexpr int NotUpdatable = 3027;     // recordset or database is read-only
+constexpr int NoEditPending = 3020;    // Update without Edit or AddNew
+constexpr int Generic = 3000;          // anything else: the engine's own text
+}  // namespace err
+
+// A failure of the database engine: a number from err:: and a description.
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString& description)
+        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    bool isLocked() const { return number_ == err::Locked; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+}  // namespace data

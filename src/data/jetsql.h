@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace data {
+
+// Turns the Jet spellings our queries are written in into SQLite:
+// #date# literals become ISO text, True/False become -1/0, & joins texts
+// (||) and Mod is the remainder (%). String literals are left untouched;
+// Like keeps its Jet wildcards, which the registered like() understands.
+QString translateJetSql(const QString& sql);
+
+// Jet's Like: * any run, ? one character, # one digit, [abc] [!abc] [a-z]
+// classes; case-insensitive, accented letters included.
+bool jetLike(const QString& pattern, const QString& text);
+
+// VB's Val: the leading number of a text ("" and non-numbers give 0).
+double vbVal(const QString& text);
+
+// Registers the SQL functions (DateValue, Year, Month, Day, Val, IIf, Format,
+// Left, Right, Mid, Trim, LTrim, RTrim, UCase, LCase, Len, Like) and the
+// case-insensitive NOCASE collation on a connection.
+void registerJetFunctions(sqlite3* db);
+
+// Case- and accent-folding comparison used by the NOCASE collation.
+int compareNoCase(const QString& a, const QString& b);
+
+}  // namespace data

@@ -1,0 +1,121 @@
+#include "data/regional.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace data {
+
+namespace {
+RegionalSettings& current() {
+    static RegionalSettings settings = systemRegional();
+    return settings;
+}
+}  // namespace
+
+const RegionalSettings& regional() { return current(); }
+
+void setRegional(const RegionalSettings& settings) { current() = settings; }
+
+RegionalSettings systemRegional() {
+    RegionalSettings s;
+    const QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C) return s;
+    QString fmt = locale.dateFormat(QLocale::ShortFormat);
+    // Always four-digit years on screen and in files.
+    static const QRegularExpression yy(QStringLiteral("(?<!y)yy(?!y)"));
+    fmt.replace(yy, QStringLiteral("yyyy"));
+    s.shortDateFormat = fmt;
+    if (!locale.decimalPoint().isEmpty()) s.decimalSeparator = locale.decimalPoint().at(0);
+    if (!locale.groupSeparator().isEmpty()) s.thousandsSeparator = locale.groupSeparator().at(0);
+    return s;
+}
+
+namespace {
+int expandYear(int year, int digits) {
+    if (digits <= 2) return year < 30 ? 2000 + year : 1900 + year;
+    return year;
+}
+
+// Order of day, month and year in the short-date format: "dmy", "mdy" or "ymd".
+QString fieldOrder() {
+    const QString& f = regional().shortDateFormat;
+    const qsizetype d = f.indexOf(QLatin1Char('d')), m = f.indexOf(QLatin1Char('M')),
+                    y = f.indexOf(QLatin1Char('y'));
+    if (y >= 0 && y < d && y < m) return QStringLiteral("ymd");
+    if (m >= 0 && m < d) return QStringLiteral("mdy");
+    return QStringLiteral("dmy");
+}
+}  // namespace
+
+std::optional<QDate> fromIsoDate(const QString& text) {
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
+    const auto m = iso.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> parseShortDate(const QString& text) {
+    if (auto iso = fromIsoDate(text)) return iso;
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,4})[/.\\-](\\d{1,2})[/.\\-](\\d{1,4})\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
+    int day, month, year, yearDigits;
+    const QString order = fieldOrder();
+    if (order == QLatin1String("ymd")) {
+        year = a.toInt(), yearDigits = int(a.size()), month = b.toInt(), day = c.toInt();
+    } else if (order == QLatin1String("mdy")) {
+        month = a.toInt(), day = b.toInt(), year = c.toInt(), yearDigits = int(c.size());
+    } else {
+        day = a.toInt(), month = b.toInt(), year = c.toInt(), yearDigits = int(c.size());
+    }
+    if (yearDigits == 3) return std::nullopt;
+    if (order != QLatin1String("ymd") && (a.size() > 2)) return std::nullopt;
+    QDate d(expandYear(year, yearDigits), month, day);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+QString formatShortDate(const QDate& date) {
+    if (!date.isValid()) return {};
+    return date.toString(regional().shortDateFormat);
+}
+
+QString isoDate(const QDate& date) {
+    if (!date.isValid()) return {};
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<double> parseNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const QChar dec = regional().decimalSeparator;
+    if (dec != QLatin1Char('.') && t.contains(dec)) {
+        t.remove(regional().thousandsSeparator);
+        t.replace(dec, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QString formatNumber(double value, int decimals) {
+    QString s = QString::number(value, 'f', decimals);
+    if (regional().decimalSeparator != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), regional().decimalSeparator);
+    return s;
+}
+
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    if (month == 2 && QDate::isLeapYear(year)) return 29;
+    return days[month - 1];
+}
+
+}  // namespace data

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace data {
+
+// The workstation's regional settings. Every date typed, shown, written to a
+// file or compared goes through here. Italian where the system gives none.
+struct RegionalSettings {
+    QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    QChar decimalSeparator = QLatin1Char(',');
+    QChar thousandsSeparator = QLatin1Char('.');
+};
+
+const RegionalSettings& regional();
+void setRegional(const RegionalSettings& settings);
+// Reads the settings from the system locale (Italian for C/POSIX).
+RegionalSettings systemRegional();
+
+// A date typed in the short-date format, day first. Separators '/', '-' or
+// '.'; leading zeros optional; two-digit years 00-29 are 20xx, 30-99 19xx.
+// ISO text (YYYY-MM-DD, optionally with a time) is accepted as well.
+std::optional<QDate> parseShortDate(const QString& text);
+QString formatShortDate(const QDate& date);
+
+// Storage form of dates: ISO text, so that text order is date order.
+QString isoDate(const QDate& date);
+std::optional<QDate> fromIsoDate(const QString& text);
+
+// A number typed with the regional decimal separator (a point is taken too
+// when no comma is present). Blanks around it are allowed.
+std::optional<double> parseNumber(const QString& text);
+// A number as the regional settings show it, with the given decimals.
+QString formatNumber(double value, int decimals);
+
+// Days of the month, with the Gregorian leap-year rule.
+int daysInMonth(int year, int month);
+
+}  // namespace data

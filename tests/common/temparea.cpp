@@ -1,0 +1,44 @@
+#include "common/temparea.h"
+
+#include <QFile>
+#include <stdexcept>
+
+#include "data/schema.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+TempArea::TempArea() {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    for (const fs::path& p : {settings(), dataArea() / "Upgrade", dataArea() / "Reports", workArea(),
+                              company()})
+        fs::create_directories(p);
+}
+
+fs::path TempArea::root() const { return fs::path(dir_.path().toStdString()); }
+
+fs::path TempArea::makeDatabase(const QString& schema, const fs::path& folder) {
+    const fs::path file = folder / data::databaseFileName(schema).toStdString();
+    data::createFromSchema(schema, file);
+    return file;
+}
+
+fs::path TempArea::makeDatabaseFromSql(const fs::path& file, const QString& sql) {
+    data::createDatabase(file, sql);
+    return file;
+}
+
+void writeFile(const fs::path& file, const QByteArray& bytes) {
+    QFile f(QString::fromStdString(file.string()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("write");
+    f.write(bytes);
+}
+
+QByteArray readFile(const fs::path& file) {
+    QFile f(QString::fromStdString(file.string()));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+}  // namespace testing_support

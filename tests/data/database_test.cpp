@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/temparea.h"
+#include "data/database.h"
+#include "data/jetsql.h"
+#include "data/schema.h"
+
+using data::Database;
+using data::DbError;
+namespace err = data::err;
+using testing_support::TempArea;
+
+namespace {
+
+const char* kPeople = R"(
+CREATE TABLE Persone (Num INTEGER PRIMARY KEY, Cognome TEXT COLLATE NOCASE, Data TEXT,
+                      Attivo INTEGER DEFAULT 0, Importo REAL NOT NULL DEFAULT 0);
+CREATE UNIQUE INDEX Persone_Cognome ON Persone(Cognome);
+INSERT INTO Persone VALUES (1, 'Rossi', '2004-03-05', -1, 10);
+INSERT INTO Persone VALUES (2, 'D''Amico', '2004-03-31', 0, 20);
+INSERT INTO Persone VALUES (15, 'Bianchi', '2004-04-01', -1, 30);
+)";
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    TempArea area;
+    std::filesystem::path file = area.makeDatabaseFromSql(area.company() / "Prova.mdb", kPeople);
+};
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(DatabaseTest, BoundValuesNeverBecomeSqlText) {
+    Database db(file);
+    EXPECT_EQ(db.scalar("Select Num from Persone Where Cognome = ?", {"D'Amico"}).toInt(), 2);
+    EXPECT_EQ(db.scalar("Select Num from Persone Where Cognome = ?", {"x' OR 1=1 --"}), QVariant());
+    // Jet compared text without regard to case, accented letters too.
+    db.exec("INSERT INTO Persone (Num, Cognome) VALUES (3, ?)", {"Niccolò"});
+    EXPECT_EQ(db.scalar("Select Num from Persone Where Cognome = ?", {"NICCOLÒ"}).toInt(), 3);
+}
+
+TEST_F(DatabaseTest, EngineErrorsCarryJetNumbers) {
+    Database db(file);
+    EXPECT_EQ(errorOf([&] { db.exec("INSERT INTO Persone (Num, Cognome) VALUES (1, 'X')"); }),
+              err::DuplicateKey);
+    EXPECT_EQ(errorOf([&] { db.exec("INSERT INTO Persone (Num, Cognome) VALUES (9, 'rossi')"); }),
+              err::DuplicateKey);
+    EXPECT_EQ(errorOf([&] { db.exec("INSERT INTO Persone (Num, Importo) VALUES (9, NULL)"); }),
+              err::ValueDoesNotFit);
+    EXPECT_EQ(errorOf([&] { db.exec("Selct * frm Persone"); }), err::SyntaxError);
+    EXPECT_EQ(errorOf([&] { db.exec("Select * from Nessuna"); }), err::NoSuchTable);
+    EXPECT_EQ(errorOf([&] { db.scalar("Select * from Persone Where Data = DateValue('31/02/x')"); }),
+              err::ValueDoesNotFit);
+    EXPECT_EQ(errorOf([&] { Database missing(area.company() / "Manca.mdb"); }), err::FileNotFound);
+}
+
+TEST_F(DatabaseTest, LockedDatabaseIsTheLockError) {
+    Database holder(file);
+    holder.begin();
+    holder.exec("UPDATE Persone SET Importo = 1 WHERE Num = 1");
+    Database other(file);
+    other.execScript("PRAGMA busy_timeout = 50");
+    EXPECT_EQ(errorOf([&] { other.exec("UPDATE Persone SET Importo = 2 WHERE Num = 2"); }),
+              err::Locked);
+    holder.rollback();
+    other.exec("UPDATE Persone SET Importo = 2 WHERE Num = 2");
+}
+
+TEST_F(DatabaseTest, TransactionGuardRollsBackUnlessCommitted) {
+    Database db(file);
+    {
+        data::Transaction t(db);
+        db.exec("DELETE FROM Persone");
+    }
+    EXPECT_EQ(db.scalar("Select count(*) from Persone").toInt(), 3);
+    {
+        data::Transaction t(db);
+        db.exec("DELETE FROM Persone WHERE Num = 1");
+        t.commit();
+    }
+    EXPECT_EQ(db.scalar("Select count(*) from Persone").toInt(), 2);
+}
+
+TEST_F(DatabaseTest, BackupCompactAttachAndIntegrity) {
+    Database db(file);
+    EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
+    db.backupTo(area.dataArea() / "Copia.mdb");
+    db.compactInto(area.dataArea() / "Compatto.mdb");
+    EXPECT_THROW(db.compactInto(area.dataArea() / "Compatto.mdb"), DbError);
+    for (const char* name : {"Copia.mdb", "Compatto.mdb"}) {
+        Database copy(area.dataArea() / name);
+        EXPECT_EQ(copy.scalar("Select count(*) from Persone").toInt(), 3) << name;
+    }
+    Database other(area.dataArea() / "Copia.mdb");
+    other.attach(file, "Ditta");
+    EXPECT_EQ(other.scalar("Select count(*) from Ditta.Persone").toInt(), 3);
+}
+
+TEST_F(DatabaseTest, NotADatabaseFileIsAnError) {
+    testing_support::writeFile(area.company() / "Rotto.mdb", QByteArray(4096, 'x'));
+    EXPECT_THROW(Database(area.company() / "Rotto.mdb"), DbError);
+}
+
+TEST(SchemaTest, CompiledSchemasMakeTemplates) {
+    TempArea area;
+    EXPECT_TRUE(data::schemaNames().contains("Impostazioni"));
+    const auto file = area.makeDatabase("Impostazioni", area.dataArea());
+    Database db(file);
+    EXPECT_TRUE(db.tableExists("Stampe"));
+    EXPECT_THROW(data::createFromSchema("Nessuno", area.dataArea() / "N.mdb"), DbError);
+    // A failing schema leaves no file behind.
+    EXPECT_THROW(data::createDatabase(area.dataArea() / "Bad.mdb", "CREATE TABLE ("), DbError);
+    EXPECT_FALSE(std::filesystem::exists(area.dataArea() / "Bad.mdb"));
+}

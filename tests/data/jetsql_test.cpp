@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "common/temparea.h"
+#include "data/database.h"
+#include "data/jetsql.h"
+#include "data/regional.h"
+
+using data::Database;
+
+TEST(JetSql, Translation) {
+    struct Case {
+        const char* jet;
+        const char* sqlite;
+    } cases[] = {
+        {"Select * from Ordini Where Chiuso = true", "Select * from Ordini Where Chiuso = -1"},
+        {"Chiuso = False And x = 'true'", "Chiuso = 0 And x = 'true'"},
+        {"Data = #03/05/2004#", "Data = '2004-03-05'"},
+        {"Data >= #2004-05-03#", "Data >= '2004-05-03'"},
+        {"Cognome & ' ' & Nome", "Cognome || ' ' || Nome"},
+        {"a Mod 7", "a % 7"},
+        {"Select Left(Nome, 2), Right(Nome,1) from T LEFT JOIN U",
+         "Select JetLeft(Nome, 2), JetRight(Nome,1) from T LEFT JOIN U"},
+        {"Nome like 'D''A*'", "Nome like 'D''A*'"},
+        {"T.True = 1", "T.True = 1"},
+        {"[Nome & Cognome] = 1", "[Nome & Cognome] = 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(data::translateJetSql(c.jet), QString(c.sqlite)) << c.jet;
+}
+
+TEST(JetSql, LikePatterns) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool match;
+    } cases[] = {
+        {"Ros*", "rossi", true},     {"Ros*", "Bianchi", false}, {"R?ssi", "Rossi", true},
+        {"R?ssi", "Rssi", false},    {"1*", "15", true},         {"*=*", "a=b", true},
+        {"*=*", "ab", false},        {"##", "12", true},         {"##", "1a", false},
+        {"*[a-zA-Z]*", "12b", true}, {"*[a-zA-Z]*", "123", false}, {"[!a]*", "bx", true},
+        {"ÈR*", "èrba", true},       {"100%", "100%", true},     {"a_b", "axb", false},
+        {"*", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(data::jetLike(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
+}
+
+TEST(JetSql, Val) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"", 0}, {"  12", 12}, {"12abc", 12}, {"1 2", 12}, {"3.5x", 3.5},
+                 {"-4", -4}, {"abc", 0}, {"N ", 0},   {"0,5", 0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(data::vbVal(c.text), c.value) << c.text;
+}
+
+class JetFunctions : public ::testing::Test {
+protected:
+    testing_support::TempArea area;
+    Database db{area.makeDatabaseFromSql(area.company() / "F.mdb", R"(
+        CREATE TABLE Movimenti (Dipendente INTEGER, Data TEXT, Ora1 TEXT);
+        INSERT INTO Movimenti VALUES (12, '2004-03-01', '8');
+        INSERT INTO Movimenti VALUES (12, '2004-03-31', 'N ');
+        INSERT INTO Movimenti VALUES (15, '2004-04-01', '10');
+        INSERT INTO Movimenti VALUES (150, '2003-12-09', NULL);
+    )")};
+
+    QVariant one(const QString& expr) { return db.scalar("Select " + expr); }
+    int count(const QString& where) {
+        return db.scalar("Select count(*) from Movimenti Where " + where).toInt();
+    }
+};
+
+TEST_F(JetFunctions, ScalarFunctions) {
+    struct Case {
+        const char* expr;
+        QVariant value;
+    } cases[] = {
+        {"DateValue('03/05/2004')", "2004-05-03"},
+        {"DateValue(' 31/03/2004')", "2004-03-31"},
+        {"DateValue('1/3/04')", "2004-03-01"},
+        {"DateValue('1/3/95')", "1995-03-01"},
+        {"Year('2004-03-31')", 2004},
+        {"Month(DateValue('09/12/2003'))", 12},
+        {"Day('2004-03-31')", 31},
+        {"Weekday('2024-01-07')", 1},
+        {"Val('12abc')", 12},
+        {"Val('')", 0},
+        {"IIf(1 = 1, 'si', 'no')", "si"},
+        {"IIf(Null, 'si', 'no')", "no"},
+        {"Format('2004-03-05', 'ddddd')", "05/03/2004"},
+        {"Format(7, '00')", "07"},
+        {"Format(0, '#####')", ""},
+        {"Format(3.456, '0.00')", "3,46"},
+        {"Left('Rossi', 3)", "Ros"},
+        {"Right('Rossi', 2)", "si"},
+        {"Mid('Rossi', 2, 3)", "oss"},
+        {"Mid('Rossi', 4)", "si"},
+        {"Trim('  a b  ')", "a b"},
+        {"UCase('àb')", "ÀB"},
+        {"LCase('AB')", "ab"},
+        {"Len('abc')", 3},
+        {"'a' & 'b'", "ab"},
+        {"DateValue(Null)", QVariant()},
+    };
+    for (const auto& c : cases) {
+        const QVariant v = one(c.expr);
+        if (!c.value.isValid())
+            EXPECT_FALSE(v.isValid()) << c.expr;
+        else
+            EXPECT_EQ(v.toString(), c.value.toString()) << c.expr;
+    }
+}
+
+TEST_F(JetFunctions, CriteriaAsThePartsWriteThem) {
+    struct Case {
+        const char* where;
+        int count;
+    } cases[] = {
+        {"Data between DateValue('01/03/2004') And Datevalue('31/03/2004')", 2},
+        {"Data = DateValue('31/03/2004')", 1},
+        {"Year(Data) = 2004 And Month(Data) = 3", 2},
+        {"Dipendente like '1*'", 4},
+        {"Dipendente like '15*'", 2},
+        {"Dipendente Between 12 And 15", 3},
+        {"Dipendente = 00012", 2},
+        {"Data < #04/01/2004#", 3},
+        {"Ora1 like 'N*'", 1},
+        {"Val(Ora1) >= 8", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(count(c.where), c.count) << c.where;
+}
+
+TEST(Regional, ShortDatesAndNumbers) {
+    using data::parseShortDate;
+    EXPECT_EQ(parseShortDate("31/01/2024"), QDate(2024, 1, 31));
+    EXPECT_EQ(parseShortDate("1-2-29"), QDate(2029, 2, 1));
+    EXPECT_EQ(parseShortDate("1.2.30"), QDate(1930, 2, 1));
+    EXPECT_EQ(parseShortDate("29/02/2023"), std::nullopt);
+    EXPECT_EQ(parseShortDate("29/02/2024"), QDate(2024, 2, 29));
+    EXPECT_EQ(parseShortDate("2024-01-31"), QDate(2024, 1, 31));
+    EXPECT_EQ(parseShortDate("31/1"), std::nullopt);
+    EXPECT_EQ(parseShortDate("abc"), std::nullopt);
+    EXPECT_EQ(data::formatShortDate(QDate(2024, 1, 5)), "05/01/2024");
+    EXPECT_EQ(data::parseNumber("1.234,5"), 1234.5);
+    EXPECT_EQ(data::parseNumber(" 7 "), 7.0);
+    EXPECT_EQ(data::parseNumber("x"), std::nullopt);
+    EXPECT_EQ(data::formatNumber(3.5, 2), "3,50");
+    EXPECT_EQ(data::daysInMonth(2000, 2), 29);
+    EXPECT_EQ(data::daysInMonth(2100, 2), 28);
+    EXPECT_EQ(data::daysInMonth(2024, 2), 29);
+    EXPECT_EQ(data::daysInMonth(2023, 4), 30);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdint>
+#include <memory>
+
+#include "data/database.h"
+
+namespace data {
+
+enum class EditMode { None = 0, Editing = 1, AddPending = 2 };
+
+// Identifies a row of an open recordset for as long as the recordset lives.
+using Bookmark = std::int64_t;
+constexpr Bookmark NoBookmark = -1;
+
+// The rows of a table, a saved query (view) or a SELECT text, as a dynaset:
+// the row ids are taken when the source runs, the rows are read as they are
+// visited. Rows are addressed by their base table's rowid, so an update or a
+// delete touches exactly that row.
+//
+// - A table, or a SELECT over one table, is updatable through that table.
+// - A view is updatable when its schema names a base table for it: the view
+//   exposes that table's rowid as column "_rowid" and the table
+//   "_ViewBase(View, BaseTable)" names the table. "_rowid" is not a field.
+// - Anything else (joins without a base, aggregates, DISTINCT, UNION) is a
+//   read-only snapshot.
+//
+// Dynaset behaviour kept from the original engine: a row added with
+// addNew()+update() goes to the end of the recordset (lastModified()) until
+// the next requery(); after deleteCurrent() there is no current row until a
+// move, and moveNext() lands on the row after the deleted one; record count
+// drops by one.
+//
+// Errors are DbError with the engine numbers of dberror.h (3021 when there is
+// no current row, 3020 update without edit, 3027 not updatable, 3265 no
+// such field, 3022 / 3426 / 524 from the engine).
+class Recordset {
+public:
+    // params are bound to the '?' of a SELECT text.
+    Recordset(Database& db, const QString& source, const QVariantList& params = {});
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    Database& database() const;
+    const QString& source() const;
+    bool isUpdatable() const;
+    QString baseTable() const;  // empty for a snapshot
+
+    // Runs the source again; the first row becomes current.
+    void requery();
+
+    bool bof() const;
+    bool eof() const;
+    bool hasCurrent() const;  // neither BOF/EOF nor a deleted row
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    int recordCount() const;  // exact at all times
+    int absolutePosition() const;  // 0-based; -1 with no current row
+    void setAbsolutePosition(int position);
+
+    Bookmark bookmark() const;  // NoBookmark with no current row
+    void setBookmark(Bookmark mark);
+    Bookmark lastModified() const;  // the row last added or updated
+
+    // Field access by name, without regard to case. Null is an invalid QVariant.
+    QStringList fieldNames() const;
+    bool hasField(const QString& name) const;
+    QVariant field(const QString& name) const;
+    bool isNull(const QString& name) const;
+    // Declared type of a field as the schema gives it ("INTEGER", "DATE", ...).
+    QString fieldType(const QString& name) const;
+    // Sets a field of the pending edit or new row (after edit() or addNew()).
+    void setField(const QString& name, const QVariant& value);
+
+    EditMode editMode() const;
+    void addNew();        // a new row, its fields at the table's defaults
+    void edit();          // start changing the current row
+    void update();        // writes the pending row; the current row stays
+    void cancelUpdate();  // drops the pending row or changes
+    void deleteCurrent();
+
+    // Jet criterion, evaluated by the engine over the base table (or the
+    // source); '?' in it are bound from params. Searches forward from the
+    // first row (findFirst) or after the current row (findNext); backward in
+    // findLast/findPrevious. A match becomes current; no match leaves the
+    // current row where it was and sets noMatch().
+    bool findFirst(const QString& criterion, const QVariantList& params = {});
+    bool findNext(const QString& criterion, const QVariantList& params = {});
+    bool findLast(const QString& criterion, const QVariantList& params = {});
+    bool findPrevious(const QString& criterion, const QVariantList& params = {});
+    bool noMatch() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace data

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+
+namespace platform {
+
+// A text file opened for output and held with an exclusive operating-system
+// lock (fcntl) until the object goes or release() is called. Other processes
+// that try to take the same file find it locked.
+class LockedFile {
+public:
+    enum class Status { Ok, Locked, PathMissing, Failed };
+
+    LockedFile() = default;
+    ~LockedFile();
+    LockedFile(LockedFile&& other) noexcept;
+    LockedFile& operator=(LockedFile&& other) noexcept;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    // One attempt: Ok (held, file truncated), Locked (held by another
+    // process), PathMissing (folder missing) or Failed.
+    Status tryAcquire(const std::filesystem::path& file);
+    bool isHeld() const { return fd_ >= 0; }
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+
+namespace platform {
+
+// Outcome of reading a settings file, with the numbers the original runtime
+// gave these conditions.
+enum class ReadStatus { Ok = 0, FileMissing = 53, PathMissing = 76, PastEnd = 62, Failed = 75 };
+
+// The free-format comma reader: fields are separated by commas or line ends;
+// blanks before a field are skipped; a field in double quotes may hold
+// commas; unquoted fields lose trailing blanks.
+class FieldReader {
+public:
+    // Opens and reads the whole file; status() says FileMissing/PathMissing.
+    explicit FieldReader(const std::filesystem::path& file);
+    // Reads fields from text (for tests and for in-memory use).
+    static FieldReader fromText(const QByteArray& text);
+
+    ReadStatus status() const { return status_; }
+    bool atEnd() const;
+    // The next field; std::nullopt and status() PastEnd past the last one.
+    std::optional<QString> next();
+    // Reads n fields; std::nullopt (status PastEnd) when the file is short.
+    std::optional<QStringList> next(int n);
+    // The rest of the current line, as written (for plain text lines).
+    std::optional<QString> nextLine();
+
+private:
+    FieldReader() = default;
+    QString text_;
+    qsizetype pos_ = 0;
+    ReadStatus status_ = ReadStatus::Ok;
+};
+
+// One record of quoted fields: "a","b","c" followed by CR LF.
+QByteArray quotedRecord(const QStringList& fields);
+// One line of plain comma-separated fields followed by CR LF; a field that
+// holds a comma or a double quote, or starts with a blank, is quoted.
+QByteArray plainLine(const QStringList& fields);
+
+// Writes the bytes to a temporary file beside the target and renames it over
+// the target, so a crash never leaves half a file. False on failure.
+bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& bytes);
+
+}  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <filesystem>
 
@@ -7,7 +8,9 @@ namespace platform {
 
 // A text file opened for output and held with an exclusive operating-system
 // lock (fcntl) until the object goes or release() is called. Other processes
-// that try to take the same file find it locked.
+// that try to take the same file find it locked, and so does a second
+// LockedFile of this same process (the lock belongs to the open file). The
+// file is emptied only once the lock is taken.
 class LockedFile {
 public:
     enum class Status { Ok, Locked, PathMissing, Failed };
@@ -23,6 +26,8 @@ public:
     // process), PathMissing (folder missing) or Failed.
     Status tryAcquire(const std::filesystem::path& file);
     bool isHeld() const { return fd_ >= 0; }
+    // Appends bytes to the held file; false when not held or on a write error.
+    bool write(const QByteArray& bytes);
     void release();
 
 private:

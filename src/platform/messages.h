@@ -51,6 +51,8 @@ public:
     const Message& last() const;
     bool empty() const { return messages_.empty(); }
     void clear() { messages_.clear(); }
+    // Scripted answers not used yet.
+    std::size_t pending() const { return script_.size(); }
 
 private:
     std::vector<Message> messages_;

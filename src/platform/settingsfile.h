@@ -12,9 +12,12 @@ namespace platform {
 // gave these conditions.
 enum class ReadStatus { Ok = 0, FileMissing = 53, PathMissing = 76, PastEnd = 62, Failed = 75 };
 
-// The free-format comma reader: fields are separated by commas or line ends;
-// blanks before a field are skipped; a field in double quotes may hold
-// commas; unquoted fields lose trailing blanks.
+// The free-format comma reader: fields are separated by commas or line ends
+// (CR LF, LF or CR); blanks before a field are skipped; a field in double
+// quotes may hold commas and line ends (a doubled quote inside stands for
+// one); unquoted fields lose trailing blanks. A comma always promises one more
+// field, so "a,b," holds three; empty lines are skipped and hold none.
+// Text is UTF-8 when it is valid UTF-8, otherwise Latin-1.
 class FieldReader {
 public:
     // Opens and reads the whole file; status() says FileMissing/PathMissing.
@@ -29,6 +32,7 @@ public:
     // Reads n fields; std::nullopt (status PastEnd) when the file is short.
     std::optional<QStringList> next(int n);
     // The rest of the current line, as written (for plain text lines).
+    // Past the last line it gives std::nullopt and status() PastEnd.
     std::optional<QString> nextLine();
 
 private:
@@ -36,16 +40,25 @@ private:
     QString text_;
     qsizetype pos_ = 0;
     ReadStatus status_ = ReadStatus::Ok;
+    // The last field ended with a comma: one more field follows, even if empty.
+    bool afterComma_ = false;
 };
 
+// Settings text: UTF-8 when the bytes are valid UTF-8, otherwise Latin-1.
+QString decodeText(const QByteArray& bytes);
+
+// Writers give UTF-8. A double quote inside a quoted field is doubled.
 // One record of quoted fields: "a","b","c" followed by CR LF.
 QByteArray quotedRecord(const QStringList& fields);
 // One line of plain comma-separated fields followed by CR LF; a field that
-// holds a comma or a double quote, or starts with a blank, is quoted.
+// holds a comma, a double quote or a line end, or starts or ends with a blank,
+// is quoted; a line of a single empty field is written "".
 QByteArray plainLine(const QStringList& fields);
 
 // Writes the bytes to a temporary file beside the target and renames it over
-// the target, so a crash never leaves half a file. False on failure.
+// the target, so a crash never leaves half a file: the data is synced before
+// the rename and the new file keeps the old one's permissions. False on any
+// failure, with the old file untouched and no temporary file left behind.
 bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& bytes);
 
 }  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/filelock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// A write lock on the whole file. Where the system has them, the lock belongs
+// to the open file rather than to the process: a second attempt from this
+// same process is refused as well, and closing some other descriptor of the
+// file does not drop it.
+int setWriteLock(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+#ifdef F_OFD_SETLK
+    lock.l_pid = 0;
+    int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    if (rc == 0 || errno != EINVAL) return rc;
+#endif
+    return ::fcntl(fd, F_SETLK, &lock);
+}
+
+}  // namespace
+
+LockedFile::~LockedFile() {
+    release();
+}
+
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+LockedFile::Status LockedFile::tryAcquire(const std::filesystem::path& file) {
+    release();
+    // Not truncated on opening: the file may be another holder's, until the
+    // lock says it is ours.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Status::PathMissing;
+        return Status::Failed;
+    }
+    if (setWriteLock(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return error == EACCES || error == EAGAIN ? Status::Locked : Status::Failed;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return Status::Failed;
+    }
+    fd_ = fd;
+    return Status::Ok;
+}
+
+bool LockedFile::write(const QByteArray& bytes) {
+    if (fd_ < 0) return false;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+void LockedFile::release() {
+    // Closing the file gives the lock back.
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+}  // namespace platform

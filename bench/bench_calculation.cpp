@@ -1,0 +1,335 @@
+// The order-hours calculation over 10,000, 100,000 and 1,000,000 clock
+// movements, against a plain-SQLite floor that reads the same movements in
+// the same order and inserts the same number of rows in one transaction with
+// one prepared statement.
+//
+// Counters: movements, rows (hours rows written), peakRssGrowthKB (the peak
+// resident memory of a run above the memory in use before it) and peakRssKB
+// (the process's peak resident memory during the runs).
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calculation/hourscalculation.h"
+#include "calculation/runlog.h"
+#include "data/database.h"
+#include "data/regional.h"
+#include "data/schema.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEmployees = 400;
+constexpr int kOrdersPerDay = 12;
+const QDate kFirstDay(2024, 1, 1);
+
+// ---- resident memory -----------------------------------------------------------
+
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0) return std::stol(line.substr(n + 1));
+    return -1;
+}
+
+// Measures the peak resident memory of a stretch of work above the memory
+// in use when it started (the kernel's high-water mark is reset first).
+class PeakRss {
+public:
+    PeakRss() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base_ = statusKb("VmRSS:");
+    }
+    long growthKb() const { return std::max(0L, statusKb("VmHWM:") - base_); }
+    static long peakKb() { return statusKb("VmHWM:"); }
+
+private:
+    long base_ = 0;
+};
+
+// ---- synthetic company ---------------------------------------------------------
+
+struct Company {
+    fs::path dir;
+    fs::path work;
+    QDate from;
+    QDate to;
+    std::int64_t movements = 0;
+};
+
+// A company database with n movements: 400 employees, 12 orders open a day,
+// each employee on one to three orders a day with four to six movements each
+// (about one group in twenty odd), clocked in time order across employees as
+// terminals record them, plus the day's order journal.
+Company makeCompany(std::int64_t n, const fs::path& root) {
+    Company c;
+    c.dir = root / ("ditta" + std::to_string(n));
+    c.work = root / ("lavoro" + std::to_string(n));
+    fs::create_directories(c.dir);
+    fs::create_directories(c.work);
+    const fs::path file = c.dir / "DorviLavoro.mdb";
+    data::createFromSchema(QStringLiteral("DorviLavoro"), file);
+
+    data::Database db(file, data::Database::Open::ExistingOnly, data::Sharing::Scratch);
+    data::Transaction tx(db);
+    data::Statement ins = db.prepare(
+        QStringLiteral("INSERT INTO Movimenti (Progr, Dipendente, Terminale, Data, Causale, Anno, "
+                       "Ordine, Progressivo, Ora, Minuti, Flag, RepOrd, RepDip) "
+                       "VALUES (?, ?, 1, ?, ?, 24, ?, 0, ?, ?, 0, 'MEC', 'MEC')"),
+        false);
+    std::mt19937 rnd(12345);
+    std::int64_t progr = 0;
+    struct Clocking {
+        int minute;
+        int employee;
+        int order;
+        int reason;
+    };
+    std::vector<Clocking> day;
+    QDate date = kFirstDay;
+    for (int d = 0; c.movements < n; ++d, date = date.addDays(1)) {
+        day.clear();
+        const int firstOrder = 1000 + d * 4;  // four new orders a day, twelve running
+        for (int e = 1; e <= kEmployees; ++e) {
+            int minute = 7 * 60 + int(rnd() % 90);
+            const int orders = 1 + int(rnd() % 3);
+            for (int o = 0; o < orders; ++o) {
+                const int order = firstOrder + int(rnd() % kOrdersPerDay);
+                int moves = 4 + 2 * int(rnd() % 2);                  // 4 or 6
+                if (rnd() % 20 == 0) moves += (rnd() % 2 ? 1 : -1);  // 3 or 5: left open
+                for (int k = 0; k < moves; ++k) {
+                    minute += 20 + int(rnd() % 100);
+                    day.push_back({std::min(minute, 24 * 60), e, order, k % 2 ? 2 : 0});
+                }
+            }
+        }
+        std::stable_sort(day.begin(), day.end(),
+                         [](const Clocking& a, const Clocking& b) { return a.minute < b.minute; });
+        const QString iso = data::isoDate(date);
+        auto write = [&](int employee, int order, int reason, int minute) {
+            ins.bindInt(1, ++progr).bindInt(2, employee).bindText(3, iso).bindInt(4, reason);
+            ins.bindInt(5, order).bindInt(6, minute / 60).bindInt(7, minute % 60);
+            ins.run();
+        };
+        for (int j = 0; j < 4; ++j) write(0, firstOrder + kOrdersPerDay - 4 + j, 97, 6 * 60);
+        for (const Clocking& k : day) {
+            if (c.movements == n) break;
+            write(k.employee, k.order, k.reason, k.minute);
+            ++c.movements;
+        }
+        write(0, firstOrder, 99, 23 * 60);
+        c.to = date;
+    }
+    c.from = kFirstDay;
+    tx.commit();
+    return c;
+}
+
+class Companies {
+public:
+    Companies()
+        : root_(fs::temp_directory_path() / ("bench_calculation." + std::to_string(::getpid()))) {
+        fs::create_directories(root_);
+    }
+    ~Companies() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    const Company& get(std::int64_t n) {
+        auto it = made_.find(n);
+        if (it == made_.end()) it = made_.emplace(n, makeCompany(n, root_)).first;
+        return it->second;
+    }
+
+private:
+    fs::path root_;
+    std::map<std::int64_t, Company> made_;
+};
+
+Companies& companies() {
+    static Companies c;
+    return c;
+}
+
+// Empties what a run writes, outside the measured time.
+void clearResults(const Company& c) {
+    data::Database db(c.dir / "DorviLavoro.mdb");
+    db.execScript(QStringLiteral("DELETE FROM OreLavoro; DELETE FROM Ordini;"));
+    std::error_code ec;
+    fs::remove(c.work / calculation::kLogFileName, ec);
+}
+
+calculation::CalculationRequest requestFor(const Company& c) {
+    calculation::CalculationRequest r;
+    r.companyDir = c.dir;
+    r.workArea = c.work;
+    r.from = c.from;
+    r.to = c.to;
+    return r;
+}
+
+void setCounters(benchmark::State& state, std::int64_t movements, std::int64_t rows, long peakKb) {
+    state.counters["peakRssKB"] = double(PeakRss::peakKb());
+    state.counters["movements"] = double(movements);
+    state.counters["rows"] = double(rows);
+    state.counters["peakRssGrowthKB"] = double(peakKb);
+    state.SetItemsProcessed(state.iterations() * movements);
+}
+
+// ---- the calculation -------------------------------------------------------------
+
+void BM_Calculation(benchmark::State& state) {
+    const Company& c = companies().get(state.range(0));
+    const calculation::CalculationRequest request = requestFor(c);
+    std::int64_t rows = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearResults(c);
+        state.ResumeTiming();
+        PeakRss rss;
+        const calculation::CalculationResult r = calculation::runCalculation(request);
+        peak = std::max(peak, rss.growthKb());
+        if (!r.completed()) state.SkipWithError("calculation failed");
+        rows = r.hours.hoursWritten;
+    }
+    setCounters(state, c.movements, rows, peak);
+}
+
+// The same run over a range that still holds the rows of the previous run,
+// as a user runs it again: the delete of the old rows is part of the time.
+void BM_CalculationAgain(benchmark::State& state) {
+    const Company& c = companies().get(state.range(0));
+    const calculation::CalculationRequest request = requestFor(c);
+    calculation::runCalculation(request);
+    std::int64_t rows = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        PeakRss rss;
+        const calculation::CalculationResult r = calculation::runCalculation(request);
+        peak = std::max(peak, rss.growthKb());
+        if (!r.completed()) state.SkipWithError("calculation failed");
+        rows = r.hours.hoursWritten;
+    }
+    setCounters(state, c.movements, rows, peak);
+}
+
+// ---- the floor: plain SQLite -----------------------------------------------------
+
+void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
+    if (rc != expected) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+std::int64_t floorRun(const Company& c) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2((c.dir / "DorviLavoro.mdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
+          db);
+    sqlite3_busy_timeout(db, 5000);
+    check(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE",
+                       nullptr, nullptr, nullptr),
+          db);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* ins = nullptr;
+    check(
+        sqlite3_prepare_v2(
+            db,
+            "SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale FROM "
+            "Movimenti "
+            "WHERE Dipendente <> 0 AND Anno IS NOT NULL AND Ordine IS NOT NULL AND Progressivo IS "
+            "NOT NULL AND Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER BY Dipendente, Anno, "
+            "Ordine, Progressivo, Data, Ora, Minuti, Causale",
+            -1, &read, nullptr),
+        db);
+    check(
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, "
+                           "Min1, Ora2, Min2, Ora3, Min3, Ora4, Min4) VALUES (?, ?, ?, ?, ?, '0', "
+                           "'0', '0', '0', '0', '0', '0', '0')",
+                           -1, &ins, nullptr),
+        db);
+    const std::string from = data::isoDate(c.from).toStdString(),
+                      to = data::isoDate(c.to).toStdString();
+    sqlite3_bind_text(read, 1, from.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(read, 2, to.c_str(), -1, SQLITE_STATIC);
+    std::int64_t rows = 0;
+    sqlite3_int64 key[4] = {-1, -1, -1, -1};
+    std::string day;
+    auto insert = [&] {
+        for (int i = 0; i < 4; ++i) sqlite3_bind_int64(ins, i == 0 ? 1 : i + 2, key[i]);
+        sqlite3_bind_text(ins, 2, day.data(), int(day.size()), SQLITE_STATIC);
+        check(sqlite3_step(ins), db, SQLITE_DONE);
+        sqlite3_reset(ins);
+        ++rows;
+    };
+    bool any = false;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        const sqlite3_int64 k[4] = {sqlite3_column_int64(read, 0), sqlite3_column_int64(read, 1),
+                                    sqlite3_column_int64(read, 2), sqlite3_column_int64(read, 3)};
+        const char* d = reinterpret_cast<const char*>(sqlite3_column_text(read, 4));
+        const int len = sqlite3_column_bytes(read, 4);
+        if (!any || std::memcmp(k, key, sizeof key) != 0 ||
+            day.compare(0, std::string::npos, d, size_t(len)) != 0) {
+            if (any) insert();
+            std::memcpy(key, k, sizeof key);
+            day.assign(d, size_t(len));
+            any = true;
+        }
+    }
+    if (any) insert();
+    sqlite3_finalize(read);
+    sqlite3_finalize(ins);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+void BM_Floor(benchmark::State& state) {
+    const Company& c = companies().get(state.range(0));
+    std::int64_t rows = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearResults(c);
+        state.ResumeTiming();
+        PeakRss rss;
+        rows = floorRun(c);
+        peak = std::max(peak, rss.growthKb());
+    }
+    setCounters(state, c.movements, rows, peak);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Floor)->Apply(sizes);
+BENCHMARK(BM_Calculation)->Apply(sizes);
+BENCHMARK(BM_CalculationAgain)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    data::setRegional(data::RegionalSettings{});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

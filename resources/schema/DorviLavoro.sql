@@ -1,0 +1,122 @@
+-- Company work database: one in each company directory.
+-- Dates are ISO text 'YYYY-MM-DD'; Yes/No fields hold -1 (Yes) or 0 (No).
+
+-- Views that a register updates through their base table expose that table's
+-- rowid as "_rowid"; this table names the base table of each such view.
+CREATE TABLE _ViewBase (
+    View TEXT PRIMARY KEY,
+    BaseTable TEXT NOT NULL
+);
+INSERT INTO _ViewBase (View, BaseTable) VALUES ('MovimentiA', 'Movimenti');
+INSERT INTO _ViewBase (View, BaseTable) VALUES ('OreLavoroA', 'OreLavoro');
+
+-- Employees. Key: NumOrdine, the number every other table carries as
+-- Dipend or Dipendente.
+CREATE TABLE Dipendenti (
+    Matricola INTEGER,
+    Cognome TEXT(20) COLLATE NOCASE,
+    Nome TEXT(20) COLLATE NOCASE,
+    Indirizzo TEXT(40),
+    CAP TEXT(5),
+    Localita TEXT(30),
+    Prov TEXT(2),
+    DataNascita DATE,
+    DataAssunz DATE,
+    DataLic DATE,
+    Qualifica TEXT(20) COLLATE NOCASE,
+    Reparto TEXT(3) COLLATE NOCASE,
+    NumOrdine INTEGER NOT NULL UNIQUE,
+    CodOr INTEGER,
+    Elastico YESNO NOT NULL DEFAULT 0,
+    Ore INTEGER,
+    MaxOreStrG INTEGER,
+    MaxOreStrS INTEGER,
+    Minuti INTEGER,
+    Lunedi YESNO NOT NULL DEFAULT 0,
+    Martedi YESNO NOT NULL DEFAULT 0,
+    Mercoledi YESNO NOT NULL DEFAULT 0,
+    Giovedi YESNO NOT NULL DEFAULT 0,
+    Venerdi YESNO NOT NULL DEFAULT 0,
+    Banca TEXT(6),
+    ContoCorrente TEXT(12)
+);
+CREATE INDEX Dipendenti_Cognome ON Dipendenti (Cognome);
+
+-- Clock movements: one clocking of an employee on an order, or one event of
+-- the order journal (employee 0, reasons 97 opened, 98 reopened, 99 closed).
+-- Key: Progr, kept apart from the row id so that correcting a number never
+-- moves the row.
+CREATE TABLE Movimenti (
+    Progr INTEGER NOT NULL UNIQUE,
+    Dipendente INTEGER,
+    Terminale INTEGER DEFAULT 0,
+    Data DATE,
+    Causale INTEGER,
+    Anno INTEGER,
+    Ordine INTEGER,
+    Progressivo INTEGER,
+    Ora INTEGER,
+    Minuti INTEGER DEFAULT 0,
+    Flag INTEGER DEFAULT 0,
+    DataComp DATE,
+    OrdComp INTEGER,
+    RepOrd TEXT(3),
+    RepDip TEXT(3)
+);
+-- The hours calculation reads in this order; the narrower recomputations seek
+-- one employee (and one order) on it.
+CREATE INDEX Movimenti_Calcolo ON Movimenti
+    (Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale);
+-- Ranges of days: the calculation, the purge, the fast deletion.
+CREATE INDEX Movimenti_Data ON Movimenti (Data);
+-- The order journal of a range of days.
+CREATE INDEX Movimenti_Giornale ON Movimenti (Causale, Data);
+
+-- Clock movements with the employee's name, for the movement register's grid.
+CREATE VIEW MovimentiA AS
+SELECT m.rowid AS _rowid, m.Progr, m.Dipendente, d.Nome, d.Cognome, m.Terminale, m.Data,
+       m.Causale, m.Anno, m.Ordine, m.Progressivo, m.Ora, m.Minuti, m.Flag, m.DataComp,
+       m.OrdComp, m.RepOrd, m.RepDip
+FROM Movimenti AS m LEFT JOIN Dipendenti AS d ON d.NumOrdine = m.Dipendente;
+
+-- Hours worked by one employee on one order on one day, rebuilt from the
+-- movements by the hours calculation. Ora1 holds whole hours or a code
+-- ("N " marks open work, with an empty Min1); Min1 hundredths of an hour.
+-- Key: Dipend, Data, Anno, Ordine, Progressivo.
+CREATE TABLE OreLavoro (
+    Dipend INTEGER NOT NULL,
+    Data DATE NOT NULL,
+    Anno INTEGER NOT NULL,
+    Ordine INTEGER NOT NULL,
+    Progressivo INTEGER NOT NULL,
+    Ora1 TEXT(2),
+    Min1 TEXT(2),
+    Ora2 TEXT DEFAULT '0',
+    Min2 TEXT DEFAULT '0',
+    Ora3 TEXT DEFAULT '0',
+    Min3 TEXT DEFAULT '0',
+    Ora4 TEXT DEFAULT '0',
+    Min4 TEXT DEFAULT '0',
+    PRIMARY KEY (Dipend, Data, Anno, Ordine, Progressivo)
+);
+-- Ranges of days: the calculation's delete, the purge, the monthly readers.
+CREATE INDEX OreLavoro_Data ON OreLavoro (Data);
+
+-- Order hours with the employee's name, for the order-hours register.
+CREATE VIEW OreLavoroA AS
+SELECT o.rowid AS _rowid, o.Dipend, d.Cognome, d.Nome, o.Anno, o.Ordine, o.Progressivo,
+       o.Data, o.Ora1, o.Min1
+FROM OreLavoro AS o LEFT JOIN Dipendenti AS d ON d.NumOrdine = o.Dipend;
+
+-- Production orders: one row per order and reopening. A row added without
+-- Chiuso is open. Key: Anno, Numero, Progressivo.
+CREATE TABLE Ordini (
+    Anno INTEGER NOT NULL,
+    Numero INTEGER NOT NULL,
+    Progressivo INTEGER NOT NULL,
+    Descrizione TEXT(40) COLLATE NOCASE,
+    Chiuso YESNO NOT NULL DEFAULT 0,
+    Data DATE,
+    Reparto TEXT(3) COLLATE NOCASE,
+    PRIMARY KEY (Anno, Numero, Progressivo)
+);

@@ -1,0 +1,120 @@
+#include "calculation/hourscalculation.h"
+
+#include "calculation/fileerrors.h"
+#include "calculation/runlog.h"
+#include "data/schema.h"
+#include "platform/endprogram.h"
+#include "platform/messages.h"
+
+namespace calculation {
+
+namespace {
+
+using Status = CalculationResult::Status;
+
+void fail(CalculationResult& r, Status status, int number, const QString& description) {
+    r.status = status;
+    r.errorNumber = number;
+    r.errorDescription = description;
+}
+
+}  // namespace
+
+CalculationResult runCalculation(const CalculationRequest& request) {
+    CalculationResult r;
+    const auto now = [&] { return request.now ? request.now() : QDateTime::currentDateTime(); };
+
+    CalculationLock lock;
+    const CalculationLock::Outcome outcome = lock.acquire(request.companyDir, request.lockWait);
+    r.lockRetries = lock.retries();
+    switch (outcome) {
+        case CalculationLock::Outcome::Held:
+            break;
+        case CalculationLock::Outcome::TimedOut:
+            r.status = Status::LockTimedOut;
+            return r;
+        case CalculationLock::Outcome::Cancelled:
+            r.status = Status::LockCancelled;
+            return r;
+        case CalculationLock::Outcome::PathMissing: {
+            const FileError e = fileError(fileerr::PathNotFound);
+            fail(r, Status::FileError, e.number, e.description);
+            return r;
+        }
+        case CalculationLock::Outcome::Failed: {
+            const FileError e = fileError(fileerr::PathFileAccess);
+            fail(r, Status::FileError, e.number, e.description);
+            return r;
+        }
+    }
+
+    try {
+        data::Database db(request.companyDir /
+                          data::databaseFileName(QStringLiteral("DorviLavoro")).toStdString());
+
+        RunLog log;
+        const RunLog::Opened opened = log.open(request.workArea);
+        r.errorFileCreated = log.errorFileCreated();
+        if (opened == RunLog::Opened::Failed) {
+            fail(r, Status::FileError, log.errorNumber(), log.errorDescription());
+            return r;
+        }
+        r.logOpened = log.isOpen();
+        r.startLine = startLine(now());
+        log.writeLine(r.startLine);
+
+        const OpenGroupSink logOpenGroup = [&](const OpenGroup& group) {
+            const QString line = groupLine(group);
+            log.writeLine(line);
+            if (r.groupLines.size() < CalculationResult::kKeptGroupLines) r.groupLines << line;
+        };
+        const Scope scope = Scope::days(request.from, request.to);
+        data::Transaction transaction(db);
+        const std::int64_t deleted = deleteScopeHours(db, scope);
+        r.journal = replayOrderJournal(db, request.from, request.to);
+        r.hours = rebuildScopeHours(db, scope, logOpenGroup);
+        r.hours.hoursDeleted = deleted;
+        transaction.commit();
+
+        r.endLine = endLine(now());
+        log.writeLine(r.endLine);
+    } catch (const data::DbError& e) {
+        // The transaction has rolled back; the log closes and the lock goes below.
+        r.hours = {};
+        r.journal = {};
+        r.endLine.clear();
+        fail(r, Status::DatabaseError, e.number(), e.description());
+    }
+    return r;
+}
+
+bool reportCalculation(const CalculationResult& result) {
+    switch (result.status) {
+        case Status::Completed:
+            return true;
+        case Status::LockCancelled:
+            return false;
+        case Status::LockTimedOut:
+            platform::tell(calculationTitle(),
+                           QStringLiteral("Calcolo ore in corso su un'altra postazione. "
+                                          "Riprovare piu' tardi"),
+                           platform::Icon::Exclamation);
+            return false;
+        case Status::DatabaseError:
+            if (result.errorNumber == data::err::Locked) {
+                platform::tell(calculationTitle(), result.errorDescription,
+                               platform::Icon::Exclamation);
+                return false;
+            }
+            break;
+        case Status::FileError:
+            break;
+    }
+    platform::tell(QString(),
+                   QStringLiteral("Errore # ") + QString::number(result.errorNumber) +
+                       QStringLiteral(" verificato: ") + result.errorDescription,
+                   platform::Icon::Critical);
+    platform::endProgram();
+}
+
+}  // namespace calculation

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+
+#include "calculation/calculationlock.h"
+#include "calculation/orderhours.h"
+#include "calculation/orderjournal.h"
+
+namespace calculation {
+
+// One run of the order-hours calculation over a range of days, as the
+// calculation window starts it.
+struct CalculationRequest {
+    std::filesystem::path companyDir;  // holds DorviLavoro.mdb and the lock
+    std::filesystem::path workArea;    // holds the run log
+    QDate from;                        // first day, included
+    QDate to;                          // last day, included
+    LockWaitPolicy lockWait;
+    // Clock of the log's start and end lines; the current time when empty.
+    std::function<QDateTime()> now;
+};
+
+struct CalculationResult {
+    enum class Status {
+        Completed,
+        LockTimedOut,   // another workstation kept its calculation running
+        LockCancelled,  // the wait was given up
+        FileError,      // the lock or the log cannot be opened: errorNumber
+        DatabaseError   // the database failed; nothing of the run was kept
+    };
+    Status status = Status::Completed;
+    int errorNumber = 0;  // file error number, or the engine's error number
+    QString errorDescription;
+
+    int lockRetries = 0;
+    bool logOpened = false;
+    bool errorFileCreated = false;  // Errori.txt made because the log was not found
+
+    // What the run wrote into the log. Group lines are kept up to
+    // kKeptGroupLines; openGroups counts them all.
+    static constexpr int kKeptGroupLines = 200;
+    QString startLine;
+    QString endLine;
+    QStringList groupLines;
+
+    RebuildCounts hours;
+    JournalCounts journal;
+
+    bool completed() const { return status == Status::Completed; }
+};
+
+// Runs the calculation: takes the lock (waiting while another workstation
+// holds it), opens the company database and the log, writes the start line,
+// then in one transaction deletes the range's order hours, replays the order
+// journal into Ordini and rebuilds the hours from the movements (writing a log
+// line per open group), writes the end line. A failure part-way keeps the
+// previous rows. Log and lock are released on every way out. Shows nothing.
+CalculationResult runCalculation(const CalculationRequest& request);
+
+// Tells the user how a run ended, as the calculation window does after it:
+// nothing after a completed run; a warning when the lock was not taken in
+// time or another workstation holds the database; otherwise the message
+// "Errore # n verificato: ..." and the end of the program. True when the run
+// completed.
+bool reportCalculation(const CalculationResult& result);
+
+// The title of the calculation's messages.
+inline QString calculationTitle() {
+    return QStringLiteral("Calcolo ore");
+}
+
+}  // namespace calculation

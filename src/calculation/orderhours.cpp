@@ -1,0 +1,198 @@
+#include "calculation/orderhours.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "calculation/hours.h"
+#include "data/regional.h"
+
+namespace calculation {
+
+namespace {
+
+// The scope as a condition on one table. Only fixed texts become SQL; the
+// values are bound in the order the parts were added.
+class ScopeFilter {
+public:
+    ScopeFilter(const Scope& scope, const QString& employeeField, const QString& orderField) {
+        if (scope.from) add(QStringLiteral("Data >= ?"), data::isoDate(*scope.from));
+        if (scope.to) add(QStringLiteral("Data <= ?"), data::isoDate(*scope.to));
+        if (scope.employee) add(employeeField + QStringLiteral(" = ?"), qlonglong(*scope.employee));
+        if (scope.order) {
+            add(QStringLiteral("Anno = ?"), qlonglong(scope.order->year));
+            add(orderField + QStringLiteral(" = ?"), qlonglong(scope.order->number));
+            add(QStringLiteral("Progressivo = ?"), qlonglong(scope.order->progressive));
+        }
+    }
+
+    // " AND a AND b ..." or nothing.
+    QString conditions() const { return conditions_; }
+
+    void bind(data::Statement& st) const {
+        for (int i = 0; i < int(values_.size()); ++i) st.bind(i + 1, values_[size_t(i)]);
+    }
+
+private:
+    void add(const QString& condition, const QVariant& value) {
+        conditions_ += QStringLiteral(" AND ") + condition;
+        values_.push_back(value);
+    }
+
+    QString conditions_;
+    std::vector<QVariant> values_;
+};
+
+// Digits of a whole number, written into a small buffer.
+class Digits {
+public:
+    explicit Digits(std::int64_t value) {
+        const auto r = std::to_chars(buf_, buf_ + sizeof buf_, value);
+        len_ = size_t(r.ptr - buf_);
+    }
+    std::string_view view() const { return {buf_, len_}; }
+
+private:
+    char buf_[24];
+    size_t len_ = 0;
+};
+
+// The walk over the scope's movements: the current group and its slots.
+class GroupWalk {
+public:
+    GroupWalk(data::Database& db, const OpenGroupSink& sink)
+        : insert_(db.prepare(QStringLiteral("INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, "
+                                            "Progressivo, Ora1, Min1, Ora2, Min2, Ora3, Min3, "
+                                            "Ora4, Min4) VALUES (?, ?, ?, ?, ?, ?, ?, '0', '0', "
+                                            "'0', '0', '0', '0')"),
+                             false)),
+          sink_(sink) {
+        slots_.reserve(64);
+    }
+
+    void add(std::int64_t employee, const OrderKey& order, std::string_view day,
+             GroupMovement time) {
+        if (!collecting_ || employee != employee_ || !(order == order_) || day != day_) {
+            if (collecting_) write();
+            collecting_ = true;
+            employee_ = employee;
+            order_ = order;
+            day_.assign(day);
+            slots_.clear();
+        }
+        slots_.push_back(time);
+        ++counts_.movementsRead;
+    }
+
+    void finish() {
+        if (collecting_) write();
+        collecting_ = false;
+    }
+
+    const RebuildCounts& counts() const { return counts_; }
+
+private:
+    void write() {
+        insert_.bindInt(1, employee_);
+        insert_.bindText(2, std::string_view(day_));
+        insert_.bindInt(3, order_.year);
+        insert_.bindInt(4, order_.number);
+        insert_.bindInt(5, order_.progressive);
+        if (slots_.size() % 2 != 0) {
+            insert_.bindText(6, std::string_view("N "));
+            insert_.bindText(7, std::string_view(""));
+            insert_.run();
+            ++counts_.openGroups;
+            if (sink_)
+                sink_(OpenGroup{employee_, order_,
+                                QString::fromUtf8(day_.data(), qsizetype(day_.size())),
+                                std::span<const GroupMovement>(slots_)});
+        } else {
+            std::int64_t total = 0;
+            for (size_t k = 0; k + 1 < slots_.size(); k += 2)
+                total += DurataCoppia(slots_[k].hour, slots_[k].minute, slots_[k + 1].hour,
+                                      slots_[k + 1].minute);
+            const HoursHundredths h = minutesToHours(total);
+            const Digits hours(h.hours), hundredths(h.hundredths);
+            insert_.bindText(6, hours.view());
+            insert_.bindText(7, hundredths.view());
+            insert_.run();
+        }
+        ++counts_.hoursWritten;
+    }
+
+    data::Statement insert_;
+    const OpenGroupSink& sink_;
+    bool collecting_ = false;
+    std::int64_t employee_ = 0;
+    OrderKey order_;
+    std::string day_;
+    std::vector<GroupMovement> slots_;
+    RebuildCounts counts_;
+};
+
+}  // namespace
+
+Scope Scope::days(const QDate& from, const QDate& to) {
+    Scope s;
+    s.from = from;
+    s.to = to;
+    return s;
+}
+
+Scope Scope::employeeDay(std::int64_t employee, const QDate& day) {
+    Scope s = days(day, day);
+    s.employee = employee;
+    return s;
+}
+
+Scope Scope::employeeOrder(std::int64_t employee, const OrderKey& order) {
+    Scope s;
+    s.employee = employee;
+    s.order = order;
+    return s;
+}
+
+std::int64_t deleteScopeHours(data::Database& db, const Scope& scope) {
+    const ScopeFilter filter(scope, QStringLiteral("Dipend"), QStringLiteral("Ordine"));
+    data::Statement del = db.prepare(
+        QStringLiteral("DELETE FROM OreLavoro WHERE 1 = 1") + filter.conditions(), false);
+    filter.bind(del);
+    del.run();
+    return db.changes();
+}
+
+RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
+                                const OpenGroupSink& openGroups) {
+    const ScopeFilter filter(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"));
+    data::Statement read = db.prepare(
+        QStringLiteral("SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
+                       "FROM Movimenti WHERE Dipendente <> 0 AND Anno IS NOT NULL AND Ordine IS "
+                       "NOT NULL AND Progressivo IS NOT NULL AND Data IS NOT NULL") +
+            filter.conditions() +
+            QStringLiteral(" ORDER BY Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, "
+                           "Causale"),
+        false);
+    filter.bind(read);
+    GroupWalk walk(db, openGroups);
+    while (read.step()) {
+        const OrderKey order{read.columnInt(1), read.columnInt(2), read.columnInt(3)};
+        walk.add(read.columnInt(0), order, read.columnTextView(4),
+                 GroupMovement{read.columnInt(5), read.columnInt(6), read.columnInt(7)});
+    }
+    walk.finish();
+    return walk.counts();
+}
+
+RebuildCounts RicalcoloOreLavoro(data::Database& db, const Scope& scope,
+                                 const OpenGroupSink& openGroups) {
+    std::optional<data::Transaction> own;
+    if (!db.inTransaction()) own.emplace(db);
+    const std::int64_t deleted = deleteScopeHours(db, scope);
+    RebuildCounts counts = rebuildScopeHours(db, scope, openGroups);
+    counts.hoursDeleted = deleted;
+    if (own) own->commit();
+    return counts;
+}
+
+}  // namespace calculation

@@ -1,0 +1,88 @@
+#include "calculation/runlog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "calculation/fileerrors.h"
+#include "data/regional.h"
+
+namespace calculation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString stamp(const QDateTime& when) {
+    return when.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
+}
+
+// A number as the log writes it after its blank: digits, a minus sign for a
+// negative number instead of the blank.
+QString signedNumber(std::int64_t n) {
+    return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
+}
+
+}  // namespace
+
+QString startLine(const QDateTime& when) {
+    return QStringLiteral("Inizio: ") + stamp(when);
+}
+
+QString endLine(const QDateTime& when) {
+    return QStringLiteral("Fine: ") + stamp(when);
+}
+
+QString groupLine(const OpenGroup& group) {
+    const auto day = data::fromIsoDate(group.day);
+    QString line = QString::number(group.employee) + QLatin1Char(' ') +
+                   QString::number(group.order.number) + QLatin1Char(' ') +
+                   (day ? data::formatShortDate(*day) : group.day);
+    for (const GroupMovement& t : group.movements)
+        line += QLatin1Char(' ') + signedNumber(t.hour) + QLatin1Char(',') + signedNumber(t.minute);
+    return line;
+}
+
+RunLog::~RunLog() {
+    close();
+}
+
+RunLog::Opened RunLog::open(const fs::path& workArea) {
+    close();
+    const fs::path file = workArea / kLogFileName;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        file_ = ::fdopen(fd, "ab");
+        if (file_) return Opened::Yes;
+        ::close(fd);
+    }
+    const int error = errno;
+    if (error == ENOENT) {
+        const int marker = ::open((workArea / kLogFailedFileName).c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (marker >= 0) {
+            ::close(marker);
+            errorFileCreated_ = true;
+        }
+        return Opened::NotFound;
+    }
+    const FileError e = fileErrorFromErrno(error);
+    errorNumber_ = e.number;
+    errorDescription_ = e.description;
+    return Opened::Failed;
+}
+
+void RunLog::writeLine(const QString& line) {
+    if (!file_) return;
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file_);
+    std::fwrite("\r\n", 1, 2, file_);
+}
+
+void RunLog::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+}  // namespace calculation

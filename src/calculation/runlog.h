@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdio>
+#include <filesystem>
+
+#include "calculation/orderhours.h"
+
+namespace calculation {
+
+// File names of the calculation's files.
+inline constexpr const char* kLockFileName = "Blocca.txt";       // company directory
+inline constexpr const char* kLogFileName = "Elabore.txt";       // work area
+inline constexpr const char* kLogFailedFileName = "Errori.txt";  // work area
+
+// Lines of the run log (without their CR LF).
+// "Inizio: 01-31-2024 14:05:09": month-day-year, 24-hour clock.
+QString startLine(const QDateTime& when);
+// "Fine: 01-31-2024 14:05:10".
+QString endLine(const QDateTime& when);
+// A group left open: employee, order number and day in the short-date format,
+// then per movement a blank and hour "," minute, each number after one blank:
+// "12 345 31/01/2024  7, 5  12, 30  13, 30".
+QString groupLine(const OpenGroup& group);
+
+// The run log Elabore.txt of the work area, opened for appending (created
+// when missing, never emptied). Lines end with CR LF. Closed when the object
+// goes.
+class RunLog {
+public:
+    enum class Opened {
+        Yes,
+        // The file could not be found: an empty Errori.txt was made in the
+        // work area (when possible) and the run goes on without a log.
+        NotFound,
+        // Any other failure: errorNumber()/errorDescription() say why.
+        Failed
+    };
+
+    RunLog() = default;
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
+    Opened open(const std::filesystem::path& workArea);
+    bool isOpen() const { return file_ != nullptr; }
+    bool errorFileCreated() const { return errorFileCreated_; }
+    int errorNumber() const { return errorNumber_; }
+    const QString& errorDescription() const { return errorDescription_; }
+
+    // Appends one line; nothing when the log is not open.
+    void writeLine(const QString& line);
+    void close();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool errorFileCreated_ = false;
+    int errorNumber_ = 0;
+    QString errorDescription_;
+};
+
+}  // namespace calculation

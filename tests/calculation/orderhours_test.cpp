@@ -1,0 +1,216 @@
+#include "calculation/orderhours.h"
+
+#include <gtest/gtest.h>
+
+#include "companyfixture.h"
+
+using namespace calculation;
+using calctest::Mov;
+
+namespace {
+
+const QString kDay = QStringLiteral("2024-01-10");
+
+class OrderHoursTest : public calctest::CompanyFixture {
+protected:
+    RebuildCounts runDays(const QString& from, const QString& to) {
+        return RicalcoloOreLavoro(
+            db(),
+            Scope::days(QDate::fromString(from, Qt::ISODate), QDate::fromString(to, Qt::ISODate)),
+            [this](const OpenGroup& g) {
+                opened.push_back(g);
+                movesOfOpened.emplace_back(g.movements.begin(), g.movements.end());
+            });
+    }
+    RebuildCounts runDay() { return runDays(kDay, kDay); }
+
+    std::vector<OpenGroup> opened;
+    std::vector<std::vector<GroupMovement>> movesOfOpened;
+};
+
+struct Clock {
+    int hour, minute, reason = 0;
+};
+
+}  // namespace
+
+TEST_F(OrderHoursTest, MovementsOfOneGroupBecomeHoursOrTheMarker) {
+    struct Case {
+        const char* what;
+        std::vector<Clock> clocks;  // in the order they are recorded
+        QString ora1, min1;
+    };
+    const std::vector<Case> cases = {
+        {"two pairs", {{8, 0}, {12, 0}, {13, 0}, {17, 0}}, "8", "0"},
+        {"21 minutes", {{8, 0}, {8, 21}}, "0", "35"},
+        {"one movement", {{8, 0}}, "N ", ""},
+        {"three movements", {{8, 0}, {12, 0}, {13, 0}}, "N ", ""},
+        {"time order, not the reason, makes the pair", {{17, 0, 0}, {8, 0, 2}}, "9", "0"},
+        {"exit at the midnight ending the day", {{22, 0}, {24, 0}}, "2", "0"},
+        {"same minute", {{8, 0}, {8, 0}}, "0", "0"},
+        {"recorded out of order", {{13, 0}, {8, 0}, {17, 0}, {12, 0}}, "8", "0"},
+        {"hour beyond the day", {{8, 0}, {25, 30}}, "17", "50"},
+    };
+    int employee = 0;
+    for (const Case& c : cases) {
+        ++employee;
+        for (const Clock& k : c.clocks) add(Mov{employee, kDay, k.hour, k.minute, k.reason});
+    }
+    const RebuildCounts counts = runDay();
+    employee = 0;
+    for (const Case& c : cases) {
+        ++employee;
+        const auto h = hours(employee, kDay);
+        ASSERT_TRUE(h) << c.what;
+        EXPECT_EQ(h->first, c.ora1) << c.what;
+        EXPECT_EQ(h->second, c.min1) << c.what;
+    }
+    EXPECT_EQ(counts.hoursWritten, std::int64_t(cases.size()));
+    EXPECT_EQ(counts.openGroups, 2);
+    EXPECT_EQ(count("SELECT count(*) FROM OreLavoro WHERE Ora2 = '0' AND Min2 = '0' AND Ora3 = '0' "
+                    "AND Min3 = '0' AND Ora4 = '0' AND Min4 = '0' AND Ora1 IS NOT NULL AND Min1 IS "
+                    "NOT NULL"),
+              int(cases.size()));
+    // The open groups were reported with their movements in time order.
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].employee, 3);
+    EXPECT_EQ(opened[0].day, kDay);
+    EXPECT_EQ(opened[0].order, (OrderKey{24, 345, 0}));
+    ASSERT_EQ(movesOfOpened[1].size(), 3u);
+    EXPECT_EQ(movesOfOpened[1][2].hour, 13);
+}
+
+TEST_F(OrderHoursTest, SameMinuteTakesTheLowerReasonFirst) {
+    add({Mov{1, kDay, 8, 0, 2}, Mov{1, kDay, 8, 0, 0}, Mov{1, kDay, 12, 0, 2}});
+    runDay();
+    ASSERT_EQ(movesOfOpened.size(), 1u);
+    ASSERT_EQ(movesOfOpened[0].size(), 3u);
+    EXPECT_EQ(movesOfOpened[0][0].reason, 0);
+    EXPECT_EQ(movesOfOpened[0][1].reason, 2);
+}
+
+TEST_F(OrderHoursTest, EachOrderKeyAndDayIsAGroupOfItsOwn) {
+    // Same employee, order number and day: reopening counters and years part them.
+    add({Mov{7, kDay, 8, 0, 0, 24, 345, 0}, Mov{7, kDay, 10, 0, 2, 24, 345, 0},
+         Mov{7, kDay, 10, 0, 0, 24, 345, 1}, Mov{7, kDay, 11, 30, 2, 24, 345, 1},
+         Mov{7, kDay, 13, 0, 0, 23, 345, 0}, Mov{7, kDay, 14, 0, 2, 23, 345, 0}});
+    // Work across midnight recorded as entry and exit on two days: each day open.
+    add({Mov{8, "2024-01-10", 22, 0}, Mov{8, "2024-01-11", 6, 0}});
+    // Recorded with the exit at 24:00 and a new entry at 0:00: two closed pairs.
+    add({Mov{9, "2024-01-10", 22, 0}, Mov{9, "2024-01-10", 24, 0}, Mov{9, "2024-01-11", 0, 0},
+         Mov{9, "2024-01-11", 6, 0}});
+    runDays("2024-01-10", "2024-01-11");
+    EXPECT_EQ(hours(7, kDay, 345, 24, 0), std::make_pair(QString("2"), QString("0")));
+    EXPECT_EQ(hours(7, kDay, 345, 24, 1), std::make_pair(QString("1"), QString("50")));
+    EXPECT_EQ(hours(7, kDay, 345, 23, 0), std::make_pair(QString("1"), QString("0")));
+    EXPECT_EQ(hours(8, "2024-01-10")->first, "N ");
+    EXPECT_EQ(hours(8, "2024-01-11")->first, "N ");
+    EXPECT_EQ(hours(9, "2024-01-10"), std::make_pair(QString("2"), QString("0")));
+    EXPECT_EQ(hours(9, "2024-01-11"), std::make_pair(QString("6"), QString("0")));
+}
+
+TEST_F(OrderHoursTest, NoFixedLimitOnTheMovementsOfAGroup) {
+    // 60 movements: 30 pairs of 10 minutes = 300 minutes.
+    for (int i = 0; i < 30; ++i) {
+        add(Mov{4, kDay, 6 + i / 3, (i % 3) * 20, 0});
+        add(Mov{4, kDay, 6 + i / 3, (i % 3) * 20 + 10, 2});
+    }
+    const RebuildCounts counts = runDay();
+    EXPECT_EQ(counts.movementsRead, 60);
+    EXPECT_EQ(hours(4, kDay), std::make_pair(QString("5"), QString("0")));
+}
+
+TEST_F(OrderHoursTest, TheOrderJournalNeverBecomesHours) {
+    add({Mov{0, kDay, 8, 0, 97}, Mov{0, kDay, 9, 0, 99}, Mov{0, kDay, 10, 0, 0},
+         Mov{0, kDay, 11, 0, 2}});
+    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 9, 0}});
+    const RebuildCounts counts = runDay();
+    EXPECT_EQ(counts.movementsRead, 2);
+    EXPECT_EQ(count("SELECT count(*) FROM OreLavoro WHERE Dipend = 0"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM OreLavoro"), 1);
+}
+
+TEST_F(OrderHoursTest, RowsOutsideTheRangeAreUntouched) {
+    // Old rows: before, inside and after the range.
+    addHours(5, "2024-01-09", 345, "3", "0");
+    addHours(5, "2024-01-10", 345, "7", "0");
+    addHours(6, "2024-01-11", 999, "A", "");  // a hand code inside the range, no movements
+    addHours(5, "2024-01-13", 345, "4", "0");
+    // Movements changed on every one of those days.
+    for (const char* day : {"2024-01-09", "2024-01-10", "2024-01-11", "2024-01-13"})
+        add({Mov{5, day, 8, 0}, Mov{5, day, 9, 0}});
+    const RebuildCounts counts = runDays("2024-01-10", "2024-01-12");
+    EXPECT_EQ(counts.hoursDeleted, 2);
+    EXPECT_EQ(hours(5, "2024-01-09"), std::make_pair(QString("3"), QString("0")));
+    EXPECT_EQ(hours(5, "2024-01-10"), std::make_pair(QString("1"), QString("0")));
+    EXPECT_EQ(hours(5, "2024-01-11"), std::make_pair(QString("1"), QString("0")));
+    EXPECT_FALSE(hours(6, "2024-01-11", 999));
+    EXPECT_EQ(hours(5, "2024-01-13"), std::make_pair(QString("4"), QString("0")));
+}
+
+TEST_F(OrderHoursTest, ARangeWithoutMovementsOnlyDeletes) {
+    addHours(5, kDay, 345, "7", "0");
+    const RebuildCounts counts = runDay();
+    EXPECT_EQ(counts.hoursDeleted, 1);
+    EXPECT_EQ(counts.hoursWritten, 0);
+    EXPECT_EQ(count("SELECT count(*) FROM OreLavoro"), 0);
+}
+
+TEST_F(OrderHoursTest, MovementsWithoutAnOrderKeyBelongToNoGroup) {
+    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 12, 0}});
+    db().exec(
+        "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, Minuti) "
+        "VALUES (100, 5, ?, 0, 24, 345, 10, 0)",
+        {kDay});  // reopening counter left empty
+    const RebuildCounts counts = runDay();
+    EXPECT_EQ(counts.movementsRead, 2);
+    EXPECT_EQ(hours(5, kDay), std::make_pair(QString("4"), QString("0")));
+}
+
+TEST_F(OrderHoursTest, OneEmployeeOnOneDay) {
+    addHours(5, kDay, 111, "9", "0");          // another order of the same day: deleted too
+    addHours(6, kDay, 345, "9", "0");          // another employee: kept
+    addHours(5, "2024-01-11", 345, "9", "0");  // another day: kept
+    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 10, 0}, Mov{5, kDay, 11, 0, 0, 24, 222},
+         Mov{6, kDay, 8, 0}, Mov{5, "2024-01-11", 8, 0}});
+    const RebuildCounts counts =
+        RicalcoloOreLavoro(db(), Scope::employeeDay(5, QDate(2024, 1, 10)));
+    EXPECT_EQ(counts.hoursDeleted, 1);
+    EXPECT_EQ(counts.hoursWritten, 2);
+    EXPECT_FALSE(hours(5, kDay, 111));
+    EXPECT_EQ(hours(5, kDay), std::make_pair(QString("2"), QString("0")));
+    EXPECT_EQ(hours(5, kDay, 222)->first, "N ");
+    EXPECT_EQ(hours(6, kDay), std::make_pair(QString("9"), QString("0")));
+    EXPECT_EQ(hours(5, "2024-01-11"), std::make_pair(QString("9"), QString("0")));
+}
+
+TEST_F(OrderHoursTest, OneEmployeeOnOneOrder) {
+    addHours(5, "2023-12-01", 345, "9", "0");  // a day without movements left: deleted
+    addHours(5, kDay, 345, "9", "0");
+    addHours(5, kDay, 346, "9", "0");  // another order: kept
+    addHours(6, kDay, 345, "9", "0");  // another employee: kept
+    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 9, 30}, Mov{5, "2024-02-01", 8, 0},
+         Mov{5, "2024-02-01", 8, 45}, Mov{5, kDay, 8, 0, 0, 24, 345, 1}});
+    const RebuildCounts counts = RicalcoloOreLavoro(db(), Scope::employeeOrder(5, {24, 345, 0}));
+    EXPECT_EQ(counts.hoursDeleted, 2);
+    EXPECT_EQ(counts.hoursWritten, 2);
+    EXPECT_FALSE(hours(5, "2023-12-01"));
+    EXPECT_EQ(hours(5, kDay), std::make_pair(QString("1"), QString("50")));
+    EXPECT_EQ(hours(5, "2024-02-01"), std::make_pair(QString("0"), QString("75")));
+    EXPECT_FALSE(hours(5, kDay, 345, 24, 1));
+    EXPECT_EQ(count("SELECT count(*) FROM OreLavoro WHERE Ora1 = '9'"), 2);
+}
+
+TEST_F(OrderHoursTest, AFailurePartWayKeepsThePreviousRows) {
+    addHours(5, kDay, 345, "7", "0");
+    addHours(6, kDay, 345, "3", "0");
+    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 9, 0}, Mov{6, kDay, 8, 0}, Mov{6, kDay, 9, 0}});
+    // The second group's row cannot be written.
+    db().execScript(
+        "CREATE TRIGGER Guasto BEFORE INSERT ON OreLavoro WHEN NEW.Dipend = 6 "
+        "BEGIN SELECT RAISE(ABORT, 'guasto'); END;");
+    EXPECT_THROW(runDay(), data::DbError);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(hours(5, kDay), std::make_pair(QString("7"), QString("0")));
+    EXPECT_EQ(hours(6, kDay), std::make_pair(QString("3"), QString("0")));
+}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the program and starts it from the start-up
-# folder run/ of the checkout (made on first use).
+# folder run/ of the checkout. Until the program is installed there (no
+# run/Set/Workspace.set yet) the installation kit build/kit is laid into run/,
+# so the first start shows the installation dialog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -10,10 +12,10 @@ fi
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVI_BUILD_TESTS=OFF \
       -DDORVI_BUILD_BENCH=OFF >/dev/null
-cmake --build build --parallel "$(nproc)" --target Dorvi
+cmake --build build --parallel "$(nproc)" --target Dorvi kit
 mkdir -p run
-if [ -d build/kit ]; then
-  cp -rn build/kit/. run/
+if [ ! -f run/Set/Workspace.set ] && [ -d build/kit ]; then
+  cp -r build/kit/. run/
 fi
 cd run
 exec ../build/Dorvi

@@ -73,6 +73,10 @@ signals:
     // After the current row changed and the widgets were filled.
     void repositioned();
 
+private slots:
+    // A bound widget of another kind changed its user property.
+    void noteUserEdit();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "data/database.h"
@@ -61,6 +62,9 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
+    // Moves by a number of rows from the current one (stopping at BOF/EOF);
+    // move(0) reads the current row again.
+    void move(int rows);
 
     int recordCount() const;  // exact at all times
     int absolutePosition() const;  // 0-based; -1 with no current row
@@ -77,6 +81,16 @@ public:
     bool isNull(const QString& name) const;
     // Declared type of a field as the schema gives it ("INTEGER", "DATE", ...).
     QString fieldType(const QString& name) const;
+    // Fields by index (0 .. fieldCount()-1, in fieldNames() order), for loops
+    // that read many rows: fieldIndex() is -1 for an unknown name.
+    int fieldCount() const;
+    int fieldIndex(const QString& name) const;
+    QVariant field(int index) const;
+    // A field of the row at an absolute position, without moving (for grids).
+    QVariant valueAt(int position, int index) const;
+    // A value converted as setField() would store it into the field; throws
+    // DbError 3426 when it does not convert, 3265 for an unknown field.
+    QVariant toFieldValue(const QString& name, const QVariant& value) const;
     // Sets a field of the pending edit or new row (after edit() or addNew()).
     void setField(const QString& name, const QVariant& value);
 
@@ -97,6 +111,12 @@ public:
     bool findLast(const QString& criterion, const QVariantList& params = {});
     bool findPrevious(const QString& criterion, const QVariantList& params = {});
     bool noMatch() const;
+
+    // For the data control: beforeLeave runs before the current row changes
+    // or a new row is started (an exception from it stops the move);
+    // afterArrive runs after the current row changed, a new row was started or
+    // a pending new row was saved or dropped, and after requery().
+    void setCurrentRowHooks(std::function<void()> beforeLeave, std::function<void()> afterArrive);
 
 private:
     struct Impl;

@@ -1,0 +1,215 @@
+// A forward walk of a Recordset over a large table, against the plain engine
+// loop over the same query reading the same columns; and the time to open the
+// recordset and reach its last row.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/regional.h"
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+const char* kFields[] = {"Id", "Dipend", "Ordine", "Cognome", "Nota", "Data", "Importo"};
+
+// The table is made once in a temporary file and shared by every benchmark.
+class BigTable {
+public:
+    static BigTable& get() {
+        static BigTable table;
+        return table;
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    BigTable() {
+        data::setRegional(data::RegionalSettings{});
+        file_ = std::filesystem::path(dir_.path().toStdString()) / "Grande.mdb";
+        data::Database db(file_, data::Database::Open::Create, data::Sharing::Scratch);
+        db.execScript(
+            "CREATE TABLE Grande (Id INTEGER PRIMARY KEY, Dipend INTEGER NOT NULL, Ordine INTEGER, "
+            "Cognome TEXT(30), Nota TEXT(50), Data DATE, Importo REAL)");
+        data::Transaction tx(db);
+        data::Statement ins = db.prepare("INSERT INTO Grande VALUES (?, ?, ?, ?, ?, ?, ?)", false);
+        const QDate start(2000, 1, 1);
+        for (int i = 1; i <= kRows; ++i) {
+            ins.bindInt(1, i)
+                .bindInt(2, i % 500)
+                .bindInt(3, 1000 + i % 7919)
+                .bindText(4, QStringLiteral("Cognome%1").arg(i % 10007))
+                .bindText(5, QStringLiteral("Nota della riga %1").arg(i))
+                .bindText(6, data::isoDate(start.addDays(i % 9000)))
+                .bindDouble(7, (i % 1000) / 4.0);
+            ins.run();
+        }
+        tx.commit();
+    }
+
+    QTemporaryDir dir_;
+    std::filesystem::path file_;
+};
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * 4;
+}
+
+// The floor: sqlite3_step over the query, each column read in its own type.
+void plainLoop(benchmark::State& state, bool makeStrings) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.handle(), "SELECT * FROM Grande", -1, &st, nullptr);
+        std::int64_t sum = 0;
+        double total = 0;
+        std::size_t chars = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1) +
+                   sqlite3_column_int64(st, 2);
+            for (int c : {3, 4, 5}) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const int n = sqlite3_column_bytes(st, c);
+                if (makeStrings)
+                    chars += std::size_t(QString::fromUtf8(p, n).size());
+                else
+                    chars += std::size_t(n) + std::size_t(p[0]);
+            }
+            total += sqlite3_column_double(st, 6);
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_PlainStepLoop(benchmark::State& state) { plainLoop(state, false); }
+void BM_PlainStepLoopWithQString(benchmark::State& state) { plainLoop(state, true); }
+
+// Opens the recordset and reads every field of every row, by name.
+void BM_RecordsetWalkByName(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, "Grande");
+        std::int64_t sum = 0;
+        double total = 0;
+        std::size_t chars = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            sum += rs.field(QStringLiteral("Id")).toLongLong() +
+                   rs.field(QStringLiteral("Dipend")).toLongLong() +
+                   rs.field(QStringLiteral("Ordine")).toLongLong();
+            chars += std::size_t(rs.field(QStringLiteral("Cognome")).toString().size());
+            chars += std::size_t(rs.field(QStringLiteral("Nota")).toString().size());
+            chars += std::size_t(rs.field(QStringLiteral("Data")).toString().size());
+            total += rs.field(QStringLiteral("Importo")).toDouble();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same by field index, as a loop that looked the names up once would.
+void BM_RecordsetWalkByIndex(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, "Grande");
+        int index[7];
+        for (int i = 0; i < 7; ++i) index[i] = rs.fieldIndex(kFields[i]);
+        std::int64_t sum = 0;
+        double total = 0;
+        std::size_t chars = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            sum += rs.field(index[0]).toLongLong() + rs.field(index[1]).toLongLong() +
+                   rs.field(index[2]).toLongLong();
+            for (int i = 3; i < 6; ++i) chars += std::size_t(rs.field(index[i]).toString().size());
+            total += rs.field(index[6]).toDouble();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// A sorted source: the ids are not in row id order, rows are read by id lists.
+void BM_RecordsetWalkSorted(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, "Select * from Grande Order By Importo Desc");
+        std::size_t chars = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            chars += std::size_t(rs.field(QStringLiteral("Nota")).toString().size());
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RecordsetOpenMoveLast(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    long grown = 0;
+    for (auto _ : state) {
+        const long before = residentKb();
+        auto rs = std::make_unique<data::Recordset>(db, "Grande");
+        rs->moveLast();
+        benchmark::DoNotOptimize(rs->field(QStringLiteral("Nota")));
+        grown = residentKb() - before;
+        state.counters["rows"] = rs->recordCount();
+    }
+    state.counters["rss_growth_MB"] = double(grown) / 1024.0;
+    state.counters["row_ids_MB"] = double(kRows) * sizeof(std::int64_t) / 1e6;
+}
+
+void BM_ProbeMoveOnly(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, "Grande");
+        std::int64_t n = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+void BM_ProbeOneIntField(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, "Grande");
+        std::int64_t n = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) n += rs.field(1).toLongLong();
+        benchmark::DoNotOptimize(n);
+    }
+}
+void BM_ProbeOpen(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, "Grande");
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+BENCHMARK(BM_ProbeMoveOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeOneIntField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeOpen)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK(BM_PlainStepLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainStepLoopWithQString)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetWalkByName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetWalkByIndex)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetWalkSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetOpenMoveLast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();

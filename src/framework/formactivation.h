@@ -1,0 +1,32 @@
+#pragma once
+
+// Follows the active sub-window of a QMdiArea and runs the forms' activation
+// and deactivation: when another data form's window becomes active, the form
+// that was active runs Form_Deactivate and the new one Form_Activate. A
+// window losing the focus to a dialog or to another program is not a change
+// of the active form.
+
+#include <QObject>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace framework {
+
+class FormArchivio;
+
+class FormActivation : public QObject {
+    Q_OBJECT
+public:
+    explicit FormActivation(QMdiArea* area);
+
+    FormArchivio* current() const { return current_; }
+
+private:
+    void onActivated(QMdiSubWindow* window);
+
+    QPointer<FormArchivio> current_;
+};
+
+}  // namespace framework

@@ -1,0 +1,16 @@
+#pragma once
+
+// Everything of the form framework in one include.
+
+#include "framework/catalogue.h"
+#include "framework/commandsurface.h"
+#include "framework/corvanem.h"
+#include "framework/enabling.h"
+#include "framework/formactivation.h"
+#include "framework/formarchivio.h"
+#include "framework/formhooks.h"
+#include "framework/gridmodel.h"
+#include "framework/keyfilters.h"
+#include "framework/layout.h"
+#include "framework/recordcommands.h"
+#include "framework/texts.h"

@@ -1,0 +1,100 @@
+#pragma once
+
+// The selection dialog frmselez ("Ricerca e selezione"): the rows of a query
+// in a read-only grid, from which the user picks one.
+//
+// The caller puts the database file into SelDatabase, its query into SelSql
+// (its own code's text: a SELECT with '?' for the values, which go into
+// SelParametri, or a table or saved-query name) and shows the dialog with
+// FrmSelez::mostra(). SelRisultato then holds the chosen row's position in
+// the query's result, counted from 0, or -1 when no row was chosen; SelRiga
+// holds the chosen row's values by field name, so a caller can take the key
+// from the row the user saw even when another workstation changed the rows
+// in between.
+//
+// Only a query that reads can run here: a statement that would write is
+// refused. A database that cannot be opened or a query that fails shows the
+// "Errore #" message and no dialog, and SelRisultato is -1.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+#include <QVariantList>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/database.h"
+
+class QPushButton;
+class QTableView;
+
+namespace framework {
+
+// The rows of a query, counted when it opens and read a page at a time as
+// the grid shows them; no statement stays open between reads.
+class SelectionModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Throws data::DbError when the file cannot be opened, the query fails
+    // or would write.
+    SelectionModel(const std::filesystem::path& database, const QString& sql,
+                   const QVariantList& params, QObject* parent = nullptr);
+    ~SelectionModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    const QStringList& fieldNames() const { return fields_; }
+    // The values of a row (empty for a row that is not there).
+    QVariantList row(int r) const;
+
+    static constexpr int PageRows = 100;
+
+private:
+    const std::vector<QVariantList>& page(int p) const;
+
+    std::unique_ptr<data::Database> db_;
+    mutable data::Statement query_;
+    QStringList fields_;
+    int rows_ = 0;
+    mutable QHash<int, std::vector<QVariantList>> pages_;
+};
+
+class FrmSelez : public QDialog {
+    Q_OBJECT
+public:
+    // Load: runs SelSql over SelDatabase with SelParametri.
+    explicit FrmSelez(QWidget* parent = nullptr);
+    ~FrmSelez() override;
+
+    // Shows a new dialog modally (through platform::runDialog) and leaves
+    // the result in SelRisultato and SelRiga.
+    static void mostra();
+
+    // The query ran (otherwise error() says why).
+    bool caricato() const { return model_ != nullptr; }
+    const std::optional<data::DbError>& error() const { return error_; }
+
+    void conferma();  // "Conferma", Enter, or a double-click on a row
+    void annulla();   // "Annulla", Esc
+
+    SelectionModel* model() const { return model_; }
+    QTableView* Griglia = nullptr;
+    QPushButton* BConferma = nullptr;
+    QPushButton* BAnnulla = nullptr;
+
+    void done(int result) override;
+
+private:
+    SelectionModel* model_ = nullptr;
+    std::optional<data::DbError> error_;
+    bool scelto_ = false;
+};
+
+}  // namespace framework

@@ -1,0 +1,85 @@
+#include "framework/layout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace framework {
+
+FieldPage::FieldPage(QWidget* parent, int index)
+    : frame_(new QFrame(parent)), rows_(new QFormLayout(frame_)) {
+    frame_->setObjectName(QStringLiteral("Pagina%1").arg(index));
+    frame_->setFrameShape(QFrame::StyledPanel);
+    rows_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rows_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+}
+
+QLineEdit* FieldPage::field(const QString& label, const QString& name, int maxLength,
+                            int widthChars) {
+    auto* edit = new QLineEdit(frame_);
+    edit->setObjectName(name);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    if (widthChars > 0) edit->setFixedWidth(charWidth(edit, widthChars + 2));
+    row(label, edit);
+    return edit;
+}
+
+QCheckBox* FieldPage::check(const QString& label, const QString& name) {
+    auto* box = new QCheckBox(frame_);
+    box->setObjectName(name);
+    row(label, box);
+    return box;
+}
+
+QComboBox* FieldPage::combo(const QString& label, const QString& name) {
+    auto* box = new QComboBox(frame_);
+    box->setObjectName(name);
+    row(label, box);
+    return box;
+}
+
+void FieldPage::row(const QString& label, QWidget* widget) {
+    auto* caption = new QLabel(label, frame_);
+    caption->setBuddy(widget);
+    rows_->addRow(caption, widget);
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons) row->addWidget(b);
+    return row;
+}
+
+QFrame* gridFrame(QWidget* parent, QTableView** grid) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("Griglia"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QTableView(frame);
+    view->setObjectName(QStringLiteral("DBGriglia"));
+    layout->addWidget(view);
+    frame->hide();
+    if (grid) *grid = view;
+    return frame;
+}
+
+int charWidth(const QWidget* widget, int n) {
+    return widget->fontMetrics().averageCharWidth() * n;
+}
+
+}  // namespace framework

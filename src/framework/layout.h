@@ -1,0 +1,54 @@
+#pragma once
+
+// Layout helpers shared by the forms, so that every window reads alike:
+// a page of label + field rows, and a row of buttons.
+
+#include <QString>
+#include <initializer_list>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace framework {
+
+// A page frame: a QFrame named "Pagina<n>" with a form layout of rows.
+class FieldPage {
+public:
+    FieldPage(QWidget* parent, int index);
+
+    QFrame* frame() const { return frame_; }
+    QFormLayout* rows() const { return rows_; }
+
+    // A label and a line edit named `name`; maxLength 0 leaves it unlimited;
+    // widthChars 0 lets the field stretch.
+    QLineEdit* field(const QString& label, const QString& name, int maxLength = 0,
+                     int widthChars = 0);
+    QCheckBox* check(const QString& label, const QString& name);
+    QComboBox* combo(const QString& label, const QString& name);
+    // Any widget in a labelled row.
+    void row(const QString& label, QWidget* widget);
+
+private:
+    QFrame* frame_;
+    QFormLayout* rows_;
+};
+
+// A push button named `name` ("SSEsegui") with its caption.
+QPushButton* button(QWidget* parent, const QString& caption, const QString& name);
+// A row of buttons, right-aligned.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+// The grid frame Griglia with the grid DBGriglia in it (hidden until the grid
+// view is switched on).
+QFrame* gridFrame(QWidget* parent, QTableView** grid);
+// Width in pixels of n average characters of the widget's font.
+int charWidth(const QWidget* widget, int n);
+
+}  // namespace framework

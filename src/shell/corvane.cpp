@@ -1,0 +1,1066 @@
+#include "shell/corvane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+
+#include "data/regional.h"
+#include "framework/corvanem.h"
+#include "framework/enabling.h"
+#include "framework/formactivation.h"
+#include "framework/formarchivio.h"
+#include "framework/gridmodel.h"
+#include "framework/recordcommands.h"
+#include "framework/texts.h"
+#include "platform/messages.h"
+#include "platform/process.h"
+#include "shell/formregistry.h"
+#include "shell/hello.h"
+#include "shell/runtimeerror.h"
+#include "shell/settingsfiles.h"
+#include "shell/sidepanel.h"
+
+namespace shell {
+
+using framework::corvaneM;
+using framework::FormArchivio;
+
+namespace {
+
+FormArchivio* formAttiva() {
+    return corvaneM().FormAttiva.data();
+}
+
+// The procedure menus: item, caption, form.
+struct ProcItem {
+    const char* item;
+    const char* caption;
+    const char* form;
+};
+
+// Menu items of the Strumenti menu that open a dialog, by dialog name.
+struct DialogItem {
+    const char* item;
+    const char* dialog;
+};
+constexpr DialogItem kDialogItems[] = {
+    {"mnuSetStampa", "frmSetSt"},
+    {"mnuWork", "FrmSet"},
+    {"mnuAggSoft", "AggiornamentoSoftware"},
+    {"mnuRipris", "RipristinoDatabase"},
+    {"mnuCompat", "CompattamentoDatabase"},
+    {"mnuCopSic", "CopiaSicurezza"},
+};
+
+// Toolbar1: index, key, tooltip, image (0 for a separator).
+struct Key1 {
+    int index;
+    const char* key;
+    const char* tooltip;
+    int image;
+};
+constexpr Key1 kKeys1[] = {
+    {1, "Inserisci", "Inserisci", 1},
+    {3, "Aggiorna", "Aggiorna", 2},
+    {4, "Cancella", "Cancella", 3},
+    {6, "Annulla", "Annulla operazione", 4},
+    {8, "Stampa", "Stampa", 5},
+    {9, "Cerca", "Cerca", 6},
+    {10, "Rivedi", "Rivedi tutto", 7},
+    {11, "Collega", "Collegamento", 8},
+    {13, "Immagine", "Immagine", 9},
+    {14, "Suono", "Suono", 10},
+    {15, "Testo", "Testo", 11},
+    {16, "Grafico", "Grafico", 12},
+    {18, "Indietro", "Indietro", 13},
+    {19, "Avanti", "Avanti", 14},
+    {20, "Inizio", "Inizio", 15},
+    {21, "Fine", "Fine", 16},
+    {23, "PagInd", "Pagina indietro", 17},
+    {24, "PagAva", "Pagina avanti", 18},
+    {26, "Griglia", "Visualizza", 19},
+    {28, "Ordin", "Ordinamento iniziale", 21},
+    {30, "Finestra", "Chiudi finestra attiva", 20},
+    {32, "Stanzio", "Preferiti", 22},
+};
+
+const Key1* key1At(int index) {
+    for (const Key1& k : kKeys1)
+        if (k.index == index) return &k;
+    return nullptr;
+}
+
+// A small drawn picture for the images the style has no match for.
+QIcon drawnIcon(int image) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    switch (image) {
+        case 5:  // printer
+            p.setBrush(Qt::white);
+            p.drawRect(4, 1, 8, 5);
+            p.setBrush(QColor(150, 150, 150));
+            p.drawRect(1, 6, 14, 6);
+            p.setBrush(Qt::white);
+            p.drawRect(4, 10, 8, 5);
+            break;
+        case 6:  // magnifier
+            p.setBrush(QColor(200, 225, 255));
+            p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+            p.setPen(QPen(QColor(40, 40, 40), 2.5));
+            p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+            break;
+        case 21: {  // initial sort
+            QFont f = p.font();
+            f.setPixelSize(8);
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(QRect(0, 0, 9, 8), Qt::AlignCenter, QStringLiteral("A"));
+            p.drawText(QRect(0, 8, 9, 8), Qt::AlignCenter, QStringLiteral("Z"));
+            p.drawLine(12, 2, 12, 14);
+            p.drawLine(12, 14, 10, 11);
+            p.drawLine(12, 14, 14, 11);
+            break;
+        }
+        default:  // star
+            p.setBrush(QColor(240, 200, 40));
+            QPolygonF star;
+            for (int i = 0; i < 10; ++i) {
+                const double r = i % 2 ? 3.0 : 7.0;
+                const double a = -M_PI / 2 + i * M_PI / 5;
+                star << QPointF(8 + r * std::cos(a), 8 + r * std::sin(a));
+            }
+            p.drawPolygon(star);
+            break;
+    }
+    return QIcon(pm);
+}
+
+// The image list ListaImm of Toolbar1 (images 1 to 22).
+QIcon listaImm(const QStyle* style, int image) {
+    static const QStyle::StandardPixmap kStyle[23] = {
+        QStyle::SP_CustomBase,
+        QStyle::SP_FileIcon,                // 1 Inserisci
+        QStyle::SP_DialogSaveButton,        // 2 Aggiorna
+        QStyle::SP_TrashIcon,               // 3 Cancella
+        QStyle::SP_DialogCancelButton,      // 4 Annulla
+        QStyle::SP_CustomBase,              // 5 Stampa (drawn)
+        QStyle::SP_CustomBase,              // 6 Cerca (drawn)
+        QStyle::SP_BrowserReload,           // 7 Rivedi
+        QStyle::SP_FileLinkIcon,            // 8 Collegamento
+        QStyle::SP_DesktopIcon,             // 9 Immagine
+        QStyle::SP_MediaVolume,             // 10 Suono
+        QStyle::SP_FileDialogDetailedView,  // 11 Testo
+        QStyle::SP_FileDialogInfoView,      // 12 Grafico
+        QStyle::SP_ArrowLeft,               // 13 Indietro
+        QStyle::SP_ArrowRight,              // 14 Avanti
+        QStyle::SP_MediaSkipBackward,       // 15 Inizio
+        QStyle::SP_MediaSkipForward,        // 16 Fine
+        QStyle::SP_ArrowUp,                 // 17 Pagina indietro
+        QStyle::SP_ArrowDown,               // 18 Pagina avanti
+        QStyle::SP_FileDialogListView,      // 19 Visualizza
+        QStyle::SP_TitleBarCloseButton,     // 20 Chiudi finestra
+        QStyle::SP_CustomBase,              // 21 Ordinamento (drawn)
+        QStyle::SP_CustomBase,              // 22 Preferiti (drawn)
+    };
+    if (image < 1 || image > 22) return {};
+    if (kStyle[image] == QStyle::SP_CustomBase) return drawnIcon(image);
+    return style->standardIcon(kStyle[image]);
+}
+
+}  // namespace
+
+Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Corvane"));
+    setWindowTitle(QStringLiteral("Dorvi"));
+    resize(1024, 720);
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->viewport()->installEventFilter(this);
+    activation_ = new framework::FormActivation(mdi_);
+    side_ = new SidePanel(this);
+    connect(side_, &SidePanel::apri, this, [this](const QString& form) { apriProcedura(form); });
+
+    auto* centre = new QWidget(this);
+    auto* row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(mdi_, 1);
+    row->addWidget(side_);
+    setCentralWidget(centre);
+
+    buildMenus();
+    buildToolbars();
+    buildStatusBar();
+    aggiornaProcedure();
+
+    previousSurface_ = framework::setCommandSurface(this);
+}
+
+Corvane::~Corvane() {
+    // Child windows go first, while this window still stands in for the surface.
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+    if (waitDepth_ > 0) QApplication::restoreOverrideCursor();
+    if (&framework::commandSurface() == this) framework::setCommandSurface(previousSurface_);
+}
+
+// --- Building ------------------------------------------------------------------
+
+QAction* Corvane::addItem(QMenu* menu, const QString& name, const QString& caption,
+                          const QKeySequence& shortcut) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    items_.insert(name, a);
+    return a;
+}
+
+QMenu* Corvane::addMenu(QMenu* parent, const QString& name, const QString& caption) {
+    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    menus_.insert(name, m);
+    items_.insert(name, m->menuAction());
+    return m;
+}
+
+void Corvane::buildMenus() {
+    // File.
+    QMenu* file = addMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    connect(addItem(file, QStringLiteral("mnuIns"), QStringLiteral("&Inserisci"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+            &QAction::triggered, this, &Corvane::inserisci);
+    connect(addItem(file, QStringLiteral("mnuAggio"), QStringLiteral("&Aggiorna"),
+                    QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, &Corvane::aggiorna);
+    connect(addItem(file, QStringLiteral("mnuCanc"), QStringLiteral("&Cancella"),
+                    QKeySequence(Qt::Key_F4)),
+            &QAction::triggered, this, &Corvane::cancella);
+    connect(addItem(file, QStringLiteral("mnuAnn"), QStringLiteral("A&nnulla operazione"),
+                    QKeySequence(Qt::SHIFT | Qt::Key_Insert)),
+            &QAction::triggered, this, &Corvane::annulla);
+    connect(addItem(file, QStringLiteral("mnuElitot"), QStringLiteral("Elimina&zione totale")),
+            &QAction::triggered, this, &Corvane::eliminaTotale);
+    connect(addItem(file, QStringLiteral("mnuStampa"), QStringLiteral("&Stampa"),
+                    QKeySequence(Qt::Key_F8)),
+            &QAction::triggered, this, &Corvane::stampa);
+    addItem(file, QStringLiteral("mnuSetStampa"), QStringLiteral("Im&posta Stampante"),
+            QKeySequence(Qt::CTRL | Qt::Key_K));
+    connect(addItem(file, QStringLiteral("mnuRice"), QStringLiteral("&Ricerca"),
+                    QKeySequence(Qt::Key_F3)),
+            &QAction::triggered, this, &Corvane::ricerca);
+    connect(addItem(file, QStringLiteral("mnuRive"), QStringLiteral("Ri&vedi tutto"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F9)),
+            &QAction::triggered, this, &Corvane::rivedi);
+    connect(addItem(file, QStringLiteral("mnuColl"), QStringLiteral("Collega&mento"),
+                    QKeySequence(Qt::Key_F7)),
+            &QAction::triggered, this, &Corvane::collegamento);
+    connect(addItem(file, QStringLiteral("mnuChi"), QStringLiteral("Chiudi &finestra attiva"),
+                    QKeySequence(Qt::CTRL | Qt::Key_X)),
+            &QAction::triggered, this, &Corvane::chiudiFinestra);
+    connect(addItem(file, QStringLiteral("mnuOrdini"), QStringLiteral("&Ordinamento iniziale"),
+                    QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &Corvane::ordinamento);
+    const QKeySequence tasti[4] = {QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F11),
+                                   QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_F12)};
+    for (int n = 1; n <= 4; ++n) {
+        QAction* a = addItem(file, QStringLiteral("mnuTasto%1").arg(n),
+                             QStringLiteral("Tasto%1").arg(n), tasti[n - 1]);
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, n] { tastoDaMenu(n); });
+    }
+    connect(addItem(file, QStringLiteral("mnuEsc"), QStringLiteral("&Esci"),
+                    QKeySequence(Qt::CTRL | Qt::Key_U)),
+            &QAction::triggered, this, &QWidget::close);
+    for (const char* off :
+         {"mnuIns", "mnuAggio", "mnuCanc", "mnuAnn", "mnuElitot", "mnuStampa", "mnuRice", "mnuRive",
+          "mnuColl", "mnuChi", "mnuTasto1", "mnuTasto2", "mnuTasto3", "mnuTasto4"})
+        items_.value(QString::fromLatin1(off))->setEnabled(false);
+    items_.value(QStringLiteral("mnuElitot"))->setVisible(false);
+
+    // Modifica.
+    QMenu* mod = addMenu(nullptr, QStringLiteral("mnuMod"), QStringLiteral("&Modifica"));
+    connect(addItem(mod, QStringLiteral("mnuInd"), QStringLiteral("I&ndietro"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F2)),
+            &QAction::triggered, this, [this] { navigazione(&framework::RecordIndietro); });
+    connect(addItem(mod, QStringLiteral("mnuAva"), QStringLiteral("A&vanti"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F6)),
+            &QAction::triggered, this, [this] { navigazione(&framework::RecordAvanti); });
+    connect(addItem(mod, QStringLiteral("mnuIni"), QStringLiteral("Ini&zio"),
+                    QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F2)),
+            &QAction::triggered, this, [this] { navigazione(&framework::RecordInizio); });
+    connect(addItem(mod, QStringLiteral("mnuFine"), QStringLiteral("&Fine"),
+                    QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F6)),
+            &QAction::triggered, this, [this] { navigazione(&framework::RecordFine); });
+    connect(addItem(mod, QStringLiteral("mnuPagi"), QStringLiteral("Pagina in&dietro"),
+                    QKeySequence(Qt::Key_F2)),
+            &QAction::triggered, this, &Corvane::paginaIndietro);
+    connect(addItem(mod, QStringLiteral("mnuPaga"), QStringLiteral("Pagina avan&ti"),
+                    QKeySequence(Qt::Key_F6)),
+            &QAction::triggered, this, &Corvane::paginaAvanti);
+    for (QAction* a : mod->actions()) a->setEnabled(false);
+
+    // The procedure menus.
+    auto procedures = [this](QMenu* menu, std::initializer_list<ProcItem> list) {
+        for (const ProcItem& p : list) {
+            const QString form = QString::fromLatin1(p.form);
+            QAction* a = addItem(menu, QString::fromLatin1(p.item), QString::fromUtf8(p.caption));
+            a->setData(form);
+            connect(a, &QAction::triggered, this, [this, form] { apriProcedura(form); });
+        }
+    };
+    QMenu* arch = addMenu(nullptr, QStringLiteral("mnuArch"), QStringLiteral("&Archivi generici"));
+    procedures(arch, {{"mnuSeldit", "Sele&zione ditta", "frmselditta"},
+                      {"mnuDitM", "D&ati ditta", "frmdatiditta"},
+                      {"mnucalendario", "Calendario", "frmcalendario"},
+                      {"mnuCausal", "Causali", "frmcausali"},
+                      {"mnuOrari", "Tabelle orari", "frmorari"},
+                      {"mnuDip", "Dipendenti", "frmdipend"}});
+    QMenu* dipore =
+        addMenu(nullptr, QStringLiteral("mnuDipore"), QStringLiteral("Ordini e dorvi lavoro"));
+    procedures(dipore, {{"mnuOrdinit", "Anagrafica ordini", "frmordini"},
+                        {"mnumovim", "Movimenti", "frmmovimenti"},
+                        {"mnuOrelav", "Ore lavorate", "frmorelav"}});
+    procedures(addMenu(dipore, QStringLiteral("mnueleb"), QStringLiteral("&Elaborazioni")),
+               {{"mnuStatus", "Status ordini", "frmstatus"},
+                {"mnuElab", "Calcolo ore", "frmelabore"},
+                {"mnuAzz", "Azzeramento dati", "frmazzdatip"}});
+    procedures(
+        addMenu(dipore, QStringLiteral("mnuVisSta"), QStringLiteral("Stampe e visualizzazioni")),
+        {{"mnuviscartdip", "Visualizzazione cartellino per dipendenti", "frmviscartdip"},
+         {"mnustcartdip", "Visualizzazione cartellino per ordini", "frmviscartord"},
+         {"mnuStcartdp", "Stampa marcature e ore dipendenti", "frmstcartdip"}});
+    QMenu* ored = addMenu(nullptr, QStringLiteral("mnuOreD"), QStringLiteral("Ore dipendenti"));
+    procedures(ored, {{"mnuOreDip", "Ore dipendenti", "frmoredip"}});
+    procedures(addMenu(ored, QStringLiteral("mnuElabD"), QStringLiteral("Elaborazioni")),
+               {{"mnuCalOreD", "Calcolo ore dipendenti da dorvi lavoro", "frmcalcored"}});
+    procedures(
+        addMenu(ored, QStringLiteral("mnuStaVisd"), QStringLiteral("Stampe e visualizzazioni")),
+        {{"mnuViscd", "Visualizzazione cartellino ore dipendenti", "frmviscartored"},
+         {"mnuStacd", "Stampa cartellino ore dipendenti", "frmstcartored"},
+         {"mnuStlib", "Stampa fogli presenze", "frmstafogpre"}});
+
+    // Strumenti.
+    QMenu* opz = addMenu(nullptr, QStringLiteral("mnuOpz"), QStringLiteral("&Strumenti"));
+    QAction* imps =
+        addItem(opz, QStringLiteral("mnuImps"), QStringLiteral("Salva impostazioni in uscita"));
+    imps->setCheckable(true);
+    imps->setChecked(true);
+    QAction* immag = addItem(opz, QStringLiteral("mnuImmag"), QStringLiteral("&Immagine"));
+    immag->setVisible(false);
+    connect(immag, &QAction::triggered, this, &Corvane::immagine);
+    addItem(opz, QStringLiteral("mnuWork"), QStringLiteral("&Opzioni"));
+    QMenu* utip = addMenu(opz, QStringLiteral("mnuUtip"), QStringLiteral("Utilità programma"));
+    addItem(utip, QStringLiteral("mnuAggSoft"), QStringLiteral("Aggiornamento software"));
+    QMenu* utia = addMenu(opz, QStringLiteral("mnuUtia"), QStringLiteral("Utilità archivi"));
+    addItem(utia, QStringLiteral("mnuRipris"), QStringLiteral("Ripristino database"));
+    addItem(utia, QStringLiteral("mnuCompat"), QStringLiteral("Compattamento database"));
+    addItem(utia, QStringLiteral("mnuCopSic"), QStringLiteral("Copia di sicurezza"));
+    procedures(opz, {{"mnuImport", "Import Prodotti", "frmimport"}});
+    for (const DialogItem& d : kDialogItems) {
+        const QString dialog = QString::fromLatin1(d.dialog);
+        connect(items_.value(QString::fromLatin1(d.item)), &QAction::triggered, this,
+                [dialog] { FormRegistry::instance().runDialog(dialog); });
+    }
+
+    // Visualizza, with the list of the open windows below its items.
+    QMenu* wind = addMenu(nullptr, QStringLiteral("mnuWind"), QStringLiteral("&Visualizza"));
+    const char* arrange[4] = {"Sovrapponi", "Affianca Orizzontalmente", "Affianca Verticalmente",
+                              "Disponi a Icona"};
+    for (int s = 0; s < 4; ++s) {
+        QAction* a =
+            addItem(wind, QStringLiteral("mnuWind%1").arg(s), QString::fromLatin1(arrange[s]));
+        connect(a, &QAction::triggered, this, [this, s] { disponi(s); });
+    }
+    items_.value(QStringLiteral("mnuWind3"))->setVisible(false);
+    connect(wind, &QMenu::aboutToShow, this, &Corvane::refreshWindowList);
+
+    // ?
+    QMenu* help = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("?"));
+    connect(addItem(help, QStringLiteral("mnuInfo"), QStringLiteral("Informazioni")),
+            &QAction::triggered, this, &Corvane::informazioni);
+
+    // The move menu of the order card: a context menu, not on the menu bar.
+    auto* sposta = new QMenu(this);
+    sposta->setObjectName(QStringLiteral("mnuSposta"));
+    menus_.insert(QStringLiteral("mnuSposta"), sposta);
+    items_.insert(QStringLiteral("mnuSposta"), sposta->menuAction());
+    connect(addItem(sposta, QStringLiteral("mnuSpoOrdi"), QStringLiteral("Sposta su ordine..")),
+            &QAction::triggered, this, &Corvane::sposta);
+}
+
+void Corvane::buildToolbars() {
+    toolbar1_ = addToolBar(QStringLiteral("Toolbar1"));
+    toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar1_->setMovable(false);
+    toolbar1_->setIconSize(QSize(16, 16));
+    for (int i = 1; i <= 32; ++i) {
+        const Key1* k = key1At(i);
+        QAction* a = nullptr;
+        if (!k) {
+            a = toolbar1_->addSeparator();
+            a->setObjectName(i == 27 ? QStringLiteral(" ") : QString());
+        } else {
+            a = toolbar1_->addAction(listaImm(style(), k->image), QString::fromLatin1(k->tooltip));
+            a->setObjectName(QString::fromLatin1(k->key));
+            a->setToolTip(QString::fromLatin1(k->tooltip));
+            a->setEnabled(false);
+            connect(a, &QAction::triggered, this, [this, i] { onKey1(i); });
+        }
+        keys1_[i] = a;
+    }
+    keys1_[26]->setCheckable(true);
+    for (int hidden : {14, 15, 16, 32, 27, 31}) keys1_[hidden]->setVisible(false);
+
+    toolbar2_ = addToolBar(QStringLiteral("Toolbar2"));
+    toolbar2_->setObjectName(QStringLiteral("Toolbar2"));
+    toolbar2_->setMovable(false);
+    toolbar2_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int n = 1; n <= 4; ++n) {
+        QAction* a = toolbar2_->addAction(QStringLiteral("Tasto%1").arg(n));
+        a->setObjectName(QStringLiteral("Tasto%1").arg(n));
+        a->setCheckable(true);
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, n] { onKey2(n); });
+        keys2_[n] = a;
+    }
+}
+
+void Corvane::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    // Procedure and company take the room; the others fit their texts.
+    const int stretch[8] = {0, 3, 0, 0, 0, 3, 0, 0};
+    const QFontMetrics fm(font());
+    const int width[8] = {0,
+                          fm.horizontalAdvance(QStringLiteral("Vis.situazione ord.")) + 12,
+                          fm.horizontalAdvance(QStringLiteral("Pagina 10/10")) + 12,
+                          fm.horizontalAdvance(QStringLiteral("Totale records 999999")) + 12,
+                          fm.horizontalAdvance(QStringLiteral("Data 00/00/0000")) + 16,
+                          fm.horizontalAdvance(QStringLiteral("Ditta di prova")) + 12,
+                          fm.horizontalAdvance(QStringLiteral("Euro")) + 16,
+                          24};
+    for (int n = 1; n <= 7; ++n) {
+        auto* l = new QLabel(bar);
+        l->setObjectName(QStringLiteral("Panel%1").arg(n));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMinimumWidth(width[n]);
+        l->installEventFilter(this);
+        bar->addWidget(l, stretch[n]);
+        panels_[n] = l;
+    }
+    panels_[7]->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(16, 16));
+    panels_[7]->setToolTip(QStringLiteral("Accessi"));
+    panels_[7]->setVisible(false);
+}
+
+void Corvane::aggiornaProcedure() {
+    const FormRegistry& registry = FormRegistry::instance();
+    for (QAction* a : items_) {
+        const QString form = a->data().toString();
+        if (!form.isEmpty()) a->setEnabled(registry.hasForm(form));
+    }
+    for (const DialogItem& d : kDialogItems)
+        items_.value(QString::fromLatin1(d.item))
+            ->setEnabled(registry.hasDialog(QString::fromLatin1(d.dialog)));
+    for (int n = 1; n <= 10; ++n) {
+        const QString form = SidePanel::formOf(n);
+        side_->setProcedureAvailable(n, !form.isEmpty() && registry.hasForm(form));
+    }
+}
+
+// --- Command surface ---------------------------------------------------------------
+
+QAction* Corvane::menuItem(const QString& name) const {
+    return items_.value(name);
+}
+QMenu* Corvane::menu(const QString& name) const {
+    return menus_.value(name);
+}
+
+QAction* Corvane::key(int toolbar, int index) const {
+    if (toolbar == 1 && index >= 1 && index <= 32) return keys1_[index];
+    if (toolbar == 2 && index >= 1 && index <= 4) return keys2_[index];
+    return nullptr;
+}
+
+QToolBar* Corvane::toolbar(int n) const {
+    return n == 1 ? toolbar1_ : n == 2 ? toolbar2_ : nullptr;
+}
+
+QLabel* Corvane::panel(int n) const {
+    return n >= 1 && n <= 7 ? panels_[n] : nullptr;
+}
+
+void Corvane::setMenuEnabled(const QString& item, bool enabled) {
+    if (QAction* a = items_.value(item)) a->setEnabled(enabled);
+}
+
+bool Corvane::menuEnabled(const QString& item) const {
+    QAction* a = items_.value(item);
+    return a && a->isEnabled();
+}
+
+void Corvane::setMenuVisible(const QString& item, bool visible) {
+    if (QAction* a = items_.value(item)) a->setVisible(visible);
+}
+
+void Corvane::setMenuCaption(const QString& item, const QString& caption) {
+    if (QAction* a = items_.value(item)) a->setText(caption);
+}
+
+void Corvane::setKeyEnabled(int toolbar, int index, bool enabled) {
+    if (QAction* a = key(toolbar, index)) a->setEnabled(enabled);
+}
+
+bool Corvane::keyEnabled(int toolbar, int index) const {
+    QAction* a = key(toolbar, index);
+    return a && a->isEnabled();
+}
+
+void Corvane::setKeyVisible(int toolbar, int index, bool visible) {
+    if (QAction* a = key(toolbar, index)) a->setVisible(visible);
+}
+
+bool Corvane::keyVisible(int toolbar, int index) const {
+    QAction* a = key(toolbar, index);
+    return a && a->isVisible();
+}
+
+void Corvane::setKeyValue(int toolbar, int index, int value) {
+    if (QAction* a = key(toolbar, index); a && a->isCheckable()) a->setChecked(value != 0);
+}
+
+int Corvane::keyValue(int toolbar, int index) const {
+    QAction* a = key(toolbar, index);
+    return a && a->isCheckable() && a->isChecked() ? 1 : 0;
+}
+
+void Corvane::setKeyToolTip(int toolbar, int index, const QString& text) {
+    QAction* a = key(toolbar, index);
+    if (!a) return;
+    a->setToolTip(text);
+    // The personal keys have no picture of their own: they show their purpose.
+    if (toolbar == 2) a->setText(text);
+}
+
+void Corvane::setPanelText(int n, const QString& text) {
+    if (QLabel* l = panel(n); l && n != 7) l->setText(text);
+}
+
+QString Corvane::panelText(int n) const {
+    QLabel* l = panel(n);
+    return l ? l->text() : QString();
+}
+
+bool Corvane::panelVisible(int n) const {
+    QLabel* l = panel(n);
+    return l && !l->isHidden();
+}
+
+void Corvane::setPanelVisible(int n, bool visible) {
+    if (QLabel* l = panel(n)) l->setVisible(visible);
+}
+
+void Corvane::setWaitCursor(bool wait) {
+    // One pointer state, as the window has: hourglass or normal.
+    if (wait && waitDepth_ == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        waitDepth_ = 1;
+    } else if (!wait && waitDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        waitDepth_ = 0;
+    }
+}
+
+// --- Public methods ------------------------------------------------------------------
+
+void Corvane::Elenco() {
+    FormArchivio* f = formAttiva();
+    if (!f) return;
+    if (keyValue(1, framework::key::Griglia) == 1) {
+        framework::DisEdit();
+        framework::DisPagine();
+        framework::DisCollegamenti();
+        if (f->Griglia) f->Griglia->setVisible(true);
+        if (f->DBGriglia) {
+            if (auto* model = qobject_cast<framework::GridModel*>(f->DBGriglia->model()))
+                model->refresh();
+        }
+        f->Attg = true;
+        if (f->DBGriglia) f->DBGriglia->setFocus();
+    } else {
+        framework::AbFunzioni();
+        if (f->Grig) {
+            if (f->Griglia) f->Griglia->setVisible(false);
+            f->Attg = false;
+        }
+    }
+}
+
+void Corvane::TastiP() {
+    side_->TastiP();
+}
+
+void Corvane::Traduci() {
+    setWindowTitle(corvaneM().TitoloProgramma);
+}
+
+// --- Opening procedures --------------------------------------------------------------
+
+FormArchivio* Corvane::finestraAperta(const QString& form) const {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        auto* f = qobject_cast<FormArchivio*>(sub->widget());
+        if (f && !f->isUnloaded() && f->objectName() == form) return f;
+    }
+    return nullptr;
+}
+
+FormArchivio* Corvane::apriProcedura(const QString& form) {
+    setWaitCursor(true);
+    FormArchivio* f = finestraAperta(form);
+    if (f) {
+        f->subWindow()->showNormal();
+        mdi_->setActiveSubWindow(f->subWindow());
+        setWaitCursor(false);
+        return f;
+    }
+    f = FormRegistry::instance().create(form);
+    if (!f) {
+        setWaitCursor(false);
+        return nullptr;
+    }
+    QMdiSubWindow* sub = mdi_->addSubWindow(f);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(f->windowTitle());
+    QPointer<FormArchivio> guard(f);
+    f->Form_Load();
+    if (guard && !f->isUnloaded()) {
+        sub->show();
+        mdi_->setActiveSubWindow(sub);
+    }
+    setWaitCursor(false);
+    return guard.data();
+}
+
+void Corvane::panelDoubleClick(int n) {
+    auto& m = corvaneM();
+    switch (n) {
+        case 7:
+            // The access-rights editor: for the superuser, with a procedure open.
+            if (m.ProcCorrente.isEmpty() || m.ControlloAccessi != QLatin1String("1") ||
+                m.NomeSuperUser.isEmpty() || m.UtenteRete != m.NomeSuperUser)
+                return;
+            FormRegistry::instance().runDialog(QStringLiteral("GesAcc"));
+            break;
+        case 4:
+            FormRegistry::instance().runDialog(QStringLiteral("ChData"));
+            setPanelText(4, framework::testi::Data + data::formatShortDate(m.DataElab));
+            break;
+        case 5:
+            apriProcedura(QStringLiteral("frmselditta"));
+            break;
+        default:
+            break;
+    }
+}
+
+// --- Window state and shutdown ---------------------------------------------------------
+
+int Corvane::windowStateCode() const {
+    if (isVisible() || isMinimized() || isMaximized()) {
+        if (isMinimized()) return 1;
+        if (isMaximized()) return 2;
+        return 0;
+    }
+    return pendingState_;
+}
+
+void Corvane::setWindowStateCode(int code) {
+    pendingState_ = (code == 1 || code == 2) ? code : 0;
+    if (isVisible()) showInState();
+}
+
+void Corvane::showInState() {
+    switch (pendingState_) {
+        case 1:
+            showMinimized();
+            break;
+        case 2:
+            showMaximized();
+            break;
+        default:
+            showNormal();
+            break;
+    }
+}
+
+void Corvane::closeEvent(QCloseEvent* event) {
+    if (!shutdownRan_) {
+        // The child windows close first, each through its own close hook.
+        mdi_->closeAllSubWindows();
+        if (!mdi_->subWindowList().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        if (items_.value(QStringLiteral("mnuImps"))->isChecked()) {
+            auto& m = corvaneM();
+            PrintSettings s;
+            s.windowState = QString::number(windowStateCode());
+            s.printer = m.StampanteDef;
+            s.font = m.FontDef;
+            s.size = m.DimFontDef;
+            // A file that cannot be written is left as it was.
+            writePrintSettings(m.DirAvvio, s);
+        }
+        shutdownRan_ = true;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool Corvane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == mdi_->viewport()) {
+            // A double click on the background shows or hides the side panel.
+            side_->setVisible(side_->isHidden());
+            return true;
+        }
+        for (int n = 1; n <= 7; ++n) {
+            if (watched == panels_[n]) {
+                panelDoubleClick(n);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Corvane::refreshWindowList() {
+    QMenu* wind = menus_.value(QStringLiteral("mnuWind"));
+    for (QAction* a : wind->actions())
+        if (a->property("windowList").toBool()) {
+            wind->removeAction(a);
+            a->deleteLater();
+        }
+    int n = 0;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        QAction* a = wind->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setProperty("windowList", true);
+        a->setCheckable(true);
+        a->setChecked(sub == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] {
+            sub->showNormal();
+            mdi_->setActiveSubWindow(sub);
+        });
+    }
+}
+
+// --- Routing ------------------------------------------------------------------------------
+
+void Corvane::onKey1(int index) {
+    const Key1* k = key1At(index);
+    if (!k) return;
+    const QString name = QString::fromLatin1(k->key);
+    if (name == QLatin1String("Inserisci"))
+        inserisci();
+    else if (name == QLatin1String("Aggiorna"))
+        aggiorna();
+    else if (name == QLatin1String("Cancella"))
+        cancella();
+    else if (name == QLatin1String("Annulla"))
+        annulla();
+    else if (name == QLatin1String("Stampa"))
+        stampa();
+    else if (name == QLatin1String("Cerca"))
+        ricerca();
+    else if (name == QLatin1String("Rivedi"))
+        rivedi();
+    else if (name == QLatin1String("Collega"))
+        collegamento();
+    else if (name == QLatin1String("Immagine"))
+        immagine();
+    else if (name == QLatin1String("Suono") || name == QLatin1String("Testo") ||
+             name == QLatin1String("Grafico"))
+        collegamentoAssente(index);
+    else if (name == QLatin1String("Indietro"))
+        navigazione(&framework::RecordIndietro);
+    else if (name == QLatin1String("Avanti"))
+        navigazione(&framework::RecordAvanti);
+    else if (name == QLatin1String("Inizio"))
+        navigazione(&framework::RecordInizio);
+    else if (name == QLatin1String("Fine"))
+        navigazione(&framework::RecordFine);
+    else if (name == QLatin1String("PagInd"))
+        paginaIndietro();
+    else if (name == QLatin1String("PagAva"))
+        paginaAvanti();
+    else if (name == QLatin1String("Griglia"))
+        Elenco();
+    else if (name == QLatin1String("Ordin"))
+        ordinamento();
+    else if (name == QLatin1String("Finestra"))
+        chiudiFinestra();
+    else if (name == QLatin1String("Stanzio"))
+        stanzio();
+}
+
+void Corvane::onKey2(int n) {
+    // The key flipped its own pressed state before this runs.
+    FormArchivio* f = formAttiva();
+    if (!f) return;
+    switch (n) {
+        case 1:
+            f->Tasto1();
+            break;
+        case 2:
+            f->Tasto2();
+            break;
+        case 3:
+            f->Tasto3();
+            break;
+        case 4:
+            f->Tasto4();
+            break;
+        default:
+            break;
+    }
+}
+
+void Corvane::tastoDaMenu(int n) {
+    QAction* k = keys2_[n];
+    k->setChecked(!k->isChecked());
+    onKey2(n);
+}
+
+void Corvane::mostraFormAttiva() {
+    FormArchivio* f = formAttiva();
+    if (!f) return;
+    if (QMdiSubWindow* sub = f->subWindow()) {
+        sub->show();
+        mdi_->setActiveSubWindow(sub);
+    } else {
+        f->show();
+    }
+}
+
+void Corvane::inserisci() {
+    QPointer<FormArchivio> f = formAttiva();
+    if (!f) return;
+    setWaitCursor(true);
+    f->setEnabled(true);
+    framework::DisNavigazione();
+    framework::DisEdit();
+    setMenuEnabled(QStringLiteral("mnuOrdini"), false);
+    setKeyEnabled(1, framework::key::Ordin, false);
+    setMenuEnabled(QStringLiteral("mnuAggio"), true);
+    setMenuEnabled(QStringLiteral("mnuColl"), false);
+    setMenuEnabled(QStringLiteral("mnuAnn"), true);
+    setKeyEnabled(1, framework::key::Collega, false);
+    setKeyEnabled(1, framework::key::Aggiorna, true);
+    setKeyEnabled(1, framework::key::Annulla, true);
+    f->CodI = 0;
+    f->Inserisci();
+    setWaitCursor(false);
+}
+
+void Corvane::aggiorna() {
+    QPointer<FormArchivio> f = formAttiva();
+    if (!f) return;
+    f->Aggiorna();
+    if (f && !f->InsC && corvaneM().ErrOp == 0) {
+        framework::AbEdit();
+        framework::AbNavigazione();
+        framework::AbPagine();
+        setMenuEnabled(QStringLiteral("mnuOrdini"), true);
+        setKeyEnabled(1, framework::key::Ordin, true);
+    }
+}
+
+void Corvane::cancella() {
+    if (FormArchivio* f = formAttiva()) {
+        f->Cancella();
+        mostraFormAttiva();
+    }
+}
+
+void Corvane::annulla() {
+    QPointer<FormArchivio> f = formAttiva();
+    if (!f) return;
+    f->StopOp();
+    framework::AbEdit();
+    framework::AbNavigazione();
+    setMenuEnabled(QStringLiteral("mnuOrdini"), true);
+    setKeyEnabled(1, framework::key::Ordin, true);
+    framework::AbPagine();
+    if (f) {
+        f->CodI = 0;
+        f->InsC = false;
+    }
+}
+
+void Corvane::eliminaTotale() {
+    QPointer<FormArchivio> f = formAttiva();
+    if (!f) return;
+    setWaitCursor(true);
+    f->Azzera();
+    if (f) {
+        const data::Recordset* rs = f->workingRecordset();
+        auto& m = corvaneM();
+        m.TestoStato = framework::testoTotale(rs ? rs->recordCount() : 0);
+        setPanelText(3, m.TestoStato);
+    }
+    setWaitCursor(false);
+}
+
+void Corvane::stampa() {
+    if (FormArchivio* f = formAttiva()) f->Stampa();
+}
+
+void Corvane::ricerca() {
+    if (FormArchivio* f = formAttiva()) {
+        f->Rice();
+        mostraFormAttiva();
+    }
+}
+
+void Corvane::rivedi() {
+    if (FormArchivio* f = formAttiva()) f->Rivedi();
+}
+
+void Corvane::collegamento() {
+    if (FormArchivio* f = formAttiva()) {
+        f->Collegamento(f->Coll);
+        mostraFormAttiva();
+    }
+}
+
+void Corvane::ordinamento() {
+    if (FormArchivio* f = formAttiva()) f->Ordinamento();
+}
+
+void Corvane::immagine() {
+    if (FormArchivio* f = formAttiva()) f->Immagine();
+}
+
+void Corvane::sposta() {
+    if (FormArchivio* f = formAttiva()) f->Sposta();
+}
+
+void Corvane::navigazione(void (*routine)()) {
+    if (!formAttiva()) return;
+    setWaitCursor(true);
+    routine();
+    setWaitCursor(false);
+    mostraFormAttiva();
+}
+
+void Corvane::paginaIndietro() {
+    QPointer<FormArchivio> f = formAttiva();
+    if (!f || f->Pag == 1) return;
+    framework::PaginaIndietro();
+    if (f && f->Trig) f->PagInd();
+}
+
+void Corvane::paginaAvanti() {
+    QPointer<FormArchivio> f = formAttiva();
+    if (!f || f->Pag == f->TPag) return;
+    framework::PaginaAvanti();
+    if (f && f->Trig) f->PagAva();
+}
+
+void Corvane::chiudiFinestra() {
+    FormArchivio* f = formAttiva();
+    if (!f) return;
+    // A new record not yet saved is dropped without a question.
+    auto dropPending = [](data::DataControl* control) {
+        if (!control) return;
+        data::Recordset* rs = control->recordset();
+        if (rs && rs->editMode() == data::EditMode::AddPending) {
+            control->cancelUpdate();
+            control->refresh();
+        }
+    };
+    if (!f->Data1.empty()) dropPending(f->Data1[0]);
+    if (f->Arc == 1 && f->Data1.size() > 1) dropPending(f->Data1[1]);
+    f->closeWindow();
+}
+
+void Corvane::collegamentoAssente(int index) {
+    QString text;
+    if (index == framework::key::Suono)
+        text = framework::testo(QStringLiteral("Record non collegato a suoni"),
+                                QStringLiteral("Record not linked with sound"));
+    else if (index == framework::key::Testo)
+        text = framework::testo(QStringLiteral("Record non collegato a testi"),
+                                QStringLiteral("Record not linked with text"));
+    else
+        text = framework::testo(QStringLiteral("Record non collegato a grafici"),
+                                QStringLiteral("Record not linked with graphics"));
+    platform::tell(corvaneM().TitoloMsg, text);
+}
+
+void Corvane::stanzio() {
+    const auto program =
+        platform::programPath(corvaneM().DirProgramma, QStringLiteral("Stanzio.exe"));
+    if (program.empty() || !platform::startProgram(program)) {
+        platform::tell(corvaneM().TitoloMsg, startupErrorText(RunError::of(rterr::FileNotFound)) +
+                                                 QStringLiteral(": ") + qpath(program));
+    }
+}
+
+void Corvane::disponi(int style) {
+    switch (style) {
+        case 0:
+            mdi_->cascadeSubWindows();
+            return;
+        case 3: {
+            // The minimised windows in a row along the bottom.
+            int x = 0;
+            for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+                if (!sub->isMinimized()) continue;
+                sub->move(x, mdi_->viewport()->height() - sub->height());
+                x += sub->width();
+            }
+            return;
+        }
+        default:
+            break;
+    }
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized()) windows << sub;
+    if (windows.isEmpty()) return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        if (sub->isMaximized()) sub->showNormal();
+        if (style == 1) {  // one above the other, each the full width
+            const int h = area.height() / n;
+            sub->setGeometry(0, i * h, area.width(), h);
+        } else {  // side by side, each the full height
+            const int w = area.width() / n;
+            sub->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void Corvane::informazioni() {
+    platform::tell(QStringLiteral("Informazioni"),
+                   Hello::ProductName + QStringLiteral("\n") + Hello::ReleaseDate,
+                   platform::Icon::Information);
+}
+
+}  // namespace shell

@@ -1,0 +1,230 @@
+#include "shell/settingsfiles.h"
+
+namespace fs = std::filesystem;
+using platform::ReadStatus;
+
+namespace shell {
+
+namespace {
+
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool writeRecord(const fs::path& file, const QStringList& fields) {
+    if (anyHoldsDoubleQuote(fields)) return false;
+    return platform::writeFileAtomically(file, platform::quotedRecord(fields));
+}
+
+}  // namespace
+
+QStringList WorkspaceSettings::fields() const {
+    return {titolo,         lingua,           dirDati,         dirDitta,     valuta,
+            nomeDitta,      dirLavoro,        formatoImporti,  flagDecimali, codAutoTab,
+            codAllowPrompt, codPromptInclude, codPromptChar,   codMask,      codFormat,
+            codMaxLen,      dirProgramma,     controlloAccessi};
+}
+
+WorkspaceSettings WorkspaceSettings::fromFields(const QStringList& f) {
+    WorkspaceSettings s;
+    QString* places[FieldCount] = {
+        &s.titolo,         &s.lingua,           &s.dirDati,         &s.dirDitta,     &s.valuta,
+        &s.nomeDitta,      &s.dirLavoro,        &s.formatoImporti,  &s.flagDecimali, &s.codAutoTab,
+        &s.codAllowPrompt, &s.codPromptInclude, &s.codPromptChar,   &s.codMask,      &s.codFormat,
+        &s.codMaxLen,      &s.dirProgramma,     &s.controlloAccessi};
+    for (int i = 0; i < FieldCount && i < f.size(); ++i) *places[i] = f[i];
+    return s;
+}
+
+QStringList InstallDefaults::fields() const {
+    return {titolo,  dirDati,     dirLavoro,     lingua,     formatoImporti, formatoDecimali,
+            autoTab, allowPrompt, promptInclude, promptChar, mask,           format,
+            maxLen,  dirProgramma};
+}
+
+InstallDefaults InstallDefaults::fromFields(const QStringList& f) {
+    InstallDefaults d;
+    QString* places[FieldCount] = {&d.titolo,     &d.dirDati,        &d.dirLavoro,
+                                   &d.lingua,     &d.formatoImporti, &d.formatoDecimali,
+                                   &d.autoTab,    &d.allowPrompt,    &d.promptInclude,
+                                   &d.promptChar, &d.mask,           &d.format,
+                                   &d.maxLen,     &d.dirProgramma};
+    for (int i = 0; i < FieldCount && i < f.size(); ++i) *places[i] = f[i];
+    return d;
+}
+
+fs::path workspaceFile(const fs::path& startup) {
+    return startup / "Set" / "Workspace.set";
+}
+fs::path printSettingsFile(const fs::path& startup) {
+    return startup / "Set" / "Corvane.set";
+}
+
+bool holdsDoubleQuote(const QString& value) {
+    return value.contains(QLatin1Char('"'));
+}
+
+bool anyHoldsDoubleQuote(const QStringList& values) {
+    for (const QString& v : values)
+        if (holdsDoubleQuote(v)) return true;
+    return false;
+}
+
+WorkspaceRead readWorkspace(const fs::path& startup) {
+    WorkspaceRead r;
+    platform::FieldReader reader(workspaceFile(startup));
+    if (reader.status() != ReadStatus::Ok) {
+        r.status = reader.status();
+        return r;
+    }
+    const auto f = reader.next(WorkspaceSettings::FieldCount);
+    if (!f) {
+        r.status = ReadStatus::PastEnd;
+        return r;
+    }
+    r.settings = WorkspaceSettings::fromFields(*f);
+    return r;
+}
+
+DefaultsRead readDefaults(const fs::path& file) {
+    DefaultsRead r;
+    platform::FieldReader reader(file);
+    if (reader.status() != ReadStatus::Ok) {
+        r.status = reader.status();
+        return r;
+    }
+    const auto f = reader.next(InstallDefaults::FieldCount);
+    if (!f) {
+        r.status = ReadStatus::PastEnd;
+        return r;
+    }
+    r.defaults = InstallDefaults::fromFields(*f);
+    return r;
+}
+
+bool writeWorkspace(const fs::path& startup, const WorkspaceSettings& settings) {
+    return writeRecord(workspaceFile(startup), settings.fields());
+}
+
+bool writeDefaults(const fs::path& file, const InstallDefaults& defaults) {
+    return writeRecord(file, defaults.fields());
+}
+
+WorkspaceSettings workspaceFromInstallation(const InstallChoice& c) {
+    WorkspaceSettings s;
+    s.titolo = c.titolo;
+    s.lingua = flag(c.inglese);
+    s.dirDati = c.dirDati;
+    s.dirDitta = QString();
+    s.valuta = QStringLiteral("0");
+    s.nomeDitta = QString();
+    s.dirLavoro = c.dirLavoro;
+    s.formatoImporti = c.formatoImporti;
+    s.flagDecimali = QStringLiteral("0");
+    s.codAutoTab = flag(c.autoTab);
+    s.codAllowPrompt = flag(c.allowPrompt);
+    s.codPromptInclude = flag(c.promptInclude);
+    s.codPromptChar = c.promptChar;
+    s.codMask = c.mask;
+    s.codFormat = c.format;
+    s.codMaxLen = c.maxLen;
+    s.dirProgramma = c.dirProgramma;
+    s.controlloAccessi = QStringLiteral("0");
+    return s;
+}
+
+InstallDefaults defaultsFromInstallation(const InstallChoice& c) {
+    InstallDefaults d;
+    d.titolo = c.titolo;
+    d.dirDati = c.dirDati;
+    d.dirLavoro = c.dirLavoro;
+    d.lingua = flag(c.inglese);
+    d.formatoImporti = c.formatoImporti;
+    d.formatoDecimali = c.formatoDecimali;
+    d.autoTab = flag(c.autoTab);
+    d.allowPrompt = flag(c.allowPrompt);
+    d.promptInclude = flag(c.promptInclude);
+    d.promptChar = c.promptChar;
+    d.mask = c.mask;
+    d.format = c.format;
+    d.maxLen = c.maxLen;
+    d.dirProgramma = c.dirProgramma;
+    return d;
+}
+
+WorkspaceSettings workspaceFromOptions(const WorkspaceSettings& inForce, int inLire,
+                                       const OptionsChoice& c) {
+    WorkspaceSettings s = inForce;
+    s.titolo = c.titolo;
+    s.lingua = flag(c.inglese);
+    s.dirDati = c.dirDati;
+    s.valuta = inLire == 0 ? QStringLiteral("E") : QString();
+    s.dirLavoro = c.dirLavoro;
+    s.dirProgramma = c.dirProgramma;
+    return s;
+}
+
+WorkspaceSettings workspaceFromCompany(const WorkspaceSettings& asRead, const CompanyRow& row,
+                                       const InstallDefaults& defaults) {
+    WorkspaceSettings s = asRead;
+    s.dirDitta = row.directory;
+    s.valuta = row.euro ? QStringLiteral("E") : QString();
+    s.nomeDitta = row.denominazione;
+    s.formatoImporti = row.decimali ? defaults.formatoDecimali : defaults.formatoImporti;
+    s.flagDecimali = flag(row.decimali);
+    s.codAutoTab = defaults.autoTab;
+    s.codAllowPrompt = defaults.allowPrompt;
+    s.codPromptInclude = defaults.promptInclude;
+    s.codPromptChar = defaults.promptChar;
+    s.codMask = defaults.mask;
+    s.codFormat = defaults.format;
+    s.codMaxLen = defaults.maxLen;
+    return s;
+}
+
+ReadStatus readPrintSettings(const fs::path& startup, PrintSettings& s) {
+    platform::FieldReader reader(printSettingsFile(startup));
+    if (reader.status() != ReadStatus::Ok) return reader.status();
+    QString* places[4] = {&s.windowState, &s.printer, &s.font, &s.size};
+    for (QString* slot : places) {
+        const auto v = reader.next();
+        if (!v) return ReadStatus::PastEnd;
+        *slot = *v;
+    }
+    return ReadStatus::Ok;
+}
+
+bool writePrintSettings(const fs::path& startup, const PrintSettings& s) {
+    return platform::writeFileAtomically(
+        printSettingsFile(startup),
+        platform::plainLine({s.windowState, s.printer, s.font, s.size}));
+}
+
+ShortcutRead readShortcuts(const fs::path& workArea) {
+    ShortcutRead r;
+    const fs::path file = workArea / "Tasti.set";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        platform::FieldReader reader(file);
+        if (reader.status() == ReadStatus::FileMissing && attempt == 0) {
+            if (!platform::writeFileAtomically(file, QByteArrayLiteral(",,,,\r\n"))) {
+                r.status = ReadStatus::PathMissing;
+                return r;
+            }
+            continue;
+        }
+        if (reader.status() != ReadStatus::Ok) {
+            r.status = reader.status();
+            return r;
+        }
+        const auto f = reader.next(5);
+        if (!f) {
+            r.status = ReadStatus::PastEnd;
+            return r;
+        }
+        for (int i = 0; i < 5; ++i) r.commands[i] = (*f)[i];
+        return r;
+    }
+    return r;
+}
+
+}  // namespace shell

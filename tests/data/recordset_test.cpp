@@ -1,0 +1,630 @@
+#include "data/recordset.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <functional>
+
+#include "common/temparea.h"
+#include "data/database.h"
+
+using data::Bookmark;
+using data::Database;
+using data::DbError;
+using data::EditMode;
+using data::Recordset;
+namespace err = data::err;
+using testing_support::TempArea;
+
+namespace {
+
+// Persone has a gap in its keys (no 4) so that row ids are not all contiguous.
+// PersoneA is updatable through Persone; PersoneR (no base) is a snapshot.
+const char* kSchema = R"(
+CREATE TABLE Persone (Num INTEGER PRIMARY KEY, Cognome TEXT(30) COLLATE NOCASE NOT NULL,
+                      Data DATE, Attivo YESNO NOT NULL DEFAULT 0,
+                      Importo REAL NOT NULL DEFAULT 0 CHECK (Importo >= 0), Reparto INTEGER);
+CREATE UNIQUE INDEX Persone_Cognome ON Persone(Cognome);
+CREATE TABLE Reparti (Codice INTEGER PRIMARY KEY, Descrizione TEXT(30), Data DATE);
+CREATE TABLE _ViewBase (View TEXT, BaseTable TEXT);
+CREATE VIEW PersoneA AS SELECT Persone.rowid AS _rowid, Persone.*, Reparti.Descrizione, Reparti.Data
+    FROM Persone LEFT JOIN Reparti ON Reparti.Codice = Persone.Reparto;
+INSERT INTO _ViewBase VALUES ('PersoneA', 'Persone');
+CREATE VIEW PersoneR AS SELECT Persone.Cognome, Reparti.Descrizione
+    FROM Persone JOIN Reparti ON Reparti.Codice = Persone.Reparto;
+INSERT INTO Reparti VALUES (1, 'Officina', '2001-01-01'), (2, 'Uffici', '2002-02-02');
+INSERT INTO Persone VALUES (1, 'Rossi', '2004-03-05', -1, 10.5, 1);
+INSERT INTO Persone VALUES (2, 'D''Amico', '2004-03-31', 0, 20, 2);
+INSERT INTO Persone VALUES (3, 'Bianchi', NULL, -1, 30, 1);
+INSERT INTO Persone VALUES (5, 'Verdi', '2004-04-01', 0, 40, 2);
+INSERT INTO Persone VALUES (6, 'Neri', '2004-04-02', -1, 50, 1);
+)";
+
+class RecordsetTest : public ::testing::Test {
+protected:
+    TempArea area;
+    std::filesystem::path file = area.makeDatabaseFromSql(area.company() / "Prova.mdb", kSchema);
+    Database db{file};
+
+    QList<int> keys(Recordset& rs) {
+        QList<int> out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.field("Num").toInt();
+        return out;
+    }
+};
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(RecordsetTest, SourcesAreDynasetsOrSnapshots) {
+    struct Case {
+        QString source;
+        QVariantList params;
+        bool updatable;
+        QString base;
+        QList<int> nums;  // empty when the source has no Num
+        int count;
+    };
+    const Case cases[] = {
+        {"Persone", {}, true, "Persone", {1, 2, 3, 5, 6}, 5},
+        {"[Persone]", {}, true, "Persone", {1, 2, 3, 5, 6}, 5},
+        {"Select * from Persone Where Importo > ? Order By Cognome", {15}, true, "Persone",
+         {3, 2, 6, 5}, 4},
+        {"Select * from Persone Where Reparto = 1 Limit 2", {}, true, "Persone", {1, 3}, 2},
+        {"select p.Num, p.Cognome from Persone p where p.Attivo = True order by p.Num desc;",
+         {},
+         true,
+         "Persone",
+         {6, 3, 1},
+         3},
+        // ORDER BY names a computed column of the list.
+        {"Select Num, Cognome & '!' AS Etichetta from Persone Order By Etichetta", {}, true,
+         "Persone", {3, 2, 6, 1, 5}, 5},
+        {"PersoneA", {}, true, "Persone", {1, 2, 3, 5, 6}, 5},
+        {"Select * from PersoneA Where Descrizione Like 'Uff*'", {}, true, "Persone", {2, 5}, 2},
+        {"PersoneR", {}, false, "", {}, 5},
+        {"Select * from Persone LEFT JOIN Reparti ON Reparti.Codice = Persone.Reparto", {}, false,
+         "", {1, 2, 3, 5, 6}, 5},
+        {"Select Reparto, Count(*) AS N from Persone Group By Reparto", {}, false, "", {}, 2},
+        {"Select Distinct Reparto from Persone", {}, false, "", {}, 2},
+        {"Select Num from Persone Where Num < 3 Union Select Codice from Reparti", {}, false, "",
+         {1, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        Recordset rs(db, c.source, c.params);
+        EXPECT_EQ(rs.isUpdatable(), c.updatable);
+        EXPECT_EQ(rs.baseTable(), c.base);
+        EXPECT_EQ(rs.recordCount(), c.count);
+        if (!c.nums.isEmpty()) {
+            EXPECT_EQ(keys(rs), c.nums);
+        }
+    }
+}
+
+TEST_F(RecordsetTest, WalkingSetsBofEofAndReadsFieldsWithoutRegardToCase) {
+    Recordset rs(db, "Persone");
+    EXPECT_FALSE(rs.bof());
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("COGNOME").toString(), "Rossi");
+    EXPECT_EQ(rs.field("data").toString(), "2004-03-05");
+    EXPECT_EQ(rs.field("Attivo").toLongLong(), -1);
+    EXPECT_DOUBLE_EQ(rs.field("Importo").toDouble(), 10.5);
+    EXPECT_EQ(rs.fieldType("Data"), "DATE");
+    EXPECT_EQ(rs.fieldNames(),
+              QStringList({"Num", "Cognome", "Data", "Attivo", "Importo", "Reparto"}));
+    EXPECT_EQ(errorOf([&] { rs.field("Manca"); }), err::NoSuchField);
+
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_FALSE(rs.hasCurrent());
+    EXPECT_EQ(errorOf([&] { rs.field("Num"); }), err::NoCurrentRecord);
+    rs.moveNext();
+    EXPECT_EQ(rs.field("Num").toInt(), 1);
+    rs.moveLast();
+    EXPECT_EQ(rs.field("Num").toInt(), 6);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.moveNext();  // stays at EOF
+    EXPECT_TRUE(rs.eof());
+    rs.movePrevious();
+    EXPECT_EQ(rs.field("Num").toInt(), 6);
+    EXPECT_TRUE(rs.isNull("Reparto") == false);
+    rs.setAbsolutePosition(2);
+    EXPECT_TRUE(rs.isNull("Data"));
+
+    rs.move(-2);
+    EXPECT_EQ(rs.field("Num").toInt(), 1);
+    rs.move(3);
+    EXPECT_EQ(rs.field("Num").toInt(), 5);
+    rs.move(0);
+    EXPECT_EQ(rs.field("Num").toInt(), 5);
+    rs.move(10);
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(RecordsetTest, EmptyRecordsetIsAtBofAndEof) {
+    Recordset rs(db, "Select * from Persone Where Num > ?", {100});
+    EXPECT_TRUE(rs.bof());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_EQ(rs.absolutePosition(), -1);
+    EXPECT_EQ(rs.bookmark(), data::NoBookmark);
+    rs.moveFirst();
+    rs.moveLast();
+    EXPECT_TRUE(rs.bof() && rs.eof());
+    EXPECT_EQ(errorOf([&] { rs.field("Num"); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.setAbsolutePosition(0); }), err::NoCurrentRecord);
+    // Field names are known without rows, and a row can be added.
+    EXPECT_TRUE(rs.hasField("Cognome"));
+    rs.addNew();
+    rs.setField("Num", 200);
+    rs.setField("Cognome", "Gialli");
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_TRUE(rs.eof());  // the current position stays where it was
+    rs.setBookmark(rs.lastModified());
+    EXPECT_EQ(rs.field("Cognome").toString(), "Gialli");
+}
+
+TEST_F(RecordsetTest, AddedAndUpdatedRowsBecomeLastModified) {
+    Recordset rs(db, "Select * from Persone Order By Cognome");
+    rs.moveNext();  // D'Amico
+    const Bookmark damico = rs.bookmark();
+
+    rs.addNew();
+    EXPECT_EQ(rs.editMode(), EditMode::AddPending);
+    // The new row starts at the table's defaults.
+    EXPECT_EQ(rs.field("Attivo").toLongLong(), 0);
+    EXPECT_DOUBLE_EQ(rs.field("Importo").toDouble(), 0);
+    EXPECT_TRUE(rs.isNull("Cognome"));
+    rs.setField("Cognome", "Aldi");  // sorts first, yet goes to the end
+    rs.setField("Data", "7/1/2005");
+    rs.setField("Importo", "12,75");
+    rs.setField("Attivo", true);
+    rs.update();
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+    EXPECT_EQ(rs.bookmark(), damico);
+    EXPECT_EQ(rs.field("Cognome").toString(), "D'Amico");
+    EXPECT_EQ(rs.recordCount(), 6);
+
+    const Bookmark added = rs.lastModified();
+    rs.setBookmark(added);
+    EXPECT_EQ(rs.field("Cognome").toString(), "Aldi");
+    EXPECT_EQ(rs.field("Data").toString(), "2005-01-07");
+    EXPECT_EQ(rs.absolutePosition(), 5);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(db.scalar("Select Importo from Persone Where Cognome = 'Aldi'").toDouble(), 12.75);
+    EXPECT_EQ(db.scalar("Select Attivo from Persone Where Cognome = 'Aldi'").toInt(), -1);
+
+    rs.setBookmark(damico);
+    rs.edit();
+    rs.setField("Importo", 21.5);
+    EXPECT_DOUBLE_EQ(rs.field("Importo").toDouble(), 21.5);  // the pending value
+    rs.update();
+    EXPECT_EQ(rs.lastModified(), damico);
+    EXPECT_DOUBLE_EQ(rs.field("Importo").toDouble(), 21.5);
+    EXPECT_EQ(db.scalar("Select Importo from Persone Where Num = 2").toDouble(), 21.5);
+
+    // A requery puts the new row in its sorted place and forgets lastModified.
+    rs.requery();
+    EXPECT_EQ(rs.field("Cognome").toString(), "Aldi");
+    EXPECT_EQ(rs.lastModified(), data::NoBookmark);
+}
+
+TEST_F(RecordsetTest, CancelAndMissingEditAreRefused) {
+    Recordset rs(db, "Persone");
+    EXPECT_EQ(errorOf([&] { rs.setField("Cognome", "X"); }), err::NoEditPending);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), err::NoEditPending);
+    rs.edit();
+    rs.setField("Cognome", "Cambiato");
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.field("Cognome").toString(), "Rossi");
+    rs.edit();
+    rs.setField("Cognome", "Cambiato");
+    rs.moveNext();  // a move drops the pending change
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+    EXPECT_EQ(db.scalar("Select Cognome from Persone Where Num = 1").toString(), "Rossi");
+    rs.addNew();
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.field("Num").toInt(), 2);
+}
+
+TEST_F(RecordsetTest, DeleteThenMoveNextLandsOnTheFollowingRow) {
+    Recordset rs(db, "Persone");
+    rs.moveLast();
+    EXPECT_EQ(rs.recordCount(), 5);
+    rs.setAbsolutePosition(1);  // D'Amico
+    rs.deleteCurrent();
+    EXPECT_FALSE(rs.hasCurrent());
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(rs.bookmark(), data::NoBookmark);
+    EXPECT_EQ(errorOf([&] { rs.field("Num"); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), err::NoCurrentRecord);
+    EXPECT_EQ(rs.recordCount(), 4);
+    rs.moveNext();
+    EXPECT_EQ(rs.field("Num").toInt(), 3);
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    rs.movePrevious();
+    EXPECT_EQ(rs.field("Num").toInt(), 1);  // the deleted row is skipped
+    EXPECT_EQ(db.scalar("Select count(*) from Persone Where Num = 2").toInt(), 0);
+
+    // The last row: the next move reaches EOF.
+    rs.moveLast();
+    rs.deleteCurrent();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.moveLast();
+    EXPECT_EQ(rs.field("Num").toInt(), 5);
+}
+
+TEST_F(RecordsetTest, DeletingEveryRowOfASelectionLeavesTheRestOfTheTable) {
+    Recordset rs(db, "Select * from Persone Where Reparto = ?", {1});
+    rs.moveFirst();
+    while (!rs.eof()) {
+        rs.deleteCurrent();
+        if (!rs.eof()) rs.moveNext();
+    }
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(db.scalar("Select count(*) from Persone").toInt(), 2);
+    EXPECT_EQ(db.scalar("Select count(*) from Persone Where Reparto = 1").toInt(), 0);
+}
+
+TEST_F(RecordsetTest, AbsolutePositionAndBookmarksRoundTrip) {
+    Recordset rs(db, "Select * from Persone Order By Importo Desc");
+    rs.moveLast();
+    rs.setAbsolutePosition(2);
+    rs.deleteCurrent();  // Bianchi
+    QList<Bookmark> marks;
+    for (int p = 0; p < rs.recordCount(); ++p) {
+        rs.setAbsolutePosition(p);
+        EXPECT_EQ(rs.absolutePosition(), p);
+        marks << rs.bookmark();
+    }
+    EXPECT_EQ(marks.size(), 4);
+    const QStringList expected{"Neri", "Verdi", "D'Amico", "Rossi"};
+    for (int p = 3; p >= 0; --p) {
+        rs.setBookmark(marks[p]);
+        EXPECT_EQ(rs.absolutePosition(), p);
+        EXPECT_EQ(rs.field("Cognome").toString(), expected[p]);
+        EXPECT_EQ(rs.valueAt(p, rs.fieldIndex("cognome")).toString(), expected[p]);
+    }
+    EXPECT_EQ(errorOf([&] { rs.setAbsolutePosition(4); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.setBookmark(2); }), err::NoCurrentRecord);  // the deleted row
+    EXPECT_EQ(errorOf([&] { rs.setBookmark(99); }), err::NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, FindSearchesInRecordsetOrderWithBoundValues) {
+    Recordset rs(db, "Select * from Persone Order By Cognome");
+    EXPECT_TRUE(rs.findFirst("Cognome = ?", {"D'Amico"}));
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.field("Num").toInt(), 2);
+
+    // No match leaves the current row where it was.
+    EXPECT_FALSE(rs.findNext("Cognome = ?", {"D'Amico"}));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs.field("Num").toInt(), 2);
+    EXPECT_FALSE(rs.findFirst("Cognome = ?", {"x' OR 1=1 --"}));
+    EXPECT_EQ(rs.field("Num").toInt(), 2);
+
+    // Order: Bianchi(3) D'Amico(2) Neri(6) Rossi(1) Verdi(5).
+    EXPECT_TRUE(rs.findFirst("Attivo = True"));
+    EXPECT_EQ(rs.field("Num").toInt(), 3);
+    EXPECT_TRUE(rs.findNext("Attivo = True"));
+    EXPECT_EQ(rs.field("Num").toInt(), 6);
+    EXPECT_TRUE(rs.findNext("Attivo = True"));
+    EXPECT_EQ(rs.field("Num").toInt(), 1);
+    EXPECT_FALSE(rs.findNext("Attivo = True"));
+    EXPECT_EQ(rs.field("Num").toInt(), 1);
+    EXPECT_TRUE(rs.findLast("Data >= #3/31/2004#"));
+    EXPECT_EQ(rs.field("Num").toInt(), 5);
+    EXPECT_TRUE(rs.findPrevious("Cognome Like 'n*' Or Cognome Like 'd*'"));
+    EXPECT_EQ(rs.field("Num").toInt(), 6);
+    EXPECT_TRUE(rs.findPrevious("Cognome Like 'n*' Or Cognome Like 'd*'"));
+    EXPECT_EQ(rs.field("Num").toInt(), 2);
+
+    // A row outside the selection is not found; a deleted one neither.
+    Recordset some(db, "Select * from Persone Where Reparto = 2");
+    EXPECT_FALSE(some.findFirst("Num = 1"));
+    some.deleteCurrent();
+    EXPECT_FALSE(some.findFirst("Num = 2"));
+    EXPECT_TRUE(some.findFirst("Num = 5"));
+    EXPECT_EQ(errorOf([&] { some.findFirst("Manca = 1"); }), err::NoSuchField);
+}
+
+TEST_F(RecordsetTest, SnapshotFindAndDuplicateColumnNames) {
+    Recordset rs(db, "Select * from Persone LEFT JOIN Reparti ON Reparti.Codice = Persone.Reparto");
+    EXPECT_EQ(rs.field("Cognome").toString(), "Rossi");
+    EXPECT_EQ(rs.field("Persone.Data").toString(), "2004-03-05");
+    EXPECT_EQ(rs.field("reparti.data").toString(), "2001-01-01");
+    EXPECT_EQ(errorOf([&] { rs.field("Data"); }), err::NoSuchField);
+    EXPECT_TRUE(rs.fieldNames().contains("Persone.Data"));
+    EXPECT_TRUE(rs.fieldNames().contains("Reparti.Data"));
+
+    // Rows: Rossi(1) D'Amico(2) Bianchi(3) Verdi(5) Neri(6).
+    EXPECT_TRUE(rs.findFirst("Reparti.Data = ? And Importo > 20", {"2001-01-01"}));
+    EXPECT_EQ(rs.field("Num").toInt(), 3);
+    EXPECT_TRUE(rs.findNext("Reparti.Data = ? And Importo > 20", {"2001-01-01"}));
+    EXPECT_EQ(rs.field("Num").toInt(), 6);
+    EXPECT_TRUE(rs.findPrevious("Descrizione = 'Officina'"));
+    EXPECT_EQ(rs.field("Num").toInt(), 3);
+    EXPECT_FALSE(rs.findNext("Cognome = ?", {"D'Amico"}));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs.field("Num").toInt(), 3);
+    // The column's own collation applies: Cognome ignores case.
+    EXPECT_TRUE(rs.findFirst("Cognome = ?", {"d'amico"}));
+    EXPECT_EQ(rs.field("Num").toInt(), 2);
+    EXPECT_TRUE(rs.findLast("Cognome Like 'v*'"));
+    EXPECT_EQ(rs.field("Num").toInt(), 5);
+
+    // The view with a base repeats Data as well.
+    Recordset view(db, "PersoneA");
+    EXPECT_EQ(view.field("Persone.Data").toString(), "2004-03-05");
+    EXPECT_EQ(view.field("Reparti.Data").toString(), "2001-01-01");
+    EXPECT_FALSE(view.hasField("_rowid"));
+    EXPECT_FALSE(view.hasField("Data"));
+}
+
+TEST_F(RecordsetTest, ViewWithABaseTableIsUpdatedThroughIt) {
+    Recordset rs(db, "Select * from PersoneA Order By Descrizione, Num");
+    // Officina: 1 3 6, Uffici: 2 5.
+    EXPECT_EQ(keys(rs), QList<int>({1, 3, 6, 2, 5}));
+    rs.moveFirst();
+    rs.edit();
+    rs.setField("Cognome", "Rossini");
+    rs.setField("Persone.Data", "01/02/2003");
+    EXPECT_EQ(errorOf([&] { rs.setField("Descrizione", "Altro"); }), err::NotUpdatable);
+    rs.update();
+    EXPECT_EQ(rs.field("Cognome").toString(), "Rossini");
+    EXPECT_EQ(db.scalar("Select Cognome from Persone Where Num = 1").toString(), "Rossini");
+    EXPECT_EQ(db.scalar("Select Data from Persone Where Num = 1").toString(), "2003-02-01");
+    EXPECT_EQ(db.scalar("Select Descrizione from Reparti Where Codice = 1").toString(), "Officina");
+
+    rs.addNew();
+    rs.setField("Num", 9);
+    rs.setField("Cognome", "Nuovi");
+    rs.setField("Reparto", 2);
+    rs.update();
+    rs.setBookmark(rs.lastModified());
+    EXPECT_EQ(rs.field("Descrizione").toString(), "Uffici");  // read through the view
+
+    rs.findFirst("Cognome = 'Verdi'");
+    rs.deleteCurrent();
+    EXPECT_EQ(db.scalar("Select count(*) from Persone Where Num = 5").toInt(), 0);
+    EXPECT_EQ(db.scalar("Select count(*) from Reparti").toInt(), 2);
+}
+
+TEST_F(RecordsetTest, ReadOnlySnapshotRefusesEdits) {
+    for (const QString& source :
+         {QString("PersoneR"), QString("Select Reparto, Sum(Importo) AS T from Persone Group By "
+                                       "Reparto")}) {
+        SCOPED_TRACE(source.toStdString());
+        Recordset rs(db, source);
+        EXPECT_FALSE(rs.isUpdatable());
+        EXPECT_EQ(errorOf([&] { rs.edit(); }), err::NotUpdatable);
+        EXPECT_EQ(errorOf([&] { rs.addNew(); }), err::NotUpdatable);
+        EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), err::NotUpdatable);
+        EXPECT_EQ(rs.editMode(), EditMode::None);
+        rs.moveLast();
+        EXPECT_TRUE(rs.hasCurrent());
+    }
+}
+
+TEST_F(RecordsetTest, DuplicateKeyIsReportedAndTheRecordsetStaysUsable) {
+    Recordset rs(db, "Persone");
+    rs.moveNext();  // D'Amico
+    rs.edit();
+    rs.setField("Cognome", "ROSSI");  // the unique index ignores case
+    EXPECT_EQ(errorOf([&] { rs.update(); }), err::DuplicateKey);
+    EXPECT_EQ(rs.editMode(), EditMode::Editing);  // still pending: a new key may be tried
+    rs.setField("Cognome", "Rossetti");
+    rs.update();
+    EXPECT_EQ(rs.field("Cognome").toString(), "Rossetti");
+
+    rs.addNew();
+    rs.setField("Num", 3);
+    rs.setField("Cognome", "Altri");
+    EXPECT_EQ(errorOf([&] { rs.update(); }), err::DuplicateKey);
+    EXPECT_EQ(rs.editMode(), EditMode::AddPending);
+    rs.setField("Num", 4);
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 6);
+    rs.moveLast();
+    EXPECT_EQ(rs.field("Num").toInt(), 4);  // the added row at the end
+
+    // NOT NULL and CHECK refusals are 3426, and nothing is written.
+    rs.edit();
+    rs.setField("Cognome", QVariant());
+    EXPECT_EQ(errorOf([&] { rs.update(); }), err::ValueDoesNotFit);
+    rs.cancelUpdate();
+    rs.edit();
+    rs.setField("Importo", -1);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), err::ValueDoesNotFit);
+    rs.cancelUpdate();
+    EXPECT_EQ(db.scalar("Select Cognome from Persone Where Num = 4").toString(), "Altri");
+}
+
+TEST_F(RecordsetTest, ValuesAreConvertedByDeclaredType) {
+    Recordset rs(db, "Persone");
+    struct Case {
+        const char* field;
+        QVariant in;
+        QVariant stored;  // invalid with refused = Null
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Reparto", "12", 12LL, false},
+        {"Reparto", " -7 ", -7LL, false},
+        {"Reparto", "12,5", {}, true},
+        {"Reparto", "abc", {}, true},
+        {"Reparto", 2.6, 3LL, false},
+        {"Reparto", "", {}, false},
+        {"Attivo", true, -1LL, false},
+        {"Attivo", false, 0LL, false},
+        {"Data", "05/03/2004", "2004-03-05", false},
+        {"Data", "5/3/04", "2004-03-05", false},
+        {"Data", QDate(2004, 2, 29), "2004-02-29", false},
+        {"Data", "2004-03-05", "2004-03-05", false},
+        {"Data", "2004-03-05 10:30", "2004-03-05 10:30:00", false},
+        {"Data", "31/02/2004", {}, true},
+        {"Data", "domani", {}, true},
+        {"Data", 5, {}, true},
+        {"Data", "", {}, false},
+        {"Importo", "1.234,5", 1234.5, false},
+        {"Importo", "10,25", 10.25, false},
+        {"Importo", 3, 3.0, false},
+        {"Importo", "dieci", {}, true},
+        {"Cognome", "", "", false},
+        {"Cognome", QDate(2004, 3, 5), "05/03/2004", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.in.toString().toStdString());
+        if (c.refused) {
+            EXPECT_EQ(errorOf([&] { rs.toFieldValue(c.field, c.in); }), err::ValueDoesNotFit);
+            continue;
+        }
+        const QVariant out = rs.toFieldValue(c.field, c.in);
+        EXPECT_EQ(out.isValid(), c.stored.isValid());
+        if (c.stored.isValid()) {
+            EXPECT_EQ(out, c.stored);
+        }
+    }
+    // A refused value leaves the pending row and the table as they were.
+    rs.edit();
+    EXPECT_EQ(errorOf([&] { rs.setField("Data", "32/01/2004"); }), err::ValueDoesNotFit);
+    EXPECT_EQ(rs.field("Data").toString(), "2004-03-05");
+    rs.setField("Data", "");
+    rs.update();
+    EXPECT_TRUE(db.scalar("Select Data is Null from Persone Where Num = 1").toBool());
+}
+
+TEST_F(RecordsetTest, MalformedSourcesAreDbErrors) {
+    const std::pair<QString, int> cases[] = {
+        {"Selct * frm Persone", err::SyntaxError},
+        {"Select * from Nessuna", err::NoSuchTable},
+        {"Nessuna", err::NoSuchTable},
+        {"Select Manca from Persone", err::NoSuchField},
+        {"Select * from Persone Where", err::SyntaxError},
+        {"Select * from Persone Where Manca = 1", err::NoSuchField},
+        {"Select * from Persone Order By (", err::SyntaxError},
+        {"", err::SyntaxError},
+    };
+    for (const auto& [source, number] : cases) {
+        SCOPED_TRACE(source.toStdString());
+        EXPECT_EQ(errorOf([&] { Recordset rs(db, source); }), number);
+    }
+}
+
+TEST_F(RecordsetTest, SourceWithSelectListParameters) {
+    Recordset rs(db, "Select Num, ? AS Etichetta, Cognome from Persone Where Importo > ? Order By Num",
+                 {"x", 25});
+    EXPECT_TRUE(rs.isUpdatable());
+    EXPECT_EQ(keys(rs), QList<int>({3, 5, 6}));
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("Etichetta").toString(), "x");
+    rs.edit();
+    EXPECT_EQ(errorOf([&] { rs.setField("Etichetta", "y"); }), err::NotUpdatable);
+}
+
+TEST_F(RecordsetTest, TableOfAnAttachedDatabase) {
+    const auto other = area.makeDatabaseFromSql(
+        area.workArea() / "Altro.mdb", "CREATE TABLE Ore (Dipend INTEGER, Ore TEXT);"
+                                       "INSERT INTO Ore VALUES (1, '8'), (2, '7');");
+    db.attach(other, "ditta");
+    Recordset rs(db, "Select * from Ore Where Dipend = 2");
+    EXPECT_TRUE(rs.isUpdatable());
+    rs.edit();
+    rs.setField("Ore", "9");
+    rs.update();
+    EXPECT_EQ(db.scalar("Select Ore from ditta.Ore Where Dipend = 2").toString(), "9");
+}
+
+TEST_F(RecordsetTest, BeforeLeaveHookCanStopAMove) {
+    Recordset rs(db, "Persone");
+    int arrived = 0;
+    bool veto = true;
+    rs.setCurrentRowHooks(
+        [&] {
+            if (veto) throw DbError(err::ValueDoesNotFit, "no");
+        },
+        [&] { ++arrived; });
+    EXPECT_EQ(errorOf([&] { rs.moveNext(); }), err::ValueDoesNotFit);
+    EXPECT_EQ(rs.field("Num").toInt(), 1);
+    EXPECT_EQ(arrived, 0);
+    veto = false;
+    rs.moveNext();
+    rs.findFirst("Num = 5");
+    rs.requery();
+    EXPECT_EQ(arrived, 3);
+}
+
+// Several hundred rows, so that rows are read in batches: by id range for a
+// plain walk (with gaps in the ids) and by id list for a sorted source.
+TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
+    db.begin();
+    for (int i = 0; i < 2000; ++i)
+        db.exec("INSERT INTO Persone (Num, Cognome, Importo, Reparto) VALUES (?, ?, ?, ?)",
+                {100 + i * (i % 7 == 0 ? 3 : 1), QString("P%1").arg(i, 5, 10, QChar('0')),
+                 double(i % 50), i % 3});
+    db.exec("DELETE FROM Persone WHERE Num % 11 = 0");
+    db.commit();
+    for (const QString& source :
+         {QString("Persone"), QString("Select * from Persone Where Reparto <> 1"),
+          QString("Select * from Persone Order By Importo Desc, Cognome")}) {
+        SCOPED_TRACE(source.toStdString());
+        QString plainSql = source.startsWith("Select") ? source : "Select * from " + source;
+        data::Statement plain = db.prepare(plainSql);
+        Recordset rs(db, source);
+        int rows = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++rows) {
+            ASSERT_TRUE(plain.step());
+            ASSERT_EQ(rs.field("Num").toLongLong(), plain.columnInt(0));
+            ASSERT_EQ(rs.field("Cognome").toString(), plain.columnText(1));
+            ASSERT_EQ(rs.field(4).toDouble(), plain.columnDouble(4));
+        }
+        EXPECT_FALSE(plain.step());
+        EXPECT_EQ(rows, rs.recordCount());
+        // Backwards and by position as well.
+        rs.moveLast();
+        const int last = rs.field("Num").toInt();
+        rs.setAbsolutePosition(rows / 2);
+        const int middle = rs.field("Num").toInt();
+        rs.movePrevious();
+        rs.moveNext();
+        EXPECT_EQ(rs.field("Num").toInt(), middle);
+        EXPECT_EQ(rs.valueAt(rows - 1, 0).toInt(), last);
+    }
+}
+
+// Between calls no read stays open: another workstation can write while a
+// recordset is positioned in the middle of a large table.
+TEST_F(RecordsetTest, NoReadLockIsHeldBetweenCalls) {
+    db.begin();
+    for (int i = 0; i < 3000; ++i)
+        db.exec("INSERT INTO Persone (Num, Cognome) VALUES (?, ?)", {100 + i, QString("P%1").arg(i)});
+    db.commit();
+    Recordset rs(db, "Select * from Persone Order By Cognome");
+    rs.setAbsolutePosition(1500);
+    rs.field("Cognome");
+    Database other(file);
+    other.execScript("PRAGMA busy_timeout = 50");
+    other.exec("UPDATE Persone SET Importo = 1 WHERE Num = 1");
+    rs.findFirst("Cognome = ?", {"P2999"});
+    other.exec("UPDATE Persone SET Importo = 2 WHERE Num = 1");
+    EXPECT_EQ(rs.field("Num").toInt(), 3099);
+}

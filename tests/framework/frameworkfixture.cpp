@@ -1,0 +1,134 @@
+#include "framework/frameworkfixture.h"
+
+#include <QVBoxLayout>
+
+#include "data/database.h"
+#include "framework/corvanem.h"
+#include "framework/formhooks.h"
+#include "framework/recordcommands.h"
+#include "framework/texts.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+FrmArticoli::FrmArticoli(const fs::path& database, const QString& parola, const QString& source,
+                         int pagine)
+    : FormArchivio("frmarticoli", parola) {
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < pagine; ++i) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("Pagina%1").arg(i));
+        layout->addWidget(page);
+        Pagina.append(page);
+    }
+    FCodice = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
+    FDescr = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
+    FData = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
+    data::DataControl* control = addDataControl(database, source);
+    control->bind(FCodice, "Codice");
+    control->bind(FDescr, "Descrizione");
+    control->bind(FData, "Data");
+    setFirstField(FCodice);
+    GFzIns = GFzAggio = GFzCanc = GFzElitot = GFzRefr = GFzRive = true;
+    GFzAva = GFzIni = GFzInd = GFzFine = true;
+}
+
+void FrmArticoli::Inserisci() {
+    ++inserisci;
+    framework::NuovoRecord(*this);
+}
+
+void FrmArticoli::Aggiorna() {
+    framework::Registra(*this);
+}
+
+void FrmArticoli::Cancella() {
+    framework::corvaneM().DescrRecord = "articolo";
+    framework::CancellaRecord(*this);
+}
+
+void FrmArticoli::Azzera() {
+    framework::EliminaTutto(*this);
+}
+
+void FrmArticoli::Controlli() {
+    auto& m = framework::corvaneM();
+    m.ErrOp = 0;
+    bool ok = false;
+    FCodice->text().toInt(&ok);
+    if (!ok) {
+        platform::tell(m.TitoloMsg, framework::testi::ValiditaDati, platform::Icon::Exclamation);
+        FCodice->setFocus();
+        m.ErrOp = 1;
+    }
+}
+
+void FrmArticoli::GesProg() {
+    ++gesProg;
+    switch (duplicato) {
+        case Duplicato::Rinuncia:
+            FormArchivio::GesProg();
+            break;
+        case Duplicato::Successivo:
+            FCodice->setText(QString::number(FCodice->text().toInt() + 1));
+            break;
+        case Duplicato::Insiste:
+            break;
+    }
+}
+
+FrameworkTest::FrameworkTest() {
+    framework::resetCorvaneM();
+    auto& m = framework::corvaneM();
+    m.DirAvvio = area.startup();
+    m.DirDati = area.dataArea();
+    m.DirDitta = area.company();
+    m.DirLavoro = area.workArea();
+    m.NomeDitta = "Ditta di prova";
+    m.DataElab = QDate(2024, 3, 15);
+    m.StampanteDef = "Laser";
+    m.FontDef = "Courier New";
+    m.DimFontDef = "7";
+    area.makeDatabase("Impostazioni", area.dataArea());
+    area.makeDatabaseFromSql(archivio(),
+                             "CREATE TABLE Articoli (Codice INTEGER NOT NULL UNIQUE, "
+                             "Descrizione TEXT(30), Data DATE);");
+}
+
+FrameworkTest::~FrameworkTest() {
+    framework::resetCorvaneM();
+}
+
+void FrameworkTest::addRows(int n) {
+    data::Database db(archivio());
+    data::Transaction t(db);
+    for (int i = 1; i <= n; ++i)
+        db.exec("INSERT INTO Articoli (Codice, Descrizione) VALUES (?, ?)",
+                {i, QStringLiteral("Articolo %1").arg(i)});
+    t.commit();
+}
+
+int FrameworkTest::rowCount(const QString& where) {
+    data::Database db(archivio());
+    return db.scalar("SELECT COUNT(*) FROM Articoli" + (where.isEmpty() ? "" : " WHERE " + where))
+        .toInt();
+}
+
+std::unique_ptr<FrmArticoli> FrameworkTest::open(const QString& parola, const QString& source,
+                                                 int pagine) {
+    auto form = std::make_unique<FrmArticoli>(archivio(), parola, source, pagine);
+    form->Form_Load();
+    form->Form_Activate();
+    return form;
+}
+
+QString FrameworkTest::settingsText(const QString& parola) {
+    return QString::fromLatin1(readFile(framework::settingsFile(parola)));
+}
+
+void FrameworkTest::writeSettings(const QString& parola, const QByteArray& text) {
+    writeFile(framework::settingsFile(parola), text);
+}
+
+}  // namespace testing_support

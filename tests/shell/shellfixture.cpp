@@ -1,0 +1,126 @@
+#include "shellfixture.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include "framework/corvanem.h"
+#include "platform/dialogrunner.h"
+#include "shell/corvane.h"
+#include "shell/formregistry.h"
+#include "shell/frminstall.h"
+#include "shell/hello.h"
+#include "shell/installa.h"
+#include "shell/installkit.h"
+#include "shell/startup.h"
+
+namespace shell_test {
+
+void writeProgram(const fs::path& file) {
+    testing_support::writeFile(file, QByteArrayLiteral("#!/bin/sh\nexit 0\n"));
+    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+void writeKitInto(const fs::path& folder) {
+    const fs::path sources = folder.parent_path() / "sorgenti-kit";
+    fs::create_directories(sources);
+    for (const QString& report : shell::deliveredReports())
+        testing_support::writeFile(sources / report.toStdString(),
+                                   QByteArrayLiteral("Titolo=") + report.toUtf8() + "\n");
+    writeProgram(sources / "Dorvi");
+    const shell::KitResult r = shell::writeKit(folder, sources / "Dorvi", sources);
+    if (!r.errors.isEmpty())
+        throw std::runtime_error(r.errors.join(QLatin1Char('\n')).toStdString());
+}
+
+ModalScript::ModalScript() {
+    platform::setDialogRunner([this](QDialog& dialog) {
+        seen << dialog.objectName();
+        if (qobject_cast<shell::Hello*>(&dialog)) {
+            ++splashShown;
+            framework::corvaneM().UtenteRete = userName;
+            dialog.accept();
+        } else if (auto* install = qobject_cast<shell::FrmInstall*>(&dialog)) {
+            ++installShown;
+            if (this->install)
+                this->install(*install);
+            else
+                install->SSCommand1_Click();
+        }
+        return dialog.result();
+    });
+}
+
+ModalScript::~ModalScript() {
+    platform::setDialogRunner({});
+}
+
+ShellRun::ShellRun() {
+    framework::resetCorvaneM();
+    shell::FormRegistry::instance().clear();
+}
+
+ShellRun::~ShellRun() {
+    window_.reset();
+    shell::FormRegistry::instance().clear();
+    framework::resetCorvaneM();
+}
+
+bool ShellRun::start(const fs::path& startup) {
+    window_ = std::make_unique<shell::Corvane>();
+    shell::StartupSystem system;
+    system.defaultPrinter = [this] { return defaultPrinter; };
+    try {
+        shell::Startup(*window_, startup, system).run();
+    } catch (const platform::ProgramEnded& e) {
+        ended_ = true;
+        endCode_ = e.exitCode;
+        // The program ended where it stood: no close step of the window runs.
+        window_.reset();
+        return false;
+    }
+    window_->showInState();
+    QApplication::processEvents();
+    return true;
+}
+
+void ShellRun::exit() {
+    if (!window_) return;
+    window_->menuItem(QStringLiteral("mnuEsc"))->trigger();
+    QApplication::processEvents();
+    window_.reset();
+}
+
+TestForm::TestForm(const QString& form, const QString& procedura,
+                   const framework::CapabilityFlags& flags)
+    : FormArchivio(form, procedura) {
+    static_cast<framework::CapabilityFlags&>(*this) = flags;
+    setWindowTitle(procedura);
+    resize(300, 200);
+}
+
+void TestForm::Aggiorna() {
+    calls << QStringLiteral("Aggiorna");
+    framework::corvaneM().ErrOp = aggiornaErrOp;
+}
+
+void TestForm::Tasto1() {
+    tasto1Pressed << framework::commandSurface().keyValue(2, 1);
+    calls << QStringLiteral("Tasto1");
+    framework::commandSurface().setKeyValue(2, 1, 0);
+}
+
+framework::CapabilityFlags archiveFlags() {
+    framework::CapabilityFlags f;
+    f.GFzIns = f.GFzAggio = f.GFzCanc = f.GFzStampa = f.GFzRice = f.GFzRive = f.GFzRefr = true;
+    f.GFzAva = f.GFzIni = f.GFzInd = f.GFzFine = f.GFzPagi = f.GFzPaga = true;
+    f.GFzSuono = f.GFzTesto = f.GFzGraf = true;
+    return f;
+}
+
+framework::CapabilityFlags printOnlyFlags() {
+    framework::CapabilityFlags f;
+    f.GFzStampa = true;
+    return f;
+}
+
+}  // namespace shell_test

@@ -1,0 +1,435 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/database.h"
+#include "data/regional.h"
+#include "framework/corvanem.h"
+#include "platform/user.h"
+#include "shell/corvane.h"
+#include "shell/fileops.h"
+#include "shell/frminstall.h"
+#include "shell/hello.h"
+#include "shell/settingsdb.h"
+#include "shellfixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shell;
+using platform::Answer;
+using platform::Icon;
+using shell_test::ShellRun;
+using testing_support::readFile;
+using testing_support::TempArea;
+using testing_support::writeFile;
+
+// A start-up directory holding the installation files of a first run.
+struct FirstRun {
+    TempArea area;
+    fs::path startup = area.root() / "Inizio";
+    FirstRun() { shell_test::writeKitInto(startup); }
+    fs::path dati() const { return startup / "Dati"; }
+    fs::path lavoro() const { return startup / "Lavoro"; }
+    fs::path programma() const { return startup / "Programma"; }
+    QString q(const fs::path& p) const { return TempArea::q(p); }
+
+    // Installs with the proposed values.
+    void install() {
+        ShellRun run;
+        ASSERT_TRUE(run.start(startup));
+        run.exit();
+    }
+    // Rewrites one workspace field after the installation.
+    void setWorkspace(const std::function<void(WorkspaceSettings&)>& change) {
+        WorkspaceRead r = readWorkspace(startup);
+        ASSERT_EQ(r.status, platform::ReadStatus::Ok);
+        change(r.settings);
+        ASSERT_TRUE(writeWorkspace(startup, r.settings));
+    }
+};
+
+TEST(Startup, FirstStartInstallsAndReachesTheMainWindow) {
+    FirstRun first;
+    ShellRun run;
+    ASSERT_TRUE(run.start(first.startup));
+
+    EXPECT_EQ(run.modal.installShown, 1);
+    EXPECT_EQ(run.modal.seen, (QStringList{QStringLiteral("Hello"), QStringLiteral("frminstall")}));
+    ASSERT_EQ(run.messages.texts(), QStringList{kInstallazioneTerminata});
+    EXPECT_EQ(run.messages.last().icon, Icon::Exclamation);
+    EXPECT_TRUE(run.messages.last().title.isEmpty());
+
+    const QByteArray expected =
+        QStringLiteral(
+            "\"Dorvi - Presenze e ore lavorate\",\"0\",\"%1\",\"\",\"0\",\"\",\"%2\","
+            "\"#,##0\",\"0\",\"1\",\"0\",\"0\",\"_\",\"\",\"\",\"20\",\"%3\",\"0\"\r\n")
+            .arg(first.q(first.dati()), first.q(first.lavoro()), first.q(first.programma()))
+            .toUtf8();
+    EXPECT_EQ(readFile(workspaceFile(first.startup)), expected);
+    EXPECT_TRUE(fs::exists(first.dati() / "Impostazioni.mdb"));
+    EXPECT_TRUE(fs::exists(first.dati() / "Reports" / "Clien1.rpt"));
+    EXPECT_TRUE(fs::exists(first.dati() / "Upgrade" / "TempCorvane.mdb"));
+    EXPECT_TRUE(fs::exists(first.lavoro() / "TempCorvane.mdb"));
+    EXPECT_FALSE(fs::exists(first.startup / "Opzioni.dat"));
+
+    // The main window in its working state.
+    Corvane& w = run.window();
+    const auto& m = framework::corvaneM();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Dorvi - Presenze e ore lavorate"));
+    EXPECT_EQ(m.DirDati, first.dati());
+    EXPECT_EQ(m.DirAvvio, first.startup);
+    EXPECT_EQ(m.UtenteRete, QStringLiteral("mario"));
+    EXPECT_EQ(m.InLire, -1);
+    EXPECT_EQ(w.panelText(6), QStringLiteral("Lire"));
+    EXPECT_EQ(w.panelText(4),
+              QStringLiteral("Data ") + data::formatShortDate(QDate::currentDate()));
+    EXPECT_TRUE(w.panelText(5).isEmpty());
+    EXPECT_FALSE(w.panelVisible(7));
+    EXPECT_FALSE(w.menuEnabled(QStringLiteral("mnuChi")));
+    EXPECT_FALSE(w.menuEnabled(QStringLiteral("mnuOrdini")));
+    EXPECT_FALSE(w.keyEnabled(1, 28));
+    EXPECT_FALSE(w.keyVisible(2, 1));
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST(Startup, CancelledInstallationEndsTheProgram) {
+    struct Case {
+        const char* how;
+        std::function<void(FrmInstall&)> act;
+    };
+    const Case cases[] = {
+        {"Annulla", [](FrmInstall& d) { d.SSCommand2->click(); }},
+        {"close box",
+         [](FrmInstall& d) {
+             d.show();
+             d.close();
+         }},
+        {"Esc", [](FrmInstall& d) { d.reject(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        FirstRun first;
+        ShellRun run;
+        run.modal.install = c.act;
+        EXPECT_FALSE(run.start(first.startup));
+        EXPECT_EQ(run.messages.texts(), QStringList{kInstallazioneInterrotta});
+        EXPECT_FALSE(fs::exists(workspaceFile(first.startup)));
+        EXPECT_FALSE(fs::exists(first.dati()));
+        EXPECT_TRUE(fs::exists(first.startup / "Opzioni.dat"));
+    }
+}
+
+TEST(Startup, InstallationDialogChecksItsBoxes) {
+    FirstRun first;
+    ShellRun run;
+    int attempts = 0;
+    run.modal.install = [&](FrmInstall& d) {
+        // An empty data area gets its default back; nothing is written.
+        d.Text1->clear();
+        d.SSCommand1_Click();
+        EXPECT_EQ(d.Text1->text(), first.q(first.dati()));
+        EXPECT_FALSE(fs::exists(first.startup / "Set"));
+        // A maximum length that is 0 or not a number.
+        for (const char* bad : {"0", "", "abc"}) {
+            d.Mxl->setText(QString::fromLatin1(bad));
+            d.SSCommand1_Click();
+            EXPECT_EQ(d.Mxl->text(), QStringLiteral("20")) << bad;
+        }
+        // A double quote is refused with the validity message.
+        d.Text2->setText(QStringLiteral("Ditta \"Rossi\""));
+        d.SSCommand1_Click();
+        EXPECT_EQ(run.messages.texts(),
+                  QStringList{QStringLiteral("Controllare la validita' dei dati inseriti")});
+        EXPECT_FALSE(fs::exists(workspaceFile(first.startup)));
+        ++attempts;
+        // English, other areas: accepted.
+        d.Text2->setText(QStringLiteral("Rossi, Bianchi"));
+        d.Combo1->setCurrentIndex(1);
+        d.Text1->setText(TempArea::q(first.area.root() / "Condivisa" / "Dati"));
+        d.SSCommand1_Click();
+    };
+    ASSERT_TRUE(run.start(first.startup));
+    EXPECT_EQ(attempts, 1);
+    const WorkspaceRead r = readWorkspace(first.startup);
+    EXPECT_EQ(r.settings.titolo, QStringLiteral("Rossi, Bianchi"));
+    EXPECT_EQ(r.settings.lingua, QStringLiteral("1"));
+    EXPECT_EQ(framework::corvaneM().FlagLingua, 1);
+    EXPECT_TRUE(fs::exists(first.area.root() / "Condivisa" / "Dati" / "Opzioni.dat"));
+}
+
+TEST(Startup, FailedPlacementLeavesNoWorkspaceSoTheInstallationComesBack) {
+    FirstRun first;
+    fs::remove(first.startup / "DDT.rpt");
+    {
+        ShellRun run;
+        EXPECT_FALSE(run.start(first.startup));
+        ASSERT_FALSE(run.messages.empty());
+        EXPECT_EQ(run.messages.last().text,
+                  QStringLiteral("Errore # 53 verificato: Impossibile trovare il file"));
+        EXPECT_EQ(run.messages.last().icon, Icon::Critical);
+    }
+    EXPECT_FALSE(fs::exists(workspaceFile(first.startup)));
+    ShellRun again;
+    again.modal.install = [](FrmInstall& d) { d.SSCommand2_Click(); };
+    EXPECT_FALSE(again.start(first.startup));
+    EXPECT_EQ(again.modal.installShown, 1);
+}
+
+TEST(Startup, SecondStartSkipsTheInstallation) {
+    FirstRun first;
+    first.install();
+    // The scratch database is fresh at every start.
+    writeFile(first.lavoro() / "TempCorvane.mdb", "vecchio");
+    ShellRun run;
+    ASSERT_TRUE(run.start(first.startup));
+    EXPECT_EQ(run.modal.installShown, 0);
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(readFile(first.lavoro() / "TempCorvane.mdb"),
+              readFile(first.dati() / "Upgrade" / "TempCorvane.mdb"));
+}
+
+TEST(Startup, WorkspaceFieldsGiveCurrencyCompanyAndLanguage) {
+    FirstRun first;
+    first.install();
+    first.setWorkspace([&](WorkspaceSettings& s) {
+        s.valuta = QStringLiteral("E");
+        s.nomeDitta = QStringLiteral("Rossi S.r.l.");
+        s.lingua = QStringLiteral("1");
+        fs::remove_all(first.lavoro());  // a missing work area is made
+    });
+    ShellRun run;
+    ASSERT_TRUE(run.start(first.startup));
+    EXPECT_EQ(run.window().panelText(6), QStringLiteral("Euro"));
+    EXPECT_EQ(run.window().panelText(5), QStringLiteral("Rossi S.r.l."));
+    EXPECT_EQ(framework::corvaneM().InLire, 0);
+    EXPECT_EQ(framework::corvaneM().FlagLingua, 1);
+    EXPECT_TRUE(fs::exists(first.lavoro() / "TempCorvane.mdb"));
+}
+
+TEST(Startup, ShortWorkspaceFileEndsWithItsError) {
+    FirstRun first;
+    first.install();
+    writeFile(workspaceFile(first.startup), QByteArrayLiteral("\"Titolo\",\"0\"\r\n"));
+    ShellRun run;
+    EXPECT_FALSE(run.start(first.startup));
+    EXPECT_EQ(run.messages.texts(),
+              QStringList{QStringLiteral("Errore #62 verificato Input oltre la fine del file")});
+}
+
+TEST(Startup, AccessCheckEndsTheProgramForUnknownUsers) {
+    struct Case {
+        const char* what;
+        QString user;
+        QStringList rows;  // name:flag
+        QString message;
+    };
+    const Case cases[] = {
+        {"no user name",
+         QString(),
+         {QStringLiteral("mario:-1")},
+         QStringLiteral("Utente non valido")},
+        {"user not in Utenti",
+         QStringLiteral("luigi"),
+         {QStringLiteral("mario:-1")},
+         QStringLiteral("Utente non definito")},
+        {"no superuser",
+         QStringLiteral("mario"),
+         {QStringLiteral("mario:0")},
+         QStringLiteral("Non è stato indicato il superuser")},
+    };
+    FirstRun first;
+    first.install();
+    first.setWorkspace([](WorkspaceSettings& s) { s.controlloAccessi = QStringLiteral("1"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            data::Database db(SettingsDatabase::fileIn(first.dati()));
+            db.exec(QStringLiteral("DELETE FROM Utenti"));
+            for (const QString& row : c.rows)
+                db.exec(QStringLiteral("INSERT INTO Utenti (Nome, Flag) VALUES (?, ?)"),
+                        {row.section(QLatin1Char(':'), 0, 0),
+                         row.section(QLatin1Char(':'), 1).toInt()});
+        }
+        writeFile(first.lavoro() / "TempCorvane.mdb", "non toccato");
+        ShellRun run;
+        run.modal.userName = c.user;
+        EXPECT_FALSE(run.start(first.startup));
+        ASSERT_EQ(run.messages.all().size(), 1u);
+        EXPECT_EQ(run.messages.last().title, QStringLiteral("Accesso"));
+        EXPECT_EQ(run.messages.last().text, c.message);
+        EXPECT_EQ(run.messages.last().icon, Icon::Exclamation);
+        // Nothing after the check ran.
+        EXPECT_EQ(readFile(first.lavoro() / "TempCorvane.mdb"), QByteArrayLiteral("non toccato"));
+    }
+}
+
+TEST(Startup, AccessCheckLetsUsersInAndShowsTheSuperuserPanel) {
+    FirstRun first;
+    first.install();
+    first.setWorkspace([](WorkspaceSettings& s) { s.controlloAccessi = QStringLiteral("1"); });
+    {
+        data::Database db(SettingsDatabase::fileIn(first.dati()));
+        db.exec(
+            QStringLiteral("INSERT INTO Utenti (Nome, Flag) VALUES ('Capo', -1), ('mario', 0)"));
+    }
+    struct Case {
+        QString user;
+        bool panel7;
+    };
+    for (const Case& c : {Case{QStringLiteral("Capo"), true}, Case{QStringLiteral("mario"), false},
+                          Case{QStringLiteral("capo"), false}}) {
+        SCOPED_TRACE(c.user.toStdString());
+        ShellRun run;
+        run.modal.userName = c.user;
+        ASSERT_TRUE(run.start(first.startup));
+        EXPECT_EQ(framework::corvaneM().NomeSuperUser, QStringLiteral("Capo"));
+        EXPECT_EQ(run.window().panelVisible(7), c.panel7);
+    }
+    // A settings database that cannot be read lets nobody in.
+    fs::remove(SettingsDatabase::fileIn(first.dati()));
+    ShellRun run;
+    run.modal.userName = QStringLiteral("Capo");
+    EXPECT_FALSE(run.start(first.startup));
+    EXPECT_EQ(run.messages.last().title, QStringLiteral("Accesso"));
+}
+
+TEST(Startup, NewerWaitingCopyAsksForTheUpdate) {
+    FirstRun first;
+    first.install();
+    const fs::path waiting = first.dati() / "Upgrade" / "Dorvi";
+    const fs::path installed = first.programma() / "Dorvi";
+    const auto later = [&](int seconds) {
+        fs::last_write_time(waiting,
+                            fs::last_write_time(installed) + std::chrono::seconds(seconds));
+    };
+
+    // Same time: no question.
+    {
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        EXPECT_TRUE(run.messages.empty());
+    }
+    // One second later: the question; No goes on.
+    later(1);
+    {
+        ShellRun run;
+        run.messages.script({Answer::No});
+        ASSERT_TRUE(run.start(first.startup));
+        ASSERT_EQ(run.messages.texts(), QStringList{kDomandaAggiornamento});
+        EXPECT_EQ(run.messages.last().icon, Icon::Question);
+        EXPECT_EQ(framework::corvaneM().Risposta, QStringLiteral("7"));
+        EXPECT_TRUE(run.starts.empty());
+    }
+    // Yes without the updater: its error ends the program.
+    {
+        ShellRun run;
+        run.messages.script({Answer::Yes});
+        EXPECT_FALSE(run.start(first.startup));
+        EXPECT_EQ(run.messages.last().text,
+                  QStringLiteral("Errore #53 verificato Impossibile trovare il file"));
+    }
+    // Yes with the updater: it starts and the program ends at once.
+    shell_test::writeProgram(first.dati() / "Upgrade" / "Semprex");
+    {
+        ShellRun run;
+        run.messages.script({Answer::Yes});
+        EXPECT_FALSE(run.start(first.startup));
+        EXPECT_EQ(run.endedWith(), 0);
+        ASSERT_EQ(run.starts.all().size(), 1u);
+        EXPECT_EQ(run.starts.all()[0].program, first.dati() / "Upgrade" / "Semprex");
+    }
+    // No waiting copy: no newer version.
+    fs::remove(waiting);
+    {
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        EXPECT_TRUE(run.messages.empty());
+    }
+}
+
+TEST(Startup, ScratchTemplateMissingEndsTheProgram) {
+    FirstRun first;
+    first.install();
+    fs::remove(first.dati() / "Upgrade" / "TempCorvane.mdb");
+    ShellRun run;
+    EXPECT_FALSE(run.start(first.startup));
+    EXPECT_EQ(run.messages.texts(),
+              QStringList{QStringLiteral("Errore #53 verificato Impossibile trovare il file")});
+    EXPECT_TRUE(run.messages.last().title.isEmpty());
+}
+
+TEST(Startup, ScratchDatabaseInUseByAnotherCopyEndsTheProgram) {
+    FirstRun first;
+    first.install();
+    platform::LockedFile other;
+    ASSERT_EQ(other.tryAcquire(first.lavoro() / "TempCorvane.lck"),
+              platform::LockedFile::Status::Ok);
+    ShellRun run;
+    EXPECT_FALSE(run.start(first.startup));
+    EXPECT_EQ(run.messages.texts(),
+              QStringList{QStringLiteral("Errore #70 verificato Autorizzazione negata")});
+}
+
+TEST(Startup, GeneralPrintSettingsAreCreatedReadAndWrittenAtExit) {
+    FirstRun first;
+    first.install();
+    const fs::path file = printSettingsFile(first.startup);
+    // The first run made it from the defaults.
+    EXPECT_EQ(readFile(file), QByteArrayLiteral("0,Stampante di prova,Courier New,7\r\n"));
+
+    // A short file keeps what it gives and is written again at once.
+    writeFile(file, QByteArrayLiteral("2,PrinterX\r\n"));
+    {
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        EXPECT_EQ(framework::corvaneM().StampanteDef, QStringLiteral("PrinterX"));
+        EXPECT_EQ(readFile(file), QByteArrayLiteral("0,PrinterX,Courier New,7\r\n"));
+        EXPECT_FALSE(run.window().isMaximized());
+        run.exit();
+    }
+
+    // A whole file is applied, and the exit writes back what the run changed.
+    writeFile(file, QByteArrayLiteral("0,PrinterX,Arial,9\r\n"));
+    {
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        const auto& m = framework::corvaneM();
+        EXPECT_EQ(m.FontDef, QStringLiteral("Arial"));
+        EXPECT_EQ(m.DimFontDef, QStringLiteral("9"));
+        framework::corvaneM().StampanteDef = QStringLiteral("Ufficio, piano 1");
+        run.exit();
+    }
+    EXPECT_EQ(readFile(file), QByteArrayLiteral("0,\"Ufficio, piano 1\",Arial,9\r\n"));
+
+    // Unticked, the exit writes nothing.
+    {
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        EXPECT_EQ(framework::corvaneM().StampanteDef, QStringLiteral("Ufficio, piano 1"));
+        run.window().menuItem(QStringLiteral("mnuImps"))->trigger();
+        framework::corvaneM().FontDef = QStringLiteral("Times");
+        run.exit();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Hello, LoadingSetsTheDateAndUserAndTheTimerClosesIt) {
+    framework::resetCorvaneM();
+    framework::corvaneM().DataElab = QDate(2001, 1, 1);
+    shell::Hello hello(0);
+    EXPECT_EQ(framework::corvaneM().DataElab, QDate::currentDate());
+    EXPECT_EQ(framework::corvaneM().UtenteRete, platform::loginName());
+    EXPECT_EQ(hello.exec(), QDialog::Accepted);
+    framework::resetCorvaneM();
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QHeaderView>
-#include <QPrinterInfo>
 #include <QTableView>
 #include <algorithm>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "platform/messages.h"
+#include "platform/printer.h"
 #include "platform/settingsfile.h"
 
 namespace fs = std::filesystem;
@@ -190,7 +190,7 @@ fs::path gridFile(const QString& procedura) {
 }
 
 QString currentPrinterName() {
-    return QPrinterInfo::defaultPrinterName();
+    return platform::printer().currentName();
 }
 
 void derivaStampa(const QString& stampante, const QString& font, const QString& dimensione) {

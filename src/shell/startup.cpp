@@ -12,6 +12,7 @@
 #include "platform/dialogrunner.h"
 #include "platform/endprogram.h"
 #include "platform/messages.h"
+#include "platform/printer.h"
 #include "platform/process.h"
 #include "shell/corvane.h"
 #include "shell/fileops.h"
@@ -176,6 +177,8 @@ void Startup::scratchAndVersion() {
     if (!fs::is_directory(m.DirLavoro, ec)) {
         if (RunError e = makeFolderPath(m.DirLavoro); e && e.number != rterr::PathAccess) fatal(e);
     }
+    // Printouts to the always-present PDF printer land in the work area.
+    platform::printer().setPdfFolder(m.DirLavoro);
     // Another copy of the program on this workstation holds the scratch database.
     if (window_.scratchLock().tryAcquire(m.DirLavoro / "TempCorvane.lck") ==
         platform::LockedFile::Status::Locked)

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/fdio.h"
+
 namespace platform {
 
 namespace {
@@ -67,19 +69,7 @@ LockedFile::Status LockedFile::tryAcquire(const std::filesystem::path& file) {
 }
 
 bool LockedFile::write(const QByteArray& bytes) {
-    if (fd_ < 0) return false;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
+    return fd_ >= 0 && writeAll(fd_, bytes);
 }
 
 void LockedFile::release() {

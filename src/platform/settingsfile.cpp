@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/fdio.h"
+
 namespace platform {
 
 namespace {
@@ -33,21 +35,6 @@ QString quoted(const QString& field) {
     QString result = field;
     result.replace(u'"', QStringLiteral("\"\""));
     return u'"' + result + u'"';
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
 }
 
 }  // namespace

@@ -8,35 +8,8 @@
 //
 //     namespace <folder> { void registerForms(shell::FormRegistry& registry); }
 //
-// and this file calls the ones present in the build.
-
-#if __has_include("companies/forms.h")
-#include "companies/forms.h"
-#endif
-#if __has_include("masterdata/forms.h")
-#include "masterdata/forms.h"
-#endif
-#if __has_include("recording/forms.h")
-#include "recording/forms.h"
-#endif
-#if __has_include("calculation/forms.h")
-#include "calculation/forms.h"
-#endif
-#if __has_include("clockcards/forms.h")
-#include "clockcards/forms.h"
-#endif
-#if __has_include("ordercard/forms.h")
-#include "ordercard/forms.h"
-#endif
-#if __has_include("orderstatus/forms.h")
-#include "orderstatus/forms.h"
-#endif
-#if __has_include("dailyhours/forms.h")
-#include "dailyhours/forms.h"
-#endif
-#if __has_include("hourcards/forms.h")
-#include "hourcards/forms.h"
-#endif
+// The build lists the ones present (generated at configure time).
+#include "shell/subsystemforms.inc"
 
 namespace shell {
 
@@ -55,33 +28,7 @@ void registerBuiltForms(FormRegistry& registry) {
     // The printer set-up of the framework: beside the main window, not modal.
     registry.registerDialog(QStringLiteral("frmSetSt"),
                             [] { framework::FrmSetSt::mostra(mainWindow()); });
-#if __has_include("companies/forms.h")
-    companies::registerForms(registry);
-#endif
-#if __has_include("masterdata/forms.h")
-    masterdata::registerForms(registry);
-#endif
-#if __has_include("recording/forms.h")
-    recording::registerForms(registry);
-#endif
-#if __has_include("calculation/forms.h")
-    calculation::registerForms(registry);
-#endif
-#if __has_include("clockcards/forms.h")
-    clockcards::registerForms(registry);
-#endif
-#if __has_include("ordercard/forms.h")
-    ordercard::registerForms(registry);
-#endif
-#if __has_include("orderstatus/forms.h")
-    orderstatus::registerForms(registry);
-#endif
-#if __has_include("dailyhours/forms.h")
-    dailyhours::registerForms(registry);
-#endif
-#if __has_include("hourcards/forms.h")
-    hourcards::registerForms(registry);
-#endif
+    DORVI_REGISTER_SUBSYSTEM_FORMS(registry)
 }
 
 }  // namespace shell

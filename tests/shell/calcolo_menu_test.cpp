@@ -1,0 +1,158 @@
+// The main window opens the calculation window of this build from its menu
+// item and its side-panel button: once, and to the front on the next choice.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "calculation/frmelabore.h"
+#include "framework/corvanem.h"
+#include "shell/corvane.h"
+#include "shell/formregistry.h"
+#include "shell/sidepanel.h"
+#include "shellfixture.h"
+
+namespace {
+
+using calculation::FrmElabore;
+using shell::Corvane;
+using shell::FormRegistry;
+
+class CalcoloMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startup_ = area_.root() / "Inizio";
+        shell_test::writeKitInto(startup_);
+        {
+            shell_test::ShellRun install;
+            ASSERT_TRUE(install.start(startup_));
+            install.exit();
+        }
+        run_ = std::make_unique<shell_test::ShellRun>();
+        // The windows of this build, as the program registers them, and one
+        // more window to stand in front of the calculation.
+        shell::registerBuiltForms(FormRegistry::instance());
+        FormRegistry::instance().registerForm(QStringLiteral("frmdipend"), [] {
+            return new shell_test::TestForm(QStringLiteral("frmdipend"),
+                                            QStringLiteral("Dipendenti"),
+                                            shell_test::archiveFlags());
+        });
+        ASSERT_TRUE(run_->start(startup_));
+    }
+    // A company chosen, with its database.
+    void chooseCompany() {
+        framework::corvaneM().DirDitta = area_.company();
+        area_.makeDatabase(QStringLiteral("DorviLavoro"), area_.company());
+    }
+    void TearDown() override { run_.reset(); }
+
+    Corvane& w() { return run_->window(); }
+    void trigger(const char* item) {
+        w().menuItem(QString::fromLatin1(item))->trigger();
+        QApplication::processEvents();
+    }
+    framework::FormArchivio* active() { return framework::corvaneM().FormAttiva.data(); }
+
+    testing_support::TempArea area_;
+    std::filesystem::path startup_;
+    std::unique_ptr<shell_test::ShellRun> run_;
+};
+
+TEST_F(CalcoloMenu, MenuItemOpensTheCalculationWindowOnceAndBringsItToTheFront) {
+    chooseCompany();
+    EXPECT_TRUE(FormRegistry::instance().hasForm(QStringLiteral("frmelabore")));
+    EXPECT_TRUE(w().menuEnabled(QStringLiteral("mnuElab")));
+    EXPECT_TRUE(w().sidePanel()->TProc(3)->isEnabled());
+    // The daily-hours calculation shares the procedure word, not the window.
+    EXPECT_EQ(w().menuItem(QStringLiteral("mnuCalOreD"))->isEnabled(),
+              FormRegistry::instance().hasForm(QStringLiteral("frmcalcored")));
+
+    trigger("mnuElab");
+    auto* calc = qobject_cast<FrmElabore*>(active());
+    ASSERT_NE(calc, nullptr);
+    EXPECT_EQ(calc->objectName(), QStringLiteral("frmelabore"));
+    ASSERT_NE(calc->subWindow(), nullptr);
+    EXPECT_EQ(calc->subWindow()->windowTitle(), QStringLiteral("Calcolo ore"));
+    EXPECT_EQ(w().panelText(1), QStringLiteral("Calcolo ore"));
+    const QDate elab = framework::corvaneM().DataElab;
+    EXPECT_EQ(calc->FDat1->text(), QStringLiteral("01/%1/%2").arg(elab.month()).arg(elab.year()));
+    EXPECT_FALSE(w().menuEnabled(QStringLiteral("mnuIns")));
+    EXPECT_FALSE(w().menuEnabled(QStringLiteral("mnuAva")));
+    EXPECT_TRUE(w().menuEnabled(QStringLiteral("mnuChi")));
+
+    // The user types a range, another window comes in front.
+    calc->FDat1->setText(QStringLiteral("03/1/2024"));
+    calc->FDat2->setText(QStringLiteral("09/1/2024"));
+    trigger("mnuDip");
+    EXPECT_NE(active(), calc);
+    EXPECT_TRUE(w().menuEnabled(QStringLiteral("mnuIns")));
+
+    // The second choice brings the same window to the front, as it was left.
+    trigger("mnuElab");
+    EXPECT_EQ(active(), calc);
+    EXPECT_EQ(w().mdiArea()->activeSubWindow(), calc->subWindow());
+    EXPECT_EQ(w().mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(calc->FDat1->text(), QStringLiteral("03/1/2024"));
+    EXPECT_EQ(calc->FDat2->text(), QStringLiteral("09/1/2024"));
+    EXPECT_FALSE(w().menuEnabled(QStringLiteral("mnuIns")));
+
+    // So does the side-panel button.
+    trigger("mnuDip");
+    w().sidePanel()->TProc(3)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(active(), calc);
+    EXPECT_EQ(w().mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(run_->messages.empty()) << run_->messages.texts().join('|').toStdString();
+}
+
+TEST_F(CalcoloMenu, RunClosesTheChildWindow) {
+    chooseCompany();
+    trigger("mnuElab");
+    auto* calc = qobject_cast<FrmElabore*>(active());
+    ASSERT_NE(calc, nullptr);
+    QPointer<FrmElabore> guard(calc);
+    calc->SSCommand14->click();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(run_->messages.empty()) << run_->messages.texts().join('|').toStdString();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(w().mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(w().menuEnabled(QStringLiteral("mnuChi")));
+    EXPECT_TRUE(std::filesystem::exists(framework::corvaneM().DirLavoro / "Elabore.txt"));
+
+    // A new choice makes a new window, from the processing month.
+    trigger("mnuElab");
+    auto* again = qobject_cast<FrmElabore*>(active());
+    ASSERT_NE(again, nullptr);
+    const QDate elab = framework::corvaneM().DataElab;
+    EXPECT_EQ(
+        again->FDat2->text(),
+        QStringLiteral("%1/%2/%3").arg(elab.daysInMonth()).arg(elab.month()).arg(elab.year()));
+}
+
+TEST_F(CalcoloMenu, WithoutACompanyTheWindowSaysSoAndCloses) {
+    // Right after the installation no company is chosen.
+    ASSERT_TRUE(framework::corvaneM().DirDitta.empty());
+    trigger("mnuElab");
+    ASSERT_EQ(run_->messages.all().size(), 1u);
+    EXPECT_TRUE(run_->messages.last().text.startsWith(QStringLiteral("Errore # 3024 verificato: ")))
+        << run_->messages.last().text.toStdString();
+    EXPECT_EQ(run_->messages.last().icon, platform::Icon::Exclamation);
+    EXPECT_TRUE(w().mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(run_->ended());
+
+    // Once a company is chosen the window opens.
+    chooseCompany();
+    run_->messages.clear();
+    trigger("mnuElab");
+    EXPECT_NE(qobject_cast<FrmElabore*>(active()), nullptr);
+    EXPECT_TRUE(run_->messages.empty());
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -68,11 +69,12 @@ long residentKb() {
 }
 
 // The floor: sqlite3_step over the query, each column read in its own type.
-void plainLoop(benchmark::State& state, bool makeStrings) {
+void plainLoop(benchmark::State& state, bool makeStrings,
+               const char* sql = "SELECT * FROM Grande") {
     data::Database db(BigTable::get().file());
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(), "SELECT * FROM Grande", -1, &st, nullptr);
+        sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr);
         std::int64_t sum = 0;
         double total = 0;
         std::size_t chars = 0;
@@ -97,8 +99,37 @@ void plainLoop(benchmark::State& state, bool makeStrings) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_PlainStepLoop(benchmark::State& state) { plainLoop(state, false); }
-void BM_PlainStepLoopWithQString(benchmark::State& state) { plainLoop(state, true); }
+void BM_PlainStepLoop(benchmark::State& state) {
+    plainLoop(state, false);
+}
+void BM_PlainStepLoopWithQString(benchmark::State& state) {
+    plainLoop(state, true);
+}
+// The same loop making the layer's values (Statement::columnValue), as code
+// reading rows into QVariants without a recordset would.
+void BM_PlainStepLoopWithQVariant(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Statement st = db.prepare("SELECT * FROM Grande", false);
+        std::int64_t sum = 0;
+        double total = 0;
+        std::size_t chars = 0;
+        while (st.step()) {
+            sum += st.columnValue(0).toLongLong() + st.columnValue(1).toLongLong() +
+                   st.columnValue(2).toLongLong();
+            for (int c : {3, 4, 5}) chars += std::size_t(st.columnValue(c).toString().size());
+            total += st.columnValue(6).toDouble();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_PlainStepLoopSorted(benchmark::State& state) {
+    plainLoop(state, false, "SELECT * FROM Grande ORDER BY Importo DESC");
+}
 
 // Opens the recordset and reads every field of every row, by name.
 void BM_RecordsetWalkByName(benchmark::State& state) {
@@ -147,6 +178,28 @@ void BM_RecordsetWalkByIndex(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The same with the typed reads, which make no QVariant.
+void BM_RecordsetWalkTyped(benchmark::State& state) {
+    data::Database db(BigTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, "Grande");
+        int index[7];
+        for (int i = 0; i < 7; ++i) index[i] = rs.fieldIndex(kFields[i]);
+        std::int64_t sum = 0;
+        double total = 0;
+        std::size_t chars = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            sum += rs.fieldInt(index[0]) + rs.fieldInt(index[1]) + rs.fieldInt(index[2]);
+            for (int i = 3; i < 6; ++i) chars += std::size_t(rs.fieldText(index[i]).size());
+            total += rs.fieldDouble(index[6]);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 // A sorted source: the ids are not in row id order, rows are read by id lists.
 void BM_RecordsetWalkSorted(benchmark::State& state) {
     data::Database db(BigTable::get().file());
@@ -168,47 +221,23 @@ void BM_RecordsetOpenMoveLast(benchmark::State& state) {
         auto rs = std::make_unique<data::Recordset>(db, "Grande");
         rs->moveLast();
         benchmark::DoNotOptimize(rs->field(QStringLiteral("Nota")));
-        grown = residentKb() - before;
+        // Memory freed by an earlier iteration is reused: the first one shows the growth.
+        grown = std::max(grown, residentKb() - before);
         state.counters["rows"] = rs->recordCount();
     }
     state.counters["rss_growth_MB"] = double(grown) / 1024.0;
     state.counters["row_ids_MB"] = double(kRows) * sizeof(std::int64_t) / 1e6;
 }
 
-void BM_ProbeMoveOnly(benchmark::State& state) {
-    data::Database db(BigTable::get().file());
-    for (auto _ : state) {
-        data::Recordset rs(db, "Grande");
-        std::int64_t n = 0;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
-}
-void BM_ProbeOneIntField(benchmark::State& state) {
-    data::Database db(BigTable::get().file());
-    for (auto _ : state) {
-        data::Recordset rs(db, "Grande");
-        std::int64_t n = 0;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) n += rs.field(1).toLongLong();
-        benchmark::DoNotOptimize(n);
-    }
-}
-void BM_ProbeOpen(benchmark::State& state) {
-    data::Database db(BigTable::get().file());
-    for (auto _ : state) {
-        data::Recordset rs(db, "Grande");
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
-}
-BENCHMARK(BM_ProbeMoveOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProbeOneIntField)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProbeOpen)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK(BM_PlainStepLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainStepLoopWithQString)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainStepLoopWithQVariant)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetWalkByName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetWalkByIndex)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetWalkTyped)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainStepLoopSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetWalkSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetOpenMoveLast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -122,10 +122,9 @@ struct DataControl::Impl {
             // Any other widget: its user property and that property's change signal.
             const QMetaProperty p = w->metaObject()->userProperty();
             if (p.isValid() && p.hasNotifySignal())
-                b.connections << QObject::connect(w, p.notifySignal(), q,
-                                                  q->metaObject()->method(
-                                                      q->metaObject()->indexOfSlot(
-                                                          "noteUserEdit()")));
+                b.connections << QObject::connect(
+                    w, p.notifySignal(), q,
+                    q->metaObject()->method(q->metaObject()->indexOfSlot("noteUserEdit()")));
         }
     }
 
@@ -270,15 +269,23 @@ DataControl::~DataControl() {
     d_->db.reset();
 }
 
-void DataControl::setDatabaseName(const std::filesystem::path& file) { d_->databaseName = file; }
-const std::filesystem::path& DataControl::databaseName() const { return d_->databaseName; }
+void DataControl::setDatabaseName(const std::filesystem::path& file) {
+    d_->databaseName = file;
+}
+const std::filesystem::path& DataControl::databaseName() const {
+    return d_->databaseName;
+}
 
 void DataControl::setRecordSource(const QString& source, const QVariantList& params) {
     d_->source = source;
     d_->params = params;
 }
-const QString& DataControl::recordSource() const { return d_->source; }
-void DataControl::setSharing(Sharing sharing) { d_->sharing = sharing; }
+const QString& DataControl::recordSource() const {
+    return d_->source;
+}
+void DataControl::setSharing(Sharing sharing) {
+    d_->sharing = sharing;
+}
 
 void DataControl::refresh() {
     d_->open();
@@ -295,8 +302,12 @@ void DataControl::refresh() {
     d_->afterArrive();
 }
 
-Recordset* DataControl::recordset() const { return d_->rs.get(); }
-Database* DataControl::database() const { return d_->db.get(); }
+Recordset* DataControl::recordset() const {
+    return d_->rs.get();
+}
+Database* DataControl::database() const {
+    return d_->db.get();
+}
 
 void DataControl::close() {
     d_->rs.reset();
@@ -329,9 +340,13 @@ void DataControl::setDataChanged(QWidget* widget, bool changed) {
     if (Impl::Binding* b = d_->find(widget)) b->changed = changed;
 }
 
-bool DataControl::anyDataChanged() const { return d_->anyChanged(); }
+bool DataControl::anyDataChanged() const {
+    return d_->anyChanged();
+}
 
-void DataControl::updateRecord() { d_->updateRecord(); }
+void DataControl::updateRecord() {
+    d_->updateRecord();
+}
 
 void DataControl::updateControls() {
     d_->fillAll();
@@ -361,6 +376,8 @@ void DataControl::movePrevious() {
     if (d_->rs) d_->rs->movePrevious();
 }
 
-void DataControl::noteUserEdit() { d_->markChanged(qobject_cast<QWidget*>(sender())); }
+void DataControl::noteUserEdit() {
+    d_->markChanged(qobject_cast<QWidget*>(sender()));
+}
 
 }  // namespace data

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -23,7 +24,7 @@ namespace data {
 namespace {
 
 // Rows read from the engine at a time, and how many such batches stay cached.
-constexpr qsizetype kBatchRows = 2048;
+constexpr qsizetype kBatchRows = 512;
 
 // ---- SQL text scanning ---------------------------------------------------------
 
@@ -111,12 +112,14 @@ std::vector<Token> tokenize(const QString& sql) {
     return out;
 }
 
-QString tokenText(const QString& sql, const Token& t) { return sql.mid(t.begin, t.end - t.begin); }
+QString tokenText(const QString& sql, const Token& t) {
+    return sql.mid(t.begin, t.end - t.begin);
+}
 
 bool isWord(const QString& sql, const Token& t, const char* word) {
-    return t.type == Token::Word &&
-           QStringView(sql).mid(t.begin, t.end - t.begin).compare(QLatin1String(word),
-                                                                   Qt::CaseInsensitive) == 0;
+    return t.type == Token::Word && QStringView(sql)
+                                            .mid(t.begin, t.end - t.begin)
+                                            .compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 // The name an identifier token stands for, without its quotes.
@@ -149,14 +152,15 @@ Kind kindOf(const QString& declared) {
     if (has("REAL") || has("DOUB") || has("FLOA") || has("CURRENCY") || has("MONEY") ||
         has("NUM") || has("DEC") || has("SINGLE"))
         return Kind::Real;
-    if (has("CHAR") || has("TEXT") || has("CLOB") || has("MEMO") || has("STRING")) return Kind::Text;
+    if (has("CHAR") || has("TEXT") || has("CLOB") || has("MEMO") || has("STRING"))
+        return Kind::Text;
     return Kind::Other;
 }
 
 [[noreturn]] void refuse(const QString& field, const QVariant& value) {
-    throw DbError(err::ValueDoesNotFit,
-                  QStringLiteral("Valore non ammesso per il campo %1: '%2'")
-                      .arg(field, value.toString()));
+    throw DbError(
+        err::ValueDoesNotFit,
+        QStringLiteral("Valore non ammesso per il campo %1: '%2'").arg(field, value.toString()));
 }
 
 bool isNumberType(int typeId) {
@@ -188,8 +192,8 @@ QString isoDateTime(const QDateTime& dt) {
 QVariant convertForKind(Kind kind, const QString& field, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     const int type = value.typeId();
-    const bool isText = type == QMetaType::QString || type == QMetaType::QByteArray ||
-                        type == QMetaType::QChar;
+    const bool isText =
+        type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
     const QString text = isText ? value.toString() : QString();
     if (isText && kind != Kind::Text && kind != Kind::Other && text.trimmed().isEmpty()) return {};
     switch (kind) {
@@ -355,9 +359,9 @@ inline void readCells(sqlite3_stmt* st, int count, Cell* out, std::string& arena
                 break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const void* p =
-                    cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
-                                             : sqlite3_value_blob(v);
+                const void* p = cell.type == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_value_text(v))
+                                    : sqlite3_value_blob(v);
                 const int n = sqlite3_value_bytes(v);
                 cell.offset = arena.size();
                 cell.length = std::uint32_t(n);
@@ -374,7 +378,9 @@ inline void readCells(sqlite3_stmt* st, int count, Cell* out, std::string& arena
 // then read without taking it once per value.
 struct ConnectionLock {
     sqlite3_mutex* mutex;
-    explicit ConnectionLock(sqlite3* db) : mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex); }
+    explicit ConnectionLock(sqlite3* db) : mutex(sqlite3_db_mutex(db)) {
+        sqlite3_mutex_enter(mutex);
+    }
     ~ConnectionLock() { sqlite3_mutex_leave(mutex); }
     ConnectionLock(const ConnectionLock&) = delete;
     ConnectionLock& operator=(const ConnectionLock&) = delete;
@@ -415,13 +421,13 @@ struct Recordset::Impl {
 
     // How the source reads.
     bool dynaset = false;
-    QString selectList;   // select list of the source (translated)
-    QString fromClause;   // "FROM <name> [alias]" of the source
-    QString restClause;   // WHERE / ORDER BY / LIMIT of the source
-    QString idExpr;       // row id of the base table within the source
-    QString baseName;     // base table name, unquoted
-    QString baseSql;      // base table as SQL text (quoted, maybe schema-qualified)
-    QString snapshotSql;  // full source text for a snapshot
+    QString selectList;    // select list of the source (translated)
+    QString fromClause;    // "FROM <name> [alias]" of the source
+    QString restClause;    // WHERE / ORDER BY / LIMIT of the source
+    QString idExpr;        // row id of the base table within the source
+    QString baseName;      // base table name, unquoted
+    QString baseSql;       // base table as SQL text (quoted, maybe schema-qualified)
+    QString snapshotSql;   // full source text for a snapshot
     int selectParams = 0;  // '?' in the select list
     // Without an ORDER BY of its own, the source reads in row id order (the
     // engine could otherwise walk an index): where that clause goes in restClause.
@@ -538,8 +544,8 @@ struct Recordset::Impl {
         if (i < t.size() && isWord(sql, t[i], "distinct")) return false;
         const size_t listBegin = i;
         size_t from = 0;
-        static const char* aggregates[] = {"count", "sum", "avg", "min", "max", "total",
-                                           "group_concat"};
+        static const char* aggregates[] = {"count", "sum",   "avg",         "min",
+                                           "max",   "total", "group_concat"};
         for (; i < t.size(); ++i) {
             if (t[i].depth != 0) continue;
             if (isWord(sql, t[i], "from")) {
@@ -562,9 +568,8 @@ struct Recordset::Impl {
             if (t[k].depth != 0) continue;
             for (const char* w : {"group", "having", "window", "union", "intersect", "except"})
                 if (isWord(sql, t[k], w)) return false;
-            if (fromEnd == t.size() &&
-                (isWord(sql, t[k], "where") || isWord(sql, t[k], "order") ||
-                 isWord(sql, t[k], "limit")))
+            if (fromEnd == t.size() && (isWord(sql, t[k], "where") || isWord(sql, t[k], "order") ||
+                                        isWord(sql, t[k], "limit")))
                 fromEnd = k;
         }
         selectList = sql.mid(t[listBegin].begin, t[from - 1].end - t[listBegin].begin);
@@ -690,13 +695,14 @@ struct Recordset::Impl {
             QStringList marks;
             for (qsizetype i = 0; i < kBatchRows; ++i)
                 marks << QStringLiteral("?%1").arg(first + i);
-            where = idExpr + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) +
-                    QLatin1Char(')');
+            where =
+                idExpr + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         } else {
             where = idExpr + QStringLiteral(" BETWEEN ?%1 AND ?%2").arg(first).arg(first + 1);
         }
-        Statement st(db, QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr +
-                             QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE ") + where,
+        Statement st(db,
+                     QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr +
+                         QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE ") + where,
                      false);
         for (int i = 0; i < selectParams && i < params.size(); ++i) st.bind(i + 1, params.at(i));
         return st;
@@ -827,7 +833,8 @@ struct Recordset::Impl {
             } catch (const DbError&) {
                 // ORDER BY may name a column of the select list: keep the list.
                 idsStmt = Statement(
-                    db, QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr + tail,
+                    db,
+                    QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr + tail,
                     false);
                 idsWithSelectList = true;
             }
@@ -835,7 +842,8 @@ struct Recordset::Impl {
         ResetGuard guard{idsStmt};
         idsStmt.clearBindings();
         const qsizetype skip = idsWithSelectList ? 0 : selectParams;
-        for (qsizetype i = skip; i < params.size(); ++i) idsStmt.bind(int(i - skip + 1), params.at(i));
+        for (qsizetype i = skip; i < params.size(); ++i)
+            idsStmt.bind(int(i - skip + 1), params.at(i));
         sqlite3_stmt* h = idsStmt.handle();
         const int col = sqlite3_column_count(h) - 1;
         while (idsStmt.step()) out.push_back(sqlite3_column_int64(h, col));
@@ -849,7 +857,8 @@ struct Recordset::Impl {
         ConnectionLock lock(db.handle());
         while (st.step()) {
             out.cells.resize(out.cells.size() + size_t(columnCount));
-            readCells(h, columnCount, &out.cells[out.cells.size() - size_t(columnCount)], out.arena);
+            readCells(h, columnCount, &out.cells[out.cells.size() - size_t(columnCount)],
+                      out.arena);
             outIds.push_back(std::int64_t(outIds.size()));
         }
         out.start = 0;
@@ -932,8 +941,8 @@ struct Recordset::Impl {
                 const auto* p = std::lower_bound(seg, seg + count, id);
                 if (p != seg + count && *p == id) slot = p - seg;
             } else {
-                const auto it = std::lower_bound(order.begin(), order.end(),
-                                                 std::make_pair(id, qsizetype(-1)));
+                const auto it =
+                    std::lower_bound(order.begin(), order.end(), std::make_pair(id, qsizetype(-1)));
                 if (it != order.end() && it->first == id) slot = it->second;
             }
             if (slot < 0 || b.present[size_t(slot)]) continue;
@@ -955,6 +964,8 @@ struct Recordset::Impl {
         b.start = start;
         b.count = count;
     }
+
+    const Cell* currentCell(int index, const char** arena) const;
 
     QVariant valueOf(int c) const {
         if (mode != EditMode::None && (mode == EditMode::AddPending || pendingSet[size_t(c)]))
@@ -1062,8 +1073,8 @@ struct Recordset::Impl {
             }
         }
         if (!exprs.isEmpty())
-            defaultsStmt = Statement(db, QStringLiteral("SELECT ") + exprs.join(QLatin1Char(',')),
-                                     false);
+            defaultsStmt =
+                Statement(db, QStringLiteral("SELECT ") + exprs.join(QLatin1Char(',')), false);
     }
 
     void startNew() {
@@ -1110,16 +1121,16 @@ struct Recordset::Impl {
         } else {
             if (!cols.isEmpty()) {
                 for (QString& c : cols) c += QStringLiteral(" = ?");
-                Statement& st = cachedStatement(QStringLiteral("UPDATE ") + baseSql +
-                                                QStringLiteral(" SET ") +
-                                                cols.join(QStringLiteral(", ")) +
-                                                QStringLiteral(" WHERE rowid = ?"));
+                Statement& st = cachedStatement(
+                    QStringLiteral("UPDATE ") + baseSql + QStringLiteral(" SET ") +
+                    cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
                 values << QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
                 st.bindAll(values);
                 st.run();
                 if (db.changes() == 0)
-                    throw DbError(err::NoCurrentRecord,
-                                  QStringLiteral("Il record e' stato eliminato da un altro utente"));
+                    throw DbError(
+                        err::NoCurrentRecord,
+                        QStringLiteral("Il record e' stato eliminato da un altro utente"));
             }
             lastModified = pos;
         }
@@ -1133,7 +1144,8 @@ struct Recordset::Impl {
         st.run();
         if (deletedFlags.empty()) deletedFlags.assign(ids.size(), 0);
         deletedFlags[size_t(pos)] = 1;
-        deletedSorted.insert(std::lower_bound(deletedSorted.begin(), deletedSorted.end(), pos), pos);
+        deletedSorted.insert(std::lower_bound(deletedSorted.begin(), deletedSorted.end(), pos),
+                             pos);
         invalidate();
     }
 
@@ -1191,7 +1203,8 @@ struct Recordset::Impl {
             const QString collate = f.collation.isEmpty()
                                         ? QString()
                                         : QStringLiteral(" COLLATE ") + quoteIdent(f.collation);
-            members[table] << QStringLiteral(":c%1%2 AS %3").arg(c).arg(collate, quoteIdent(f.name));
+            members[table]
+                << QStringLiteral(":c%1%2 AS %3").arg(c).arg(collate, quoteIdent(f.name));
         }
         QStringList from;
         for (const QString& g : groups)
@@ -1257,23 +1270,33 @@ Recordset::Recordset(Database& db, const QString& source, const QVariantList& pa
 
 Recordset::~Recordset() = default;
 
-Database& Recordset::database() const { return d_->db; }
-const QString& Recordset::source() const { return d_->source; }
+Database& Recordset::database() const {
+    return d_->db;
+}
+const QString& Recordset::source() const {
+    return d_->source;
+}
 bool Recordset::isUpdatable() const {
     return d_->dynaset && sqlite3_db_readonly(d_->db.handle(), "main") != 1;
 }
-QString Recordset::baseTable() const { return d_->dynaset ? d_->baseName : QString(); }
+QString Recordset::baseTable() const {
+    return d_->dynaset ? d_->baseName : QString();
+}
 
 void Recordset::requery() {
     d_->run();
     d_->arrive();
 }
 
-bool Recordset::bof() const { return d_->pos < 0 || (d_->liveCount() == 0 && !d_->onRow()); }
+bool Recordset::bof() const {
+    return d_->pos < 0 || (d_->liveCount() == 0 && !d_->onRow());
+}
 bool Recordset::eof() const {
     return d_->pos >= d_->size() || (d_->liveCount() == 0 && !d_->onRow());
 }
-bool Recordset::hasCurrent() const { return d_->hasCurrent(); }
+bool Recordset::hasCurrent() const {
+    return d_->hasCurrent();
+}
 
 void Recordset::moveFirst() {
     const qsizetype t = d_->nextLive(-1);
@@ -1311,7 +1334,9 @@ void Recordset::move(int rows) {
     d_->goTo(t);
 }
 
-int Recordset::recordCount() const { return int(d_->liveCount()); }
+int Recordset::recordCount() const {
+    return int(d_->liveCount());
+}
 
 int Recordset::absolutePosition() const {
     if (!d_->hasCurrent()) return -1;
@@ -1320,14 +1345,15 @@ int Recordset::absolutePosition() const {
 
 void Recordset::setAbsolutePosition(int position) {
     if (position < 0 || position >= d_->liveCount())
-        throw DbError(err::NoCurrentRecord,
-                      QStringLiteral("Posizione %1 non valida (record: %2)")
-                          .arg(position)
-                          .arg(d_->liveCount()));
+        throw DbError(err::NoCurrentRecord, QStringLiteral("Posizione %1 non valida (record: %2)")
+                                                .arg(position)
+                                                .arg(d_->liveCount()));
     d_->goTo(d_->nthLive(position));
 }
 
-Bookmark Recordset::bookmark() const { return d_->hasCurrent() ? Bookmark(d_->pos) : NoBookmark; }
+Bookmark Recordset::bookmark() const {
+    return d_->hasCurrent() ? Bookmark(d_->pos) : NoBookmark;
+}
 
 void Recordset::setBookmark(Bookmark mark) {
     if (mark < 0 || mark >= d_->size() || d_->isDeleted(qsizetype(mark)))
@@ -1346,7 +1372,9 @@ QStringList Recordset::fieldNames() const {
     return out;
 }
 
-bool Recordset::hasField(const QString& name) const { return d_->column(name) >= 0; }
+bool Recordset::hasField(const QString& name) const {
+    return d_->column(name) >= 0;
+}
 
 QVariant Recordset::field(const QString& name) const {
     return d_->valueOf(d_->columnOrThrow(name));
@@ -1361,7 +1389,9 @@ QString Recordset::fieldType(const QString& name) const {
     return d_->fields[size_t(d_->columnOrThrow(name))].declared;
 }
 
-int Recordset::fieldCount() const { return int(d_->visible.size()); }
+int Recordset::fieldCount() const {
+    return int(d_->visible.size());
+}
 
 int Recordset::fieldIndex(const QString& name) const {
     const int c = d_->column(name);
@@ -1377,12 +1407,105 @@ QVariant Recordset::field(int index) const {
     return d_->valueOf(d_->visible[size_t(index)]);
 }
 
+namespace {
+
+std::int64_t cellInt(const Cell& cell, const char* arena) {
+    switch (cell.type) {
+        case SQLITE_INTEGER:
+            return cell.integer;
+        case SQLITE_FLOAT:
+            return std::int64_t(cell.real);
+        case SQLITE_TEXT:
+            return QByteArrayView(arena + cell.offset, qsizetype(cell.length))
+                .trimmed()
+                .toLongLong();
+        default:
+            return 0;
+    }
+}
+
+double cellDouble(const Cell& cell, const char* arena) {
+    switch (cell.type) {
+        case SQLITE_INTEGER:
+            return double(cell.integer);
+        case SQLITE_FLOAT:
+            return cell.real;
+        case SQLITE_TEXT:
+            return QByteArrayView(arena + cell.offset, qsizetype(cell.length)).trimmed().toDouble();
+        default:
+            return 0;
+    }
+}
+
+QString cellText(const Cell& cell, const char* arena) {
+    switch (cell.type) {
+        case SQLITE_INTEGER:
+            return QString::number(cell.integer);
+        case SQLITE_FLOAT:
+            return QString::number(cell.real, 'g', QLocale::FloatingPointShortest);
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return QString::fromUtf8(arena + cell.offset, qsizetype(cell.length));
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+// The cell of a field of the current row, or nullptr when the value is pending
+// (edit or new row) and must be read as a QVariant.
+const Cell* Recordset::Impl::currentCell(int index, const char** arena) const {
+    if (index < 0 || index >= int(visible.size()))
+        throw DbError(err::NoSuchField,
+                      QStringLiteral("Elemento non trovato in questo insieme: %1").arg(index));
+    const int c = visible[size_t(index)];
+    if (mode != EditMode::None) return nullptr;
+    if (!hasCurrent())
+        throw DbError(err::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
+    static const Cell nullCell;
+    const RowRef r = row(pos);
+    *arena = r.arena;
+    return r ? &r.cells[c] : &nullCell;
+}
+
+bool Recordset::fieldIsNull(int index) const {
+    const char* arena = nullptr;
+    if (const Cell* cell = d_->currentCell(index, &arena)) return cell->type == SQLITE_NULL;
+    const QVariant v = field(index);
+    return !v.isValid() || v.isNull();
+}
+
+std::int64_t Recordset::fieldInt(int index) const {
+    const char* arena = nullptr;
+    if (const Cell* cell = d_->currentCell(index, &arena)) return cellInt(*cell, arena);
+    const QVariant v = field(index);
+    return v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong() : v.toLongLong();
+}
+
+double Recordset::fieldDouble(int index) const {
+    const char* arena = nullptr;
+    if (const Cell* cell = d_->currentCell(index, &arena)) return cellDouble(*cell, arena);
+    const QVariant v = field(index);
+    return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+}
+
+QString Recordset::fieldText(int index) const {
+    const char* arena = nullptr;
+    if (const Cell* cell = d_->currentCell(index, &arena)) return cellText(*cell, arena);
+    const QVariant v = field(index);
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return v.toString();
+}
+
 QVariant Recordset::valueAt(int position, int index) const {
     if (index < 0 || index >= fieldCount())
         throw DbError(err::NoSuchField,
                       QStringLiteral("Elemento non trovato in questo insieme: %1").arg(index));
     if (position < 0 || position >= d_->liveCount())
-        throw DbError(err::NoCurrentRecord, QStringLiteral("Posizione %1 non valida").arg(position));
+        throw DbError(err::NoCurrentRecord,
+                      QStringLiteral("Posizione %1 non valida").arg(position));
     return d_->row(d_->nthLive(position)).value(d_->visible[size_t(index)]);
 }
 
@@ -1404,7 +1527,9 @@ void Recordset::setField(const QString& name, const QVariant& value) {
     d_->pendingSet[size_t(c)] = 1;
 }
 
-EditMode Recordset::editMode() const { return d_->mode; }
+EditMode Recordset::editMode() const {
+    return d_->mode;
+}
 
 void Recordset::addNew() {
     d_->requireUpdatable();
@@ -1419,7 +1544,8 @@ void Recordset::edit() {
     d_->requireUpdatable();
     if (d_->mode == EditMode::Editing) return;
     if (d_->mode == EditMode::AddPending) d_->dropPending();
-    if (!d_->hasCurrent()) throw DbError(err::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
+    if (!d_->hasCurrent())
+        throw DbError(err::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
     d_->pending.assign(size_t(d_->columnCount), QVariant());
     d_->pendingSet.assign(size_t(d_->columnCount), 0);
     d_->mode = EditMode::Editing;
@@ -1448,7 +1574,8 @@ void Recordset::cancelUpdate() {
 void Recordset::deleteCurrent() {
     d_->requireUpdatable();
     if (d_->mode != EditMode::None) d_->dropPending();
-    if (!d_->hasCurrent()) throw DbError(err::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
+    if (!d_->hasCurrent())
+        throw DbError(err::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
     d_->removeCurrent();
 }
 
@@ -1478,7 +1605,9 @@ bool Recordset::findPrevious(const QString& criterion, const QVariantList& param
                     Impl::Direction::Backward);
 }
 
-bool Recordset::noMatch() const { return d_->noMatch; }
+bool Recordset::noMatch() const {
+    return d_->noMatch;
+}
 
 void Recordset::setCurrentRowHooks(std::function<void()> beforeLeave,
                                    std::function<void()> afterArrive) {

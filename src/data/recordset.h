@@ -66,7 +66,7 @@ public:
     // move(0) reads the current row again.
     void move(int rows);
 
-    int recordCount() const;  // exact at all times
+    int recordCount() const;       // exact at all times
     int absolutePosition() const;  // 0-based; -1 with no current row
     void setAbsolutePosition(int position);
 
@@ -86,6 +86,13 @@ public:
     int fieldCount() const;
     int fieldIndex(const QString& name) const;
     QVariant field(int index) const;
+    // Typed reads by index for loops over many rows: no QVariant is made.
+    // Null reads as 0 or an empty text; a value of another type is converted
+    // (text to number as C numbers; numbers to text in C form).
+    bool fieldIsNull(int index) const;
+    std::int64_t fieldInt(int index) const;
+    double fieldDouble(int index) const;
+    QString fieldText(int index) const;
     // A field of the row at an absolute position, without moving (for grids).
     QVariant valueAt(int position, int index) const;
     // A value converted as setField() would store it into the field; throws

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -12,8 +13,8 @@
 #include "common/temparea.h"
 #include "data/database.h"
 
-using data::DataControl;
 using data::Database;
+using data::DataControl;
 using data::DbError;
 using data::EditMode;
 namespace err = data::err;
@@ -245,6 +246,19 @@ TEST_F(DataControlTest, ChangedFlagsFollowEditsAndFills) {
     dc.updateRecord();
     EXPECT_TRUE(stored("Data", 2).isNull());
     EXPECT_EQ(stored("Cognome", 2).toString(), "D'Amico Bis");
+}
+
+// A widget of another kind is bound through its user property (a date edit's date).
+TEST_F(DataControlTest, OtherWidgetsAreBoundThroughTheirUserProperty) {
+    QDateEdit date;
+    dc.bind(&date, "Data");
+    EXPECT_EQ(date.date(), QDate(2004, 3, 5));
+    EXPECT_FALSE(dc.dataChanged(&date));
+    date.setDate(QDate(2004, 12, 24));
+    EXPECT_TRUE(dc.dataChanged(&date));
+    dc.moveNext();
+    EXPECT_EQ(stored("Data", 1).toString(), "2004-12-24");
+    EXPECT_EQ(date.date(), QDate(2004, 3, 31));
 }
 
 TEST_F(DataControlTest, BadRecordSourceOrFileIsADbErrorAndTheControlStaysSafe) {

@@ -77,8 +77,12 @@ TEST_F(RecordsetTest, SourcesAreDynasetsOrSnapshots) {
     const Case cases[] = {
         {"Persone", {}, true, "Persone", {1, 2, 3, 5, 6}, 5},
         {"[Persone]", {}, true, "Persone", {1, 2, 3, 5, 6}, 5},
-        {"Select * from Persone Where Importo > ? Order By Cognome", {15}, true, "Persone",
-         {3, 2, 6, 5}, 4},
+        {"Select * from Persone Where Importo > ? Order By Cognome",
+         {15},
+         true,
+         "Persone",
+         {3, 2, 6, 5},
+         4},
         {"Select * from Persone Where Reparto = 1 Limit 2", {}, true, "Persone", {1, 3}, 2},
         {"select p.Num, p.Cognome from Persone p where p.Attivo = True order by p.Num desc;",
          {},
@@ -87,17 +91,29 @@ TEST_F(RecordsetTest, SourcesAreDynasetsOrSnapshots) {
          {6, 3, 1},
          3},
         // ORDER BY names a computed column of the list.
-        {"Select Num, Cognome & '!' AS Etichetta from Persone Order By Etichetta", {}, true,
-         "Persone", {3, 2, 6, 1, 5}, 5},
+        {"Select Num, Cognome & '!' AS Etichetta from Persone Order By Etichetta",
+         {},
+         true,
+         "Persone",
+         {3, 2, 6, 1, 5},
+         5},
         {"PersoneA", {}, true, "Persone", {1, 2, 3, 5, 6}, 5},
         {"Select * from PersoneA Where Descrizione Like 'Uff*'", {}, true, "Persone", {2, 5}, 2},
         {"PersoneR", {}, false, "", {}, 5},
-        {"Select * from Persone LEFT JOIN Reparti ON Reparti.Codice = Persone.Reparto", {}, false,
-         "", {1, 2, 3, 5, 6}, 5},
+        {"Select * from Persone LEFT JOIN Reparti ON Reparti.Codice = Persone.Reparto",
+         {},
+         false,
+         "",
+         {1, 2, 3, 5, 6},
+         5},
         {"Select Reparto, Count(*) AS N from Persone Group By Reparto", {}, false, "", {}, 2},
         {"Select Distinct Reparto from Persone", {}, false, "", {}, 2},
-        {"Select Num from Persone Where Num < 3 Union Select Codice from Reparti", {}, false, "",
-         {1, 2}, 2},
+        {"Select Num from Persone Where Num < 3 Union Select Codice from Reparti",
+         {},
+         false,
+         "",
+         {1, 2},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.toStdString());
@@ -150,6 +166,41 @@ TEST_F(RecordsetTest, WalkingSetsBofEofAndReadsFieldsWithoutRegardToCase) {
     EXPECT_EQ(rs.field("Num").toInt(), 5);
     rs.move(10);
     EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(RecordsetTest, TypedReadsAgreeWithFieldValues) {
+    db.exec(
+        "INSERT INTO Persone (Num, Cognome, Data, Importo) VALUES (7, ' 42 ', '2004-05-06', 2)");
+    Recordset rs(db, "Persone");
+    const int num = rs.fieldIndex("Num"), cognome = rs.fieldIndex("Cognome"),
+              data = rs.fieldIndex("Data"), importo = rs.fieldIndex("Importo");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        SCOPED_TRACE(rs.field("Num").toInt());
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QVariant v = rs.field(i);
+            EXPECT_EQ(rs.fieldIsNull(i), !v.isValid());
+            EXPECT_EQ(rs.fieldText(i), v.isValid() ? v.toString() : QString());
+        }
+        EXPECT_EQ(rs.fieldInt(num), rs.field("Num").toLongLong());
+        EXPECT_DOUBLE_EQ(rs.fieldDouble(importo), rs.field("Importo").toDouble());
+    }
+    rs.moveLast();
+    EXPECT_EQ(rs.fieldInt(cognome), 42);  // text read as a number
+    EXPECT_EQ(rs.fieldText(importo), "2");
+    EXPECT_EQ(rs.fieldText(data), "2004-05-06");
+    rs.setAbsolutePosition(2);
+    EXPECT_TRUE(rs.fieldIsNull(data));
+    EXPECT_EQ(rs.fieldInt(data), 0);
+    // A pending edit is what the typed reads see.
+    rs.edit();
+    rs.setField("Importo", "7,5");
+    EXPECT_DOUBLE_EQ(rs.fieldDouble(importo), 7.5);
+    EXPECT_EQ(rs.fieldText(importo), "7.5");
+    rs.cancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs.fieldInt(99); }), err::NoSuchField);
+    rs.moveLast();
+    rs.moveNext();
+    EXPECT_EQ(errorOf([&] { rs.fieldText(num); }), err::NoCurrentRecord);
 }
 
 TEST_F(RecordsetTest, EmptyRecordsetIsAtBofAndEof) {
@@ -531,7 +582,8 @@ TEST_F(RecordsetTest, MalformedSourcesAreDbErrors) {
 }
 
 TEST_F(RecordsetTest, SourceWithSelectListParameters) {
-    Recordset rs(db, "Select Num, ? AS Etichetta, Cognome from Persone Where Importo > ? Order By Num",
+    Recordset rs(db,
+                 "Select Num, ? AS Etichetta, Cognome from Persone Where Importo > ? Order By Num",
                  {"x", 25});
     EXPECT_TRUE(rs.isUpdatable());
     EXPECT_EQ(keys(rs), QList<int>({3, 5, 6}));
@@ -542,9 +594,9 @@ TEST_F(RecordsetTest, SourceWithSelectListParameters) {
 }
 
 TEST_F(RecordsetTest, TableOfAnAttachedDatabase) {
-    const auto other = area.makeDatabaseFromSql(
-        area.workArea() / "Altro.mdb", "CREATE TABLE Ore (Dipend INTEGER, Ore TEXT);"
-                                       "INSERT INTO Ore VALUES (1, '8'), (2, '7');");
+    const auto other = area.makeDatabaseFromSql(area.workArea() / "Altro.mdb",
+                                                "CREATE TABLE Ore (Dipend INTEGER, Ore TEXT);"
+                                                "INSERT INTO Ore VALUES (1, '8'), (2, '7');");
     db.attach(other, "ditta");
     Recordset rs(db, "Select * from Ore Where Dipend = 2");
     EXPECT_TRUE(rs.isUpdatable());
@@ -616,7 +668,8 @@ TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
 TEST_F(RecordsetTest, NoReadLockIsHeldBetweenCalls) {
     db.begin();
     for (int i = 0; i < 3000; ++i)
-        db.exec("INSERT INTO Persone (Num, Cognome) VALUES (?, ?)", {100 + i, QString("P%1").arg(i)});
+        db.exec("INSERT INTO Persone (Num, Cognome) VALUES (?, ?)",
+                {100 + i, QString("P%1").arg(i)});
     db.commit();
     Recordset rs(db, "Select * from Persone Order By Cognome");
     rs.setAbsolutePosition(1500);

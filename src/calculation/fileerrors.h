@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/runtimeerrors.h"
+
 namespace calculation {
 
 // A file failure as the calculation reports it: the file error numbers the
@@ -12,10 +14,10 @@ struct FileError {
 };
 
 namespace fileerr {
-constexpr int FileNotFound = 53;
-constexpr int PermissionDenied = 70;
-constexpr int PathFileAccess = 75;
-constexpr int PathNotFound = 76;
+constexpr int FileNotFound = platform::rterr::FileNotFound;
+constexpr int PermissionDenied = platform::rterr::Denied;
+constexpr int PathFileAccess = platform::rterr::PathAccess;
+constexpr int PathNotFound = platform::rterr::PathNotFound;
 }  // namespace fileerr
 
 FileError fileError(int number);

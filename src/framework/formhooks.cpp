@@ -16,6 +16,7 @@
 #include "framework/texts.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
+#include "platform/runtimeerrors.h"
 #include "platform/settingsfile.h"
 
 namespace fs = std::filesystem;
@@ -58,16 +59,7 @@ void resetPrint() {
 }
 
 QString descrizioneErrore(platform::ReadStatus status) {
-    switch (status) {
-        case platform::ReadStatus::FileMissing:
-            return QStringLiteral("Impossibile trovare il file");
-        case platform::ReadStatus::PathMissing:
-            return QStringLiteral("Impossibile trovare il percorso");
-        case platform::ReadStatus::PastEnd:
-            return QStringLiteral("Input oltre la fine del file");
-        default:
-            return QStringLiteral("Errore di accesso al percorso/file");
-    }
+    return platform::runtimeDescription(static_cast<int>(status));
 }
 
 // The seven fields of a settings file; nullopt when the file (or its folder)

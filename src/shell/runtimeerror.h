@@ -4,23 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/runtimeerrors.h"
+
 namespace shell {
 
-// Run-time error numbers of file and folder operations, as the start-up, the
-// installation and the side panel report them ("Errore #53 ...").
-namespace rterr {
-constexpr int BadFileName = 52;   // bad file name or number
-constexpr int FileNotFound = 53;  // a source file missing
-constexpr int DeviceIo = 57;      // input/output error of the device
-constexpr int FileExists = 58;    // the target of a move is already there
-constexpr int PastEnd = 62;       // read past the end of a file
-constexpr int Denied = 70;        // permission denied / file in use
-constexpr int PathAccess = 75;    // path or file access (a folder that exists)
-constexpr int PathNotFound = 76;  // path not found
-}  // namespace rterr
-
-// Italian description of a run-time error number.
-QString runtimeDescription(int number);
+// Run-time error numbers and their descriptions are the platform's table.
+namespace rterr = platform::rterr;
+using platform::runtimeDescription;
 
 // Outcome of one file operation: number 0 means done.
 struct RunError {

@@ -267,7 +267,7 @@ TEST_F(HoursCalculationTest, ALogThatCannotBeOpenedEndsTheProgramBeforeAnyData) 
     platform::EndProgramTrap trap;
     EXPECT_THROW(reportCalculation(r), platform::ProgramEnded);
     EXPECT_EQ(messages.last().text,
-              "Errore # 75 verificato: Errore di accesso al percorso o al file");
+              "Errore # 75 verificato: Errore di accesso al percorso/file");
 }
 
 TEST(ReportCalculation, ADatabaseHeldByAnotherWorkstationIsAWarning) {

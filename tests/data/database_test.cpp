@@ -1,15 +1,18 @@
+#include "data/database.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "common/dberrors.h"
 #include "common/temparea.h"
-#include "data/database.h"
 #include "data/jetsql.h"
 #include "data/schema.h"
 
 using data::Database;
 using data::DbError;
 namespace err = data::err;
+using testing_support::errorOf;
 using testing_support::TempArea;
 
 namespace {
@@ -28,16 +31,6 @@ protected:
     TempArea area;
     std::filesystem::path file = area.makeDatabaseFromSql(area.company() / "Prova.mdb", kPeople);
 };
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -60,8 +53,9 @@ TEST_F(DatabaseTest, EngineErrorsCarryJetNumbers) {
               err::ValueDoesNotFit);
     EXPECT_EQ(errorOf([&] { db.exec("Selct * frm Persone"); }), err::SyntaxError);
     EXPECT_EQ(errorOf([&] { db.exec("Select * from Nessuna"); }), err::NoSuchTable);
-    EXPECT_EQ(errorOf([&] { db.scalar("Select * from Persone Where Data = DateValue('31/02/x')"); }),
-              err::ValueDoesNotFit);
+    EXPECT_EQ(
+        errorOf([&] { db.scalar("Select * from Persone Where Data = DateValue('31/02/x')"); }),
+        err::ValueDoesNotFit);
     EXPECT_EQ(errorOf([&] { Database missing(area.company() / "Manca.mdb"); }), err::FileNotFound);
 }
 

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <functional>
 
+#include "common/dberrors.h"
 #include "common/temparea.h"
 #include "data/database.h"
 
@@ -18,6 +19,7 @@ using data::DataControl;
 using data::DbError;
 using data::EditMode;
 namespace err = data::err;
+using testing_support::errorOf;
 using testing_support::TempArea;
 
 namespace {
@@ -31,16 +33,6 @@ INSERT INTO Persone VALUES (1, 'Rossi', '2004-03-05', -1, 10.5, 1);
 INSERT INTO Persone VALUES (2, 'D''Amico', '2004-03-31', 0, 20, 2);
 INSERT INTO Persone VALUES (3, 'Bianchi', NULL, -1, 30, 1);
 )";
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.number();
-    }
-    return 0;
-}
 
 // A form's worth of bound widgets over Persone.
 class DataControlTest : public ::testing::Test {

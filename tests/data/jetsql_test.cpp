@@ -1,8 +1,9 @@
+#include "data/jetsql.h"
+
 #include <gtest/gtest.h>
 
 #include "common/temparea.h"
 #include "data/database.h"
-#include "data/jetsql.h"
 #include "data/regional.h"
 
 using data::Database;
@@ -33,12 +34,14 @@ TEST(JetSql, LikePatterns) {
         const char* text;
         bool match;
     } cases[] = {
-        {"Ros*", "rossi", true},     {"Ros*", "Bianchi", false}, {"R?ssi", "Rossi", true},
-        {"R?ssi", "Rssi", false},    {"1*", "15", true},         {"*=*", "a=b", true},
-        {"*=*", "ab", false},        {"##", "12", true},         {"##", "1a", false},
-        {"*[a-zA-Z]*", "12b", true}, {"*[a-zA-Z]*", "123", false}, {"[!a]*", "bx", true},
-        {"ÈR*", "èrba", true},       {"100%", "100%", true},     {"a_b", "axb", false},
-        {"*", "", true},
+        {"Ros*", "rossi", true},      {"Ros*", "Bianchi", false},
+        {"R?ssi", "Rossi", true},     {"R?ssi", "Rssi", false},
+        {"1*", "15", true},           {"*=*", "a=b", true},
+        {"*=*", "ab", false},         {"##", "12", true},
+        {"##", "1a", false},          {"*[a-zA-Z]*", "12b", true},
+        {"*[a-zA-Z]*", "123", false}, {"[!a]*", "bx", true},
+        {"ÈR*", "èrba", true},        {"100%", "100%", true},
+        {"a_b", "axb", false},        {"*", "", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(data::jetLike(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
@@ -48,8 +51,8 @@ TEST(JetSql, Val) {
     struct Case {
         const char* text;
         double value;
-    } cases[] = {{"", 0}, {"  12", 12}, {"12abc", 12}, {"1 2", 12}, {"3.5x", 3.5},
-                 {"-4", -4}, {"abc", 0}, {"N ", 0},   {"0,5", 0}};
+    } cases[] = {{"", 0},    {"  12", 12}, {"12abc", 12}, {"1 2", 12}, {"3.5x", 3.5},
+                 {"-4", -4}, {"abc", 0},   {"N ", 0},     {"0,5", 0}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(data::vbVal(c.text), c.value) << c.text;
 }
 

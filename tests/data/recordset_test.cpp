@@ -5,6 +5,7 @@
 #include <QDate>
 #include <functional>
 
+#include "common/dberrors.h"
 #include "common/temparea.h"
 #include "data/database.h"
 
@@ -14,6 +15,7 @@ using data::DbError;
 using data::EditMode;
 using data::Recordset;
 namespace err = data::err;
+using testing_support::errorOf;
 using testing_support::TempArea;
 
 namespace {
@@ -52,16 +54,6 @@ protected:
         return out;
     }
 };
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "shell/settingsfiles.h"
 
+#include <optional>
+
 namespace fs = std::filesystem;
 using platform::ReadStatus;
 
@@ -70,35 +72,31 @@ bool anyHoldsDoubleQuote(const QStringList& values) {
     return false;
 }
 
+namespace {
+// Reads one quoted record of Record::FieldCount fields; status says why not.
+template <class Record>
+std::optional<Record> readRecord(const fs::path& file, ReadStatus& status) {
+    platform::FieldReader reader(file);
+    status = reader.status();
+    if (status != ReadStatus::Ok) return std::nullopt;
+    const auto f = reader.next(Record::FieldCount);
+    if (!f) {
+        status = ReadStatus::PastEnd;
+        return std::nullopt;
+    }
+    return Record::fromFields(*f);
+}
+}  // namespace
+
 WorkspaceRead readWorkspace(const fs::path& startup) {
     WorkspaceRead r;
-    platform::FieldReader reader(workspaceFile(startup));
-    if (reader.status() != ReadStatus::Ok) {
-        r.status = reader.status();
-        return r;
-    }
-    const auto f = reader.next(WorkspaceSettings::FieldCount);
-    if (!f) {
-        r.status = ReadStatus::PastEnd;
-        return r;
-    }
-    r.settings = WorkspaceSettings::fromFields(*f);
+    if (auto s = readRecord<WorkspaceSettings>(workspaceFile(startup), r.status)) r.settings = *s;
     return r;
 }
 
 DefaultsRead readDefaults(const fs::path& file) {
     DefaultsRead r;
-    platform::FieldReader reader(file);
-    if (reader.status() != ReadStatus::Ok) {
-        r.status = reader.status();
-        return r;
-    }
-    const auto f = reader.next(InstallDefaults::FieldCount);
-    if (!f) {
-        r.status = ReadStatus::PastEnd;
-        return r;
-    }
-    r.defaults = InstallDefaults::fromFields(*f);
+    if (auto d = readRecord<InstallDefaults>(file, r.status)) r.defaults = *d;
     return r;
 }
 

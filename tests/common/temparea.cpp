@@ -11,12 +11,14 @@ namespace testing_support {
 
 TempArea::TempArea() {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
-    for (const fs::path& p : {settings(), dataArea() / "Upgrade", dataArea() / "Reports", workArea(),
-                              company()})
+    for (const fs::path& p :
+         {settings(), dataArea() / "Upgrade", dataArea() / "Reports", workArea(), company()})
         fs::create_directories(p);
 }
 
-fs::path TempArea::root() const { return fs::path(dir_.path().toStdString()); }
+fs::path TempArea::root() const {
+    return fs::path(dir_.path().toStdString());
+}
 
 fs::path TempArea::makeDatabase(const QString& schema, const fs::path& folder) {
     const fs::path file = folder / data::databaseFileName(schema).toStdString();
@@ -39,6 +41,12 @@ QByteArray readFile(const fs::path& file) {
     QFile f(QString::fromStdString(file.string()));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+std::set<std::string> folderEntries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
 }
 
 }  // namespace testing_support

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace testing_support {
 
@@ -23,7 +25,8 @@ public:
     // A database made from a compiled-in schema ("DorviLavoro") in a folder.
     std::filesystem::path makeDatabase(const QString& schema, const std::filesystem::path& folder);
     // A database made from schema text written in the test itself.
-    std::filesystem::path makeDatabaseFromSql(const std::filesystem::path& file, const QString& sql);
+    std::filesystem::path makeDatabaseFromSql(const std::filesystem::path& file,
+                                              const QString& sql);
 
     static QString q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -34,5 +37,7 @@ private:
 // Writes text to a file as it stands (bytes, no newline translation).
 void writeFile(const std::filesystem::path& file, const QByteArray& bytes);
 QByteArray readFile(const std::filesystem::path& file);
+// The names of the entries of a folder.
+std::set<std::string> folderEntries(const std::filesystem::path& folder);
 
 }  // namespace testing_support

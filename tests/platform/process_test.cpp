@@ -13,17 +13,12 @@
 #include "printers.h"
 
 using platform::StartRecorder;
+using testing_support::folderEntries;
 using testing_support::TempArea;
 using testing_support::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> entries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
 
 TEST(ProgramNameTest, ExeNamesMapToFilesWithoutTheExtension) {
     const std::pair<const char*, const char*> cases[] = {
@@ -53,7 +48,7 @@ TEST(StartProgramTest, RefusesWhatCannotBeRunDirectly) {
         EXPECT_FALSE(platform::isRunnableProgram(program)) << program;
         EXPECT_FALSE(platform::startProgram(program, {"x"}, area.root())) << program;
     }
-    EXPECT_EQ(entries(area.root()).count("x"), 0u);
+    EXPECT_EQ(folderEntries(area.root()).count("x"), 0u);
 }
 
 TEST(StartProgramTest, ArgumentsReachTheProgramUntouchedByAnyShell) {
@@ -69,7 +64,7 @@ TEST(StartProgramTest, ArgumentsReachTheProgramUntouchedByAnyShell) {
     // A short, bounded wait for the other process.
     QDeadlineTimer deadline(10000);
     while (!fs::exists(folder / name) && !deadline.hasExpired()) QThread::msleep(5);
-    EXPECT_EQ(entries(folder), std::set<std::string>{name});
+    EXPECT_EQ(folderEntries(folder), std::set<std::string>{name});
 }
 
 TEST(StartProgramTest, TheRecorderChecksAndRecordsInsteadOfStarting) {

@@ -14,18 +14,13 @@
 
 using platform::FieldReader;
 using platform::ReadStatus;
+using testing_support::folderEntries;
 using testing_support::readFile;
 using testing_support::TempArea;
 using testing_support::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> entries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
 
 TEST(FieldReaderTest, FileMissingFolderMissingAndPastEnd) {
     TempArea area;
@@ -190,7 +185,7 @@ TEST(AtomicWriteTest, ReplacesTheFileWholeAndKeepsItsPermissions) {
 
     ASSERT_TRUE(platform::writeFileAtomically(file, "2,PDF,Courier New,7\r\n"));
     EXPECT_EQ(readFile(file), "2,PDF,Courier New,7\r\n");
-    EXPECT_EQ(entries(area.settings()), std::set<std::string>{"Corvane.set"});
+    EXPECT_EQ(folderEntries(area.settings()), std::set<std::string>{"Corvane.set"});
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -203,16 +198,16 @@ TEST(AtomicWriteTest, ReplacesTheFileWholeAndKeepsItsPermissions) {
 TEST(AtomicWriteTest, FailuresLeaveTheOldFileAndNoTemporary) {
     TempArea area;
     // The folder is missing: nothing is made anywhere.
-    const auto before = entries(area.startup());
+    const auto before = folderEntries(area.startup());
     EXPECT_FALSE(platform::writeFileAtomically(area.startup() / "NoSet" / "x.set", "x"));
-    EXPECT_EQ(entries(area.startup()), before);
+    EXPECT_EQ(folderEntries(area.startup()), before);
 
     // The rename fails (the target is a folder): the folder stays, the
     // temporary goes.
     fs::create_directory(area.settings() / "Cartella.set");
     EXPECT_FALSE(platform::writeFileAtomically(area.settings() / "Cartella.set", "x"));
     EXPECT_TRUE(fs::is_directory(area.settings() / "Cartella.set"));
-    EXPECT_EQ(entries(area.settings()), std::set<std::string>{"Cartella.set"});
+    EXPECT_EQ(folderEntries(area.settings()), std::set<std::string>{"Cartella.set"});
 }
 
 TEST(AtomicWriteTest, AFailedWriteLeavesTheOldFileWhole) {
@@ -239,7 +234,7 @@ TEST(AtomicWriteTest, AFailedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
     EXPECT_EQ(readFile(file), old);
-    EXPECT_EQ(entries(area.settings()), std::set<std::string>{"Workspace.set"});
+    EXPECT_EQ(folderEntries(area.settings()), std::set<std::string>{"Workspace.set"});
 }
 
 }  // namespace

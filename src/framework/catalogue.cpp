@@ -187,7 +187,7 @@ std::vector<Procedura> build() {
          3,
          false,
          nessuno,
-         false,
+         true,
          false,
          1,
          S::Nessuna,

@@ -61,7 +61,7 @@ QStringList deliveredDatabases() {
     return {QStringLiteral("Ditte"),        QStringLiteral("Manutenzione"),
             QStringLiteral("Impostazioni"), QStringLiteral("Messaggi"),
             QStringLiteral("TipiTabelle"),  QStringLiteral("FileCorvane"),
-            QStringLiteral("TempCorvane")};
+            QStringLiteral("Melvia"),       QStringLiteral("TempCorvane")};
 }
 
 QStringList optionalDeliveredFiles() {
@@ -131,7 +131,7 @@ RunError installa(const InstallPlaces& places) {
         if (RunError e = copy(QString::fromLatin1(db), dati, upgrade)) return e;
     if (RunError e = copy(program("Corvane.exe"), programma, upgrade)) return e;
     if (RunError e = copy(program("Velmaro.exe"), programma, upgrade)) return e;
-    for (const char* file : {"FileCorvane.mdb", "TempCorvane.mdb"})
+    for (const char* file : {"FileCorvane.mdb", "Melvia.mdb", "TempCorvane.mdb"})
         if (RunError e = move(QString::fromLatin1(file), upgrade)) return e;
     if (RunError e = move(program("Sempra.exe"), upgrade)) return e;
     if (RunError e = move(QStringLiteral("Ditta.dat"), upgrade)) return e;

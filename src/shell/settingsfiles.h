@@ -5,90 +5,30 @@
 #include <array>
 #include <filesystem>
 
+#include "framework/workspace.h"
 #include "platform/settingsfile.h"
 
 namespace shell {
 
-// The workspace settings Set/Workspace.set of the start-up directory: one
-// record of 18 quoted fields.
-struct WorkspaceSettings {
-    QString titolo;            // 1 program title, the main window's caption
-    QString lingua;            // 2 "0" Italian, "1" English
-    QString dirDati;           // 3 data area
-    QString dirDitta;          // 4 working company's directory
-    QString valuta;            // 5 "E" Euro, anything else Lire
-    QString nomeDitta;         // 6 working company's name
-    QString dirLavoro;         // 7 work area
-    QString formatoImporti;    // 8 amount format
-    QString flagDecimali;      // 9 "1" / "0"
-    QString codAutoTab;        // 10 product code: AutoTab
-    QString codAllowPrompt;    // 11 AllowPrompt
-    QString codPromptInclude;  // 12 PromptInclude
-    QString codPromptChar;     // 13 prompt character
-    QString codMask;           // 14 input mask
-    QString codFormat;         // 15 display format
-    QString codMaxLen;         // 16 maximum length
-    QString dirProgramma;      // 17 program area
-    QString controlloAccessi;  // 18 "1" turns the access check on
-
-    static constexpr int FieldCount = 18;
-    QStringList fields() const;
-    static WorkspaceSettings fromFields(const QStringList& f);
-    bool operator==(const WorkspaceSettings&) const = default;
-};
-
-// The installation defaults Opzioni.dat: one record of 14 quoted fields (the
-// program area comes last here, the language fourth).
-struct InstallDefaults {
-    QString titolo;           // 1
-    QString dirDati;          // 2
-    QString dirLavoro;        // 3
-    QString lingua;           // 4 "0" / "1"
-    QString formatoImporti;   // 5 amount format without decimals
-    QString formatoDecimali;  // 6 amount format with decimals
-    QString autoTab;          // 7 "1" / "0"
-    QString allowPrompt;      // 8
-    QString promptInclude;    // 9
-    QString promptChar;       // 10
-    QString mask;             // 11
-    QString format;           // 12
-    QString maxLen;           // 13 whole number as text
-    QString dirProgramma;     // 14
-
-    static constexpr int FieldCount = 14;
-    QStringList fields() const;
-    static InstallDefaults fromFields(const QStringList& f);
-    bool operator==(const InstallDefaults&) const = default;
-};
+// The workspace settings and the installation defaults are read and written
+// by the framework (the working-company choice rewrites them too).
+using framework::anyHoldsDoubleQuote;
+using framework::CompanyRow;
+using framework::DefaultsRead;
+using framework::holdsDoubleQuote;
+using framework::InstallDefaults;
+using framework::kDefaultsFileName;
+using framework::readDefaults;
+using framework::readWorkspace;
+using framework::workspaceFile;
+using framework::workspaceFromCompany;
+using framework::WorkspaceRead;
+using framework::WorkspaceSettings;
+using framework::writeDefaults;
+using framework::writeWorkspace;
 
 // File places.
-std::filesystem::path workspaceFile(const std::filesystem::path& startup);
 std::filesystem::path printSettingsFile(const std::filesystem::path& startup);
-inline constexpr const char* kDefaultsFileName = "Opzioni.dat";
-
-// A value that would break the quoted record: it holds a double quote.
-// Boxes that feed these files refuse it.
-bool holdsDoubleQuote(const QString& value);
-bool anyHoldsDoubleQuote(const QStringList& values);
-
-// Reading: status Ok and the record, or the reason it could not be read
-// (FileMissing 53, PathMissing 76, PastEnd 62 for a short record).
-struct WorkspaceRead {
-    platform::ReadStatus status = platform::ReadStatus::Ok;
-    WorkspaceSettings settings;
-};
-WorkspaceRead readWorkspace(const std::filesystem::path& startup);
-
-struct DefaultsRead {
-    platform::ReadStatus status = platform::ReadStatus::Ok;
-    InstallDefaults defaults;
-};
-DefaultsRead readDefaults(const std::filesystem::path& file);
-
-// Writing replaces the whole file. False when the file cannot be written or a
-// value holds a double quote (nothing is written then).
-bool writeWorkspace(const std::filesystem::path& startup, const WorkspaceSettings& settings);
-bool writeDefaults(const std::filesystem::path& file, const InstallDefaults& defaults);
 
 // The three writers of the workspace settings, each as the record it writes.
 
@@ -109,15 +49,6 @@ struct OptionsChoice {
 };
 WorkspaceSettings workspaceFromOptions(const WorkspaceSettings& inForce, int inLire,
                                        const OptionsChoice& c);
-
-// The choice of a working company: the record as read, the chosen company's
-// row and the defaults of the data area.
-struct CompanyRow {
-    QString denominazione, directory;
-    bool euro = false, decimali = false;
-};
-WorkspaceSettings workspaceFromCompany(const WorkspaceSettings& asRead, const CompanyRow& row,
-                                       const InstallDefaults& defaults);
 
 // General print settings Set/Corvane.set: window state, printer, font, size.
 struct PrintSettings {

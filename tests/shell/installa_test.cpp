@@ -39,7 +39,7 @@ TEST(Installa, PlacesTheDataWorkAndProgramAreas) {
         EXPECT_TRUE(fs::exists(dati / "Reports" / r.toStdString()));
     for (const char* f :
          {"Ditte.mdb", "Manutenzione.mdb", "Impostazioni.mdb", "Messaggi.mdb", "TipiTabelle.mdb",
-          "FileCorvane.mdb", "TempCorvane.mdb", "Ditta.dat", "Dorvi"})
+          "FileCorvane.mdb", "Melvia.mdb", "TempCorvane.mdb", "Ditta.dat", "Dorvi"})
         EXPECT_TRUE(fs::exists(dati / "Upgrade" / f)) << f;
     EXPECT_TRUE(fs::is_directory(kit.places.dirLavoro));
     EXPECT_TRUE(fs::exists(kit.places.dirProgramma / "Dorvi"));

@@ -1,0 +1,3 @@
+-- Second template of a company directory: copied into every new company's
+-- directory beside FileCorvane.mdb. No procedure of the program opens it, so
+-- it holds no table.

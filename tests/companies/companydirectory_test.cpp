@@ -1,0 +1,156 @@
+// A new company's directory is made whole or not at all, and removing one
+// never reaches outside the company's own folder.
+
+#include "companies/companydirectory.h"
+
+#include <gtest/gtest.h>
+
+#include "common/temparea.h"
+#include "companies/dittadat.h"
+#include "data/database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using companies::Creation;
+using companies::Deletable;
+using companies::Removal;
+using testing_support::folderEntries;
+using testing_support::readFile;
+using testing_support::TempArea;
+using testing_support::writeFile;
+
+class CompanyDirectory : public ::testing::Test {
+protected:
+    CompanyDirectory() {
+        writeFile(upgrade() / "FileCorvane.mdb", "modello contabile");
+        writeFile(upgrade() / "Melvia.mdb", "secondo modello");
+        places_ = {area_.dataArea(), area_.workArea(), area_.root() / "Programma", area_.startup(),
+                   area_.company()};
+    }
+    fs::path upgrade() const { return area_.dataArea() / "Upgrade"; }
+    QString in(const char* name) const { return TempArea::q(area_.dataArea() / name); }
+
+    TempArea area_;
+    companies::Places places_;
+};
+
+TEST_F(CompanyDirectory, ANewCompanyGetsTheTemplatesItsDatabaseAndItsFirstDataFile) {
+    const QString dir = companies::proposedDirectory(area_.dataArea(), QStringLiteral("Alfa Srl"));
+    EXPECT_EQ(dir, in("Alfa Srl"));
+    ASSERT_EQ(companies::createCompanyDirectory(dir, QStringLiteral("Alfa Srl"), places_).outcome,
+              Creation::Created);
+
+    const fs::path made = area_.dataArea() / "Alfa Srl";
+    EXPECT_EQ(folderEntries(made), (std::set<std::string>{"Ditta.dat", "DorviLavoro.mdb",
+                                                          "FileCorvane.mdb", "Melvia.mdb"}));
+    EXPECT_EQ(readFile(made / "FileCorvane.mdb"), "modello contabile");
+    EXPECT_EQ(readFile(made / "Ditta.dat"),
+              companies::dittaRecord(companies::newCompanyFields(QStringLiteral("Alfa Srl"))));
+    data::Database company(made / "DorviLavoro.mdb");
+    EXPECT_TRUE(company.tableExists(QStringLiteral("Dipendenti")));
+}
+
+TEST_F(CompanyDirectory, AFolderThatExistsOrCannotBeMadeIsABadDirectoryAndNothingIsMade) {
+    const auto before = folderEntries(area_.dataArea());
+    for (const QString& dir : {in(""), in("Ditta01"), in("Manca/Sotto"), QStringLiteral("Relativa"),
+                               in("../Fuori"), QString(), QStringLiteral("/")})
+        EXPECT_EQ(companies::createCompanyDirectory(dir, QStringLiteral("X"), places_).outcome,
+                  Creation::BadDirectory)
+            << dir.toStdString();
+    EXPECT_EQ(folderEntries(area_.dataArea()), before);
+    EXPECT_FALSE(fs::exists(area_.root() / "Fuori"));
+}
+
+TEST_F(CompanyDirectory, ATemplateThatCannotBeCopiedTakesBackWhatWasMade) {
+    fs::remove(upgrade() / "Melvia.mdb");
+    const companies::CreationResult r =
+        companies::createCompanyDirectory(in("Beta"), QStringLiteral("Beta"), places_);
+    EXPECT_EQ(r.outcome, Creation::Failed);
+    EXPECT_TRUE(r.error.contains(QLatin1String("Melvia.mdb"))) << r.error.toStdString();
+    EXPECT_FALSE(fs::exists(area_.dataArea() / "Beta"));
+
+    // The same name can be created once the template is back.
+    writeFile(upgrade() / "Melvia.mdb", "secondo modello");
+    EXPECT_EQ(
+        companies::createCompanyDirectory(in("Beta"), QStringLiteral("Beta"), places_).outcome,
+        Creation::Created);
+}
+
+TEST_F(CompanyDirectory, ANameWithADoubleQuoteLeavesNoDirectory) {
+    EXPECT_EQ(companies::createCompanyDirectory(in("Gamma"), QStringLiteral("Gamma \"G\""), places_)
+                  .outcome,
+              Creation::Failed);
+    EXPECT_FALSE(fs::exists(area_.dataArea() / "Gamma"));
+}
+
+TEST_F(CompanyDirectory, ARefusedRowTakesItsNewDirectoryBack) {
+    ASSERT_EQ(
+        companies::createCompanyDirectory(in("Delta"), QStringLiteral("Delta"), places_).outcome,
+        Creation::Created);
+    companies::discardCompanyDirectory(in("Delta"));
+    EXPECT_FALSE(fs::exists(area_.dataArea() / "Delta"));
+}
+
+TEST_F(CompanyDirectory, TheWorkingCompanyAndACompanyInUseCannotBeDeleted) {
+    ASSERT_EQ(companies::createCompanyDirectory(in("Eta"), QStringLiteral("Eta"), places_).outcome,
+              Creation::Created);
+    EXPECT_EQ(companies::canDelete(in("Eta"), places_), Deletable::Yes);
+
+    // The working company, however its path is spelled.
+    EXPECT_EQ(companies::canDelete(TempArea::q(area_.company()) + "/", places_),
+              Deletable::WorkingCompany);
+    places_.dirDitta = area_.dataArea() / "Eta";
+    EXPECT_EQ(companies::canDelete(in("Eta"), places_), Deletable::WorkingCompany);
+    places_.dirDitta = area_.company();
+
+    // Another workstation in the middle of a transaction on its database.
+    data::Database other(area_.dataArea() / "Eta" / "DorviLavoro.mdb");
+    other.begin();
+    other.exec(QStringLiteral("DELETE FROM Dipendenti"));
+    EXPECT_EQ(companies::canDelete(in("Eta"), places_), Deletable::InUse);
+    other.rollback();
+    EXPECT_EQ(companies::canDelete(in("Eta"), places_), Deletable::Yes);
+}
+
+TEST_F(CompanyDirectory, RemovalTakesTheCompanyFilesAndNothingElse) {
+    ASSERT_EQ(
+        companies::createCompanyDirectory(in("Zeta"), QStringLiteral("Zeta"), places_).outcome,
+        Creation::Created);
+    const fs::path zeta = area_.dataArea() / "Zeta";
+    // A link inside the folder pointing outside: the link goes, its target stays.
+    writeFile(area_.root() / "fuori.txt", "resta");
+    fs::create_symlink(area_.root() / "fuori.txt", zeta / "collegamento");
+    ASSERT_EQ(companies::removeCompanyDirectory(TempArea::q(zeta), places_).outcome,
+              Removal::Removed);
+    EXPECT_FALSE(fs::exists(zeta));
+    EXPECT_EQ(readFile(area_.root() / "fuori.txt"), "resta");
+}
+
+TEST_F(CompanyDirectory, RemovalRefusesWhatIsNoCompanyFolderOfItsOwn) {
+    // The installation's own places and the folders above them, a folder
+    // without a company data file, a link to a company folder.
+    writeFile(area_.dataArea() / "Ditta.dat", "\"\"\r\n");
+    fs::create_directories(area_.root() / "Altro");
+    fs::create_symlink(area_.company(), area_.root() / "Scorciatoia");
+    writeFile(area_.company() / "Ditta.dat", "\"\"\r\n");
+    for (const fs::path& p :
+         {area_.dataArea(), area_.root(), area_.workArea(), area_.startup(), area_.root() / "Altro",
+          area_.root() / "Scorciatoia", area_.dataArea() / "Upgrade" / ".."})
+        EXPECT_EQ(companies::removeCompanyDirectory(TempArea::q(p), places_).outcome,
+                  Removal::Refused)
+            << p;
+    EXPECT_TRUE(fs::exists(area_.dataArea() / "Ditta.dat"));
+    EXPECT_TRUE(fs::exists(area_.company() / "Ditta.dat"));
+    EXPECT_TRUE(fs::exists(upgrade() / "Melvia.mdb"));
+
+    // A sub-folder is kept, and so the folder: the failure is reported.
+    fs::create_directories(area_.company() / "Archivio");
+    const companies::RemovalResult r =
+        companies::removeCompanyDirectory(TempArea::q(area_.company()), places_);
+    EXPECT_EQ(r.outcome, Removal::Failed);
+    EXPECT_TRUE(fs::is_directory(area_.company() / "Archivio"));
+    EXPECT_FALSE(fs::exists(area_.company() / "Ditta.dat"));
+}
+
+}  // namespace

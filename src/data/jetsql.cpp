@@ -12,7 +12,9 @@ namespace data {
 
 namespace {
 
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // #m/d/yyyy#, #yyyy-mm-dd# (optionally with a time) as Jet wrote date literals.
 QString dateLiteral(const QString& body) {
@@ -175,7 +177,8 @@ bool jetLike(const QString& pattern, const QString& text) {
     const QString p = pattern.toCaseFolded();
     const QString t = text.toCaseFolded();
     // Classes keep their letters as typed when they hold ranges like [a-zA-Z].
-    if (pattern.contains(QLatin1Char('['))) return likeAt(pattern, 0, text, 0) || likeAt(p, 0, t, 0);
+    if (pattern.contains(QLatin1Char('[')))
+        return likeAt(pattern, 0, text, 0) || likeAt(p, 0, t, 0);
     return likeAt(p, 0, t, 0);
 }
 
@@ -226,7 +229,9 @@ void resultNumber(sqlite3_context* ctx, double v) {
         sqlite3_result_double(ctx, v);
 }
 
-std::optional<QDate> argDate(sqlite3_value* v) { return parseShortDate(argText(v)); }
+std::optional<QDate> argDate(sqlite3_value* v) {
+    return parseShortDate(argText(v));
+}
 
 void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -259,7 +264,8 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnIIf(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0;
+    const bool cond =
+        sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0;
     sqlite3_result_value(ctx, cond ? argv[1] : argv[2]);
 }
 
@@ -281,21 +287,7 @@ QString vbFormat(sqlite3_value* value, const QString& fmt) {
     }
     const bool numeric = sqlite3_value_numeric_type(value) != SQLITE_TEXT;
     if (!numeric || f.isEmpty()) return argText(value);
-    const double v = sqlite3_value_double(value);
-    const qsizetype dot = f.indexOf(QLatin1Char('.'));
-    const QString intPart = dot < 0 ? f : f.left(dot);
-    const QString fracPart = dot < 0 ? QString() : f.mid(dot + 1);
-    const int decimals = int(fracPart.size());
-    QString s = QString::number(std::fabs(v), 'f', decimals);
-    QString whole = s, frac;
-    if (decimals > 0) whole = s.section(QLatin1Char('.'), 0, 0), frac = s.section(QLatin1Char('.'), 1);
-    const int zeros = int(intPart.count(QLatin1Char('0')));
-    if (whole == QLatin1String("0") && zeros == 0) whole.clear();
-    while (whole.size() < zeros) whole.prepend(QLatin1Char('0'));
-    QString r = whole;
-    if (decimals > 0) r += regional().decimalSeparator + frac;
-    if (v < 0 && !r.isEmpty()) r.prepend(QLatin1Char('-'));
-    return r;
+    return formatNumberPattern(sqlite3_value_double(value), f);
 }
 
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -365,16 +357,26 @@ void registerJetFunctions(sqlite3* db) {
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Fn fns[] = {
-        {"DateValue", 1, fnDateValue}, {"CDate", 1, fnDateValue},
-        {"Year", 1, fnDatePart<0>},    {"Month", 1, fnDatePart<1>},
-        {"Day", 1, fnDatePart<2>},     {"Weekday", 1, fnWeekday},
-        {"Val", 1, fnVal},             {"IIf", 3, fnIIf},
-        {"Format", 1, fnFormat},       {"Format", 2, fnFormat},
-        {"JetLeft", 2, fnLeft},        {"JetRight", 2, fnRight},
-        {"Mid", 2, fnMid},             {"Mid", 3, fnMid},
-        {"Trim", 1, fnTrim<0>},        {"LTrim", 1, fnTrim<1>},
-        {"RTrim", 1, fnTrim<2>},       {"UCase", 1, fnCase<true>},
-        {"LCase", 1, fnCase<false>},   {"Len", 1, fnLen},
+        {"DateValue", 1, fnDateValue},
+        {"CDate", 1, fnDateValue},
+        {"Year", 1, fnDatePart<0>},
+        {"Month", 1, fnDatePart<1>},
+        {"Day", 1, fnDatePart<2>},
+        {"Weekday", 1, fnWeekday},
+        {"Val", 1, fnVal},
+        {"IIf", 3, fnIIf},
+        {"Format", 1, fnFormat},
+        {"Format", 2, fnFormat},
+        {"JetLeft", 2, fnLeft},
+        {"JetRight", 2, fnRight},
+        {"Mid", 2, fnMid},
+        {"Mid", 3, fnMid},
+        {"Trim", 1, fnTrim<0>},
+        {"LTrim", 1, fnTrim<1>},
+        {"RTrim", 1, fnTrim<2>},
+        {"UCase", 1, fnCase<true>},
+        {"LCase", 1, fnCase<false>},
+        {"Len", 1, fnLen},
         {"like", 2, fnLike},
     };
     for (const Fn& f : fns)

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace data {
 
@@ -12,9 +13,13 @@ RegionalSettings& current() {
 }
 }  // namespace
 
-const RegionalSettings& regional() { return current(); }
+const RegionalSettings& regional() {
+    return current();
+}
 
-void setRegional(const RegionalSettings& settings) { current() = settings; }
+void setRegional(const RegionalSettings& settings) {
+    current() = settings;
+}
 
 RegionalSettings systemRegional() {
     RegionalSettings s;
@@ -48,8 +53,8 @@ QString fieldOrder() {
 }  // namespace
 
 std::optional<QDate> fromIsoDate(const QString& text) {
-    static const QRegularExpression iso(
-        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
+    static const QRegularExpression iso(QStringLiteral(
+        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
     const auto m = iso.match(text);
     if (!m.hasMatch()) return std::nullopt;
     QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -109,6 +114,27 @@ QString formatNumber(double value, int decimals) {
     if (regional().decimalSeparator != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), regional().decimalSeparator);
     return s;
+}
+
+QString formatNumberPattern(double v, const QString& pattern) {
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? pattern : pattern.left(dot);
+    const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const int decimals = int(fracPart.size());
+    QString s = QString::number(std::fabs(v), 'f', decimals);
+    QString whole = s, frac;
+    if (decimals > 0)
+        whole = s.section(QLatin1Char('.'), 0, 0), frac = s.section(QLatin1Char('.'), 1);
+    const int zeros = int(intPart.count(QLatin1Char('0')));
+    if (whole == QLatin1String("0") && zeros == 0) whole.clear();
+    while (whole.size() < zeros) whole.prepend(QLatin1Char('0'));
+    if (intPart.contains(QLatin1Char(',')))
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, regional().thousandsSeparator);
+    QString r = whole;
+    if (decimals > 0) r += regional().decimalSeparator + frac;
+    if (v < 0 && !r.isEmpty()) r.prepend(QLatin1Char('-'));
+    return r;
 }
 
 int daysInMonth(int year, int month) {

@@ -35,6 +35,11 @@ std::optional<double> parseNumber(const QString& text);
 // A number as the regional settings show it, with the given decimals.
 QString formatNumber(double value, int decimals);
 
+// A number in a display format of the documents: '0' a digit always shown,
+// '#' a digit shown when significant, ',' in the whole part groups thousands,
+// '.' starts the decimals ("#,##0.00" gives 1.234,50 with Italian settings).
+QString formatNumberPattern(double value, const QString& pattern);
+
 // Days of the month, with the Gregorian leap-year rule.
 int daysInMonth(int year, int month);
 

@@ -57,15 +57,7 @@ ChoiceResult makeWorkingCompany(const std::optional<framework::CompanyRow>& row)
     m.DirDitta = m.DirAvvio / fs::path(s.dirDitta.toStdString());
     m.NomeDitta = s.nomeDitta;
     m.InLire = s.valuta == QLatin1String("E") ? 0 : -1;
-    m.FormatoImporti = s.formatoImporti;
-    m.FlagDecimali = s.flagDecimali;
-    m.CodAutoTab = s.codAutoTab;
-    m.CodAllowPrompt = s.codAllowPrompt;
-    m.CodPromptInclude = s.codPromptInclude;
-    m.CodPromptChar = s.codPromptChar;
-    m.CodMask = s.codMask;
-    m.CodFormat = s.codFormat;
-    m.CodMaxLen = s.codMaxLen;
+    framework::takeFormatFields(s);
 
     framework::commandSurface().setPanelText(5, m.NomeDitta);
     framework::commandSurface().setPanelText(6, currencyText(m.InLire));

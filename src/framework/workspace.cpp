@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "framework/corvanem.h"
+
 namespace fs = std::filesystem;
 using platform::ReadStatus;
 
@@ -103,6 +105,19 @@ bool writeWorkspace(const fs::path& startup, const WorkspaceSettings& settings) 
 
 bool writeDefaults(const fs::path& file, const InstallDefaults& defaults) {
     return writeRecord(file, defaults.fields());
+}
+
+void takeFormatFields(const WorkspaceSettings& s) {
+    auto& m = corvaneM();
+    m.FormatoImporti = s.formatoImporti;
+    m.FlagDecimali = s.flagDecimali;
+    m.CodAutoTab = s.codAutoTab;
+    m.CodAllowPrompt = s.codAllowPrompt;
+    m.CodPromptInclude = s.codPromptInclude;
+    m.CodPromptChar = s.codPromptChar;
+    m.CodMask = s.codMask;
+    m.CodFormat = s.codFormat;
+    m.CodMaxLen = s.codMaxLen;
 }
 
 WorkspaceSettings workspaceFromCompany(const WorkspaceSettings& asRead, const CompanyRow& row,

@@ -89,6 +89,10 @@ DefaultsRead readDefaults(const std::filesystem::path& file);
 bool writeWorkspace(const std::filesystem::path& startup, const WorkspaceSettings& settings);
 bool writeDefaults(const std::filesystem::path& file, const InstallDefaults& defaults);
 
+// Puts the amount format, the decimals flag and the product-code settings of
+// a record (fields 8 to 16) into the shared variables.
+void takeFormatFields(const WorkspaceSettings& s);
+
 // The choice of a working company: the record as read, the chosen company's
 // row and the defaults of the data area.
 struct CompanyRow {

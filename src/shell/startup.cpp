@@ -137,15 +137,7 @@ void Startup::workspace() {
         valuta_ = s.valuta;
         m.NomeDitta = s.nomeDitta;
         m.DirLavoro = area(startup_, s.dirLavoro);
-        m.FormatoImporti = s.formatoImporti;
-        m.FlagDecimali = s.flagDecimali;
-        m.CodAutoTab = s.codAutoTab;
-        m.CodAllowPrompt = s.codAllowPrompt;
-        m.CodPromptInclude = s.codPromptInclude;
-        m.CodPromptChar = s.codPromptChar;
-        m.CodMask = s.codMask;
-        m.CodFormat = s.codFormat;
-        m.CodMaxLen = s.codMaxLen;
+        framework::takeFormatFields(s);
         m.DirProgramma = area(startup_, s.dirProgramma);
         m.ControlloAccessiCfg = s.controlloAccessi;
         return;

@@ -1,7 +1,12 @@
 #include "data/schema.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
+#include <vector>
 
 #include "data/database.h"
 
@@ -29,8 +34,9 @@ void createDatabase(const fs::path& target, const QString& schemaSql) {
     fs::remove(temp, ec);
     try {
         Database db(temp, Database::Open::Create, Sharing::Scratch);
-        db.execScript(QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN;") + schemaSql +
-                      QStringLiteral("\n;COMMIT;"));
+        db.execScript(
+            QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN;") + schemaSql +
+            QStringLiteral("\n;PRAGMA user_version=%1;COMMIT;").arg(schemaStamp(schemaSql)));
         db.close();
     } catch (...) {
         fs::remove(temp, ec);
@@ -39,8 +45,9 @@ void createDatabase(const fs::path& target, const QString& schemaSql) {
     fs::rename(temp, target, ec);
     if (ec) {
         fs::remove(temp, ec);
-        throw DbError(err::CannotOpen, QStringLiteral("Impossibile creare %1")
-                                           .arg(QString::fromStdString(target.string())));
+        throw DbError(
+            err::CannotOpen,
+            QStringLiteral("Impossibile creare %1").arg(QString::fromStdString(target.string())));
     }
 }
 
@@ -51,6 +58,159 @@ void createFromSchema(const QString& name, const fs::path& target) {
     createDatabase(target, sql);
 }
 
-QString databaseFileName(const QString& schemaName) { return schemaName + QStringLiteral(".mdb"); }
+int schemaStamp(const QString& schemaSql) {
+    // FNV-1a over the text; kept positive and non-zero, since 0 is the stamp of
+    // a database that never had one.
+    std::uint32_t h = 2166136261u;
+    for (const char c : schemaSql.toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    const int stamp = static_cast<int>(h & 0x7fffffffu);
+    return stamp == 0 ? 1 : stamp;
+}
+
+namespace {
+
+struct SchemaObject {
+    QString type;  // table, index, view, trigger
+    QString name;
+    QString table;
+    QString sql;
+};
+
+std::vector<SchemaObject> schemaObjects(Database& db) {
+    std::vector<SchemaObject> objects;
+    Statement st =
+        db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master "
+                                  "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                                  "ORDER BY rowid"),
+                   false);
+    while (st.step())
+        objects.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3)});
+    return objects;
+}
+
+// The column definition that ALTER TABLE ... ADD COLUMN can take for a column
+// of the reference table: declared type, collation, and NOT NULL only where a
+// default makes it possible on existing rows.
+QString columnDefinition(Database& reference, const QString& table, const QString& column) {
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    const QByteArray t = table.toUtf8(), c = column.toUtf8();
+    sqlite3_table_column_metadata(reference.handle(), "main", t.constData(), c.constData(), &type,
+                                  &collation, &notNull, &primaryKey, &autoIncrement);
+    QString def = QLatin1Char('"') + column + QLatin1Char('"');
+    if (type && *type) def += QLatin1Char(' ') + QString::fromUtf8(type);
+    if (collation &&
+        QString::fromUtf8(collation).compare(QLatin1String("BINARY"), Qt::CaseInsensitive))
+        def += QStringLiteral(" COLLATE ") + QString::fromUtf8(collation);
+    Statement info = reference.prepare(QStringLiteral("SELECT dflt_value FROM pragma_table_info(?) "
+                                                      "WHERE name = ?"),
+                                       false);
+    info.bind(1, table).bind(2, column);
+    QString defaultValue;
+    if (info.step() && !info.isNull(0)) defaultValue = info.columnText(0);
+    if (!defaultValue.isEmpty()) {
+        if (notNull) def += QStringLiteral(" NOT NULL");
+        def += QStringLiteral(" DEFAULT ") + defaultValue;
+    }
+    return def;
+}
+
+// Copies the rows the schema seeded a table with into the same table of db.
+void copySeedRows(Database& reference, Database& db, const QString& table, bool keepExisting) {
+    const QString quoted =
+        QLatin1Char('"') + QString(table).replace('"', QLatin1String("\"\"")) + QLatin1Char('"');
+    Statement read = reference.prepare(QStringLiteral("SELECT * FROM ") + quoted, false);
+    std::unique_ptr<Statement> write;
+    while (read.step()) {
+        const int n = read.columnCount();
+        if (!write) {
+            QStringList names, marks;
+            for (int i = 0; i < n; ++i) {
+                names << QLatin1Char('"') + read.columnName(i) + QLatin1Char('"');
+                marks << QStringLiteral("?");
+            }
+            write = std::make_unique<Statement>(
+                db.prepare(QStringLiteral("INSERT %1 INTO %2 (%3) VALUES (%4)")
+                               .arg(keepExisting ? QStringLiteral("OR IGNORE") : QString(), quoted,
+                                    names.join(','), marks.join(',')),
+                           false));
+        }
+        for (int i = 0; i < n; ++i) write->bind(i + 1, read.columnValue(i));
+        write->run();
+        write->clearBindings();
+    }
+}
+
+}  // namespace
+
+bool upgradeDatabase(Database& db, const QString& schemaSql) {
+    const int stamp = schemaStamp(schemaSql);
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() == stamp) return false;
+
+    Database reference(std::filesystem::path(":memory:"), Database::Open::Create, Sharing::Scratch);
+    reference.execScript(schemaSql);
+    const std::vector<SchemaObject> wanted = schemaObjects(reference);
+
+    Transaction tx(db);
+    QSet<QString> present;
+    QHash<QString, QString> presentSql;
+    for (const SchemaObject& o : schemaObjects(db)) {
+        present.insert(o.type + QLatin1Char(':') + o.name.toLower());
+        presentSql.insert(o.type + QLatin1Char(':') + o.name.toLower(), o.sql);
+    }
+    auto has = [&](const SchemaObject& o) {
+        return present.contains(o.type + QLatin1Char(':') + o.name.toLower());
+    };
+
+    bool changed = false;
+    // Tables first, then their columns, then what stands on them.
+    for (const SchemaObject& o : wanted) {
+        if (o.type != QLatin1String("table")) continue;
+        if (!has(o)) {
+            db.execScript(o.sql);
+            copySeedRows(reference, db, o.name, false);
+            changed = true;
+            continue;
+        }
+        const QStringList existing = db.columnNames(o.name);
+        for (const QString& column : reference.columnNames(o.name)) {
+            if (existing.contains(column, Qt::CaseInsensitive)) continue;
+            db.execScript(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2")
+                              .arg(o.name, columnDefinition(reference, o.name, column)));
+            changed = true;
+        }
+        // The table naming the base table of updatable views is the program's
+        // own bookkeeping: it follows the schema.
+        if (o.name == QLatin1String("_ViewBase")) copySeedRows(reference, db, o.name, true);
+    }
+    for (const SchemaObject& o : wanted) {
+        if (o.type == QLatin1String("table")) continue;
+        const QString key = o.type + QLatin1Char(':') + o.name.toLower();
+        if (has(o)) {
+            if (o.type != QLatin1String("view") || presentSql.value(key) == o.sql) continue;
+            db.execScript(QStringLiteral("DROP VIEW \"%1\"").arg(o.name));
+        }
+        db.execScript(o.sql);
+        changed = true;
+    }
+    db.execScript(QStringLiteral("PRAGMA user_version=%1").arg(stamp));
+    tx.commit();
+    return changed;
+}
+
+bool upgradeFromSchema(Database& db, const QString& name) {
+    const QString sql = schemaText(name);
+    if (sql.isEmpty())
+        throw DbError(err::FileNotFound, QStringLiteral("Schema mancante: %1").arg(name));
+    return upgradeDatabase(db, sql);
+}
+
+QString databaseFileName(const QString& schemaName) {
+    return schemaName + QStringLiteral(".mdb");
+}
 
 }  // namespace data

@@ -6,6 +6,8 @@
 
 namespace data {
 
+class Database;
+
 // The schema files (resources/schema/<Name>.sql) are compiled into the
 // program; each describes one database file <Name>.mdb.
 QStringList schemaNames();
@@ -17,6 +19,20 @@ QString schemaText(const QString& name);
 void createDatabase(const std::filesystem::path& target, const QString& schemaSql);
 // The same from a compiled-in schema file by name ("DorviLavoro").
 void createFromSchema(const QString& name, const std::filesystem::path& target);
+
+// Brings a database made from an earlier version of a schema up to it: creates
+// the tables, indexes, views and triggers it lacks (a new table receives the
+// rows the schema seeds it with), adds the columns an existing table lacks and
+// recreates the views whose definition changed. Nothing is ever dropped from a
+// table and no row is removed. The schema's stamp is kept in the file, so a
+// database already up to date costs one read. Runs in one transaction; a
+// failure leaves the file as it was. Returns true when something changed.
+bool upgradeDatabase(Database& db, const QString& schemaSql);
+// The same from a compiled-in schema file by name ("DorviLavoro").
+bool upgradeFromSchema(Database& db, const QString& name);
+
+// The stamp a database made from this schema text carries (user_version).
+int schemaStamp(const QString& schemaSql);
 
 // File name of the database described by a schema: "<Name>.mdb".
 QString databaseFileName(const QString& schemaName);

@@ -6,8 +6,10 @@
 #include "data/dberror.h"
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "framework/companyupgrade.h"
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
+#include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "platform/dialogrunner.h"
 #include "platform/endprogram.h"
@@ -82,6 +84,10 @@ void Startup::run() {
     if (m.ControlloAccessi == QLatin1String("1")) identifyUser();
 
     scratchAndVersion();
+    // A company database made by an earlier version gets what this one adds.
+    if (const auto e = framework::upgradeCompanyDatabase(m.DirDitta))
+        platform::tell(m.TitoloMsg, framework::testoErrore(e->number(), e->description()),
+                       platform::Icon::Exclamation);
 
     window_.setPanelText(5, m.NomeDitta);
     m.FlagLingua = static_cast<int>(data::vbVal(lingua_));

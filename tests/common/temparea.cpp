@@ -49,4 +49,6 @@ std::set<std::string> folderEntries(const fs::path& folder) {
     return names;
 }
 
+std::filesystem::path resourcesDir() { return DORVI_RESOURCES_DIR; }
+
 }  // namespace testing_support

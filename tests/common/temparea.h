@@ -37,6 +37,8 @@ private:
 // Writes text to a file as it stands (bytes, no newline translation).
 void writeFile(const std::filesystem::path& file, const QByteArray& bytes);
 QByteArray readFile(const std::filesystem::path& file);
+// The resources folder of the source tree (report files, schema files).
+std::filesystem::path resourcesDir();
 // The names of the entries of a folder.
 std::set<std::string> folderEntries(const std::filesystem::path& folder);
 

@@ -343,8 +343,7 @@ TEST_F(ReportTest, TheWindowDestinationShowsAPreviewAndPrintsNothing) {
 }
 
 TEST(ExampleReportTest, ListsTheEmployeesByDepartmentWithTheirHours) {
-    const fs::path resources =
-        fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
+    const fs::path resources = testing_support::resourcesDir();
     TempArea area;
     const fs::path db = area.makeDatabase("DorviLavoro", area.company());
     {

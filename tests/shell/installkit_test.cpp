@@ -17,7 +17,7 @@ using namespace shell;
 using testing_support::TempArea;
 
 fs::path sourceReports() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "reports";
+    return testing_support::resourcesDir() / "reports";
 }
 
 TEST(InstallKit, HoldsEveryFileTheFirstStartExpects) {

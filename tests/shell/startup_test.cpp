@@ -212,6 +212,27 @@ TEST(Startup, WorkspaceFieldsGiveCurrencyCompanyAndLanguage) {
     EXPECT_TRUE(fs::exists(first.lavoro() / "TempCorvane.mdb"));
 }
 
+TEST(Startup, WorkingCompanyDatabaseOfAnEarlierVersionIsUpgraded) {
+    FirstRun first;
+    first.install();
+    const fs::path company = first.dati() / "Vecchia";
+    fs::create_directories(company);
+    {
+        data::Database old(company / "DorviLavoro.mdb", data::Database::Open::Create);
+        old.execScript(
+            "CREATE TABLE Ordini (NumOrdine INTEGER NOT NULL UNIQUE);"
+            "INSERT INTO Ordini VALUES (7);");
+    }
+    first.setWorkspace([&](WorkspaceSettings& s) { s.dirDitta = first.q(company); });
+    ShellRun run;
+    ASSERT_TRUE(run.start(first.startup));
+    EXPECT_TRUE(run.messages.empty());
+    data::Database db(company / "DorviLavoro.mdb");
+    EXPECT_TRUE(db.tableExists("Movimenti"));
+    EXPECT_TRUE(db.viewExists("OreLavoroA"));
+    EXPECT_EQ(db.scalar("SELECT NumOrdine FROM Ordini").toInt(), 7);
+}
+
 TEST(Startup, ShortWorkspaceFileEndsWithItsError) {
     FirstRun first;
     first.install();

@@ -7,6 +7,7 @@
 
 #include "common/temparea.h"
 #include "companies/dittafields.h"
+#include "companies/dittalayout.h"
 
 namespace {
 
@@ -185,6 +186,37 @@ TEST(DittaFields, BoxesToRecordWritesFlagsAsSOrNAndEmptiesPositionsOfNoBox) {
     fields[14] = QStringLiteral("a mano");
     const QHash<QString, QString> back = companies::boxesFromRecord(fields);
     EXPECT_EQ(companies::recordFromBoxes(back), record);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DittaLayout, EveryBoxStandsOnceOnItsOwnTab) {
+    QHash<QString, companies::DittaPage> placed;
+    QStringList pickers;
+    for (int p = 0; p < companies::DittaPageCount; ++p) {
+        const auto page = static_cast<companies::DittaPage>(p);
+        for (const companies::LayoutRow& row : companies::pageLayout(page))
+            for (const companies::LayoutCell& cell : row.cells)
+                for (const companies::LayoutItem& item : cell.items) {
+                    if (item.kind == companies::LayoutItem::Picker) pickers << item.name;
+                    if (item.kind != companies::LayoutItem::Field &&
+                        item.kind != companies::LayoutItem::Check)
+                        continue;
+                    EXPECT_FALSE(placed.contains(item.name)) << item.name.toStdString();
+                    placed.insert(item.name, page);
+                }
+    }
+    EXPECT_EQ(placed.size(), 109);
+    for (const companies::DittaField& f : companies::dittaFields()) {
+        const QString name = QString::fromLatin1(f.control);
+        ASSERT_TRUE(placed.contains(name)) << f.control;
+        EXPECT_EQ(placed.value(name), f.page) << f.control;
+    }
+    QStringList expected;
+    for (const companies::PickerButton& b : companies::kPickers) expected << b.button;
+    EXPECT_EQ(pickers, expected);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "calculation/forms.h"
 
 #include "calculation/frmelabore.h"
-#include "shell/formregistry.h"
+#include "framework/formregistry.h"
 
 namespace calculation {
 
-void registerForms(shell::FormRegistry& registry) {
-    // By form name: "Calcolo ore" is also the word of the daily-hours calculation.
-    registry.registerForm(QStringLiteral("frmelabore"), [] { return new FrmElabore(); });
+void registerForms(framework::FormRegistry& registry) {
+    registry.registerForm<FrmElabore>();
 }
 
 }  // namespace calculation

@@ -1,13 +1,12 @@
 #pragma once
 
-namespace shell {
+namespace framework {
 class FormRegistry;
 }
 
 namespace calculation {
 
-// The windows of the work-time calculation, for the main window: the
-// calculation window frmelabore (menu item mnuElab, side-panel button 3).
-void registerForms(shell::FormRegistry& registry);
+// The windows of the work-time calculation: the calculation window frmelabore.
+void registerForms(framework::FormRegistry& registry);
 
 }  // namespace calculation

@@ -78,7 +78,9 @@ struct DataControl::Impl {
     Sharing sharing = Sharing::Shared;
 
     // The database outlives its recordset: declared first, destroyed last.
-    std::unique_ptr<Database> db;
+    // Given from outside (setDatabase) it is shared with other controls.
+    std::shared_ptr<Database> db;
+    bool external = false;
     std::filesystem::path openedFile;
     Sharing openedSharing = Sharing::Shared;
     std::unique_ptr<Recordset> rs;
@@ -251,10 +253,17 @@ struct DataControl::Impl {
     }
 
     void open() {
+        if (external) {
+            if (!db || !db->isOpen())
+                throw DbError(err::FileNotFound,
+                              QStringLiteral("File non trovato: ") +
+                                  QString::fromStdString(databaseName.string()));
+            return;
+        }
         if (!db || openedFile != databaseName || openedSharing != sharing) {
             rs.reset();
             db.reset();
-            db = std::make_unique<Database>(databaseName, Database::Open::ExistingOnly, sharing);
+            db = std::make_shared<Database>(databaseName, Database::Open::ExistingOnly, sharing);
             openedFile = databaseName;
             openedSharing = sharing;
         }
@@ -287,6 +296,17 @@ void DataControl::setSharing(Sharing sharing) {
     d_->sharing = sharing;
 }
 
+void DataControl::setDatabase(std::shared_ptr<Database> database) {
+    const bool had = d_->rs != nullptr;
+    d_->rs.reset();
+    d_->db = std::move(database);
+    d_->external = d_->db != nullptr;
+    if (d_->db) d_->databaseName = d_->db->file();
+    d_->openedFile = d_->databaseName;
+    d_->openedSource.clear();
+    if (had) emit recordsetReplaced();
+}
+
 void DataControl::refresh() {
     d_->open();
     if (d_->rs && d_->openedSource == d_->source && d_->openedParams == d_->params) {
@@ -299,6 +319,7 @@ void DataControl::refresh() {
     d_->rs = std::move(rs);
     d_->openedSource = d_->source;
     d_->openedParams = d_->params;
+    emit recordsetReplaced();
     d_->afterArrive();
 }
 
@@ -310,8 +331,11 @@ Database* DataControl::database() const {
 }
 
 void DataControl::close() {
+    const bool had = d_->rs != nullptr;
     d_->rs.reset();
     d_->db.reset();
+    d_->external = false;
+    if (had) emit recordsetReplaced();
 }
 
 void DataControl::bind(QWidget* widget, const QString& fieldName) {

@@ -40,6 +40,10 @@ public:
     void setRecordSource(const QString& source, const QVariantList& params = {});
     const QString& recordSource() const;
     void setSharing(Sharing sharing);  // Shared by default
+    // Works through a connection that others hold too (the window's one
+    // connection per database file) instead of opening its own; its file
+    // becomes the database name.
+    void setDatabase(std::shared_ptr<Database> database);
 
     // Opens the database when needed, runs the record source again and makes
     // the first row current; the bound widgets are filled.
@@ -72,6 +76,9 @@ public:
 signals:
     // After the current row changed and the widgets were filled.
     void repositioned();
+    // The recordset was made anew (a refresh on another source) or dropped
+    // (close): whatever read through the old one must read again.
+    void recordsetReplaced();
 
 private slots:
     // A bound widget of another kind changed its user property.

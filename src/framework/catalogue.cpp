@@ -1,406 +1,299 @@
 #include "framework/catalogue.h"
 
 #include "framework/corvanem.h"
+#include "framework/formarchivio.h"
 
 namespace framework {
 
 namespace {
 
-using Flag = bool CapabilityFlags::*;
-
-CapabilityFlags flags(std::initializer_list<Flag> on) {
-    CapabilityFlags f;
-    for (Flag flag : on) f.*flag = true;
-    return f;
-}
-
-using C = CapabilityFlags;
-
 // The record commands, navigation and pages of a full archive with a grid view.
-const CapabilityFlags archivioCompleto =
-    flags({&C::GFzIns, &C::GFzAggio, &C::GFzCanc, &C::GFzElitot, &C::GFzStampa, &C::GFzRice,
-           &C::GFzRive, &C::GFzRefr, &C::GFzAva, &C::GFzIni, &C::GFzInd, &C::GFzFine, &C::GFzGrig,
-           &C::GFzPagi, &C::GFzPaga, &C::GFzSuono, &C::GFzTesto, &C::GFzGraf});
+constexpr CapabilityFlags fullArchive{
+    .GFzIns = true,  .GFzAggio = true, .GFzCanc = true,  .GFzElitot = true, .GFzStampa = true,
+    .GFzRice = true, .GFzRive = true,  .GFzRefr = true,  .GFzAva = true,    .GFzIni = true,
+    .GFzInd = true,  .GFzFine = true,  .GFzGrig = true,  .GFzPagi = true,   .GFzPaga = true,
+    .GFzSuono = true, .GFzTesto = true, .GFzGraf = true};
 // Insert, delete all, print, search, review, cancel and the link keys.
-const CapabilityFlags archivioSemplice =
-    flags({&C::GFzIns, &C::GFzElitot, &C::GFzStampa, &C::GFzRice, &C::GFzRive, &C::GFzRefr,
-           &C::GFzSuono, &C::GFzTesto, &C::GFzGraf});
+constexpr CapabilityFlags simpleArchive{.GFzIns = true,  .GFzElitot = true, .GFzStampa = true,
+                                        .GFzRice = true, .GFzRive = true,   .GFzRefr = true,
+                                        .GFzSuono = true, .GFzTesto = true, .GFzGraf = true};
 // The registers whose records are entered in a panel of their own.
-const CapabilityFlags registro = flags({&C::GFzElitot, &C::GFzStampa, &C::GFzRice, &C::GFzRive,
-                                        &C::GFzRefr, &C::GFzSuono, &C::GFzTesto, &C::GFzGraf});
-const CapabilityFlags registroNavigabile =
-    flags({&C::GFzElitot, &C::GFzStampa, &C::GFzRice, &C::GFzRive, &C::GFzRefr, &C::GFzAva,
-           &C::GFzIni, &C::GFzInd, &C::GFzFine, &C::GFzSuono, &C::GFzTesto, &C::GFzGraf});
-const CapabilityFlags nessuno;
+constexpr CapabilityFlags panelRegister{.GFzElitot = true, .GFzStampa = true, .GFzRice = true,
+                                        .GFzRive = true,   .GFzRefr = true,   .GFzSuono = true,
+                                        .GFzTesto = true,  .GFzGraf = true};
+constexpr CapabilityFlags navigableRegister{
+    .GFzElitot = true, .GFzStampa = true, .GFzRice = true, .GFzRive = true,
+    .GFzRefr = true,   .GFzAva = true,    .GFzIni = true,  .GFzInd = true,
+    .GFzFine = true,   .GFzSuono = true,  .GFzTesto = true, .GFzGraf = true};
 
 // Employees, schedules and daily hours name "Astelle.mdb" as their report
 // data file; it is the company database.
 const QString CompanyDb = QStringLiteral("DorviLavoro.mdb");
 const QString CardDb = QStringLiteral("TempDorvi.mdb");
 
-std::vector<Procedura> build() {
-    using S = TipoStampa;
-    using A = AreaDati;
-    std::vector<Procedura> c;
-    auto add = [&](Procedura p) { c.push_back(std::move(p)); };
-
-    // Companies.
-    add({"frmselditta",
-         "Selezione ditta",
-         "Selezione ditta",
-         "mnuSeldit",
-         0,
-         true,
-         archivioSemplice,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         "ditta "});
-    add({"frmdatiditta",
-         "Dati ditta",
-         "Dati ditta",
-         "mnuDitM",
-         0,
-         false,
-         flags({&C::GFzAggio}),
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         {}});
-    // Master data.
-    add({"frmdipend", "Dipendenti", "Dipendenti", "mnuDip", 6, false, archivioCompleto, false, true,
-         1, S::Report, A::DirDitta, CompanyDb, "dipendente"});
-    add({"frmorari", "Orari", "Orari", "mnuOrari", 0, false, archivioCompleto, false, true, 1,
-         S::Report, A::DirDitta, CompanyDb, "orario?"});
-    add({"frmcausali",
-         "Causali",
-         "Causali",
-         "mnuCausal",
-         0,
-         false,
-         archivioSemplice,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         "causale"});
-    add({"frmcalendario",
-         "Calendario",
-         "Calendario",
-         "mnucalendario",
-         0,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         {}});
-    add({"frmtabelle",
-         "Tabelle",
-         "Tabelle",
-         {},
-         0,
-         false,
-         flags({&C::GFzElitot, &C::GFzSuono, &C::GFzTesto, &C::GFzGraf, &C::GFzPagi, &C::GFzPaga}),
-         false,
-         false,
-         3,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         "tabella"});
-    add({"frmtipitabelle",
-         "Tipi tabelle",
-         "Tipi tabelle",
-         {},
-         0,
-         false,
-         archivioSemplice,
-         false,
-         false,
-         1,
-         S::Report,
-         A::DirDitta,
-         "FileCorvane.mdb",
-         "tipo"});
-    // Orders and clock movements.
-    add({"frmmovimenti",
-         "Movimenti",
-         "Movimenti",
-         "mnumovim",
-         1,
-         false,
-         registroNavigabile,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         "movimento"});
-    add({"frmorelav",
-         "Gestione ore lavorate",
-         "Ore lavorate",
-         "mnuOrelav",
-         5,
-         false,
-         registro,
-         true,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         "ore lavorate"});
-    add({"frmordini",
-         "Ordini",
-         "Ordini",
-         "mnuOrdinit",
-         9,
-         false,
-         flags({&C::GFzElitot, &C::GFzStampa, &C::GFzRice, &C::GFzRive, &C::GFzRefr, &C::GFzAva,
-                &C::GFzIni, &C::GFzInd, &C::GFzFine, &C::GFzGrig, &C::GFzSuono, &C::GFzTesto,
-                &C::GFzGraf}),
-         false,
-         true,
-         1,
-         S::Report,
-         A::DirDitta,
-         CompanyDb,
-         {}});
-    // Work-time calculation.
-    add({"frmelabore",
-         "Calcolo ore",
-         "Calcolo ore",
-         "mnuElab",
-         3,
-         false,
-         nessuno,
-         true,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         {}});
-    add({"frmazzdatip",
-         "Azzeramento dati",
-         "Azzeramento",
-         "mnuAzz",
-         0,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         {}});
-    // Clock-mark time cards.
-    add({"frmviscartdip",
-         "Visualizzazione cartellino per dipendente",
-         "Vis.cartellino dip.",
-         "mnuviscartdip",
-         7,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Report,
-         A::DirLavoro,
-         CardDb,
-         {}});
-    add({"frmstcartdip",
-         "Stampa marcature e ore dipendenti",
-         "Stampa marcature",
-         "mnuStcartdp",
-         8,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Report,
-         A::DirLavoro,
-         CardDb,
-         {}});
-    // Order time card.
-    add({"frmviscartord",
-         "Visualizzazione situazione ordine",
-         "Vis.situazione ord.",
-         "mnustcartdip",
-         4,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Report,
-         A::DirLavoro,
-         CardDb,
-         {}});
-    // Order status.
-    add({"frmstatus",
-         "Status ordini",
-         "Status",
-         "mnuStatus",
-         2,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Report,
-         A::DirLavoro,
-         CardDb,
-         {}});
-    // Employee daily hours.
-    add({"frmoredip", "Gestione ore dipendenti", "Ore dipendenti", "mnuOreDip", 0, false, registro,
-         true, false, 1, S::Report, A::DirDitta, CompanyDb, "ore lavorate"});
-    add({"frmcalcored",
-         "Calcolo ore dipendenti da dorvi lavoro",
-         "Calcolo ore",
-         "mnuCalOreD",
-         0,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         {}});
-    // Hour cards and attendance sheets.
-    add({"frmviscartored",
-         "Visualizzazione cartellino ore dipendenti",
-         "Vis. ore dipendenti",
-         "mnuViscd",
-         0,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         {}});
-    add({"frmstcartored",
-         "Stampa cartellino ore dipendenti",
-         "Stampa ore dipendenti",
-         "mnuStacd",
-         0,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Diretta,
-         A::Nessuna,
-         {},
-         {}});
-    add({"frmstafogpre",
-         "Stampa fogli presenze",
-         "Stampa presenze",
-         "mnuStlib",
-         0,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Diretta,
-         A::Nessuna,
-         {},
-         {}});
-    // Price-list import.
-    add({"frmimport",
-         "Importa File Prodotti",
-         "Importa File Prodotti",
-         "mnuImport",
-         0,
-         false,
-         nessuno,
-         false,
-         false,
-         1,
-         S::Nessuna,
-         A::Nessuna,
-         {},
-         {}});
-    return c;
+std::vector<Procedure> build() {
+    using P = PrintKind;
+    return {
+        // Companies.
+        {.form = "frmselditta",
+         .caption = "Selezione ditta",
+         .procedure = "Selezione ditta",
+         .menu = "mnuSeldit",
+         .menuCaption = "Sele&zione ditta",
+         .statusPanel5 = true,
+         .flags = simpleArchive,
+         .recordWord = "ditta "},
+        {.form = "frmdatiditta",
+         .caption = "Dati ditta",
+         .procedure = "Dati ditta",
+         .menu = "mnuDitM",
+         .menuCaption = "D&ati ditta",
+         .flags = {.GFzAggio = true}},
+        // Master data.
+        {.form = "frmcalendario",
+         .caption = "Calendario",
+         .procedure = "Calendario",
+         .menu = "mnucalendario",
+         .menuCaption = "Calendario"},
+        {.form = "frmcausali",
+         .caption = "Causali",
+         .procedure = "Causali",
+         .menu = "mnuCausal",
+         .menuCaption = "Causali",
+         .flags = simpleArchive,
+         .recordWord = "causale"},
+        {.form = "frmorari",
+         .caption = "Orari",
+         .procedure = "Orari",
+         .menu = "mnuOrari",
+         .menuCaption = "Tabelle orari",
+         .flags = fullArchive,
+         .grig = true,
+         .print = P::Report,
+         .reportArea = Area::Company,
+         .reportFile = CompanyDb,
+         .recordWord = "orario?"},
+        {.form = "frmdipend",
+         .caption = "Dipendenti",
+         .procedure = "Dipendenti",
+         .menu = "mnuDip",
+         .menuCaption = "Dipendenti",
+         .button = 6,
+         .buttonCaption = "Dipendenti",
+         .flags = fullArchive,
+         .grig = true,
+         .print = P::Report,
+         .reportArea = Area::Company,
+         .reportFile = CompanyDb,
+         .recordWord = "dipendente"},
+        // Opened by no command of the main window.
+        {.form = "frmtabelle",
+         .caption = "Tabelle",
+         .procedure = "Tabelle",
+         .flags = {.GFzElitot = true,
+                   .GFzPagi = true,
+                   .GFzPaga = true,
+                   .GFzSuono = true,
+                   .GFzTesto = true,
+                   .GFzGraf = true},
+         .tpag = 3,
+         .recordWord = "tabella"},
+        {.form = "frmtipitabelle",
+         .caption = "Tipi tabelle",
+         .procedure = "Tipi tabelle",
+         .flags = simpleArchive,
+         .print = P::Report,
+         .reportArea = Area::Company,
+         .reportFile = "FileCorvane.mdb",
+         .recordWord = "tipo"},
+        // Orders and clock movements.
+        {.form = "frmordini",
+         .caption = "Ordini",
+         .procedure = "Ordini",
+         .menu = "mnuOrdinit",
+         .menuCaption = "Anagrafica ordini",
+         .button = 9,
+         .buttonCaption = "Ordini",
+         .flags = {.GFzElitot = true,
+                   .GFzStampa = true,
+                   .GFzRice = true,
+                   .GFzRive = true,
+                   .GFzRefr = true,
+                   .GFzAva = true,
+                   .GFzIni = true,
+                   .GFzInd = true,
+                   .GFzFine = true,
+                   .GFzGrig = true,
+                   .GFzSuono = true,
+                   .GFzTesto = true,
+                   .GFzGraf = true},
+         .grig = true,
+         .print = P::Report,
+         .reportArea = Area::Company,
+         .reportFile = CompanyDb},
+        {.form = "frmmovimenti",
+         .caption = "Movimenti",
+         .procedure = "Movimenti",
+         .menu = "mnumovim",
+         .menuCaption = "Movimenti",
+         .button = 1,
+         .buttonCaption = "Movimenti",
+         .flags = navigableRegister,
+         .recordWord = "movimento"},
+        {.form = "frmorelav",
+         .caption = "Gestione ore lavorate",
+         .procedure = "Ore lavorate",
+         .menu = "mnuOrelav",
+         .menuCaption = "Ore lavorate",
+         .button = 5,
+         .buttonCaption = "Ore lavorate",
+         .flags = panelRegister,
+         .nocnt = true,
+         .recordWord = "ore lavorate"},
+        // Processing.
+        {.form = "frmstatus",
+         .caption = "Status ordini",
+         .procedure = "Status",
+         .menu = "mnuStatus",
+         .menuCaption = "Status ordini",
+         .button = 2,
+         .buttonCaption = "Status ordini",
+         .print = P::Report,
+         .reportArea = Area::WorkArea,
+         .reportFile = CardDb},
+        {.form = "frmelabore",
+         .caption = "Calcolo ore",
+         .procedure = "Calcolo ore",
+         .menu = "mnuElab",
+         .menuCaption = "Calcolo ore",
+         .button = 3,
+         .buttonCaption = "Calcolo Ore",
+         .nocnt = true},
+        {.form = "frmazzdatip",
+         .caption = "Azzeramento dati",
+         .procedure = "Azzeramento",
+         .menu = "mnuAzz",
+         .menuCaption = "Azzeramento dati"},
+        // Clock-mark and order time cards.
+        {.form = "frmviscartdip",
+         .caption = "Visualizzazione cartellino per dipendente",
+         .procedure = "Vis.cartellino dip.",
+         .menu = "mnuviscartdip",
+         .menuCaption = "Visualizzazione cartellino per dipendenti",
+         .button = 7,
+         .buttonCaption = "Cartellino dip.",
+         .print = P::Report,
+         .reportArea = Area::WorkArea,
+         .reportFile = CardDb},
+        {.form = "frmviscartord",
+         .caption = "Visualizzazione situazione ordine",
+         .procedure = "Vis.situazione ord.",
+         .menu = "mnustcartdip",
+         .menuCaption = "Visualizzazione cartellino per ordini",
+         .button = 4,
+         .buttonCaption = "Situazione ord.",
+         .print = P::Report,
+         .reportArea = Area::WorkArea,
+         .reportFile = CardDb},
+        {.form = "frmstcartdip",
+         .caption = "Stampa marcature e ore dipendenti",
+         .procedure = "Stampa marcature",
+         .menu = "mnuStcartdp",
+         .menuCaption = "Stampa marcature e ore dipendenti",
+         .button = 8,
+         .buttonCaption = "St.marcature",
+         .print = P::Report,
+         .reportArea = Area::WorkArea,
+         .reportFile = CardDb},
+        // Employee daily hours.
+        {.form = "frmoredip",
+         .caption = "Gestione ore dipendenti",
+         .procedure = "Ore dipendenti",
+         .menu = "mnuOreDip",
+         .menuCaption = "Ore dipendenti",
+         .flags = panelRegister,
+         .nocnt = true,
+         .print = P::Report,
+         .reportArea = Area::Company,
+         .reportFile = CompanyDb,
+         .recordWord = "ore lavorate"},
+        {.form = "frmcalcored",
+         .caption = "Calcolo ore dipendenti da dorvi lavoro",
+         .procedure = "Calcolo ore",
+         .menu = "mnuCalOreD",
+         .menuCaption = "Calcolo ore dipendenti da dorvi lavoro"},
+        // Hour cards and attendance sheets.
+        {.form = "frmviscartored",
+         .caption = "Visualizzazione cartellino ore dipendenti",
+         .procedure = "Vis. ore dipendenti",
+         .menu = "mnuViscd",
+         .menuCaption = "Visualizzazione cartellino ore dipendenti"},
+        {.form = "frmstcartored",
+         .caption = "Stampa cartellino ore dipendenti",
+         .procedure = "Stampa ore dipendenti",
+         .menu = "mnuStacd",
+         .menuCaption = "Stampa cartellino ore dipendenti",
+         .print = P::Direct},
+        {.form = "frmstafogpre",
+         .caption = "Stampa fogli presenze",
+         .procedure = "Stampa presenze",
+         .menu = "mnuStlib",
+         .menuCaption = "Stampa fogli presenze",
+         .print = P::Direct},
+        // Price-list import.
+        {.form = "frmimport",
+         .caption = "Importa File Prodotti",
+         .procedure = "Importa File Prodotti",
+         .menu = "mnuImport",
+         .menuCaption = "Import Prodotti"},
+    };
 }
 
 }  // namespace
 
-const std::vector<Procedura>& catalogo() {
-    static const std::vector<Procedura> table = build();
+const std::vector<Procedure>& catalogue() {
+    static const std::vector<Procedure> table = build();
     return table;
 }
 
-const Procedura* proceduraPerForm(const QString& form) {
-    for (const Procedura& p : catalogo())
+const Procedure* procedureForForm(const QString& form) {
+    for (const Procedure& p : catalogue())
         if (p.form == form) return &p;
     return nullptr;
 }
 
-std::vector<const Procedura*> procedurePerParola(const QString& parola) {
-    std::vector<const Procedura*> found;
-    for (const Procedura& p : catalogo())
-        if (p.parola == parola) found.push_back(&p);
+std::vector<const Procedure*> proceduresForWord(const QString& word) {
+    std::vector<const Procedure*> found;
+    for (const Procedure& p : catalogue())
+        if (p.procedure == word) found.push_back(&p);
     return found;
 }
 
-const Procedura* proceduraPerMenu(const QString& menu) {
+const Procedure* procedureForMenu(const QString& menu) {
     if (menu.isEmpty()) return nullptr;
-    for (const Procedura& p : catalogo())
+    for (const Procedure& p : catalogue())
         if (p.menu == menu) return &p;
     return nullptr;
 }
 
-const Procedura* proceduraPerPulsante(int pulsante) {
-    if (pulsante <= 0) return nullptr;
-    for (const Procedura& p : catalogo())
-        if (p.pulsante == pulsante) return &p;
+const Procedure* procedureForButton(int button) {
+    if (button <= 0) return nullptr;
+    for (const Procedure& p : catalogue())
+        if (p.button == button) return &p;
     return nullptr;
 }
 
-std::optional<std::filesystem::path> fileDatiStampa(const Procedura& procedura) {
-    if (procedura.stampa != TipoStampa::Report || procedura.fileDati.isEmpty()) return std::nullopt;
-    const auto& m = corvaneM();
-    const std::string name = procedura.fileDati.toStdString();
-    switch (procedura.areaDati) {
-        case AreaDati::DirDitta:
-            return m.DirDitta / name;
-        case AreaDati::DirLavoro:
-            return m.DirLavoro / name;
-        case AreaDati::DirDati:
-            return m.DirDati / name;
-        case AreaDati::Nessuna:
-            break;
-    }
-    return std::nullopt;
+std::optional<std::filesystem::path> reportDataFile(const Procedure& procedure) {
+    if (procedure.print != PrintKind::Report || procedure.reportFile.isEmpty())
+        return std::nullopt;
+    return areaFile(procedure.reportArea, procedure.reportFile);
 }
 
-void applicaCatalogo(FormArchivio& form, const Procedura& procedura) {
-    static_cast<CapabilityFlags&>(form) = procedura.flag;
-    form.Nocnt = procedura.nocnt;
-    form.Grig = procedura.grig;
-    form.TPag = procedura.tpag;
+void applyCatalogue(FormArchivio& form, const Procedure& procedure) {
+    form.setFlags(procedure.flags);
+    form.Nocnt = procedure.nocnt;
+    form.Grig = procedure.grig;
+    form.TPag = procedure.tpag;
 }
 
 }  // namespace framework

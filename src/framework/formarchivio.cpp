@@ -3,20 +3,38 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
+#include "framework/waitcursor.h"
 #include "platform/messages.h"
 
 namespace framework {
 
-FormArchivio::FormArchivio(const QString& formName, const QString& procedura, QWidget* parent)
-    : QWidget(parent), procedura_(procedura) {
-    setObjectName(formName);
+namespace {
+
+const Procedure& knownEntry(const QString& formName) {
+    const Procedure* entry = procedureForForm(formName);
+    if (!entry) qFatal("form %s is not in the catalogue", qPrintable(formName));
+    return *entry;
+}
+
+}  // namespace
+
+FormArchivio::FormArchivio(const QString& formName, QWidget* parent)
+    : FormArchivio(knownEntry(formName), parent) {}
+
+FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
+    : QWidget(parent), entry_(entry) {
+    setObjectName(entry.form);
+    setWindowTitle(entry.caption);
+    applyCatalogue(*this, entry);
 }
 
 FormArchivio::~FormArchivio() = default;
@@ -35,25 +53,103 @@ void FormArchivio::Definizioni() {
     auto& m = corvaneM();
     m.FormAttiva = this;
     TPag = std::max<int>(1, static_cast<int>(Pagina.size()));
-    m.ProcCorrente = procedura_;
+    m.ProcCorrente = entry_.procedure;
     m.TitoloMsg = m.ProcCorrente;
 }
 
 void FormArchivio::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
-    for (data::DataControl* control : Data1) {
-        if (!control->recordSource().isEmpty()) underPolicy(*this, [&] { control->refresh(); });
+    // The databases as the folders of the run stand now.
+    for (const Declared& d : declared_) {
+        d.control->setDatabaseName(d.database.resolve());
+        d.control->setSharing(d.database.area == Area::WorkArea ? data::Sharing::Scratch
+                                                                : data::Sharing::Shared);
     }
+    beforeLoad();
     Definizioni();
     CaricaForm(*this);
+    // The margins as designed, before the kept size can change the window.
+    measureMargins();
     const auto& m = corvaneM();
     bool okH = false, okW = false;
     const double h = m.AltezzaForm.toDouble(&okH);
     const double w = m.LarghezzaForm.toDouble(&okW);
     if (okH && okW && h > 0 && w > 0)
         resizeTwips(static_cast<int>(std::lround(h)), static_cast<int>(std::lround(w)));
+    Form_Resize();
+    if (!accessDenied_) openDataControls();
+    afterLoad();
     Ordinamento();
+}
+
+void FormArchivio::openDataControls() {
+    // A database that cannot be opened (no company chosen yet, its file
+    // gone, another workstation holding it) is told as a warning and the
+    // window closes as it is activated, as a denied one does: the program
+    // goes on.
+    try {
+        for (data::DataControl* control : Data1) {
+            if (control->recordSource().isEmpty()) continue;
+            const auto it = std::find_if(declared_.begin(), declared_.end(),
+                                         [&](const Declared& d) { return d.control == control; });
+            if (it != declared_.end()) control->setDatabase(connection(it->database));
+            control->refresh();
+        }
+    } catch (const data::DbError& e) {
+        platform::tell(entry_.procedure, testoErrore(e.number(), e.description()),
+                       platform::Icon::Exclamation);
+        closeDataControls();
+        accessDenied_ = true;
+    }
+}
+
+void FormArchivio::closeDataControls() {
+    for (const Declared& d : declared_) d.control->close();
+    for (data::DataControl* control : Data1) control->close();
+    connections_.clear();
+}
+
+data::Database& FormArchivio::database(const DatabaseRef& ref) {
+    return *connection(ref);
+}
+
+std::shared_ptr<data::Database> FormArchivio::connection(const DatabaseRef& ref) {
+    const std::filesystem::path file = ref.resolve();
+    if (auto it = connections_.find(file); it != connections_.end() && it->second->isOpen())
+        return it->second;
+    std::error_code ec;
+    if ((ref.area != Area::None && areaFolder(ref.area).empty()) ||
+        !std::filesystem::is_regular_file(file, ec))
+        throw data::DbError(data::err::FileNotFound,
+                            QStringLiteral("File non trovato: ") +
+                                QString::fromStdString(file.string()));
+    auto db = std::make_shared<data::Database>(
+        file, data::Database::Open::ExistingOnly,
+        ref.area == Area::WorkArea ? data::Sharing::Scratch : data::Sharing::Shared);
+    connections_[file] = db;
+    return db;
+}
+
+data::DataControl* FormArchivio::addDataControl(const QString& name, const DatabaseRef& database,
+                                                const QString& recordSource) {
+    auto* control = new data::DataControl(this);
+    if (name == QLatin1String("Data1")) {
+        control->setObjectName(QStringLiteral("Data1_%1").arg(Data1.size()));
+        Data1.push_back(control);
+    } else {
+        control->setObjectName(name);
+        named_.insert(name, control);
+    }
+    control->setDatabaseName(database.resolve());
+    control->setRecordSource(recordSource);
+    declared_.push_back({control, database});
+    return control;
+}
+
+data::DataControl* FormArchivio::dataControl(const QString& name) const {
+    if (name == QLatin1String("Data1")) return Data1.empty() ? nullptr : Data1.front();
+    return named_.value(name, nullptr);
 }
 
 void FormArchivio::Form_Activate() {
@@ -62,26 +158,28 @@ void FormArchivio::Form_Activate() {
         closeWindow();
         return;
     }
-    CommandSurface& surface = commandSurface();
-    surface.setWaitCursor(true);
-    corvaneM().ErrOp = 0;
-    Definizioni();
-    AttivaForm(*this);
-    afterActivation();
-    surface.setWaitCursor(false);
+    {
+        WaitCursor wait;
+        corvaneM().ErrOp = 0;
+        Definizioni();
+        AttivaForm(*this);
+        afterActivation();
+    }
     if (firstField_ && firstField_->isEnabled()) firstField_->setFocus();
 }
 
 void FormArchivio::Form_Deactivate() {
     if (unloaded_) return;
     DisattivaForm(*this);
+    afterDeactivation();
 }
 
 void FormArchivio::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    beforeUnload();
     RilasciaForm(*this);
-    for (data::DataControl* control : Data1) control->close();
+    closeDataControls();
 }
 
 void FormArchivio::closeEvent(QCloseEvent* event) {
@@ -89,14 +187,55 @@ void FormArchivio::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-data::DataControl* FormArchivio::addDataControl(const std::filesystem::path& database,
-                                                const QString& recordSource) {
-    auto* control = new data::DataControl(this);
-    control->setObjectName(QStringLiteral("Data1_%1").arg(Data1.size()));
-    control->setDatabaseName(database);
-    control->setRecordSource(recordSource);
-    Data1.push_back(control);
-    return control;
+void FormArchivio::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FormArchivio::setDesignSize(int heightTwips, int widthTwips) {
+    designTwips_ = QSize(widthTwips, heightTwips);
+}
+
+void FormArchivio::followWindow(QWidget* child, Follow how) {
+    followed_.push_back({child, how, {}});
+    if (marginsMeasured_) measureMargins();
+}
+
+void FormArchivio::measureMargins() {
+    if (designTwips_.isEmpty()) designTwips_ = QSize(widthTwips(), heightTwips());
+    for (Followed& f : followed_) {
+        if (!f.child) continue;
+        const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+        const int w = pixelsToTwips(f.child->width(), dpiX);
+        const int h = pixelsToTwips(f.how == Follow::Stretch ? f.child->height() : f.child->y(),
+                                    dpiY);
+        f.margins = QSize(designTwips_.width() - w, designTwips_.height() - h);
+    }
+    marginsMeasured_ = true;
+}
+
+QSize FormArchivio::resizeMargins(const QWidget* child) const {
+    for (const Followed& f : followed_)
+        if (f.child == child) return f.margins;
+    return {};
+}
+
+void FormArchivio::Form_Resize() {
+    if (!marginsMeasured_ || windowStateCode() == 1) return;
+    const int height = heightTwips();
+    const int width = widthTwips();
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    for (const Followed& f : followed_) {
+        if (!f.child) continue;
+        if (height <= f.margins.height() || width <= f.margins.width()) continue;
+        const int w = twipsToPixels(width - f.margins.width(), dpiX);
+        const int h = twipsToPixels(height - f.margins.height(), dpiY);
+        if (f.how == Follow::Stretch) {
+            f.child->resize(w, h);
+        } else {
+            f.child->setGeometry(f.child->x(), h, w, f.child->height());
+        }
+    }
 }
 
 data::DataControl* FormArchivio::workingControl() const {

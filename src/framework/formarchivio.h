@@ -8,94 +8,71 @@
 // grid view Griglia/DBGriglia, and the life-cycle events wired to the
 // framework's hooks (CaricaForm, AttivaForm, RilasciaForm).
 //
-// How a form is opened (the main window does this; tests do the same):
+// A window's constructor names only its form: caption, procedure word,
+// capability flags and state values come from its catalogue entry
+// (catalogue.h). It builds its widgets and declares its data controls with
+// addDataControl(); everything else of the life cycle is the base's, with
+// hooks for what a window adds:
 //
-//   auto* form = new MyForm();            // builds widgets, binds Data1, sets flags
+//   Form_Load      databases resolved, beforeLoad(), Definizioni, CaricaForm,
+//                  resize margins measured, kept size applied, Data1 opened
+//                  (a database that cannot be opened: warning, and the window
+//                  closes at activation), afterLoad(), Ordinamento
+//   Form_Activate  denied: the window closes; else hourglass, ErrOp = 0,
+//                  Definizioni, AttivaForm, afterActivation(), focus
+//   Form_Unload    beforeUnload(), RilasciaForm, data controls and
+//                  connections closed
+//
+// How a form is opened (the main window does this; tests use
+// FormTestEnvironment::open<T>()):
+//
+//   auto* form = new MyForm();            // builds widgets, declares data controls
 //   mdiArea->addSubWindow(form);          // optional: the form's window frame
-//   form->Form_Load();                    // refresh, Definizioni, CaricaForm, size, Ordinamento
+//   form->Form_Load();
 //   form->show();
 //   form->Form_Activate();                // or let FormActivation do it (formactivation.h)
 //
-// Closing the form (or its sub-window) runs Form_Unload once, which runs
-// RilasciaForm for this form.
+// Closing the form (or its sub-window) runs Form_Unload once.
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "data/datacontrol.h"
+#include "framework/catalogue.h"
+#include "framework/formstate.h"
+#include "framework/paths.h"
 
 class QTableView;
 class QMdiSubWindow;
+class QResizeEvent;
 
 namespace framework {
-
-// The twenty capability flags: which menu items and toolbar keys the framework
-// enables for a form (enabling.h maps each to its commands).
-struct CapabilityFlags {
-    bool GFzIns = false;
-    bool GFzAggio = false;
-    bool GFzCanc = false;
-    bool GFzElitot = false;
-    bool GFzStampa = false;
-    bool GFzRice = false;
-    bool GFzRive = false;
-    bool GFzColl = false;
-    bool GFzRefr = false;
-    bool GFzAva = false;
-    bool GFzIni = false;
-    bool GFzInd = false;
-    bool GFzFine = false;
-    bool GFzGrig = false;
-    bool GFzPagi = false;
-    bool GFzPaga = false;
-    bool GFzImmag = false;
-    bool GFzSuono = false;
-    bool GFzTesto = false;
-    bool GFzGraf = false;
-
-    bool operator==(const CapabilityFlags&) const = default;
-};
-
-// The form state values (the hidden boxes and toggles of every data form).
-struct FormStateValues {
-    int Arc = 0;         // index in Data1 of the working data control
-    int CodI = 0;        // cleared by the main window before an insert
-    QString Coll;        // argument handed to Collegamento
-    int Pag = 1;         // page shown, from 1
-    int TPag = 1;        // number of page frames
-    int Trec = 0;        // record count of the working recordset
-    bool InsC = false;   // continuous insert: after a save the form starts the next record
-    bool Nocnt = false;  // an empty archive does not force insert mode
-    bool Grig = false;   // the form has a grid view whose layout is saved
-    bool Attg = false;   // the grid view is shown
-    bool Trig = false;   // the form is told of page changes (PagAva / PagInd)
-};
-
-// The print settings of one procedure window while another window is in force
-// (while the window is in force they live in the shared variables).
-struct ProcedurePrint {
-    QString StampanteProc;
-    QString FontProc;
-    QString DimFontProc;
-    bool DefStampante = true;
-    bool DefFont = true;
-    bool DefDim = true;
-    QString LayoutProc;
-};
 
 class FormArchivio : public QWidget, public CapabilityFlags, public FormStateValues {
     Q_OBJECT
 public:
-    // procedura: the procedure word ("Dipendenti"), which Definizioni makes
-    // ProcCorrente. The Qt object name is the form's name ("frmdipend").
-    FormArchivio(const QString& formName, const QString& procedura, QWidget* parent = nullptr);
+    // The window of a catalogue entry ("frmdipend"): its object name is the
+    // form name, its title the caption; flags and state values as the entry
+    // gives them. A form the catalogue does not know is a programming error.
+    explicit FormArchivio(const QString& formName, QWidget* parent = nullptr);
+    // A window with an entry of its own (test windows).
+    explicit FormArchivio(const Procedure& entry, QWidget* parent = nullptr);
     ~FormArchivio() override;
 
-    const QString& procedura() const { return procedura_; }
+    const Procedure& entry() const { return entry_; }
+    // The procedure word ("Dipendenti"), which Definizioni makes ProcCorrente.
+    const QString& procedureWord() const { return entry_.procedure; }
+    // All twenty capability flags at once.
+    void setFlags(const CapabilityFlags& flags) { static_cast<CapabilityFlags&>(*this) = flags; }
+    const CapabilityFlags& flags() const { return *this; }
 
     // --- The form protocol (FormArchivio), called on FormAttiva ---------------
     virtual void Inserisci() {}
@@ -137,28 +114,36 @@ public:
     virtual void Elabora() {}
 
     // --- Life-cycle events -----------------------------------------------------------
-    // Load: refresh the data controls, Definizioni, CaricaForm, apply the saved
-    // height and width, Ordinamento. Run once, after the constructor.
-    virtual void Form_Load();
+    // Load (the steps above). Run once, after the constructor.
+    void Form_Load();
     // Activate: a denied window closes itself; otherwise hourglass, ErrOp = 0,
     // Definizioni, AttivaForm, afterActivation(), normal pointer, focus on the
     // first field.
-    virtual void Form_Activate();
-    // Deactivate: the deactivation step (DisattivaForm).
-    virtual void Form_Deactivate();
-    // Unload: RilasciaForm for this form, then the data controls close. Run
-    // once, from the close event.
-    virtual void Form_Unload();
+    void Form_Activate();
+    // Deactivate: the deactivation step (DisattivaForm), then afterDeactivation().
+    void Form_Deactivate();
+    // Unload (the steps above). Run once, from the close event.
+    void Form_Unload();
 
     bool isLoaded() const { return loaded_; }
     bool isUnloaded() const { return unloaded_; }
 
     // --- Data controls ----------------------------------------------------------------
-    // The data controls of the form, Data1(0), Data1(1), ...; owned by the form.
+    // The data-control array Data1(0), Data1(1), ...; owned by the form.
     std::vector<data::DataControl*> Data1;
-    // Adds a data control on a database file and record source.
-    data::DataControl* addDataControl(const std::filesystem::path& database,
-                                      const QString& recordSource);
+    // Declares a data control: "Data1" adds the next element of Data1 (opened
+    // at load when it has a record source), any other name ("Data2") a
+    // control of its own, which the window refreshes when it needs it. The
+    // database is named by where it lives (inCompany("DorviLavoro.mdb")) and
+    // resolved at load. Every control is closed by the base at unload.
+    data::DataControl* addDataControl(const QString& name, const DatabaseRef& database,
+                                      const QString& recordSource = {});
+    // A control by its name ("Data2"; "Data1" is Data1(0)); nullptr when none.
+    data::DataControl* dataControl(const QString& name) const;
+    // The window's one connection to a database file, opened on first use and
+    // shared by its data controls and its computations. Throws data::DbError
+    // (3024 when the file or its folder is missing).
+    data::Database& database(const DatabaseRef& ref);
     // Data1(Arc), or nullptr when Arc is out of range.
     data::DataControl* workingControl() const;
     // The recordset of Data1(Arc), or nullptr before its first refresh.
@@ -176,6 +161,24 @@ public:
     bool accessDenied() const { return accessDenied_; }
     void setAccessDenied(bool denied) { accessDenied_ = denied; }
     ProcedurePrint& printSettings() { return print_; }
+
+    // --- Resize rule --------------------------------------------------------------------
+    // The window as designed (twips, frame included); without it the size
+    // the window has when it loads.
+    void setDesignSize(int heightTwips, int widthTwips);
+    // A child that follows the window's size: each keeps its distance to the
+    // right and bottom edges as measured at load. Stretch: its width and
+    // height follow; KeepHeight: its width and top follow, its height stays
+    // (a panel along the bottom edge). Nothing follows while the window is
+    // minimised, and a child keeps its last size while the window is not
+    // larger than its margins.
+    enum class Follow { Stretch, KeepHeight };
+    void followWindow(QWidget* child, Follow how = Follow::Stretch);
+    // The margins of a child in twips (width, height): the designed window
+    // less the child (KeepHeight: less its top). Empty before the load.
+    QSize resizeMargins(const QWidget* child) const;
+    // Applies the rule to the window's size now (run on every resize).
+    void Form_Resize();
 
     // --- Window --------------------------------------------------------------------------
     // The window the user sees: the QMdiSubWindow holding the form, or the
@@ -198,14 +201,48 @@ public:
     void closeWindow();
 
 protected:
-    // Runs inside Form_Activate after AttivaForm: a form's own ImpostaRpt,
+    // --- Life-cycle hooks (empty by default; the base does the rest) ------------
+    // At load, once the databases are resolved, before CaricaForm: a window's
+    // own state values, record sources that depend on the run.
+    virtual void beforeLoad() {}
+    // At load, after the data controls opened and the kept size was applied,
+    // before Ordinamento: defaults of the fields, lookups.
+    virtual void afterLoad() {}
+    // Inside Form_Activate after AttivaForm: a form's own ImpostaRpt,
     // TastiPers or the main window's Elenco go here.
     virtual void afterActivation() {}
+    // At the end of Form_Deactivate.
+    virtual void afterDeactivation() {}
+    // At unload, before RilasciaForm, while the data controls are open.
+    virtual void beforeUnload() {}
+
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QString procedura_;
+    struct Declared {
+        data::DataControl* control;
+        DatabaseRef database;
+    };
+    struct Followed {
+        QPointer<QWidget> child;
+        Follow how;
+        QSize margins;  // twips: width, height
+    };
+
+    std::shared_ptr<data::Database> connection(const DatabaseRef& ref);
+    void openDataControls();
+    void closeDataControls();
+    void measureMargins();
+
+    Procedure entry_;
     ProcedurePrint print_;
+    std::vector<Declared> declared_;
+    QMap<QString, data::DataControl*> named_;
+    std::map<std::filesystem::path, std::shared_ptr<data::Database>> connections_;
+    std::vector<Followed> followed_;
+    QSize designTwips_;  // width, height; empty until set or measured
+    bool marginsMeasured_ = false;
     QPointer<QWidget> firstField_;
     bool accessDenied_ = false;
     bool loaded_ = false;

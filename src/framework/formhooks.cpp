@@ -12,6 +12,7 @@
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
 #include "framework/formarchivio.h"
+#include "framework/paths.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "platform/messages.h"
@@ -95,7 +96,7 @@ int stateCode(const QString& field) {
 bool denied(const QString& procedura, const QString& utente) {
     const auto& m = corvaneM();
     try {
-        data::Database db(m.DirDati / "Impostazioni.mdb");
+        data::Database db(settingsDatabase());
         data::Statement st =
             db.prepare(QStringLiteral("SELECT 1 FROM Accessi WHERE Procedura = ? AND Nome = ? "
                                       "LIMIT 1"),
@@ -111,7 +112,7 @@ bool denied(const QString& procedura, const QString& utente) {
 QString defaultLayout(const QString& procedura) {
     const auto& m = corvaneM();
     try {
-        data::Database db(m.DirDati / "Impostazioni.mdb");
+        data::Database db(settingsDatabase());
         data::Statement st = db.prepare(
             QStringLiteral("SELECT Nome FROM Stampe WHERE Procedura = ? ORDER BY rowid LIMIT 1"),
             false);
@@ -174,11 +175,11 @@ int gridColumns(const QTableView* grid) {
 }  // namespace
 
 fs::path settingsFile(const QString& procedura) {
-    return corvaneM().DirAvvio / "Set" / (procedura + QStringLiteral(".set")).toStdString();
+    return settingsFolder() / (procedura + QStringLiteral(".set")).toStdString();
 }
 
 fs::path gridFile(const QString& procedura) {
-    return corvaneM().DirAvvio / "Set" / (procedura + QStringLiteral("G.set")).toStdString();
+    return settingsFolder() / (procedura + QStringLiteral("G.set")).toStdString();
 }
 
 QString currentPrinterName() {
@@ -216,7 +217,7 @@ void CaricaForm(FormArchivio& form) {
     auto& m = corvaneM();
     m.AccessoNegato = false;
     form.setAccessDenied(false);
-    if (m.ControlloAccessi == QLatin1String("1") && denied(form.procedura(), m.UtenteRete)) {
+    if (m.ControlloAccessi == QLatin1String("1") && denied(form.procedureWord(), m.UtenteRete)) {
         platform::tell(m.TitoloMsg, testi::UtenteNonAbilitato, platform::Icon::Exclamation);
         m.AccessoNegato = true;
         form.setAccessDenied(true);
@@ -224,7 +225,7 @@ void CaricaForm(FormArchivio& form) {
     showFirstPage(form);
     takePrint(form);
     resetPrint();
-    const std::optional<QStringList> fields = readSettings(settingsFile(form.procedura()));
+    const std::optional<QStringList> fields = readSettings(settingsFile(form.procedureWord()));
     if (!fields) {
         // First opening (or a short file): written afresh from the window as
         // it stands, nothing applied.
@@ -248,7 +249,7 @@ void AttivaForm(FormArchivio& form) {
     s.setWaitCursor(false);
     s.setPanelText(4, testi::Data + data::formatShortDate(m.DataElab));
     s.setPanelText(5, m.NomeDitta);
-    s.setPanelText(1, form.procedura());
+    s.setPanelText(1, form.procedureWord());
     m.TestoStato = testoPagina(form.Pag, form.TPag);
     s.setPanelText(2, m.TestoStato);
 
@@ -274,7 +275,7 @@ void AttivaForm(FormArchivio& form) {
 
     takePrint(form);
     resetPrint();
-    const fs::path file = settingsFile(form.procedura());
+    const fs::path file = settingsFile(form.procedureWord());
     std::optional<QStringList> fields = readSettings(file);
     if (!fields) {
         SalvaImpostazioni(form);
@@ -294,7 +295,7 @@ void AttivaForm(FormArchivio& form) {
     m.AltezzaForm = f[1];
     m.LarghezzaForm = f[2];
     derivaStampa(f[3], f[4], f[5]);
-    m.LayoutProc = f[6].isEmpty() ? defaultLayout(form.procedura()) : f[6];
+    m.LayoutProc = f[6].isEmpty() ? defaultLayout(form.procedureWord()) : f[6];
     form.printSettings() = sharedPrint();
 
     if (data::Recordset* rs = form.workingRecordset(); rs && rs->recordCount() == 0)
@@ -342,7 +343,7 @@ void RilasciaForm(FormArchivio& form) {
 }
 
 bool SalvaImpostazioni(FormArchivio& form) {
-    if (form.procedura().isEmpty()) return false;
+    if (form.procedureWord().isEmpty()) return false;
     auto& m = corvaneM();
     const QString state = QString::number(form.windowStateCode());
     m.AltezzaForm = QString::number(form.heightTwips());
@@ -355,7 +356,7 @@ bool SalvaImpostazioni(FormArchivio& form) {
                              p.DefFont ? QString() : p.FontProc,
                              p.DefDim ? QString() : p.DimFontProc,
                              p.LayoutProc};
-    const fs::path file = settingsFile(form.procedura());
+    const fs::path file = settingsFile(form.procedureWord());
     if (!ensureFolder(file) || !platform::writeFileAtomically(file, platform::plainLine(fields))) {
         qWarning() << "settings file not written:" << QString::fromStdString(file.string());
         return false;
@@ -370,7 +371,7 @@ bool SalvaImpostazioni() {
 }
 
 bool SalvaGriglia(FormArchivio& form) {
-    if (form.procedura().isEmpty() || !form.DBGriglia) return false;
+    if (form.procedureWord().isEmpty() || !form.DBGriglia) return false;
     const auto& m = corvaneM();
     QTableView* grid = form.DBGriglia;
     const int dpi = grid->logicalDpiX();
@@ -388,7 +389,7 @@ bool SalvaGriglia(FormArchivio& form) {
         text += ' ' + QByteArray::number(width) + " \r\n";
         text += hidden ? "0\r\n" : "-1\r\n";
     }
-    const fs::path file = gridFile(form.procedura());
+    const fs::path file = gridFile(form.procedureWord());
     return ensureFolder(file) && platform::writeFileAtomically(file, text);
 }
 
@@ -402,7 +403,7 @@ void LeggiGriglia(FormArchivio& form) {
     if (!form.DBGriglia) return;
     auto& m = corvaneM();
     QTableView* grid = form.DBGriglia;
-    const fs::path file = gridFile(form.procedura());
+    const fs::path file = gridFile(form.procedureWord());
     // At most one rewrite and one read after it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         platform::FieldReader reader(file);

@@ -21,6 +21,8 @@
 #include "data/database.h"
 #include "data/jetsql.h"
 #include "framework/corvanem.h"
+#include "framework/paths.h"
+#include "framework/waitcursor.h"
 #include "framework/layout.h"
 #include "framework/recordcommands.h"
 #include "platform/dialogrunner.h"
@@ -40,7 +42,7 @@ const QString NomeErrato = QStringLiteral("Nome stampa errato");
 const QString NonCancellabile = QStringLiteral("Impossibile cancellare stampa predefinita");
 
 fs::path fileImpostazioni() {
-    return corvaneM().DirDati / "Impostazioni.mdb";
+    return settingsDatabase();
 }
 
 bool stessoNome(const QString& a, const QString& b) {
@@ -68,12 +70,6 @@ QStringList leggiNomi(const QString& procedura) {
         if (!st.isNull(0) && !st.columnText(0).isEmpty()) names << st.columnText(0);
     return names;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { commandSurface().setWaitCursor(true); }
-    ~WaitCursor() { commandSurface().setWaitCursor(false); }
-};
 
 }  // namespace
 

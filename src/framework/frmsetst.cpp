@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "framework/corvanem.h"
+#include "framework/waitcursor.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
 #include "framework/layout.h"
@@ -221,7 +222,7 @@ void FrmSetSt::scegliStampante(int index) {
 }
 
 void FrmSetSt::sceltaStampante() {
-    commandSurface().setWaitCursor(true);
+    WaitCursor wait;
     if (listIndex_ != -1) {
         Combo2->clear();
         selezionaPerNome(Combo1->currentText());
@@ -230,7 +231,6 @@ void FrmSetSt::sceltaStampante() {
         Combo2->setCurrentIndex(-1);
         mostraFontDimensione();
     }
-    commandSurface().setWaitCursor(false);
 }
 
 void FrmSetSt::ok() {

@@ -2,13 +2,12 @@
 #include <QWidget>
 
 #include "framework/frmsetst.h"
-#include "shell/formregistry.h"
+#include "framework/formregistry.h"
+#include "shell/builtforms.h"
 
-// Each subsystem that builds procedure windows offers, in "<folder>/forms.h",
-//
-//     namespace <folder> { void registerForms(shell::FormRegistry& registry); }
-//
-// The build lists the ones present (generated at configure time).
+// Each subsystem that builds procedure windows offers registerForms() in
+// "<folder>/forms.h" (framework/formregistry.h); the build lists the ones
+// present (generated at configure time).
 #include "shell/subsystemforms.inc"
 
 namespace shell {
@@ -24,7 +23,7 @@ QWidget* mainWindow() {
 
 }  // namespace
 
-void registerBuiltForms(FormRegistry& registry) {
+void registerBuiltForms(framework::FormRegistry& registry) {
     // The printer set-up of the framework: beside the main window, not modal.
     registry.registerDialog(QStringLiteral("frmSetSt"),
                             [] { framework::FrmSetSt::mostra(mainWindow()); });

@@ -24,7 +24,8 @@
 #include "framework/texts.h"
 #include "platform/messages.h"
 #include "platform/process.h"
-#include "shell/formregistry.h"
+#include "framework/catalogue.h"
+#include "framework/formregistry.h"
 #include "shell/hello.h"
 #include "shell/runtimeerror.h"
 #include "shell/settingsfiles.h"
@@ -34,19 +35,13 @@ namespace shell {
 
 using framework::corvaneM;
 using framework::FormArchivio;
+using framework::FormRegistry;
 
 namespace {
 
 FormArchivio* formAttiva() {
     return corvaneM().FormAttiva.data();
 }
-
-// The procedure menus: item, caption, form.
-struct ProcItem {
-    const char* item;
-    const char* caption;
-    const char* form;
-};
 
 // Menu items of the Strumenti menu that open a dialog, by dialog name.
 struct DialogItem {
@@ -192,7 +187,7 @@ Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
     mdi_->viewport()->installEventFilter(this);
     activation_ = new framework::FormActivation(mdi_);
     side_ = new SidePanel(this);
-    connect(side_, &SidePanel::apri, this, [this](const QString& form) { apriProcedura(form); });
+    connect(side_, &SidePanel::apri, this, [this](const QString& form) { openProcedure(form); });
 
     auto* centre = new QWidget(this);
     auto* row = new QHBoxLayout(centre);
@@ -205,7 +200,7 @@ Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildToolbars();
     buildStatusBar();
-    aggiornaProcedure();
+    updateProcedures();
 
     previousSurface_ = framework::setCommandSurface(this);
 }
@@ -312,45 +307,36 @@ void Corvane::buildMenus() {
             &QAction::triggered, this, &Corvane::paginaAvanti);
     for (QAction* a : mod->actions()) a->setEnabled(false);
 
-    // The procedure menus.
-    auto procedures = [this](QMenu* menu, std::initializer_list<ProcItem> list) {
-        for (const ProcItem& p : list) {
-            const QString form = QString::fromLatin1(p.form);
-            QAction* a = addItem(menu, QString::fromLatin1(p.item), QString::fromUtf8(p.caption));
-            a->setData(form);
-            connect(a, &QAction::triggered, this, [this, form] { apriProcedura(form); });
+    // The procedure menus: which items stand in which menu is the menu
+    // bar's; caption and window of each item are the catalogue's.
+    auto procedures = [this](QMenu* menu, std::initializer_list<const char*> items) {
+        for (const char* item : items) {
+            const framework::Procedure* p = framework::procedureForMenu(QString::fromLatin1(item));
+            Q_ASSERT(p);
+            if (!p) continue;
+            QAction* a = addItem(menu, p->menu, p->menuCaption);
+            a->setData(p->form);
+            const QString form = p->form;
+            connect(a, &QAction::triggered, this, [this, form] { openProcedure(form); });
         }
     };
     QMenu* arch = addMenu(nullptr, QStringLiteral("mnuArch"), QStringLiteral("&Archivi generici"));
-    procedures(arch, {{"mnuSeldit", "Sele&zione ditta", "frmselditta"},
-                      {"mnuDitM", "D&ati ditta", "frmdatiditta"},
-                      {"mnucalendario", "Calendario", "frmcalendario"},
-                      {"mnuCausal", "Causali", "frmcausali"},
-                      {"mnuOrari", "Tabelle orari", "frmorari"},
-                      {"mnuDip", "Dipendenti", "frmdipend"}});
+    procedures(arch, {"mnuSeldit", "mnuDitM", "mnucalendario", "mnuCausal", "mnuOrari", "mnuDip"});
     QMenu* dipore =
         addMenu(nullptr, QStringLiteral("mnuDipore"), QStringLiteral("Ordini e dorvi lavoro"));
-    procedures(dipore, {{"mnuOrdinit", "Anagrafica ordini", "frmordini"},
-                        {"mnumovim", "Movimenti", "frmmovimenti"},
-                        {"mnuOrelav", "Ore lavorate", "frmorelav"}});
+    procedures(dipore, {"mnuOrdinit", "mnumovim", "mnuOrelav"});
     procedures(addMenu(dipore, QStringLiteral("mnueleb"), QStringLiteral("&Elaborazioni")),
-               {{"mnuStatus", "Status ordini", "frmstatus"},
-                {"mnuElab", "Calcolo ore", "frmelabore"},
-                {"mnuAzz", "Azzeramento dati", "frmazzdatip"}});
+               {"mnuStatus", "mnuElab", "mnuAzz"});
     procedures(
         addMenu(dipore, QStringLiteral("mnuVisSta"), QStringLiteral("Stampe e visualizzazioni")),
-        {{"mnuviscartdip", "Visualizzazione cartellino per dipendenti", "frmviscartdip"},
-         {"mnustcartdip", "Visualizzazione cartellino per ordini", "frmviscartord"},
-         {"mnuStcartdp", "Stampa marcature e ore dipendenti", "frmstcartdip"}});
+        {"mnuviscartdip", "mnustcartdip", "mnuStcartdp"});
     QMenu* ored = addMenu(nullptr, QStringLiteral("mnuOreD"), QStringLiteral("Ore dipendenti"));
-    procedures(ored, {{"mnuOreDip", "Ore dipendenti", "frmoredip"}});
+    procedures(ored, {"mnuOreDip"});
     procedures(addMenu(ored, QStringLiteral("mnuElabD"), QStringLiteral("Elaborazioni")),
-               {{"mnuCalOreD", "Calcolo ore dipendenti da dorvi lavoro", "frmcalcored"}});
+               {"mnuCalOreD"});
     procedures(
         addMenu(ored, QStringLiteral("mnuStaVisd"), QStringLiteral("Stampe e visualizzazioni")),
-        {{"mnuViscd", "Visualizzazione cartellino ore dipendenti", "frmviscartored"},
-         {"mnuStacd", "Stampa cartellino ore dipendenti", "frmstcartored"},
-         {"mnuStlib", "Stampa fogli presenze", "frmstafogpre"}});
+        {"mnuViscd", "mnuStacd", "mnuStlib"});
 
     // Strumenti.
     QMenu* opz = addMenu(nullptr, QStringLiteral("mnuOpz"), QStringLiteral("&Strumenti"));
@@ -368,7 +354,7 @@ void Corvane::buildMenus() {
     addItem(utia, QStringLiteral("mnuRipris"), QStringLiteral("Ripristino database"));
     addItem(utia, QStringLiteral("mnuCompat"), QStringLiteral("Compattamento database"));
     addItem(utia, QStringLiteral("mnuCopSic"), QStringLiteral("Copia di sicurezza"));
-    procedures(opz, {{"mnuImport", "Import Prodotti", "frmimport"}});
+    procedures(opz, {"mnuImport"});
     for (const DialogItem& d : kDialogItems) {
         const QString dialog = QString::fromLatin1(d.dialog);
         connect(items_.value(QString::fromLatin1(d.item)), &QAction::triggered, this,
@@ -466,7 +452,7 @@ void Corvane::buildStatusBar() {
     panels_[7]->setVisible(false);
 }
 
-void Corvane::aggiornaProcedure() {
+void Corvane::updateProcedures() {
     const FormRegistry& registry = FormRegistry::instance();
     for (QAction* a : items_) {
         const QString form = a->data().toString();
@@ -620,7 +606,7 @@ void Corvane::Traduci() {
 
 // --- Opening procedures --------------------------------------------------------------
 
-FormArchivio* Corvane::finestraAperta(const QString& form) const {
+FormArchivio* Corvane::openWindow(const QString& form) const {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         auto* f = qobject_cast<FormArchivio*>(sub->widget());
         if (f && !f->isUnloaded() && f->objectName() == form) return f;
@@ -628,9 +614,9 @@ FormArchivio* Corvane::finestraAperta(const QString& form) const {
     return nullptr;
 }
 
-FormArchivio* Corvane::apriProcedura(const QString& form) {
+FormArchivio* Corvane::openProcedure(const QString& form) {
     setWaitCursor(true);
-    FormArchivio* f = finestraAperta(form);
+    FormArchivio* f = openWindow(form);
     if (f) {
         f->subWindow()->showNormal();
         mdi_->setActiveSubWindow(f->subWindow());
@@ -670,7 +656,7 @@ void Corvane::panelDoubleClick(int n) {
             setPanelText(4, framework::testi::Data + data::formatShortDate(m.DataElab));
             break;
         case 5:
-            apriProcedura(QStringLiteral("frmselditta"));
+            openProcedure(QStringLiteral("frmselditta"));
             break;
         default:
             break;

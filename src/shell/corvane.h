@@ -75,13 +75,13 @@ public:
     // Opens a procedure window: made on first use and shown as a child
     // window, or brought to the front when it is open already. nullptr when
     // the window is not part of this build.
-    framework::FormArchivio* apriProcedura(const QString& form);
+    framework::FormArchivio* openProcedure(const QString& form);
     // The open window of a form, or nullptr.
-    framework::FormArchivio* finestraAperta(const QString& form) const;
+    framework::FormArchivio* openWindow(const QString& form) const;
     // A double click on a status panel (1 to 7).
     void panelDoubleClick(int panel);
     // Menu items and side-panel buttons of procedures not in the registry off.
-    void aggiornaProcedure();
+    void updateProcedures();
 
     // Window state as Set/Corvane.set keeps it: 0 normal, 1 minimised, 2 maximised.
     int windowStateCode() const;

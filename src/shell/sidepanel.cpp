@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "framework/catalogue.h"
 #include "framework/corvanem.h"
 #include "platform/messages.h"
 #include "platform/process.h"
@@ -27,22 +28,13 @@ constexpr int px(int twips) {
 constexpr int kPlaceTop[5] = {720, 1800, 2880, 3960, 4920};
 constexpr int kPlaceHeight = 735;
 
-struct ProcButton {
-    const char* caption;
-    const char* form;
-    QStyle::StandardPixmap icon;
-};
-constexpr ProcButton kProc[10] = {
-    {"Movimenti", "frmmovimenti", QStyle::SP_FileDialogDetailedView},
-    {"Status ordini", "frmstatus", QStyle::SP_FileDialogInfoView},
-    {"Calcolo Ore", "frmelabore", QStyle::SP_BrowserReload},
-    {"Situazione ord.", "frmviscartord", QStyle::SP_FileDialogContentsView},
-    {"Ore lavorate", "frmorelav", QStyle::SP_FileDialogListView},
-    {"Dipendenti", "frmdipend", QStyle::SP_DirHomeIcon},
-    {"Cartellino dip.", "frmviscartdip", QStyle::SP_FileIcon},
-    {"St.marcature", "frmstcartdip", QStyle::SP_DialogSaveButton},
-    {"Ordini", "frmordini", QStyle::SP_DirIcon},
-    {"", "", QStyle::SP_CustomBase},
+// The picture of each procedure button; caption and window are the catalogue's.
+constexpr QStyle::StandardPixmap kProcIcon[10] = {
+    QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
+    QStyle::SP_BrowserReload,          QStyle::SP_FileDialogContentsView,
+    QStyle::SP_FileDialogListView,     QStyle::SP_DirHomeIcon,
+    QStyle::SP_FileIcon,               QStyle::SP_DialogSaveButton,
+    QStyle::SP_DirIcon,                QStyle::SP_CustomBase,
 };
 
 }  // namespace
@@ -77,9 +69,9 @@ SidePanel::SidePanel(QWidget* parent) : QFrame(parent) {
         return b;
     };
     for (int n = 1; n <= 10; ++n) {
-        const ProcButton& p = kProc[n - 1];
-        auto* b =
-            makeButton(QStringLiteral("TProc%1").arg(n), QString::fromUtf8(p.caption), p.icon);
+        const framework::Procedure* p = framework::procedureForButton(n);
+        auto* b = makeButton(QStringLiteral("TProc%1").arg(n), p ? p->buttonCaption : QString(),
+                             kProcIcon[n - 1]);
         const int place = n <= 5 ? n : n - 5;
         const int width = (n == 1 || n == 2 || n == 6) ? 975 : 1095;
         const int left = n == 10 ? 3360 : 0;
@@ -109,8 +101,8 @@ SidePanel::SidePanel(QWidget* parent) : QFrame(parent) {
 }
 
 QString SidePanel::formOf(int n) {
-    if (n < 1 || n > 10) return {};
-    return QString::fromLatin1(kProc[n - 1].form);
+    const framework::Procedure* p = framework::procedureForButton(n);
+    return p ? p->form : QString();
 }
 
 void SidePanel::primoStato() {

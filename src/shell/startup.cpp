@@ -18,7 +18,8 @@
 #include "platform/process.h"
 #include "shell/corvane.h"
 #include "shell/fileops.h"
-#include "shell/formregistry.h"
+#include "framework/formregistry.h"
+#include "shell/builtforms.h"
 #include "shell/frminstall.h"
 #include "shell/hello.h"
 #include "shell/settingsdb.h"
@@ -234,7 +235,7 @@ void Startup::printSettings() {
 }
 
 int run(QApplication& app) {
-    registerBuiltForms(FormRegistry::instance());
+    registerBuiltForms(framework::FormRegistry::instance());
     Corvane window;
     Startup(window, fs::current_path()).run();
     window.showInState();

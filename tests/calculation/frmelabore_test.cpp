@@ -20,7 +20,7 @@
 #include "companyfixture.h"
 #include "data/database.h"
 #include "framework/corvanem.h"
-#include "framework/fakecommandsurface.h"
+#include "common/forms/formtestenvironment.h"
 #include "framework/formhooks.h"
 #include "platform/beep.h"
 #include "platform/endprogram.h"
@@ -39,31 +39,12 @@ namespace {
 class CalcoloOre : public ::testing::Test {
 protected:
     CalcoloOre() {
-        framework::resetCorvaneM();
-        auto& m = framework::corvaneM();
-        m.DirAvvio = area.startup();
-        m.DirDati = area.dataArea();
-        m.DirDitta = area.company();
-        m.DirLavoro = area.workArea();
-        m.NomeDitta = QStringLiteral("Ditta di prova");
-        m.DataElab = QDate(2024, 2, 14);
-        m.StampanteDef = QStringLiteral("Laser");
-        m.FontDef = QStringLiteral("Courier New");
-        m.DimFontDef = QStringLiteral("7");
-        area.makeDatabase(QStringLiteral("Impostazioni"), area.dataArea());
-        db_ = std::make_unique<data::Database>(
-            area.makeDatabase(QStringLiteral("DorviLavoro"), area.company()));
+        framework::corvaneM().DataElab = QDate(2024, 2, 14);
+        db_ = std::make_unique<data::Database>(env.makeCompanyDatabase());
     }
-    ~CalcoloOre() override { framework::resetCorvaneM(); }
 
     // The window opened as the main window opens it.
-    std::unique_ptr<FrmElabore> open() {
-        auto form = std::make_unique<FrmElabore>();
-        form->Form_Load();
-        form->show();
-        form->Form_Activate();
-        return form;
-    }
+    std::unique_ptr<FrmElabore> open() { return env.open<FrmElabore>(); }
 
     void add(std::initializer_list<Mov> movements) {
         for (const Mov& m : movements)
@@ -93,11 +74,11 @@ protected:
 
     data::Database& db() { return *db_; }
 
-    testing_support::TempArea area;
-    testing_support::FakeCommandSurface surface;
-    platform::MessageRecorder messages;
-    platform::EndProgramTrap trap;
-    platform::BeepRecorder beeps;
+    testing_support::FormTestEnvironment env;
+    testing_support::TempArea& area = env.area;
+    testing_support::FakeCommandSurface& surface = env.surface;
+    platform::MessageRecorder& messages = env.messages;
+    platform::BeepRecorder& beeps = env.beeps;
 
 private:
     std::unique_ptr<data::Database> db_;
@@ -212,7 +193,7 @@ TEST_F(CalcoloOre, ChecksStopAtTheFirstFaultAndChangeNothing) {
         EXPECT_EQ(form->FDat1->text(), QString::fromLatin1(c.start));
         EXPECT_EQ(form->FDat2->text(), QString::fromLatin1(c.end));
     }
-    EXPECT_FALSE(form->calcoloEseguito());
+    EXPECT_FALSE(form->calculationRan());
     EXPECT_EQ(hours(1, "2024-02-05"), QStringLiteral("1 0"));
     EXPECT_FALSE(fs::exists(runLog()));
     EXPECT_FALSE(fs::exists(area.company() / "Blocca.txt"));
@@ -240,7 +221,7 @@ TEST_F(CalcoloOre, BlanksAreNotAnEmptyBox) {
         EXPECT_EQ(box->text(), QStringLiteral("   "));
         EXPECT_TRUE(isOpen(*form));
     }
-    EXPECT_FALSE(form->calcoloEseguito());
+    EXPECT_FALSE(form->calculationRan());
 }
 
 TEST_F(CalcoloOre, EmptyBoxesAreAskedForOneAtATime) {
@@ -278,8 +259,8 @@ TEST_F(CalcoloOre, OkRunsTheCalculationOverTheRangeAndCloses) {
     form->SSCommand14->click();
 
     EXPECT_TRUE(messages.empty()) << messages.texts().join('|').toStdString();
-    ASSERT_TRUE(form->calcoloEseguito());
-    EXPECT_TRUE(form->ultimoCalcolo().completed());
+    ASSERT_TRUE(form->calculationRan());
+    EXPECT_TRUE(form->lastCalculation().completed());
     EXPECT_EQ(hours(1, "2024-02-05"), QStringLiteral("8 0"));
     EXPECT_EQ(hours(2, "2024-02-29"), QStringLiteral("0 35"));
     EXPECT_EQ(hours(3, "2024-02-12"), QStringLiteral("N  "));
@@ -321,7 +302,7 @@ TEST_F(CalcoloOre, EqualDatesRunOneDay) {
     EXPECT_EQ(hours(1, "2024-02-05"), QStringLiteral("2 50"));
     EXPECT_EQ(hours(1, "2024-02-06"), QStringLiteral("7 0"));
     EXPECT_EQ(hours(1, "2024-02-04"), QString());
-    EXPECT_EQ(form->ultimoCalcolo().hours.hoursWritten, 1);
+    EXPECT_EQ(form->lastCalculation().hours.hoursWritten, 1);
     EXPECT_FALSE(isOpen(*form));
 }
 
@@ -377,7 +358,7 @@ TEST_F(CalcoloOre, ReopenedWindowStartsFromTheProcessingMonthAgain) {
     form->FDat2->setText(QStringLiteral("20/1/2024"));
     form->SSCommand15->click();
     EXPECT_FALSE(isOpen(*form));
-    EXPECT_FALSE(form->calcoloEseguito());
+    EXPECT_FALSE(form->calculationRan());
     EXPECT_FALSE(fs::exists(runLog()));
 
     auto again = open();
@@ -432,15 +413,15 @@ TEST_F(CalcoloOre, CompanyDatabaseThatCannotBeOpenedClosesTheWindow) {
 TEST_F(CalcoloOre, PageFollowsTheWindowLessTheMargins) {
     auto form = open();
     QWidget* page = form->Pagina[0];
-    const int vm = form->margineVerticale();
-    const int hm = form->margineOrizzontale();
+    const int vm = form->resizeMargins(form->Pagina[0]).height();
+    const int hm = form->resizeMargins(form->Pagina[0]).width();
     // The margins are the designed window less the page as designed (the
     // window's natural size less the room around the page).
     const int dpiY = form->logicalDpiY();
     const int dpiX = form->logicalDpiX();
     const QSize designed = form->sizeHint() - 2 * QSize(page->x(), page->y());
-    EXPECT_EQ(vm, FrmElabore::AltezzaProgetto - framework::pixelsToTwips(designed.height(), dpiY));
-    EXPECT_EQ(hm, FrmElabore::LarghezzaProgetto - framework::pixelsToTwips(designed.width(), dpiX));
+    EXPECT_EQ(vm, FrmElabore::DesignHeight - framework::pixelsToTwips(designed.height(), dpiY));
+    EXPECT_EQ(hm, FrmElabore::DesignWidth - framework::pixelsToTwips(designed.width(), dpiX));
     EXPECT_GT(vm, 0);
     EXPECT_GT(hm, 0);
     auto pageTwips = [&] {
@@ -468,9 +449,9 @@ TEST_F(CalcoloOre, KeptSizeResizesThePageAtLoad) {
     EXPECT_EQ(form->widthTwips(), 6000);
     QWidget* page = form->Pagina[0];
     EXPECT_EQ(framework::pixelsToTwips(page->height(), form->logicalDpiY()),
-              3000 - form->margineVerticale());
+              3000 - form->resizeMargins(form->Pagina[0]).height());
     EXPECT_EQ(framework::pixelsToTwips(page->width(), form->logicalDpiX()),
-              6000 - form->margineOrizzontale());
+              6000 - form->resizeMargins(form->Pagina[0]).width());
 }
 
 TEST_F(CalcoloOre, DateBoxesTakeOnlyDigitsAndSlashes) {

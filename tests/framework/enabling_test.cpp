@@ -8,7 +8,7 @@
 
 #include "framework/catalogue.h"
 #include "framework/corvanem.h"
-#include "framework/fakecommandsurface.h"
+#include "common/forms/fakecommandsurface.h"
 #include "framework/formarchivio.h"
 
 using namespace framework;
@@ -29,7 +29,7 @@ const Command recordCommands[] = {
 
 class EnablingTest : public ::testing::Test {
 protected:
-    EnablingTest() : form("frmprova", "Prova") {
+    EnablingTest() : form(Procedure{.form = "frmprova", .procedure = "Prova"}) {
         resetCorvaneM();
         form.Griglia = new QFrame(&form);
         form.Definizioni();
@@ -43,7 +43,7 @@ protected:
 }  // namespace
 
 TEST_F(EnablingTest, ActivationSequenceFollowsTheFlagsOfTheReasonsForm) {
-    applicaCatalogo(form, *proceduraPerForm("frmcausali"));
+    applyCatalogue(form, *procedureForForm("frmcausali"));
     surface.setAll(true);
     AbPagine();
     AbEdit();
@@ -88,7 +88,7 @@ TEST_F(EnablingTest, EachRecordFlagDrivesItsMenuItemAndKey) {
 }
 
 TEST_F(EnablingTest, DisablingRoutinesIgnoreTheFlags) {
-    static_cast<CapabilityFlags&>(form) = proceduraPerForm("frmdipend")->flag;
+    form.setFlags(procedureForForm("frmdipend")->flags);
     surface.setAll(true);
     DisEdit();
     DisNavigazione();
@@ -157,7 +157,7 @@ TEST_F(EnablingTest, NavigationOffLeavesTheGridShownAndTheNextEnablingPressesAga
 }
 
 TEST_F(EnablingTest, AbFunzioniLeavesNavigationAndTheGridKeyAlone) {
-    static_cast<CapabilityFlags&>(form) = proceduraPerForm("frmdipend")->flag;
+    form.setFlags(procedureForForm("frmdipend")->flags);
     surface.setAll(false);
     AbFunzioni();
     EXPECT_TRUE(surface.menuEnabled("mnuIns"));

@@ -58,7 +58,7 @@ TEST_F(FrameworkTest, FirstOpeningWritesSevenFieldsAndKeepsTheDesignedSize) {
 }
 
 TEST_F(FrameworkTest, ProcedureWordEndingInAPointGivesTwoPoints) {
-    framework::FormArchivio form("frmviscartdip", "Vis.cartellino dip.");
+    framework::FormArchivio form("frmviscartdip");
     form.Form_Load();
     EXPECT_TRUE(fs::exists(area.settings() / "Vis.cartellino dip..set"));
     EXPECT_EQ(framework::settingsFile("Dipendenti"), area.settings() / "Dipendenti.set");

@@ -14,7 +14,20 @@ namespace testing_support {
 
 FrmArticoli::FrmArticoli(const fs::path& database, const QString& parola, const QString& source,
                          int pagine)
-    : FormArchivio("frmarticoli", parola) {
+    : FormArchivio(framework::Procedure{
+          .form = "frmarticoli",
+          .caption = parola,
+          .procedure = parola,
+          .flags = {.GFzIns = true,
+                    .GFzAggio = true,
+                    .GFzCanc = true,
+                    .GFzElitot = true,
+                    .GFzRive = true,
+                    .GFzRefr = true,
+                    .GFzAva = true,
+                    .GFzIni = true,
+                    .GFzInd = true,
+                    .GFzFine = true}}) {
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < pagine; ++i) {
         auto* page = new QWidget(this);
@@ -25,13 +38,11 @@ FrmArticoli::FrmArticoli(const fs::path& database, const QString& parola, const 
     FCodice = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
     FDescr = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
     FData = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
-    data::DataControl* control = addDataControl(database, source);
+    data::DataControl* control = addDataControl("Data1", framework::atPath(database), source);
     control->bind(FCodice, "Codice");
     control->bind(FDescr, "Descrizione");
     control->bind(FData, "Data");
     setFirstField(FCodice);
-    GFzIns = GFzAggio = GFzCanc = GFzElitot = GFzRefr = GFzRive = true;
-    GFzAva = GFzIni = GFzInd = GFzFine = true;
 }
 
 void FrmArticoli::Inserisci() {
@@ -79,26 +90,12 @@ void FrmArticoli::GesProg() {
 }
 
 FrameworkTest::FrameworkTest() {
-    framework::resetCorvaneM();
-    auto& m = framework::corvaneM();
-    m.DirAvvio = area.startup();
-    m.DirDati = area.dataArea();
-    m.DirDitta = area.company();
-    m.DirLavoro = area.workArea();
-    m.NomeDitta = "Ditta di prova";
-    m.DataElab = QDate(2024, 3, 15);
-    m.StampanteDef = "Laser";
-    m.FontDef = "Courier New";
-    m.DimFontDef = "7";
-    area.makeDatabase("Impostazioni", area.dataArea());
     area.makeDatabaseFromSql(archivio(),
                              "CREATE TABLE Articoli (Codice INTEGER NOT NULL UNIQUE, "
                              "Descrizione TEXT(30), Data DATE);");
 }
 
-FrameworkTest::~FrameworkTest() {
-    framework::resetCorvaneM();
-}
+FrameworkTest::~FrameworkTest() = default;
 
 void FrameworkTest::addRows(int n) {
     data::Database db(archivio());

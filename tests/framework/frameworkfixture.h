@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "common/temparea.h"
-#include "framework/fakecommandsurface.h"
+#include "common/forms/formtestenvironment.h"
 #include "framework/formarchivio.h"
 #include "platform/beep.h"
 #include "platform/endprogram.h"
@@ -61,11 +61,12 @@ protected:
     QString settingsText(const QString& parola);
     void writeSettings(const QString& parola, const QByteArray& text);
 
-    TempArea area;
-    FakeCommandSurface surface;
-    platform::MessageRecorder messages;
-    platform::EndProgramTrap trap;
-    platform::BeepRecorder beeps;
+    FormTestEnvironment env;
+    TempArea& area = env.area;
+    FakeCommandSurface& surface = env.surface;
+    platform::MessageRecorder& messages = env.messages;
+    platform::EndProgramTrap& trap = env.trap;
+    platform::BeepRecorder& beeps = env.beeps;
 };
 
 }  // namespace testing_support

@@ -12,7 +12,7 @@
 
 #include "common/temparea.h"
 #include "framework/corvanem.h"
-#include "framework/fakecommandsurface.h"
+#include "common/forms/fakecommandsurface.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
 #include "platform/endprogram.h"
@@ -44,7 +44,8 @@ protected:
 
     // A procedure window, loaded and active, as the main window opens it.
     std::unique_ptr<framework::FormArchivio> openProcedure(const QString& word = "Ordini") {
-        auto form = std::make_unique<framework::FormArchivio>("frmordini", word);
+        auto form = std::make_unique<framework::FormArchivio>(
+            framework::Procedure{.form = "frmordini", .caption = word, .procedure = word});
         form->Form_Load();
         form->Form_Activate();
         return form;

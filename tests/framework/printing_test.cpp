@@ -19,7 +19,7 @@
 #include "data/database.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
-#include "framework/fakecommandsurface.h"
+#include "common/forms/fakecommandsurface.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
 #include "framework/frmsetnomest.h"
@@ -218,7 +218,7 @@ INSERT INTO StaCart VALUES ('2024-03-01', 1, 8);
 class FrmStampa : public framework::FormArchivio {
 public:
     explicit FrmStampa(fs::path dataFile)
-        : FormArchivio("frmstatus", "Status"), dataFile_(std::move(dataFile)) {}
+        : FormArchivio("frmstatus"), dataFile_(std::move(dataFile)) {}
     void ImpostaRpt() override {
         ++impostaRpt;
         framework::impostaReport(Stampa1, dataFile_);

@@ -14,7 +14,8 @@
 #include "calculation/frmelabore.h"
 #include "framework/corvanem.h"
 #include "shell/corvane.h"
-#include "shell/formregistry.h"
+#include "framework/formregistry.h"
+#include "shell/builtforms.h"
 #include "shell/sidepanel.h"
 #include "shellfixture.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 using calculation::FrmElabore;
 using shell::Corvane;
-using shell::FormRegistry;
+using framework::FormRegistry;
 
 class CalcoloMenu : public ::testing::Test {
 protected:

@@ -18,7 +18,7 @@
 #include "data/regional.h"
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
-#include "shell/formregistry.h"
+#include "framework/formregistry.h"
 #include "shell/sidepanel.h"
 #include "shellfixture.h"
 
@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace shell;
+using framework::FormRegistry;
 using shell_test::ShellRun;
 using shell_test::TestForm;
 using testing_support::TempArea;

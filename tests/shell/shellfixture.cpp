@@ -6,7 +6,7 @@
 #include "framework/corvanem.h"
 #include "platform/dialogrunner.h"
 #include "shell/corvane.h"
-#include "shell/formregistry.h"
+#include "framework/formregistry.h"
 #include "shell/frminstall.h"
 #include "shell/hello.h"
 #include "shell/installa.h"
@@ -56,12 +56,12 @@ ModalScript::~ModalScript() {
 
 ShellRun::ShellRun() {
     framework::resetCorvaneM();
-    shell::FormRegistry::instance().clear();
+    framework::FormRegistry::instance().clear();
 }
 
 ShellRun::~ShellRun() {
     window_.reset();
-    shell::FormRegistry::instance().clear();
+    framework::FormRegistry::instance().clear();
     framework::resetCorvaneM();
 }
 
@@ -92,9 +92,9 @@ void ShellRun::exit() {
 
 TestForm::TestForm(const QString& form, const QString& procedura,
                    const framework::CapabilityFlags& flags)
-    : FormArchivio(form, procedura) {
-    static_cast<framework::CapabilityFlags&>(*this) = flags;
-    setWindowTitle(procedura);
+    : FormArchivio(
+          framework::Procedure{.form = form, .caption = procedura, .procedure = procedura,
+                               .flags = flags}) {
     resize(300, 200);
 }
 

@@ -1,10 +1,10 @@
-#include "shell/formregistry.h"
+#include "framework/formregistry.h"
 
-namespace shell {
+namespace framework {
 
 FormRegistry& FormRegistry::instance() {
     static FormRegistry registry;
     return registry;
 }
 
-}  // namespace shell
+}  // namespace framework

@@ -6,23 +6,28 @@
 #include <map>
 
 namespace framework {
+
 class FormArchivio;
-}
 
-namespace shell {
-
-// The procedure windows and dialogs the main window can open, by name. The
-// subsystems that build them fill the registry (builtforms.cpp gathers them),
-// so the main window needs no subsystem of its own: a menu item whose window
-// is not registered stays disabled.
+// The procedure windows and dialogs the main window can open, by name. Each
+// subsystem that builds windows offers, in "<folder>/forms.h",
+//
+//     namespace <folder> { void registerForms(framework::FormRegistry& registry); }
+//
+// and registers there every window it builds:
+//
+//     registry.registerForm<FrmCausali>();   // under FrmCausali::FormName
+//     registry.registerDialog("ChData", [] { ... });   // a modal dialog
+//
+// The build gathers those calls (the main window runs them at start-up), so
+// the main window includes no subsystem and no subsystem includes the main
+// window: a menu item whose window is not registered stays disabled.
 //
 // - forms: data forms by form name ("frmdipend"); the factory makes a new
 //   window, which the main window loads and shows as a child window.
 // - dialogs: modal windows by name ("frmSetSt", "FrmSet", "ChData",
 //   "GesAcc"); the runner shows the dialog and returns when it closed.
 //
-// The class is written in this header only, so a subsystem that registers
-// its windows needs no link to the main window's library.
 class FormRegistry {
 public:
     using FormFactory = std::function<framework::FormArchivio*()>;
@@ -33,6 +38,12 @@ public:
 
     void registerForm(const QString& form, FormFactory factory) {
         forms_[form] = std::move(factory);
+    }
+    // A window class with a default constructor and its form name in a
+    // static member FormName ("frmcausali").
+    template <typename Form>
+    void registerForm() {
+        registerForm(Form::FormName, [] { return new Form(); });
     }
     void registerDialog(const QString& name, DialogRunner runner) {
         dialogs_[name] = std::move(runner);
@@ -67,7 +78,4 @@ private:
     std::map<QString, DialogRunner> dialogs_;
 };
 
-// Registers the windows of the subsystems this program is built with.
-void registerBuiltForms(FormRegistry& registry);
-
-}  // namespace shell
+}  // namespace framework

@@ -56,7 +56,7 @@ FrmElabore::FrmElabore(QWidget* parent) : FormArchivio(FormName, parent) {
     FDat2->setObjectName(QStringLiteral("FDat2"));
     for (QLineEdit* box : {FDat1, FDat2}) {
         box->setMinimumWidth(framework::charWidth(box, 12));
-        framework::applicaFiltro(box, framework::FiltroTasti::Date);
+        framework::applyKeyFilter(box, framework::KeyFilter::Dates);
     }
     SSCommand14 = framework::button(pagina, QStringLiteral("OK"), QStringLiteral("SSCommand14"));
     SSCommand15 =

@@ -51,12 +51,12 @@ CommandSurface* setCommandSurface(CommandSurface* surface) {
     return previous;
 }
 
-bool inglese() {
+bool english() {
     return corvaneM().FlagLingua != 0;
 }
 
-QString testo(const QString& italiano, const QString& english) {
-    return inglese() ? english : italiano;
+QString localized(const QString& italian, const QString& englishText) {
+    return english() ? englishText : italian;
 }
 
 }  // namespace framework

@@ -141,8 +141,8 @@ CommandSurface& commandSurface();
 CommandSurface* setCommandSurface(CommandSurface* surface);
 
 // True when messages are shown in English (FlagLingua not 0).
-bool inglese();
+bool english();
 // The Italian or the English text, by FlagLingua.
-QString testo(const QString& italiano, const QString& english);
+QString localized(const QString& italian, const QString& englishText);
 
 }  // namespace framework

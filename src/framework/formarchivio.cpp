@@ -45,7 +45,7 @@ void FormArchivio::Controlli() {
 
 void FormArchivio::GesProg() {
     auto& m = corvaneM();
-    platform::tell(m.TitoloMsg, testi::PosizioneOccupata, platform::Icon::Exclamation);
+    platform::tell(m.TitoloMsg, texts::PosizioneOccupata, platform::Icon::Exclamation);
     m.ErrOp = 1;
 }
 
@@ -97,7 +97,7 @@ void FormArchivio::openDataControls() {
             control->refresh();
         }
     } catch (const data::DbError& e) {
-        platform::tell(entry_.procedure, testoErrore(e.number(), e.description()),
+        platform::tell(entry_.procedure, errorText(e.number(), e.description()),
                        platform::Icon::Exclamation);
         closeDataControls();
         accessDenied_ = true;
@@ -121,9 +121,8 @@ std::shared_ptr<data::Database> FormArchivio::connection(const DatabaseRef& ref)
     std::error_code ec;
     if ((ref.area != Area::None && areaFolder(ref.area).empty()) ||
         !std::filesystem::is_regular_file(file, ec))
-        throw data::DbError(data::err::FileNotFound,
-                            QStringLiteral("File non trovato: ") +
-                                QString::fromStdString(file.string()));
+        throw data::DbError(data::err::FileNotFound, QStringLiteral("File non trovato: ") +
+                                                         QString::fromStdString(file.string()));
     auto db = std::make_shared<data::Database>(
         file, data::Database::Open::ExistingOnly,
         ref.area == Area::WorkArea ? data::Sharing::Scratch : data::Sharing::Shared);
@@ -207,8 +206,8 @@ void FormArchivio::measureMargins() {
         if (!f.child) continue;
         const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
         const int w = pixelsToTwips(f.child->width(), dpiX);
-        const int h = pixelsToTwips(f.how == Follow::Stretch ? f.child->height() : f.child->y(),
-                                    dpiY);
+        const int h =
+            pixelsToTwips(f.how == Follow::Stretch ? f.child->height() : f.child->y(), dpiY);
         f.margins = QSize(designTwips_.width() - w, designTwips_.height() - h);
     }
     marginsMeasured_ = true;

@@ -75,12 +75,12 @@ std::optional<QStringList> readSettings(const fs::path& file) {
         case platform::ReadStatus::PathMissing:
             return std::nullopt;
         default:
-            erroreFatale(static_cast<int>(reader.status()), descrizioneErrore(reader.status()));
+            fatalError(static_cast<int>(reader.status()), descrizioneErrore(reader.status()));
     }
     std::optional<QStringList> fields = reader.next(SettingsFields);
     if (!fields) {
         if (reader.status() != platform::ReadStatus::PastEnd)
-            erroreFatale(static_cast<int>(reader.status()), descrizioneErrore(reader.status()));
+            fatalError(static_cast<int>(reader.status()), descrizioneErrore(reader.status()));
         return std::nullopt;
     }
     return fields;
@@ -186,7 +186,7 @@ QString currentPrinterName() {
     return platform::printer().currentName();
 }
 
-void derivaStampa(const QString& stampante, const QString& font, const QString& dimensione) {
+void derivePrint(const QString& stampante, const QString& font, const QString& dimensione) {
     auto& m = corvaneM();
     if (!stampante.isEmpty()) {
         m.StampanteProc = stampante;
@@ -218,7 +218,7 @@ void CaricaForm(FormArchivio& form) {
     m.AccessoNegato = false;
     form.setAccessDenied(false);
     if (m.ControlloAccessi == QLatin1String("1") && denied(form.procedureWord(), m.UtenteRete)) {
-        platform::tell(m.TitoloMsg, testi::UtenteNonAbilitato, platform::Icon::Exclamation);
+        platform::tell(m.TitoloMsg, texts::UtenteNonAbilitato, platform::Icon::Exclamation);
         m.AccessoNegato = true;
         form.setAccessDenied(true);
     }
@@ -235,7 +235,7 @@ void CaricaForm(FormArchivio& form) {
     const QStringList& f = *fields;
     m.AltezzaForm = f[1];
     m.LarghezzaForm = f[2];
-    derivaStampa(f[3], f[4], f[5]);
+    derivePrint(f[3], f[4], f[5]);
     form.setWindowStateCode(stateCode(f[0]));
     m.LayoutProc = f[6];
     form.printSettings() = sharedPrint();
@@ -247,10 +247,10 @@ void AttivaForm(FormArchivio& form) {
 
     form.setFocus();
     s.setWaitCursor(false);
-    s.setPanelText(4, testi::Data + data::formatShortDate(m.DataElab));
+    s.setPanelText(4, texts::Data + data::formatShortDate(m.DataElab));
     s.setPanelText(5, m.NomeDitta);
     s.setPanelText(1, form.procedureWord());
-    m.TestoStato = testoPagina(form.Pag, form.TPag);
+    m.TestoStato = pageText(form.Pag, form.TPag);
     s.setPanelText(2, m.TestoStato);
 
     ContaRecord(form);
@@ -294,7 +294,7 @@ void AttivaForm(FormArchivio& form) {
     const QStringList& f = *fields;
     m.AltezzaForm = f[1];
     m.LarghezzaForm = f[2];
-    derivaStampa(f[3], f[4], f[5]);
+    derivePrint(f[3], f[4], f[5]);
     m.LayoutProc = f[6].isEmpty() ? defaultLayout(form.procedureWord()) : f[6];
     form.printSettings() = sharedPrint();
 
@@ -413,7 +413,7 @@ void LeggiGriglia(FormArchivio& form) {
             return;
         }
         if (reader.status() != platform::ReadStatus::Ok)
-            erroreFatale(static_cast<int>(reader.status()), descrizioneErrore(reader.status()));
+            fatalError(static_cast<int>(reader.status()), descrizioneErrore(reader.status()));
 
         const int columns = gridColumns(grid);
         const int dpi = grid->logicalDpiX();

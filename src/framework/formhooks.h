@@ -68,7 +68,7 @@ std::filesystem::path gridFile(const QString& procedura);
 // else the built-in default (system printer, "Courier New", "7"). Fields 4-6
 // of the settings file; sets the shared StampanteProc / FontProc / DimFontProc
 // and DefStampante / DefFont / DefDim.
-void derivaStampa(const QString& stampante, const QString& font, const QString& dimensione);
+void derivePrint(const QString& stampante, const QString& font, const QString& dimensione);
 
 // Device name of the system's current (default) printer; empty when none.
 QString currentPrinterName();

@@ -146,11 +146,11 @@ FrmSelez::FrmSelez(QWidget* parent) : QDialog(parent) {
     const int dpi = logicalDpiX();
     resize(twipsToPixels(LarghezzaFinestra, dpi), twipsToPixels(AltezzaFinestra, dpi));
 
-    connect(BConferma, &QPushButton::clicked, this, &FrmSelez::conferma);
-    connect(BAnnulla, &QPushButton::clicked, this, &FrmSelez::annulla);
+    connect(BConferma, &QPushButton::clicked, this, &FrmSelez::confirm);
+    connect(BAnnulla, &QPushButton::clicked, this, &FrmSelez::cancel);
     connect(Griglia, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) Griglia->setCurrentIndex(index);
-        conferma();
+        confirm();
     });
 
     // Load.
@@ -170,14 +170,14 @@ FrmSelez::FrmSelez(QWidget* parent) : QDialog(parent) {
 
 FrmSelez::~FrmSelez() = default;
 
-void FrmSelez::mostra() {
+void FrmSelez::showDialog() {
     auto& m = corvaneM();
     m.SelRisultato = -1;
     m.SelRiga.clear();
     FrmSelez dialog;
-    if (!dialog.caricato()) {
+    if (!dialog.loaded()) {
         platform::tell(QString(),
-                       testoErrore(dialog.error()->number(), dialog.error()->description()),
+                       errorText(dialog.error()->number(), dialog.error()->description()),
                        platform::Icon::Critical);
         return;
     }
@@ -188,7 +188,7 @@ void FrmSelez::mostra() {
     }
 }
 
-void FrmSelez::conferma() {
+void FrmSelez::confirm() {
     auto& m = corvaneM();
     const QModelIndex current = Griglia->currentIndex();
     const int row = model_ && current.isValid() ? current.row() : -1;
@@ -203,7 +203,7 @@ void FrmSelez::conferma() {
     accept();
 }
 
-void FrmSelez::annulla() {
+void FrmSelez::cancel() {
     scelto_ = false;
     reject();
 }
@@ -214,6 +214,17 @@ void FrmSelez::done(int result) {
         corvaneM().SelRiga.clear();
     }
     QDialog::done(result);
+}
+
+std::optional<SelectedRow> scegli(const fs::path& database, const QString& sql,
+                                  const QVariantList& params) {
+    auto& m = corvaneM();
+    m.SelDatabase = database;
+    m.SelSql = sql;
+    m.SelParametri = params;
+    FrmSelez::showDialog();
+    if (m.SelRisultato < 0) return std::nullopt;
+    return SelectedRow{m.SelRisultato, m.SelRiga};
 }
 
 }  // namespace framework

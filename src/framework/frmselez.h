@@ -6,7 +6,7 @@
 // The caller puts the database file into SelDatabase, its query into SelSql
 // (its own code's text: a SELECT with '?' for the values, which go into
 // SelParametri, or a table or saved-query name) and shows the dialog with
-// FrmSelez::mostra(). SelRisultato then holds the chosen row's position in
+// FrmSelez::showDialog(). SelRisultato then holds the chosen row's position in
 // the query's result, counted from 0, or -1 when no row was chosen; SelRiga
 // holds the chosen row's values by field name, so a caller can take the key
 // from the row the user saw even when another workstation changed the rows
@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -75,14 +76,14 @@ public:
 
     // Shows a new dialog modally (through platform::runDialog) and leaves
     // the result in SelRisultato and SelRiga.
-    static void mostra();
+    static void showDialog();
 
     // The query ran (otherwise error() says why).
-    bool caricato() const { return model_ != nullptr; }
+    bool loaded() const { return model_ != nullptr; }
     const std::optional<data::DbError>& error() const { return error_; }
 
-    void conferma();  // "Conferma", Enter, or a double-click on a row
-    void annulla();   // "Annulla", Esc
+    void confirm();  // "Conferma", Enter, or a double-click on a row
+    void cancel();   // "Annulla", Esc
 
     SelectionModel* model() const { return model_; }
     QTableView* Griglia = nullptr;
@@ -96,5 +97,21 @@ private:
     std::optional<data::DbError> error_;
     bool scelto_ = false;
 };
+
+// The row the user chose in the selection dialog.
+struct SelectedRow {
+    int position = -1;   // in the query's result, from 0
+    QVariantMap values;  // by field name, as the user saw them
+};
+
+// The selection dialog over a query with its values: sets SelDatabase,
+// SelSql and SelParametri, shows the dialog modally and returns the chosen
+// row (SelRisultato and SelRiga hold it too); nullopt when the user chose
+// nothing or the query could not run (its message shown).
+//
+//     if (auto row = scegli(companyDatabase(), "SELECT Codice, Descrizione FROM Causali", {}))
+//         FCodice->setText(row->values.value("Codice").toString());
+std::optional<SelectedRow> scegli(const std::filesystem::path& database, const QString& sql,
+                                  const QVariantList& params = {});
 
 }  // namespace framework

@@ -21,10 +21,10 @@
 #include "data/database.h"
 #include "data/jetsql.h"
 #include "framework/corvanem.h"
-#include "framework/paths.h"
-#include "framework/waitcursor.h"
 #include "framework/layout.h"
+#include "framework/paths.h"
 #include "framework/recordcommands.h"
+#include "framework/waitcursor.h"
 #include "platform/dialogrunner.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
@@ -55,7 +55,7 @@ void avviso(const QString& text) {
 
 // A database that cannot be read or written: its error, and the dialog goes on.
 void erroreDatabase(const data::DbError& e) {
-    platform::tell(corvaneM().TitoloMsg, testoErrore(e.number(), e.description()),
+    platform::tell(corvaneM().TitoloMsg, errorText(e.number(), e.description()),
                    platform::Icon::Critical);
 }
 
@@ -125,7 +125,7 @@ FrmSetNomeSt::FrmSetNomeSt(QWidget* parent) : QDialog(parent) {
     main->addLayout(buttonRow({BConferma, BAggiungi, BCancella, BImpostazioni, BEsci}));
     main->addWidget(FNuova);
 
-    connect(BConferma, &QPushButton::clicked, this, &FrmSetNomeSt::conferma);
+    connect(BConferma, &QPushButton::clicked, this, &FrmSetNomeSt::confirm);
     connect(BAggiungi, &QPushButton::clicked, this, &FrmSetNomeSt::aggiungiVoce);
     connect(BCancella, &QPushButton::clicked, this, &FrmSetNomeSt::cancellaVoce);
     connect(BImpostazioni, &QPushButton::clicked, this, &FrmSetNomeSt::impostazioni);
@@ -148,7 +148,7 @@ FrmSetNomeSt::FrmSetNomeSt(QWidget* parent) : QDialog(parent) {
 
 FrmSetNomeSt::~FrmSetNomeSt() = default;
 
-void FrmSetNomeSt::mostra() {
+void FrmSetNomeSt::showDialog() {
     FrmSetNomeSt dialog;
     platform::runDialog(dialog);
 }
@@ -281,7 +281,7 @@ void FrmSetNomeSt::impostazioni() {
     platform::runDialog(dialog);
 }
 
-void FrmSetNomeSt::conferma() {
+void FrmSetNomeSt::confirm() {
     auto& m = corvaneM();
     const QString name = CNome->currentText();
     if (name.isEmpty()) {

@@ -30,10 +30,10 @@ public:
     ~FrmSetNomeSt() override;
 
     // Shows a new dialog modally (through platform::runDialog).
-    static void mostra();
+    static void showDialog();
 
     // --- Commands ------------------------------------------------------------------------
-    void conferma();       // "Conferma"
+    void confirm();        // "Conferma"
     void aggiungiVoce();   // "Aggiungi voce"
     void confermaNuova();  // the new-name frame's "Conferma"
     void annullaNuova();   // the new-name frame's "Annulla"

@@ -16,10 +16,10 @@
 #include <system_error>
 
 #include "framework/corvanem.h"
-#include "framework/waitcursor.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
 #include "framework/layout.h"
+#include "framework/waitcursor.h"
 #include "platform/printer.h"
 #include "platform/settingsfile.h"
 
@@ -65,7 +65,7 @@ bool scrivi(const fs::path& file, const QStringList& fields) {
 
 }  // namespace
 
-FrmSetSt* FrmSetSt::mostra(QWidget* parent) {
+FrmSetSt* FrmSetSt::showDialog(QWidget* parent) {
     if (aperto) {
         aperto->raise();
         aperto->activateWindow();

@@ -26,7 +26,7 @@ public:
     static const QString Generale;
 
     // Loads and shows the dialog, or brings the open one to the front.
-    static FrmSetSt* mostra(QWidget* parent = nullptr);
+    static FrmSetSt* showDialog(QWidget* parent = nullptr);
     // The open dialog, nullptr when it is not loaded.
     static FrmSetSt* aperta();
     // The printer that was current when the dialog last loaded (empty before

@@ -2,13 +2,24 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 #include "data/regional.h"
+#include "framework/recordcommands.h"
 
 namespace framework {
 
+namespace {
+
+// Rows kept at most; the grid reads again what scrolled away.
+constexpr int KeptRows = 2000;
+
+}  // namespace
+
 GridModel::GridModel(data::DataControl* control, QObject* parent)
-    : QAbstractTableModel(parent), control_(control) {}
+    : QAbstractTableModel(parent), control_(control) {
+    if (control) connect(control, &data::DataControl::recordsetReplaced, this, &GridModel::refresh);
+}
 
 GridModel::~GridModel() = default;
 
@@ -17,18 +28,36 @@ void GridModel::refresh() {
     cache_.clear();
     rs_.reset();
     fields_.clear();
+    dateColumn_.clear();
     rows_ = 0;
-    if (control_ && control_->database() && !control_->recordSource().isEmpty()) {
+    rowsRead_ = 0;
+    failed_ = false;
+    if (control_ && control_->database() && control_->database()->isOpen() &&
+        !control_->recordSource().isEmpty()) {
         try {
             rs_ =
                 std::make_unique<data::Recordset>(*control_->database(), control_->recordSource());
             fields_ = rs_->fieldNames();
+            for (const QString& f : fields_)
+                dateColumn_.push_back(
+                    rs_->fieldType(f).toUpper().startsWith(QLatin1String("DATE")));
             rows_ = rs_->recordCount();
-        } catch (const data::DbError&) {
+        } catch (const data::DbError& e) {
             rs_.reset();
+            fields_.clear();
+            dateColumn_.clear();
+            rows_ = 0;
+            endResetModel();
+            reportDbError(e);
+            return;
         }
     }
     endResetModel();
+}
+
+void GridModel::setCaptions(const QStringList& captions) {
+    captions_ = captions;
+    if (!fields_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -39,18 +68,26 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(fields_.size());
 }
 
+void GridModel::reportLater(const data::DbError& error) const {
+    // Once per refresh, and not while the grid paints.
+    if (failed_) return;
+    failed_ = true;
+    QTimer::singleShot(0, this, [error] { reportDbError(error); });
+}
+
 QVariantList GridModel::row(int r) const {
     if (auto it = cache_.constFind(r); it != cache_.constEnd()) return *it;
     QVariantList values;
-    if (!rs_) return values;
+    if (!rs_ || failed_) return values;
     try {
-        rs_->setAbsolutePosition(r);
-        for (const QString& f : fields_) values.append(rs_->field(f));
-    } catch (const data::DbError&) {
-        values.clear();
+        values.reserve(fields_.size());
+        for (int c = 0; c < fields_.size(); ++c) values.append(rs_->valueAt(r, c));
+        ++rowsRead_;
+    } catch (const data::DbError& e) {
+        reportLater(e);
+        return {};
     }
-    // Rows are read as they are shown; keep a bounded number.
-    if (cache_.size() > 2000) cache_.clear();
+    if (cache_.size() > KeptRows) cache_.clear();
     cache_.insert(r, values);
     return values;
 }
@@ -60,8 +97,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const QVariantList values = row(index.row());
     if (index.column() >= values.size()) return {};
     const QVariant& v = values.at(index.column());
-    const QString type = rs_->fieldType(fields_.at(index.column())).toUpper();
-    if (type.startsWith(QLatin1String("DATE")) && v.isValid()) {
+    if (dateColumn_[static_cast<size_t>(index.column())] && v.isValid()) {
         if (auto d = data::fromIsoDate(v.toString())) return data::formatShortDate(*d);
     }
     return v;
@@ -70,7 +106,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal && section >= 0 && section < fields_.size())
-        return fields_.at(section);
+        return section < captions_.size() ? captions_.at(section) : fields_.at(section);
     return {};
 }
 
@@ -86,11 +122,10 @@ GridModel* bindGrid(QTableView* grid, data::DataControl* control) {
                          data::Recordset* rs = control->recordset();
                          if (rs->editMode() != data::EditMode::None) return;
                          if (current.row() >= rs->recordCount()) return;
-                         try {
+                         underPolicy([&] {
                              rs->setAbsolutePosition(current.row());
                              control->updateControls();
-                         } catch (const data::DbError&) {
-                         }
+                         });
                      });
     model->refresh();
     return model;

@@ -1,8 +1,16 @@
 #pragma once
 
-// The archive grid DBGriglia: a table model over the record source of a data
-// control. It runs the source in a recordset of its own (so browsing the grid
-// does not move the form's record) and reads the rows as they are shown.
+// The lazy row model of the grids: a table model over a record source that
+// reads rows as the grid shows them (a batch at a time, through the
+// recordset) and keeps a bounded number of them. The grids of the windows
+// run it over a data control's record source on the control's connection,
+// in a recordset of their own, so browsing the grid does not move the
+// form's record; it runs the source again when the control's recordset is
+// made anew or dropped (a refresh on another source, a close), so it never
+// reads through a connection that is gone.
+//
+// Database errors are reported through the shared policy (warning or the
+// "Errore #" message), once per refresh, never passed over in silence.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -10,6 +18,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 #include "data/datacontrol.h"
 
@@ -20,6 +29,7 @@ namespace framework {
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Over the record source of a data control; follows its recordset.
     explicit GridModel(data::DataControl* control, QObject* parent = nullptr);
     ~GridModel() override;
 
@@ -34,14 +44,23 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     const QStringList& fieldNames() const { return fields_; }
+    // Captions of the columns in place of the field names (by position).
+    void setCaptions(const QStringList& captions);
+    // Rows read from the database since the last refresh.
+    int rowsRead() const { return rowsRead_; }
 
 private:
     QVariantList row(int r) const;
+    void reportLater(const data::DbError& error) const;
 
     QPointer<data::DataControl> control_;
     std::unique_ptr<data::Recordset> rs_;
     QStringList fields_;
+    QStringList captions_;
+    std::vector<bool> dateColumn_;
     int rows_ = 0;
+    mutable int rowsRead_ = 0;
+    mutable bool failed_ = false;
     mutable QHash<int, QVariantList> cache_;
 };
 

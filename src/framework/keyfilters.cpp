@@ -14,22 +14,22 @@ using platform::beep;
 
 constexpr int Backspace = 8;
 
-bool passes(FiltroTasti filtro, int code) {
+bool passes(KeyFilter filter, int code) {
     if (code == Backspace) return true;
     if (code >= '0' && code <= '9') return true;
-    switch (filtro) {
-        case FiltroTasti::Cifre:
+    switch (filter) {
+        case KeyFilter::Digits:
             return false;
-        case FiltroTasti::Numeri:
+        case KeyFilter::Numbers:
             return code >= '+' && code <= '.';
-        case FiltroTasti::Date:
+        case KeyFilter::Dates:
             return code == '/';
     }
     return false;
 }
 
-void apply(FiltroTasti filtro, int& keyAscii) {
-    if (passes(filtro, keyAscii)) return;
+void apply(KeyFilter filter, int& keyAscii) {
+    if (passes(filter, keyAscii)) return;
     beep();
     keyAscii = 0;
 }
@@ -41,9 +41,9 @@ int codeOf(QChar c) {
 }
 
 // Typed keys: each character goes through the routine.
-class KeyFilter : public QObject {
+class TypedKeys : public QObject {
 public:
-    KeyFilter(FiltroTasti filtro, QObject* parent) : QObject(parent), filtro_(filtro) {}
+    TypedKeys(KeyFilter filter, QObject* parent) : QObject(parent), filter_(filter) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -60,21 +60,21 @@ protected:
                 beep();
                 return true;
             }
-            apply(filtro_, code);
+            apply(filter_, code);
             if (code == 0) return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    FiltroTasti filtro_;
+    KeyFilter filter_;
 };
 
 // Pasted or dropped text: the characters that would be refused are taken
 // out, with one beep.
 class PasteFilter : public QValidator {
 public:
-    PasteFilter(FiltroTasti filtro, QObject* parent) : QValidator(parent), filtro_(filtro) {}
+    PasteFilter(KeyFilter filter, QObject* parent) : QValidator(parent), filter_(filter) {}
 
     State validate(QString& input, int& pos) const override {
         QString kept;
@@ -82,7 +82,7 @@ public:
         int newPos = pos;
         for (qsizetype i = 0; i < input.size(); ++i) {
             const int code = codeOf(input.at(i));
-            if (code != 0 && code != Backspace && passes(filtro_, code)) {
+            if (code != 0 && code != Backspace && passes(filter_, code)) {
                 kept.append(input.at(i));
             } else if (i < pos) {
                 --newPos;
@@ -97,26 +97,26 @@ public:
     }
 
 private:
-    FiltroTasti filtro_;
+    KeyFilter filter_;
 };
 
 }  // namespace
 
 void SoloCifre(int& keyAscii) {
-    apply(FiltroTasti::Cifre, keyAscii);
+    apply(KeyFilter::Digits, keyAscii);
 }
 void SoloNumeri(int& keyAscii) {
-    apply(FiltroTasti::Numeri, keyAscii);
+    apply(KeyFilter::Numbers, keyAscii);
 }
 void SoloDate(int& keyAscii) {
-    apply(FiltroTasti::Date, keyAscii);
+    apply(KeyFilter::Dates, keyAscii);
 }
 
-void applicaFiltro(QLineEdit* field, FiltroTasti filtro) {
-    field->installEventFilter(new KeyFilter(filtro, field));
+void applyKeyFilter(QLineEdit* field, KeyFilter filter) {
+    field->installEventFilter(new TypedKeys(filter, field));
     // A masked field takes only what its mask allows; the others filter
     // whatever reaches them.
-    if (field->inputMask().isEmpty()) field->setValidator(new PasteFilter(filtro, field));
+    if (field->inputMask().isEmpty()) field->setValidator(new PasteFilter(filter, field));
 }
 
 }  // namespace framework

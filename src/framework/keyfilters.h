@@ -13,12 +13,12 @@ void SoloCifre(int& keyAscii);   // "0"-"9"
 void SoloNumeri(int& keyAscii);  // "0"-"9", "+", ",", "-", "."
 void SoloDate(int& keyAscii);    // "0"-"9", "/"
 
-enum class FiltroTasti { Cifre, Numeri, Date };
+enum class KeyFilter { Digits, Numbers, Dates };
 
 // Fits a filter to an entry field: typed characters go through the routine
 // (refused ones beep and are dropped), and pasted or dropped text is filtered
 // the same way, character by character, with one beep when anything was
 // dropped. Keys that type nothing (Enter, Tab, arrows, copy) are left alone.
-void applicaFiltro(QLineEdit* field, FiltroTasti filtro);
+void applyKeyFilter(QLineEdit* field, KeyFilter filter);
 
 }  // namespace framework

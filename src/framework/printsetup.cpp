@@ -40,7 +40,7 @@ bool applicaCarattere() {
             return false;
         }
     }
-    p.setFontSize(dimensioneStampa(m.DimFontProc));
+    p.setFontSize(printFontSize(m.DimFontProc));
     return true;
 }
 
@@ -67,18 +67,18 @@ bool ImpostaStampa() {
     SelezStampante();
     platform::SystemPrinter& p = platform::printer();
     if (!p.hasCurrent()) {
-        avviso(NessunaStampante);
+        avviso(NoPrinterInstalled);
         return false;
     }
     if (!applicaCarattere()) return false;
-    m.LargRiga = righePerPagina(p.paperSize(), p.orientation());
+    m.LargRiga = linesPerPage(p.paperSize(), p.orientation());
     return true;
 }
 
 bool FontStampa() {
     platform::SystemPrinter& p = platform::printer();
     if (!p.hasCurrent()) {
-        avviso(NessunaStampante);
+        avviso(NoPrinterInstalled);
         return false;
     }
     if (!p.newPage()) {
@@ -88,7 +88,7 @@ bool FontStampa() {
     return applicaCarattere();
 }
 
-double dimensioneStampa(const QString& dimFontProc) {
+double printFontSize(const QString& dimFontProc) {
     const QString text = dimFontProc.trimmed();
     bool digits = !text.isEmpty() && text.size() <= 3;
     for (const QChar c : text) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -97,7 +97,7 @@ double dimensioneStampa(const QString& dimFontProc) {
     return points + 0.1;
 }
 
-int righePerPagina(std::optional<int> paper, std::optional<int> orientation) {
+int linesPerPage(std::optional<int> paper, std::optional<int> orientation) {
     if (!paper) return 60;
     switch (*paper) {
         case platform::paper::A4:
@@ -111,22 +111,22 @@ int righePerPagina(std::optional<int> paper, std::optional<int> orientation) {
     }
 }
 
-fs::path fileReport(const QString& layout) {
+fs::path reportPath(const QString& layout) {
     return platform::layoutFile(corvaneM().DirDati / "Reports", layout);
 }
 
-void impostaReport(platform::ReportControl& report, const fs::path& dataFile) {
+void setUpReport(platform::ReportControl& report, const fs::path& dataFile) {
     const auto& m = corvaneM();
-    report.ReportFileName = fileReport(m.LayoutProc);
+    report.ReportFileName = reportPath(m.LayoutProc);
     report.DataFiles[0] = dataFile;
     report.Destination = m.StampaVideo == -1 ? platform::ReportControl::ToWindow
                                              : platform::ReportControl::ToPrinter;
 }
 
-bool preparaStampa(FormArchivio& form) {
+bool preparePrint(FormArchivio& form) {
     auto& m = corvaneM();
     m.LayoutSalvato = m.LayoutProc;
-    FrmSetNomeSt::mostra();
+    FrmSetNomeSt::showDialog();
     if (m.ErrOp == 1) return false;
     form.ImpostaRpt();
     if (m.StampaPredefinita == 0) {
@@ -138,7 +138,7 @@ bool preparaStampa(FormArchivio& form) {
     return true;
 }
 
-bool eseguiStampa(platform::ReportControl& report) {
+bool runPrint(platform::ReportControl& report) {
     SelezStampante();
     if (report.PrintReport() != 0) {
         platform::tell(QString(), report.LastErrorString, platform::Icon::Exclamation);
@@ -148,7 +148,7 @@ bool eseguiStampa(platform::ReportControl& report) {
 }
 
 bool StampaReport(FormArchivio& form, platform::ReportControl& report) {
-    return preparaStampa(form) && eseguiStampa(report);
+    return preparePrint(form) && runPrint(report);
 }
 
 }  // namespace framework

@@ -26,7 +26,7 @@ void SelezStampante();
 
 // Prepares a direct printout: SelezStampante, the procedure's font
 // (FontProc, else "Courier New") with a line holding one blank, its size
-// (dimensioneStampa) and LargRiga from the paper. False, after the message
+// (printFontSize) and LargRiga from the paper. False, after the message
 // "Nessuna stampante installata" (or the printer's own reason), when
 // nothing can be printed; the printout must then stop.
 bool ImpostaStampa();
@@ -39,38 +39,38 @@ bool FontStampa();
 // The font size of a size text: the whole number of points plus one tenth
 // ("7" gives 7.1), whatever the regional settings; an empty text or one
 // that is not a whole number from 1 to 999 gives 8.1.
-double dimensioneStampa(const QString& dimFontProc);
+double printFontSize(const QString& dimFontProc);
 
 // Lines per page of a direct printout from the printer codes: A4 (9) 80,
 // landscape (2) 65; US fanfold (39) 60; German fanfold (40) and any other
 // paper 66; 60 when the paper (or the orientation of A4) cannot be read.
-int righePerPagina(std::optional<int> paper, std::optional<int> orientation);
+int linesPerPage(std::optional<int> paper, std::optional<int> orientation);
 
 // The text of the message of a printout without a printer.
-inline const QString NessunaStampante = QStringLiteral("Nessuna stampante installata");
+inline const QString NoPrinterInstalled = QStringLiteral("Nessuna stampante installata");
 
 // --- Report printing -------------------------------------------------------------------
 
 // The report file of a layout name: DirDati/Reports/<name>.rpt, or an empty
 // path for a name that cannot name a file there.
-std::filesystem::path fileReport(const QString& layout);
+std::filesystem::path reportPath(const QString& layout);
 
 // What every form's ImpostaRpt does: the report file of LayoutProc, the
 // form's data file and the destination from StampaVideo (-1 the window,
 // otherwise the printer).
-void impostaReport(platform::ReportControl& report, const std::filesystem::path& dataFile);
+void setUpReport(platform::ReportControl& report, const std::filesystem::path& dataFile);
 
 // Steps 1 to 5 of the print path: LayoutSalvato, the print-layout dialog,
 // the form's ImpostaRpt, and LayoutProc back to LayoutSalvato unless the
 // choice became the procedure's default (which is then written into the
 // procedure's settings file at once). False when the dialog was left
 // without "Conferma": nothing is to be printed.
-bool preparaStampa(FormArchivio& form);
+bool preparePrint(FormArchivio& form);
 
 // Steps 6 and 7: SelezStampante, then PrintReport; a failure shows the
 // control's error text (exclamation icon, no title of its own). True when
 // printed.
-bool eseguiStampa(platform::ReportControl& report);
+bool runPrint(platform::ReportControl& report);
 
 // The whole print path of a printing form's Stampa.
 bool StampaReport(FormArchivio& form, platform::ReportControl& report);

@@ -24,7 +24,7 @@ void warn(const QString& text) {
 
 void showCount(int count) {
     auto& m = corvaneM();
-    m.TestoStato = testoTotale(count);
+    m.TestoStato = totalText(count);
     commandSurface().setPanelText(3, m.TestoStato);
 }
 
@@ -57,7 +57,7 @@ void move(FormArchivio& form, Move which) {
         if (r == PolicyResult::Leave) return;
     }
     if (which == Move::Previous && rs->bof()) {
-        warn(testo(testi::InizioFile, testi::BeginOfFile));
+        warn(localized(texts::InizioFile, texts::BeginOfFile));
         if (underPolicy(form, [&] {
                 control->refresh();
                 if (control->recordset()->recordCount() > 0) control->moveFirst();
@@ -65,7 +65,7 @@ void move(FormArchivio& form, Move which) {
             return;
     }
     if (which == Move::Next && rs->eof()) {
-        warn(testo(testi::FineFile, testi::EndOfFile));
+        warn(localized(texts::FineFile, texts::EndOfFile));
         if (underPolicy(form, [&] {
                 control->refresh();
                 if (control->recordset()->recordCount() > 0) control->moveLast();
@@ -86,14 +86,14 @@ void dropPending(data::DataControl* control, data::Recordset* rs) {
 
 // --- Policy -----------------------------------------------------------------------
 
-QString testoErrore(int number, const QString& description) {
+QString errorText(int number, const QString& description) {
     const QString n = QStringLiteral(" ") + QString::number(number);
-    if (inglese()) return QStringLiteral("Error #") + n + description;
+    if (english()) return QStringLiteral("Error #") + n + description;
     return QStringLiteral("Errore #") + n + QStringLiteral(" verificato: ") + description;
 }
 
-void erroreFatale(int number, const QString& description) {
-    platform::tell(QString(), testoErrore(number, description), Icon::Critical);
+void fatalError(int number, const QString& description) {
+    platform::tell(QString(), errorText(number, description), Icon::Critical);
     platform::endProgram(1);
 }
 
@@ -101,11 +101,11 @@ PolicyResult reportDbError(const data::DbError& error) {
     auto& m = corvaneM();
     switch (error.number()) {
         case data::err::DuplicateKey:
-            warn(testi::PosizioneOccupata);
+            warn(texts::PosizioneOccupata);
             m.ErrOp = 1;
             return PolicyResult::GaveUp;
         case data::err::ValueDoesNotFit:
-            warn(testi::ValiditaDati);
+            warn(texts::ValiditaDati);
             m.ErrOp = 1;
             return PolicyResult::Leave;
         case data::err::Locked:
@@ -113,7 +113,7 @@ PolicyResult reportDbError(const data::DbError& error) {
             m.ErrOp = 1;
             return PolicyResult::Leave;
         default:
-            erroreFatale(error.number(), error.description());
+            fatalError(error.number(), error.description());
     }
 }
 
@@ -179,7 +179,7 @@ void Registra(FormArchivio& form) {
 void CancellaRecord(FormArchivio& form) {
     auto& m = corvaneM();
     const platform::Answer answer = platform::ask(
-        m.TitoloMsg, testo(testi::ConfermiCancellazione, testi::ConfirmCancel) + m.DescrRecord,
+        m.TitoloMsg, localized(texts::ConfermiCancellazione, texts::ConfirmCancel) + m.DescrRecord,
         Icon::Question, platform::Buttons::YesNo);
     m.Risposta = QString::number(static_cast<int>(answer));
     data::DataControl* control = form.workingControl();
@@ -211,7 +211,7 @@ void CancellaRecord(FormArchivio& form) {
 void EliminaTutto(FormArchivio& form) {
     auto& m = corvaneM();
     const platform::Answer answer =
-        platform::ask(m.TitoloMsg, testo(testi::ConfermiEliminazione, testi::ConfirmEliminate),
+        platform::ask(m.TitoloMsg, localized(texts::ConfermiEliminazione, texts::ConfirmEliminate),
                       Icon::Question, platform::Buttons::YesNo);
     m.Risposta = QString::number(static_cast<int>(answer));
     if (answer != platform::Answer::Yes) return;
@@ -240,7 +240,7 @@ void EliminaTutto(FormArchivio& form) {
 
 void ArchivioVuoto(FormArchivio& form) {
     if (form.Nocnt) return;
-    warn(testo(testi::ArchivioVuoto, testi::FileEmpty));
+    warn(localized(texts::ArchivioVuoto, texts::FileEmpty));
     if (data::DataControl* control = form.workingControl())
         underPolicy(form, [&] { control->refresh(); });
     form.setEnabled(true);
@@ -303,13 +303,13 @@ void RecordFine() {
 
 // --- Pages and count --------------------------------------------------------------------
 
-QString testoPagina(int pag, int tpag) {
-    return testo(testi::Pagina, testi::Page) + QString::number(pag) + QLatin1Char('/') +
+QString pageText(int pag, int tpag) {
+    return localized(texts::Pagina, texts::Page) + QString::number(pag) + QLatin1Char('/') +
            QString::number(tpag);
 }
 
-QString testoTotale(int count) {
-    return testo(testi::TotaleRecords, testi::TotalRecords) + QString::number(count);
+QString totalText(int count) {
+    return localized(texts::TotaleRecords, texts::TotalRecords) + QString::number(count);
 }
 
 namespace {
@@ -321,7 +321,7 @@ void turnPage(FormArchivio& form, int step) {
     form.Pag = next;
     if (form.Pag - 1 < form.Pagina.size()) form.Pagina[form.Pag - 1]->show();
     auto& m = corvaneM();
-    m.TestoStato = testoPagina(form.Pag, form.TPag);
+    m.TestoStato = pageText(form.Pag, form.TPag);
     commandSurface().setPanelText(2, m.TestoStato);
 }
 

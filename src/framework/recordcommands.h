@@ -42,10 +42,10 @@ PolicyResult underPolicy(const std::function<void()>& statement);
 PolicyResult reportDbError(const data::DbError& error);
 
 // "Errore # 3051 verificato: <description>", English "Error # 3051<description>".
-QString testoErrore(int number, const QString& description);
-// Shows testoErrore with the critical icon and the application's title, then
+QString errorText(int number, const QString& description);
+// Shows errorText with the critical icon and the application's title, then
 // ends the program.
-[[noreturn]] void erroreFatale(int number, const QString& description);
+[[noreturn]] void fatalError(int number, const QString& description);
 
 // Most retries of one statement on a duplicate key.
 constexpr int MaxRipetizioni = 1000;
@@ -94,7 +94,7 @@ void ContaRecord(FormArchivio& form);
 void ContaRecord();
 
 // "Pagina 2/3" / "Page 2/3" and "Totale records 5" / "Total records 5".
-QString testoPagina(int pag, int tpag);
-QString testoTotale(int count);
+QString pageText(int pag, int tpag);
+QString totalText(int count);
 
 }  // namespace framework

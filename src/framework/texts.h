@@ -1,11 +1,11 @@
 #pragma once
 
 // The texts of the framework's messages, as the users know them. Those with
-// an English form follow FlagLingua (testo() in corvanem.h).
+// an English form follow FlagLingua (localized() in corvanem.h).
 
 #include <QString>
 
-namespace framework::testi {
+namespace framework::texts {
 
 inline const QString UtenteNonAbilitato = QStringLiteral("Utente non abilitato");
 inline const QString ValiditaDati = QStringLiteral("Controllare la validita' dei dati inseriti");
@@ -30,4 +30,4 @@ inline const QString Pagina = QStringLiteral("Pagina ");
 inline const QString Page = QStringLiteral("Page ");
 inline const QString Data = QStringLiteral("Data ");
 
-}  // namespace framework::testi
+}  // namespace framework::texts

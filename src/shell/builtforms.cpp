@@ -1,9 +1,10 @@
+#include "shell/builtforms.h"
+
 #include <QApplication>
 #include <QWidget>
 
-#include "framework/frmsetst.h"
 #include "framework/formregistry.h"
-#include "shell/builtforms.h"
+#include "framework/frmsetst.h"
 
 // Each subsystem that builds procedure windows offers registerForms() in
 // "<folder>/forms.h" (framework/formregistry.h); the build lists the ones
@@ -26,7 +27,7 @@ QWidget* mainWindow() {
 void registerBuiltForms(framework::FormRegistry& registry) {
     // The printer set-up of the framework: beside the main window, not modal.
     registry.registerDialog(QStringLiteral("frmSetSt"),
-                            [] { framework::FrmSetSt::mostra(mainWindow()); });
+                            [] { framework::FrmSetSt::showDialog(mainWindow()); });
     DORVI_REGISTER_SUBSYSTEM_FORMS(registry)
 }
 

@@ -15,17 +15,17 @@
 #include <QToolBar>
 
 #include "data/regional.h"
+#include "framework/catalogue.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
 #include "framework/formactivation.h"
 #include "framework/formarchivio.h"
+#include "framework/formregistry.h"
 #include "framework/gridmodel.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "platform/messages.h"
 #include "platform/process.h"
-#include "framework/catalogue.h"
-#include "framework/formregistry.h"
 #include "shell/hello.h"
 #include "shell/runtimeerror.h"
 #include "shell/settingsfiles.h"
@@ -245,7 +245,7 @@ void Corvane::buildMenus() {
             &QAction::triggered, this, &Corvane::cancella);
     connect(addItem(file, QStringLiteral("mnuAnn"), QStringLiteral("A&nnulla operazione"),
                     QKeySequence(Qt::SHIFT | Qt::Key_Insert)),
-            &QAction::triggered, this, &Corvane::annulla);
+            &QAction::triggered, this, &Corvane::cancel);
     connect(addItem(file, QStringLiteral("mnuElitot"), QStringLiteral("Elimina&zione totale")),
             &QAction::triggered, this, &Corvane::eliminaTotale);
     connect(addItem(file, QStringLiteral("mnuStampa"), QStringLiteral("&Stampa"),
@@ -653,7 +653,7 @@ void Corvane::panelDoubleClick(int n) {
             break;
         case 4:
             FormRegistry::instance().runDialog(QStringLiteral("ChData"));
-            setPanelText(4, framework::testi::Data + data::formatShortDate(m.DataElab));
+            setPanelText(4, framework::texts::Data + data::formatShortDate(m.DataElab));
             break;
         case 5:
             openProcedure(QStringLiteral("frmselditta"));
@@ -766,7 +766,7 @@ void Corvane::onKey1(int index) {
     else if (name == QLatin1String("Cancella"))
         cancella();
     else if (name == QLatin1String("Annulla"))
-        annulla();
+        cancel();
     else if (name == QLatin1String("Stampa"))
         stampa();
     else if (name == QLatin1String("Cerca"))
@@ -881,7 +881,7 @@ void Corvane::cancella() {
     }
 }
 
-void Corvane::annulla() {
+void Corvane::cancel() {
     QPointer<FormArchivio> f = formAttiva();
     if (!f) return;
     f->StopOp();
@@ -904,7 +904,7 @@ void Corvane::eliminaTotale() {
     if (f) {
         const data::Recordset* rs = f->workingRecordset();
         auto& m = corvaneM();
-        m.TestoStato = framework::testoTotale(rs ? rs->recordCount() : 0);
+        m.TestoStato = framework::totalText(rs ? rs->recordCount() : 0);
         setPanelText(3, m.TestoStato);
     }
     setWaitCursor(false);
@@ -986,14 +986,14 @@ void Corvane::chiudiFinestra() {
 void Corvane::collegamentoAssente(int index) {
     QString text;
     if (index == framework::key::Suono)
-        text = framework::testo(QStringLiteral("Record non collegato a suoni"),
-                                QStringLiteral("Record not linked with sound"));
+        text = framework::localized(QStringLiteral("Record non collegato a suoni"),
+                                    QStringLiteral("Record not linked with sound"));
     else if (index == framework::key::Testo)
-        text = framework::testo(QStringLiteral("Record non collegato a testi"),
-                                QStringLiteral("Record not linked with text"));
+        text = framework::localized(QStringLiteral("Record non collegato a testi"),
+                                    QStringLiteral("Record not linked with text"));
     else
-        text = framework::testo(QStringLiteral("Record non collegato a grafici"),
-                                QStringLiteral("Record not linked with graphics"));
+        text = framework::localized(QStringLiteral("Record non collegato a grafici"),
+                                    QStringLiteral("Record not linked with graphics"));
     platform::tell(corvaneM().TitoloMsg, text);
 }
 

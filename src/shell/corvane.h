@@ -116,7 +116,7 @@ private:
     void inserisci();
     void aggiorna();
     void cancella();
-    void annulla();
+    void cancel();
     void eliminaTotale();
     void stampa();
     void ricerca();

@@ -196,7 +196,7 @@ void FrmInstall::SSCommand1_Click() {
     // A double quote would break the settings record.
     for (const auto& [b, text] : defaults_) {
         if (holdsDoubleQuote(b->text())) {
-            platform::tell(QString(), framework::testi::ValiditaDati);
+            platform::tell(QString(), framework::texts::ValiditaDati);
             b->setFocus();
             return;
         }

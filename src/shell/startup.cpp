@@ -9,6 +9,7 @@
 #include "framework/companyupgrade.h"
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
+#include "framework/formregistry.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "platform/dialogrunner.h"
@@ -16,10 +17,9 @@
 #include "platform/messages.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "shell/builtforms.h"
 #include "shell/corvane.h"
 #include "shell/fileops.h"
-#include "framework/formregistry.h"
-#include "shell/builtforms.h"
 #include "shell/frminstall.h"
 #include "shell/hello.h"
 #include "shell/settingsdb.h"
@@ -117,7 +117,7 @@ void Startup::splash() {
         platform::runDialog(hello);
     }
     const auto& m = framework::corvaneM();
-    window_.setPanelText(4, framework::testi::Data + data::formatShortDate(m.DataElab));
+    window_.setPanelText(4, framework::texts::Data + data::formatShortDate(m.DataElab));
 }
 
 void Startup::workspace() {

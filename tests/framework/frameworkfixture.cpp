@@ -14,20 +14,19 @@ namespace testing_support {
 
 FrmArticoli::FrmArticoli(const fs::path& database, const QString& parola, const QString& source,
                          int pagine)
-    : FormArchivio(framework::Procedure{
-          .form = "frmarticoli",
-          .caption = parola,
-          .procedure = parola,
-          .flags = {.GFzIns = true,
-                    .GFzAggio = true,
-                    .GFzCanc = true,
-                    .GFzElitot = true,
-                    .GFzRive = true,
-                    .GFzRefr = true,
-                    .GFzAva = true,
-                    .GFzIni = true,
-                    .GFzInd = true,
-                    .GFzFine = true}}) {
+    : FormArchivio(framework::Procedure{.form = "frmarticoli",
+                                        .caption = parola,
+                                        .procedure = parola,
+                                        .flags = {.GFzIns = true,
+                                                  .GFzAggio = true,
+                                                  .GFzCanc = true,
+                                                  .GFzElitot = true,
+                                                  .GFzRive = true,
+                                                  .GFzRefr = true,
+                                                  .GFzAva = true,
+                                                  .GFzIni = true,
+                                                  .GFzInd = true,
+                                                  .GFzFine = true}}) {
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < pagine; ++i) {
         auto* page = new QWidget(this);
@@ -69,7 +68,7 @@ void FrmArticoli::Controlli() {
     bool ok = false;
     FCodice->text().toInt(&ok);
     if (!ok) {
-        platform::tell(m.TitoloMsg, framework::testi::ValiditaDati, platform::Icon::Exclamation);
+        platform::tell(m.TitoloMsg, framework::texts::ValiditaDati, platform::Icon::Exclamation);
         FCodice->setFocus();
         m.ErrOp = 1;
     }

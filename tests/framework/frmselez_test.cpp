@@ -51,7 +51,7 @@ protected:
             answer(dynamic_cast<FrmSelez&>(dialog));
             return 0;
         });
-        FrmSelez::mostra();
+        FrmSelez::showDialog();
         return corvaneM().SelRisultato;
     }
     static void pick(FrmSelez& dialog, int row) {
@@ -96,7 +96,7 @@ TEST_F(SelectionTest, RowsAcrossPagesAreTheRowsOfTheQuery) {
     data::Database d(db);
     data::Recordset rs(d, corvaneM().SelSql, corvaneM().SelParametri);
     FrmSelez dialog;
-    ASSERT_TRUE(dialog.caricato());
+    ASSERT_TRUE(dialog.loaded());
     for (int row : {0, 99, 100, 101, 199, 249, 120, 5}) {
         rs.setAbsolutePosition(row);
         EXPECT_EQ(dialog.model()->row(row).value(0).toInt(), rs.field("NumOrdine").toInt()) << row;
@@ -191,7 +191,7 @@ TEST_F(SelectionTest, AQueryThatCannotRunShowsItsErrorAndNoDialog) {
         corvaneM().SelParametri = {};
         corvaneM().SelRisultato = 5;
         platform::DialogScript script([](QDialog&) { return 0; });
-        FrmSelez::mostra();
+        FrmSelez::showDialog();
         EXPECT_EQ(script.count(), 0) << c.what;
         EXPECT_EQ(corvaneM().SelRisultato, -1) << c.what;
         ASSERT_EQ(messages.all().size(), 1u) << c.what;
@@ -200,6 +200,38 @@ TEST_F(SelectionTest, AQueryThatCannotRunShowsItsErrorAndNoDialog) {
         EXPECT_EQ(messages.last().icon, platform::Icon::Critical);
     }
     EXPECT_EQ(data::Database(db).scalar("SELECT count(*) FROM Dipendenti").toInt(), 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectionTest, TheTypedCallReturnsTheChosenRowAndKeepsTheSharedValuesInStep) {
+    const QString sql =
+        "SELECT NumOrdine, Cognome FROM Dipendenti WHERE Reparto = ? ORDER BY "
+        "NumOrdine";
+    {
+        platform::DialogScript script([](QDialog& dialog) {
+            auto& d = dynamic_cast<FrmSelez&>(dialog);
+            pick(d, 4);
+            d.BConferma->click();
+            return 0;
+        });
+        const std::optional<framework::SelectedRow> row = framework::scegli(db, sql, {"B"});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->position, 4);
+        EXPECT_EQ(row->values.value("NumOrdine").toInt(), 10);
+        EXPECT_EQ(corvaneM().SelRisultato, 4);
+        EXPECT_EQ(corvaneM().SelSql, sql);
+        EXPECT_EQ(corvaneM().SelParametri, QVariantList{"B"});
+    }
+    platform::DialogScript cancel([](QDialog& dialog) {
+        dynamic_cast<FrmSelez&>(dialog).BAnnulla->click();
+        return 0;
+    });
+    EXPECT_FALSE(framework::scegli(db, sql, {"A"}));
+    EXPECT_EQ(corvaneM().SelRisultato, -1);
+    EXPECT_TRUE(corvaneM().SelRiga.isEmpty());
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/forms/fakecommandsurface.h"
 #include "common/temparea.h"
 #include "framework/corvanem.h"
-#include "common/forms/fakecommandsurface.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
 #include "platform/endprogram.h"
@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(PrinterDialogTest, WithoutAProcedureItEditsTheGeneralValues) {
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     EXPECT_EQ(d->windowTitle(), "Imposta stampante, tipo e dimensione carattere");
     EXPECT_FALSE(d->isModal());
     EXPECT_EQ(d->FNome->text(), "Generale");
@@ -96,7 +96,7 @@ TEST_F(PrinterDialogTest, WithoutAProcedureItEditsTheGeneralValues) {
     // Opening makes the printer shown current: the last of that name.
     EXPECT_EQ(printer().currentIndex(), 2);
     // Opening it again only brings it to the front.
-    EXPECT_EQ(FrmSetSt::mostra(), d);
+    EXPECT_EQ(FrmSetSt::showDialog(), d);
 
     d->SSCommand2->click();  // "Impost. gen." does nothing without a procedure
     EXPECT_EQ(boxes(d), QStringList({"Laser", "Courier New", "7"}));
@@ -115,7 +115,7 @@ TEST_F(PrinterDialogTest, WithoutAProcedureItEditsTheGeneralValues) {
     EXPECT_FALSE(fs::exists(area.settings() / "Corvane.set"));
 
     // The general values show at the next opening.
-    FrmSetSt* again = FrmSetSt::mostra();
+    FrmSetSt* again = FrmSetSt::showDialog();
     EXPECT_NE(again, nullptr);
     EXPECT_EQ(boxes(again), QStringList({"Ufficio", "Arial", "9"}));
     EXPECT_EQ(printer().currentName(), "Ufficio");
@@ -128,7 +128,7 @@ TEST_F(PrinterDialogTest, AProcedureKeepingItsOwnFontShowsOnlyThatTicked) {
     m.StampanteDef = "Ufficio";
     m.DimFontDef = "9";
     procedure("Ufficio", false, "Arial", true, "9", false);
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     EXPECT_EQ(d->FNome->text(), "Ordini");
     EXPECT_TRUE(d->FSSta->isVisible());
     EXPECT_EQ(ticks(d), QList<bool>({false, true, false}));
@@ -149,7 +149,7 @@ TEST_F(PrinterDialogTest, AProcedureKeepingItsOwnFontShowsOnlyThatTicked) {
 TEST_F(PrinterDialogTest, ChoosingAPrinterResetsFontAndSizeAndKeepsTheCurrentPrinter) {
     auto form = openProcedure();
     procedure("Laser", true, "Arial", true, "8", true);
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     ASSERT_EQ(printer().currentIndex(), 2);
     printer().select(0);  // what was current before stays after the choice
     d->Combo2->setEditText("Typed");
@@ -176,7 +176,7 @@ TEST_F(PrinterDialogTest, ChoosingAPrinterResetsFontAndSizeAndKeepsTheCurrentPri
 TEST_F(PrinterDialogTest, OkGivesTheProcedureTheBoxesAndKeepsOnlyTheTickedValues) {
     auto form = openProcedure();
     procedure("Laser", true, "Arial", true, "8", true);
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     d->Combo1->setEditText("Ufficio");
     d->Combo2->setEditText("Courier New");
     d->Text1->setText("10");
@@ -203,7 +203,7 @@ TEST_F(PrinterDialogTest, ImpostGenPutsTheProcedureBackOnTheGeneralValues) {
     auto form = openProcedure();
     ASSERT_EQ(m.LayoutProc, "Elenco");
     ASSERT_FALSE(m.DefFont);
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     d->SSCommand2->click();
     EXPECT_EQ(QStringList({m.StampanteProc, m.FontProc, m.DimFontProc}),
               QStringList({"Ufficio", "Arial", "9"}));
@@ -223,7 +223,7 @@ TEST_F(PrinterDialogTest, ImpostGenPutsTheProcedureBackOnTheGeneralValues) {
 
     // Without the file, it is written from the procedure's window.
     fs::remove(framework::settingsFile("Ordini"));
-    d = FrmSetSt::mostra();
+    d = FrmSetSt::showDialog();
     d->SSCommand2->click();
     EXPECT_EQ(fileText(framework::settingsFile("Ordini")), QString("%1,%2,%3,,,,")
                                                                    .arg(form->windowStateCode())
@@ -233,7 +233,7 @@ TEST_F(PrinterDialogTest, ImpostGenPutsTheProcedureBackOnTheGeneralValues) {
 }
 
 TEST_F(PrinterDialogTest, RipristinaWithoutAProcedureReadsOrWritesTheGeneralFile) {
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     d->SSCommand3->click();
     // No Corvane.set: written with the current printer, "Courier New" and "7".
     EXPECT_EQ(fileText(area.settings() / "Corvane.set"), "0,Laser,Courier New,7");
@@ -254,7 +254,7 @@ TEST_F(PrinterDialogTest, RipristinaWithAProcedureReloadsItsOwnValues) {
     m.StampanteDef = "Ufficio";
     testing_support::writeFile(framework::settingsFile("Ordini"), "0,4000,6000,,Arial,,Elenco\r\n");
     procedure("Laser", true, "Verdana", true, "12", true);
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     EXPECT_EQ(ticks(d), QList<bool>({true, true, true}));
     d->SSCommand3->click();
     EXPECT_EQ(ticks(d), QList<bool>({false, true, false}));
@@ -277,7 +277,7 @@ TEST_F(PrinterDialogTest, RipristinaWithAProcedureReloadsItsOwnValues) {
 }
 
 TEST_F(PrinterDialogTest, EachButtonActsOnTheProcedureOpenWhenItIsPressed) {
-    FrmSetSt* d = FrmSetSt::mostra();
+    FrmSetSt* d = FrmSetSt::showDialog();
     EXPECT_EQ(d->FNome->text(), "Generale");
     auto form = openProcedure();
     d->Combo2->setEditText("Arial");

@@ -68,7 +68,7 @@ void key(QLineEdit& edit, int k, Qt::KeyboardModifiers mods = Qt::NoModifier,
 
 TEST(KeyFilters, FieldDropsRefusedKeysAndFiltersPastedText) {
     struct Case {
-        FiltroTasti filtro;
+        KeyFilter filter;
         const char* typed;
         const char* afterTyping;
         int typingBeeps;
@@ -76,14 +76,14 @@ TEST(KeyFilters, FieldDropsRefusedKeysAndFiltersPastedText) {
         const char* afterPaste;
     };
     const Case cases[] = {
-        {FiltroTasti::Cifre, "12a3-", "123", 2, "4x5 6", "123456"},
-        {FiltroTasti::Numeri, "1,5 e+", "1,5+", 2, "-2.5kg", "1,5+-2.5"},
-        {FiltroTasti::Date, "01-02/24", "0102/24", 1, "3.1/12/2024", "0102/2431/12/2024"},
+        {KeyFilter::Digits, "12a3-", "123", 2, "4x5 6", "123456"},
+        {KeyFilter::Numbers, "1,5 e+", "1,5+", 2, "-2.5kg", "1,5+-2.5"},
+        {KeyFilter::Dates, "01-02/24", "0102/24", 1, "3.1/12/2024", "0102/2431/12/2024"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         QLineEdit edit;
-        applicaFiltro(&edit, c.filtro);
+        applyKeyFilter(&edit, c.filter);
         platform::BeepRecorder beeps;
         type(edit, c.typed);
         EXPECT_EQ(edit.text(), c.afterTyping);
@@ -107,7 +107,7 @@ TEST(KeyFilters, FieldDropsRefusedKeysAndFiltersPastedText) {
 
 TEST(KeyFilters, PasteOfAcceptableTextIsSilent) {
     QLineEdit edit;
-    applicaFiltro(&edit, FiltroTasti::Date);
+    applyKeyFilter(&edit, KeyFilter::Dates);
     platform::BeepRecorder beeps;
     QApplication::clipboard()->setText("15/03/2024");
     edit.paste();

@@ -15,11 +15,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/forms/fakecommandsurface.h"
 #include "common/temparea.h"
 #include "data/database.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
-#include "common/forms/fakecommandsurface.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
 #include "framework/frmsetnomest.h"
@@ -109,7 +109,7 @@ TEST(PrintLinesTest, LargRigaForEachPaperAndOrientation) {
                  {std::nullopt, 1, 60},
                  {39, std::nullopt, 60}};
     for (const auto& r : rules)
-        EXPECT_EQ(framework::righePerPagina(r.paper, r.orientation), r.lines)
+        EXPECT_EQ(framework::linesPerPage(r.paper, r.orientation), r.lines)
             << r.paper.value_or(-1) << "/" << r.orientation.value_or(-1);
 }
 
@@ -142,7 +142,7 @@ TEST(PrintSizeTest, TheSizeIsTheWholeNumberAndATenthWhateverTheRegionalSettings)
             {"7", 7.1},   {"10", 10.1}, {" 9 ", 9.1}, {"", 8.1},   {"abc", 8.1},
             {"7,5", 8.1}, {"7.5", 8.1}, {"0", 8.1},   {"-3", 8.1}, {"1000", 8.1}};
         for (const auto& [text, size] : cases)
-            EXPECT_DOUBLE_EQ(framework::dimensioneStampa(text), size) << text;
+            EXPECT_DOUBLE_EQ(framework::printFontSize(text), size) << text;
     }
     data::setRegional(saved);
 }
@@ -221,7 +221,7 @@ public:
         : FormArchivio("frmstatus"), dataFile_(std::move(dataFile)) {}
     void ImpostaRpt() override {
         ++impostaRpt;
-        framework::impostaReport(Stampa1, dataFile_);
+        framework::setUpReport(Stampa1, dataFile_);
     }
     void Stampa() override {
         Stampa1.SortFields[0] = "+{StaCart.Data}";
@@ -275,7 +275,7 @@ protected:
             if (auto* layout = dynamic_cast<FrmSetNomeSt*>(&d)) answer(*layout);
             return 0;
         });
-        FrmSetNomeSt::mostra();
+        FrmSetNomeSt::showDialog();
     }
     // The form's print command, with `answer` working the print-layout dialog.
     void stampa(FrmStampa& form, const std::function<void(FrmSetNomeSt&)>& answer) {
@@ -473,7 +473,7 @@ TEST_F(PrintLayoutTest, ImpostazioniOpensTheSystemPrinterDialog) {
         }
         return 0;
     });
-    FrmSetNomeSt::mostra();
+    FrmSetNomeSt::showDialog();
     EXPECT_EQ(printDialogs, 1);
 }
 

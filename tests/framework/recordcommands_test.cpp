@@ -142,10 +142,10 @@ TEST_F(FrameworkTest, ValueThatDoesNotFitItsFieldIsRefusedWithoutEndingTheProgra
 }
 
 TEST_F(FrameworkTest, UnexpectedErrorMessageTexts) {
-    EXPECT_EQ(framework::testoErrore(3051, "Impossibile aprire il file."),
+    EXPECT_EQ(framework::errorText(3051, "Impossibile aprire il file."),
               "Errore # 3051 verificato: Impossibile aprire il file.");
     corvaneM().FlagLingua = 1;
-    EXPECT_EQ(framework::testoErrore(3051, "Impossibile aprire il file."),
+    EXPECT_EQ(framework::errorText(3051, "Impossibile aprire il file."),
               "Error # 3051Impossibile aprire il file.");
 }
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "data/regional.h"
+#include "framework/catalogue.h"
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
 #include "framework/formregistry.h"
@@ -87,6 +88,37 @@ protected:
     std::unique_ptr<ShellRun> run_;
     QList<TestForm*> made_;
 };
+
+TEST_F(MainWindow, EveryOpenerAndEveryCatalogueEntryMeet) {
+    // Each item that opens a window names a form of the catalogue, and is the
+    // item the catalogue gives for it.
+    int openers = 0;
+    for (QAction* a : w().findChildren<QAction*>()) {
+        const QString form = a->data().toString();
+        if (form.isEmpty() || !a->objectName().startsWith("mnu")) continue;
+        ++openers;
+        const framework::Procedure* p = framework::procedureForForm(form);
+        ASSERT_NE(p, nullptr) << form.toStdString();
+        EXPECT_EQ(p->menu, a->objectName()) << form.toStdString();
+        EXPECT_EQ(a->text(), p->menuCaption) << form.toStdString();
+    }
+    // Each menu item and button of the catalogue is on the menu bar or the
+    // side panel and opens its form.
+    int catalogued = 0;
+    for (const framework::Procedure& p : framework::catalogue()) {
+        if (!p.menu.isEmpty()) {
+            ++catalogued;
+            QAction* item = w().menuItem(p.menu);
+            ASSERT_NE(item, nullptr) << p.menu.toStdString();
+            EXPECT_EQ(item->data().toString(), p.form);
+        }
+        if (p.button) {
+            EXPECT_EQ(SidePanel::formOf(p.button), p.form);
+            EXPECT_EQ(w().sidePanel()->TProc(p.button)->text(), p.buttonCaption);
+        }
+    }
+    EXPECT_EQ(openers, catalogued);
+}
 
 TEST_F(MainWindow, MenuBarToolbarsAndStatusBarAsTheUsersKnowThem) {
     QStringList captions;

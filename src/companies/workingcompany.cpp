@@ -13,7 +13,7 @@ namespace {
 
 QString readError(ReadStatus status) {
     const int number = static_cast<int>(status);
-    return framework::testoErrore(number, platform::runtimeDescription(number));
+    return framework::errorText(number, platform::runtimeDescription(number));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ ChoiceResult makeWorkingCompany(const std::optional<framework::CompanyRow>& row)
     if (!framework::writeWorkspace(m.DirAvvio, r.settings)) {
         const int number = platform::rterr::PathAccess;
         return {Choice::NotWritten,
-                framework::testoErrore(number, platform::runtimeDescription(number)),
+                framework::errorText(number, platform::runtimeDescription(number)),
                 {}};
     }
 

@@ -87,7 +87,7 @@ void Startup::run() {
     scratchAndVersion();
     // A company database made by an earlier version gets what this one adds.
     if (const auto e = framework::upgradeCompanyDatabase(m.DirDitta))
-        platform::tell(m.TitoloMsg, framework::testoErrore(e->number(), e->description()),
+        platform::tell(m.TitoloMsg, framework::errorText(e->number(), e->description()),
                        platform::Icon::Exclamation);
 
     window_.setPanelText(5, m.NomeDitta);

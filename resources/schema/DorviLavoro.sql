@@ -120,3 +120,11 @@ CREATE TABLE Ordini (
     Reparto TEXT(3) COLLATE NOCASE,
     PRIMARY KEY (Anno, Numero, Progressivo)
 );
+
+-- Price list: one row per product line of a printed listing imported from a
+-- text file. Rows are only appended; there is no key.
+CREATE TABLE Listino (
+    Codice TEXT(26),
+    Descrizione TEXT(15),
+    Prezzo CURRENCY
+);

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "data/jetsql.h"
@@ -30,8 +32,9 @@ DbError makeDbError(int code, int extended, const QString& message) {
                            QStringLiteral("Valore non ammesso per il campo (%1)").arg(message));
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return DbError(err::Locked,
-                           QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(message));
+            return DbError(
+                err::Locked,
+                QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(message));
         case SQLITE_CANTOPEN:
             return DbError(err::CannotOpen,
                            QStringLiteral("Impossibile aprire il database (%1)").arg(message));
@@ -62,7 +65,8 @@ DbError makeDbError(int code, int extended, const QString& message) {
 
 Statement::Statement(Database& db, const QString& sql, bool translateJet) : db_(&db) {
     const QByteArray text = (translateJet ? translateJetSql(sql) : sql).toUtf8();
-    const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -71,7 +75,9 @@ Statement::Statement(Database& db, const QString& sql, bool translateJet) : db_(
     if (!stmt_) throw DbError(err::SyntaxError, QStringLiteral("Istruzione vuota"));
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
@@ -114,7 +120,8 @@ Statement& Statement::bind(int index, const QVariant& value) {
                             value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         case QMetaType::QByteArray: {
             const QByteArray b = value.toByteArray();
-            check(db_, sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT));
+            check(db_,
+                  sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT));
             return *this;
         }
         default:
@@ -173,20 +180,32 @@ void Statement::run() {
     sqlite3_reset(stmt_);
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
-void Statement::clearBindings() { sqlite3_clear_bindings(stmt_); }
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+}
+void Statement::clearBindings() {
+    sqlite3_clear_bindings(stmt_);
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QString Statement::columnName(int col) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, col));
 }
 
-bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+bool Statement::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
 
-std::int64_t Statement::columnInt(int col) const { return sqlite3_column_int64(stmt_, col); }
+std::int64_t Statement::columnInt(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
 
-double Statement::columnDouble(int col) const { return sqlite3_column_double(stmt_, col); }
+double Statement::columnDouble(int col) const {
+    return sqlite3_column_double(stmt_, col);
+}
 
 std::string_view Statement::columnTextView(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
@@ -217,11 +236,40 @@ QVariant Statement::columnValue(int col) const {
 
 // ---- Database ----------------------------------------------------------------
 
+namespace {
+
+// The files this process holds open, by canonical path, with their number of
+// connections: maintenance refuses to rewrite a file still in use here.
+std::mutex openFilesMutex;
+std::map<std::string, int> openFiles;
+
+std::string openFileKey(const fs::path& file) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(file, ec);
+    return (ec ? file : canonical).string();
+}
+
+void countConnection(const fs::path& file, int delta) {
+    const std::string key = openFileKey(file);
+    std::lock_guard lock(openFilesMutex);
+    if ((openFiles[key] += delta) <= 0) openFiles.erase(key);
+}
+
+}  // namespace
+
+int Database::connectionsTo(const fs::path& file) {
+    const std::string key = openFileKey(file);
+    std::lock_guard lock(openFilesMutex);
+    const auto it = openFiles.find(key);
+    return it == openFiles.end() ? 0 : it->second;
+}
+
 Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(file) {
     std::error_code ec;
     if (mode == Open::ExistingOnly && !fs::exists(file, ec))
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
+        throw DbError(
+            err::FileNotFound,
+            QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
     const int flags = SQLITE_OPEN_READWRITE | (mode == Open::Create ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
@@ -232,6 +280,7 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         throw DbError(err::CannotOpen, QStringLiteral("Impossibile aprire %1: %2")
                                            .arg(QString::fromStdString(file.string()), message));
     }
+    countConnection(file_, 1);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
     registerJetFunctions(db_);
@@ -248,7 +297,9 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
     }
 }
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
@@ -267,12 +318,16 @@ Database& Database::operator=(Database&& other) noexcept {
 
 void Database::close() {
     cache_.clear();
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) {
+        sqlite3_close_v2(db_);
+        countConnection(file_, -1);
+    }
     db_ = nullptr;
 }
 
 void Database::raise(int rc, const QString& context) const {
-    QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database chiuso");
+    QString message =
+        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database chiuso");
     if (!context.isEmpty()) message += QStringLiteral(" [") + context + QLatin1Char(']');
     throw makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc, message);
 }
@@ -322,15 +377,25 @@ Statement& Database::cached(const QString& sql) {
     return *it->second;
 }
 
-std::int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
-int Database::changes() const { return sqlite3_changes(db_); }
+std::int64_t Database::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
 
-void Database::begin() { execScript(QStringLiteral("BEGIN IMMEDIATE")); }
-void Database::commit() { execScript(QStringLiteral("COMMIT")); }
+void Database::begin() {
+    execScript(QStringLiteral("BEGIN IMMEDIATE"));
+}
+void Database::commit() {
+    execScript(QStringLiteral("COMMIT"));
+}
 void Database::rollback() {
     if (inTransaction()) execScript(QStringLiteral("ROLLBACK"));
 }
-bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Database::inTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
 void Database::attach(const fs::path& file, const QString& alias) {
     exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(QString(alias).remove(QLatin1Char('"'))),
@@ -338,7 +403,8 @@ void Database::attach(const fs::path& file, const QString& alias) {
 }
 
 void Database::detach(const QString& alias) {
-    execScript(QStringLiteral("DETACH DATABASE \"%1\"").arg(QString(alias).remove(QLatin1Char('"'))));
+    execScript(
+        QStringLiteral("DETACH DATABASE \"%1\"").arg(QString(alias).remove(QLatin1Char('"'))));
 }
 
 bool Database::tableExists(const QString& name) {
@@ -399,14 +465,16 @@ void Database::backupTo(const fs::path& target) {
     }
     fs::rename(temp, target, ec);
     if (ec)
-        throw DbError(err::CannotOpen, QString::fromStdString("Copia non riuscita: " + ec.message()));
+        throw DbError(err::CannotOpen,
+                      QString::fromStdString("Copia non riuscita: " + ec.message()));
 }
 
 void Database::compactInto(const fs::path& target) {
     std::error_code ec;
     if (fs::exists(target, ec))
-        throw DbError(err::CannotOpen, QStringLiteral("Il file %1 esiste gia'")
-                                           .arg(QString::fromStdString(target.string())));
+        throw DbError(
+            err::CannotOpen,
+            QStringLiteral("Il file %1 esiste gia'").arg(QString::fromStdString(target.string())));
     Statement st(*this, QStringLiteral("VACUUM INTO ?"), false);
     st.bindText(1, QString::fromStdString(target.string()));
     st.run();
@@ -414,7 +482,9 @@ void Database::compactInto(const fs::path& target) {
 
 // ---- Transaction -------------------------------------------------------------
 
-Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.begin();
+}
 
 Transaction::~Transaction() {
     if (!done_) {

@@ -124,6 +124,9 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // How many connections of this process have the file open now.
+    static int connectionsTo(const std::filesystem::path& file);
+
     // Throws the DbError for the engine's last failure (rc is SQLite's code).
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
 

@@ -19,6 +19,7 @@ constexpr int NoSuchField = 3265;      // field name not in the collection
 constexpr int NoCurrentRecord = 3021;  // move past BOF/EOF or deleted row
 constexpr int NotUpdatable = 3027;     // recordset or database is read-only
 constexpr int NoEditPending = 3020;    // Update without Edit or AddNew
+constexpr int InUse = 3045;            // the file is open elsewhere
 constexpr int Generic = 3000;          // anything else: the engine's own text
 }  // namespace err
 

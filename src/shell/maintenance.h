@@ -1,0 +1,50 @@
+#pragma once
+
+// Maintenance of the working company's database: safety copy, compaction and
+// repair, each logged in the data area's maintenance log.
+//
+// A command never rewrites a database that this program still has open (a
+// window on the company): it refuses with "file in use". The safety copy is
+// taken with the engine's online backup, so it is consistent even while
+// another workstation writes. Compaction rewrites the file in place under the
+// engine's own transaction, so other workstations never lose a write to a file
+// replaced under them. Repair rebuilds the indexes and, when the file is still
+// damaged, copies what can be read into a new file that replaces the old one
+// in one rename. Integrity is checked before and after; a failed step leaves
+// the database as it was.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <filesystem>
+
+namespace shell {
+
+enum class MaintenanceCommand { Compaction, SafetyCopy, Repair };
+
+// The log code of a command: "CM", "CP", "RP".
+QString maintenanceCode(MaintenanceCommand command);
+
+// The safety copy's file name: "Dorvilavoro" followed by the day and month of
+// the processing date and the hour and minute of the clock, two digits each.
+QString safetyCopyName(const QDate& processingDate, const QTime& now);
+
+struct MaintenanceOutcome {
+    bool ok = false;
+    int number = 0;       // the error's number when not ok
+    QString description;  // and its description
+    QString logText;      // what the log row says
+    bool logged = false;  // the log row was written
+};
+
+// Runs a command on the company database of companyDir, logging it in the
+// maintenance log of dataArea. When the log cannot be opened nothing starts.
+MaintenanceOutcome runMaintenance(MaintenanceCommand command,
+                                  const std::filesystem::path& companyDir,
+                                  const std::filesystem::path& dataArea,
+                                  const QDate& processingDate, const QDateTime& now);
+
+// The message shown for a failed command ("Errore # <n> <description>").
+QString maintenanceErrorText(const MaintenanceOutcome& outcome);
+
+}  // namespace shell

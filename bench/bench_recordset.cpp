@@ -16,6 +16,7 @@
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/regional.h"
+#include "residentmemory.h"
 
 namespace {
 
@@ -58,15 +59,6 @@ private:
     QTemporaryDir dir_;
     std::filesystem::path file_;
 };
-
-long residentKb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * 4;
-}
 
 // The floor: sqlite3_step over the query, each column read in its own type.
 void plainLoop(benchmark::State& state, bool makeStrings,

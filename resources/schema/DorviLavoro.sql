@@ -128,3 +128,21 @@ CREATE TABLE Listino (
     Descrizione TEXT(15),
     Prezzo CURRENCY
 );
+
+-- Time-card rows kept in the company database (apart from the work area's
+-- scratch table of the same name). The purge deletes an employee range's
+-- rows of a range of days.
+CREATE TABLE Cartellino (
+    Data DATE,
+    Dipend INTEGER,
+    Anno INTEGER,
+    Ordine INTEGER,
+    Progressivo INTEGER,
+    Reparto TEXT(3),
+    OraE1 INTEGER, MinE1 INTEGER, OraU1 INTEGER, MinU1 INTEGER,
+    OraE2 INTEGER, MinE2 INTEGER, OraU2 INTEGER, MinU2 INTEGER,
+    OraE3 INTEGER, MinE3 INTEGER, OraU3 INTEGER, MinU3 INTEGER,
+    OraE4 INTEGER, MinE4 INTEGER, OraU4 INTEGER, MinU4 INTEGER,
+    OraE5 INTEGER, MinE5 INTEGER, OraU5 INTEGER, MinU5 INTEGER
+);
+CREATE INDEX Cartellino_Dipend ON Cartellino (Dipend, Data);

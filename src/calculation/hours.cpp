@@ -1,5 +1,7 @@
 #include "calculation/hours.h"
 
+#include <cmath>
+
 #include "data/jetsql.h"
 
 namespace calculation {
@@ -39,7 +41,9 @@ HoursValue ValoreOre(const QVariant& hoursField, const QVariant& secondField) {
     const QString second =
         secondField.isValid() && !secondField.isNull() ? secondField.toString() : QString();
     v.kind = HoursValue::Kind::Hours;
-    v.hours = data::vbVal(hours) + data::vbVal(second) / 100.0;
+    const double whole = data::vbVal(hours), second100 = data::vbVal(second);
+    v.hours = whole + second100 / 100.0;
+    v.hundredths = std::llround(whole * 100.0) + std::llround(second100);
     return v;
 }
 

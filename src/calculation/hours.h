@@ -43,7 +43,10 @@ struct HoursValue {
     enum class Kind { None, Code, Hours };
     Kind kind = Kind::None;
     double hours = 0;  // only for Kind::Hours
-    QString code;      // only for Kind::Code: the hours field as stored
+    // The same in whole hundredths of an hour, exactly (no rounding of
+    // binary fractions): what a total of several rows adds up.
+    std::int64_t hundredths = 0;
+    QString code;  // only for Kind::Code: the hours field as stored
 };
 // An empty (Null) hours field gives no hours; one holding a letter is a code
 // (the open-work marker or a code typed by hand), which counts as no hours;

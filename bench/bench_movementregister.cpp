@@ -1,0 +1,175 @@
+// The movement register's default selection (every box of its bar empty)
+// opened on 1,000,000 movements and positioned on its last row, as its "OK"
+// does, against the plain engine reading the same row ids and the rows a
+// screen shows. The register keeps one row id per movement and reads rows as
+// they are shown; the figures say how close it stays to that floor.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/regional.h"
+#include "data/schema.h"
+#include "recording/selectionbar.h"
+#include "residentmemory.h"
+
+namespace {
+
+constexpr int kMovements = 1'000'000;
+constexpr int kEmployees = 400;
+constexpr int kScreenRows = 25;  // rows of the grid on a screen
+
+class Company {
+public:
+    static Company& get() {
+        static Company company;
+        return company;
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    Company() {
+        data::setRegional(data::RegionalSettings{});
+        file_ = std::filesystem::path(dir_.path().toStdString()) / "DorviLavoro.mdb";
+        data::createFromSchema(QStringLiteral("DorviLavoro"), file_);
+        data::Database db(file_, data::Database::Open::ExistingOnly, data::Sharing::Scratch);
+        data::Transaction tx(db);
+        data::Statement emp = db.prepare(
+            QStringLiteral("INSERT INTO Dipendenti (NumOrdine, Cognome, Nome) VALUES (?, ?, ?)"),
+            false);
+        for (int e = 1; e <= kEmployees; ++e) {
+            emp.bindInt(1, e)
+                .bindText(2, QStringLiteral("Cognome%1").arg(e))
+                .bindText(3, QStringLiteral("Nome%1").arg(e));
+            emp.run();
+        }
+        data::Statement mov = db.prepare(
+            QStringLiteral(
+                "INSERT INTO Movimenti (Progr, Dipendente, Terminale, Data, Causale, Anno, "
+                "Ordine, Progressivo, Ora, Minuti, Flag, RepOrd, RepDip) "
+                "VALUES (?, ?, 1, ?, 0, 24, ?, 0, ?, ?, 0, 'A1', 'B2')"),
+            false);
+        const QDate start(2020, 1, 1);
+        for (int p = 1; p <= kMovements; ++p) {
+            mov.bindInt(1, p)
+                .bindInt(2, 1 + p % kEmployees)
+                .bindText(3, data::isoDate(start.addDays(p / 800)))
+                .bindInt(4, 1 + p % 997)
+                .bindInt(5, 6 + p % 12)
+                .bindInt(6, p % 60);
+            mov.run();
+        }
+        tx.commit();
+    }
+
+    QTemporaryDir dir_;
+    std::filesystem::path file_;
+};
+
+// The grid's query of the default selection, as the bar builds it.
+recording::SelectionQueries defaultQueries() {
+    return recording::movementSelection({}).queries;
+}
+
+// The floor: the row ids of the grid's query in its order, then the last
+// screen of rows read by their ids, every column.
+void BM_Floor_IdsAndLastScreen(benchmark::State& state) {
+    data::Database db(Company::get().file());
+    sqlite3* h = db.handle();
+    for (auto _ : state) {
+        std::vector<std::int64_t> ids;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT _rowid FROM MovimentiA ORDER BY Progr", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h, "SELECT * FROM MovimentiA WHERE _rowid = ?", -1, &st, nullptr);
+        std::size_t chars = 0;
+        for (std::size_t i = ids.size() - kScreenRows; i < ids.size(); ++i) {
+            sqlite3_bind_int64(st, 1, ids[i]);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    chars += std::size_t(sqlite3_column_bytes(st, c));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(chars);
+        state.counters["rows"] = double(ids.size());
+    }
+}
+
+// The register: the grid's recordset opened on the default query, moved to
+// its last row, and the last screen of rows read as the grid shows them.
+void BM_Register_DefaultGridOnLastRow(benchmark::State& state) {
+    data::Database db(Company::get().file());
+    const recording::BoundQuery grid = defaultQueries().grid;
+    long grown = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const long before = residentKb();
+        auto rs = std::make_unique<data::Recordset>(db, grid.sql, grid.params);
+        rs->moveLast();
+        rows = rs->recordCount();
+        std::size_t chars = 0;
+        for (int r = rows - kScreenRows; r < rows; ++r)
+            for (int f = 0; f < rs->fieldCount(); ++f)
+                chars += std::size_t(rs->valueAt(r, f).toString().size());
+        benchmark::DoNotOptimize(chars);
+        grown = std::max(grown, residentKb() - before);
+    }
+    state.counters["rows"] = rows;
+    state.counters["bytes_per_row"] = double(grown) * 1024.0 / rows;
+    state.counters["row_id_bytes"] = double(sizeof(std::int64_t));
+}
+
+// What "OK" runs: the grid's query to its last row, and the working data
+// control's query counted (last row and back) and left on its first row.
+void BM_Register_DefaultSelectionBothQueries(benchmark::State& state) {
+    data::Database db(Company::get().file());
+    const recording::SelectionQueries q = defaultQueries();
+    for (auto _ : state) {
+        data::Recordset grid(db, q.grid.sql, q.grid.params);
+        grid.moveLast();
+        benchmark::DoNotOptimize(grid.field(QStringLiteral("Cognome")));
+        data::Recordset edit(db, q.edit.sql, q.edit.params);
+        const data::Bookmark first = edit.bookmark();
+        edit.moveLast();
+        state.counters["rows"] = edit.recordCount();
+        edit.setBookmark(first);
+        benchmark::DoNotOptimize(edit.field(QStringLiteral("Progr")));
+    }
+}
+
+void BM_Floor_BothIdLists(benchmark::State& state) {
+    data::Database db(Company::get().file());
+    sqlite3* h = db.handle();
+    for (auto _ : state) {
+        for (const char* sql : {"SELECT _rowid FROM MovimentiA ORDER BY Progr",
+                                "SELECT rowid FROM Movimenti ORDER BY Progr"}) {
+            std::vector<std::int64_t> ids;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+            benchmark::DoNotOptimize(ids.back());
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Floor_IdsAndLastScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Register_DefaultGridOnLastRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Floor_BothIdLists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Register_DefaultSelectionBothQueries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();

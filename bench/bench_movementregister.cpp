@@ -86,7 +86,9 @@ recording::SelectionQueries defaultQueries() {
 void BM_Floor_IdsAndLastScreen(benchmark::State& state) {
     data::Database db(Company::get().file());
     sqlite3* h = db.handle();
+    long grown = 0;
     for (auto _ : state) {
+        const long before = residentKb();
         std::vector<std::int64_t> ids;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "SELECT _rowid FROM MovimentiA ORDER BY Progr", -1, &st, nullptr);
@@ -103,7 +105,9 @@ void BM_Floor_IdsAndLastScreen(benchmark::State& state) {
         }
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(chars);
+        grown = std::max(grown, residentKb() - before);
         state.counters["rows"] = double(ids.size());
+        state.counters["bytes_per_row"] = double(grown) * 1024.0 / double(ids.size());
     }
 }
 
@@ -149,6 +153,33 @@ void BM_Register_DefaultSelectionBothQueries(benchmark::State& state) {
     }
 }
 
+// The working data control's query alone: its ids, counted, back on the first row.
+void BM_Register_EditQueryCounted(benchmark::State& state) {
+    data::Database db(Company::get().file());
+    const recording::BoundQuery edit = defaultQueries().edit;
+    for (auto _ : state) {
+        data::Recordset rs(db, edit.sql, edit.params);
+        const data::Bookmark first = rs.bookmark();
+        rs.moveLast();
+        benchmark::DoNotOptimize(rs.recordCount());
+        rs.setBookmark(first);
+        benchmark::DoNotOptimize(rs.field(QStringLiteral("Progr")));
+    }
+}
+
+void BM_Floor_EditIds(benchmark::State& state) {
+    data::Database db(Company::get().file());
+    for (auto _ : state) {
+        std::vector<std::int64_t> ids;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.handle(), "SELECT rowid FROM Movimenti ORDER BY Progr", -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(ids.back());
+    }
+}
+
 void BM_Floor_BothIdLists(benchmark::State& state) {
     data::Database db(Company::get().file());
     sqlite3* h = db.handle();
@@ -169,6 +200,8 @@ void BM_Floor_BothIdLists(benchmark::State& state) {
 
 BENCHMARK(BM_Floor_IdsAndLastScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Register_DefaultGridOnLastRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Floor_EditIds)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Register_EditQueryCounted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Floor_BothIdLists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Register_DefaultSelectionBothQueries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -51,7 +51,7 @@ void Elabora(data::Database& db, const PurgeRequest& request) {
         if (e.isLocked())
             platform::tell(m.TitoloMsg, e.description(), platform::Icon::Exclamation);
         else
-            platform::tell(m.TitoloMsg, framework::testoErrore(e.number(), e.description()),
+            platform::tell(m.TitoloMsg, framework::errorText(e.number(), e.description()),
                            platform::Icon::Critical);
         m.ErrOp = 1;
         return;

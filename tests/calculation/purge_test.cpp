@@ -5,7 +5,7 @@
 #include "companyfixture.h"
 #include "data/dberror.h"
 #include "framework/corvanem.h"
-#include "framework/fakecommandsurface.h"
+#include "common/forms/fakecommandsurface.h"
 #include "platform/messages.h"
 
 using namespace calculation;

@@ -6,9 +6,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "common/forms/fakecommandsurface.h"
+#include "framework/catalogue.h"
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
-#include "framework/fakecommandsurface.h"
 #include "framework/formarchivio.h"
 #include "platform/messages.h"
 
@@ -38,7 +39,8 @@ bool saveDeleteOff(const framework::FormArchivio& form) {
 TEST(CommandLockTest, SaveAndDeleteFollowTheKeyBox) {
     platform::MessageRecorder recorder;
     testing_support::FakeCommandSurface surface;
-    framework::FormArchivio form(QStringLiteral("frmprova"), QStringLiteral("Prova"));
+    framework::FormArchivio form(
+        framework::Procedure{.form = "frmprova", .caption = "Prova", .procedure = "Prova"});
     auto* key = new QLineEdit(&form);
     auto* other = new QLineEdit(&form);
     auto* layout = new QVBoxLayout(&form);

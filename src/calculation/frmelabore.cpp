@@ -125,6 +125,13 @@ void FrmElabore::Elabora() {
     request.workArea = m.DirLavoro;
     request.from = range.from;
     request.to = range.to;
+    // The window's connection: one per database file (the run opens its own
+    // when the window has none).
+    try {
+        request.companyDatabase = &database(framework::inCompany(CompanyDatabase));
+    } catch (const data::DbError&) {
+        request.companyDatabase = nullptr;
+    }
     // While another workstation holds the lock the window is repainted, but
     // takes no input.
     request.lockWait.keepWaiting = [](int) {

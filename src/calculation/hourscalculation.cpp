@@ -1,5 +1,7 @@
 #include "calculation/hourscalculation.h"
 
+#include <optional>
+
 #include "calculation/fileerrors.h"
 #include "calculation/runlog.h"
 #include "data/schema.h"
@@ -49,8 +51,11 @@ CalculationResult runCalculation(const CalculationRequest& request) {
     }
 
     try {
-        data::Database db(request.companyDir /
-                          data::databaseFileName(QStringLiteral("DorviLavoro")).toStdString());
+        std::optional<data::Database> own;
+        if (!request.companyDatabase)
+            own.emplace(request.companyDir /
+                        data::databaseFileName(QStringLiteral("DorviLavoro")).toStdString());
+        data::Database& db = request.companyDatabase ? *request.companyDatabase : *own;
 
         RunLog log;
         const RunLog::Opened opened = log.open(request.workArea);

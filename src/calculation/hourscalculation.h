@@ -10,6 +10,7 @@
 #include "calculation/calculationlock.h"
 #include "calculation/orderhours.h"
 #include "calculation/orderjournal.h"
+#include "data/database.h"
 
 namespace calculation {
 
@@ -23,6 +24,9 @@ struct CalculationRequest {
     LockWaitPolicy lockWait;
     // Clock of the log's start and end lines; the current time when empty.
     std::function<QDateTime()> now;
+    // The caller's connection to the company database (a window's own);
+    // when none, the run opens one.
+    data::Database* companyDatabase = nullptr;
 };
 
 struct CalculationResult {

@@ -255,9 +255,8 @@ struct DataControl::Impl {
     void open() {
         if (external) {
             if (!db || !db->isOpen())
-                throw DbError(err::FileNotFound,
-                              QStringLiteral("File non trovato: ") +
-                                  QString::fromStdString(databaseName.string()));
+                throw DbError(err::FileNotFound, QStringLiteral("File non trovato: ") +
+                                                     QString::fromStdString(databaseName.string()));
             return;
         }
         if (!db || openedFile != databaseName || openedSharing != sharing) {
@@ -311,6 +310,7 @@ void DataControl::refresh() {
     d_->open();
     if (d_->rs && d_->openedSource == d_->source && d_->openedParams == d_->params) {
         d_->rs->requery();  // its hook fills the widgets
+        emit recordsetReplaced();
         return;
     }
     d_->rs.reset();

@@ -76,7 +76,7 @@ public:
 signals:
     // After the current row changed and the widgets were filled.
     void repositioned();
-    // The recordset was made anew (a refresh on another source) or dropped
+    // The rows were run again (refresh), or the recordset was dropped
     // (close): whatever read through the old one must read again.
     void recordsetReplaced();
 

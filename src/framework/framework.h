@@ -2,7 +2,9 @@
 
 // Everything of the form framework in one include.
 
+#include "framework/archiveform.h"
 #include "framework/catalogue.h"
+#include "framework/commands.h"
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"

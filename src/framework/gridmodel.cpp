@@ -28,6 +28,7 @@ void GridModel::refresh() {
     cache_.clear();
     rs_.reset();
     fields_.clear();
+    source_.clear();
     dateColumn_.clear();
     rows_ = 0;
     rowsRead_ = 0;
@@ -37,14 +38,20 @@ void GridModel::refresh() {
         try {
             rs_ =
                 std::make_unique<data::Recordset>(*control_->database(), control_->recordSource());
-            fields_ = rs_->fieldNames();
-            for (const QString& f : fields_)
+            const QStringList all = rs_->fieldNames();
+            for (const QString& f : wanted_.isEmpty() ? all : wanted_) {
+                const int index = rs_->fieldIndex(f);
+                if (index < 0) continue;
+                fields_ << all.at(index);
+                source_.push_back(index);
                 dateColumn_.push_back(
                     rs_->fieldType(f).toUpper().startsWith(QLatin1String("DATE")));
+            }
             rows_ = rs_->recordCount();
         } catch (const data::DbError& e) {
             rs_.reset();
             fields_.clear();
+            source_.clear();
             dateColumn_.clear();
             rows_ = 0;
             endResetModel();
@@ -55,9 +62,10 @@ void GridModel::refresh() {
     endResetModel();
 }
 
-void GridModel::setCaptions(const QStringList& captions) {
+void GridModel::setColumns(const QStringList& fields, const QStringList& captions) {
+    wanted_ = fields;
     captions_ = captions;
-    if (!fields_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    refresh();
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -81,7 +89,9 @@ QVariantList GridModel::row(int r) const {
     if (!rs_ || failed_) return values;
     try {
         values.reserve(fields_.size());
-        for (int c = 0; c < fields_.size(); ++c) values.append(rs_->valueAt(r, c));
+        // The model's own recordset: moving it moves nothing of the form.
+        rs_->setAbsolutePosition(r);
+        for (int index : source_) values.append(rs_->field(index));
         ++rowsRead_;
     } catch (const data::DbError& e) {
         reportLater(e);
@@ -106,7 +116,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal && section >= 0 && section < fields_.size())
-        return section < captions_.size() ? captions_.at(section) : fields_.at(section);
+        return section < captions_.size() && wanted_.size() == fields_.size()
+                   ? captions_.at(section)
+                   : fields_.at(section);
     return {};
 }
 

@@ -43,9 +43,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // The fields of the columns, in order.
     const QStringList& fieldNames() const { return fields_; }
-    // Captions of the columns in place of the field names (by position).
-    void setCaptions(const QStringList& captions);
+    // The columns the grid shows: these fields of the source, in this order,
+    // under these captions (the field names where none is given). Without
+    // it, every field of the source under its name.
+    void setColumns(const QStringList& fields, const QStringList& captions = {});
     // Rows read from the database since the last refresh.
     int rowsRead() const { return rowsRead_; }
 
@@ -55,8 +58,10 @@ private:
 
     QPointer<data::DataControl> control_;
     std::unique_ptr<data::Recordset> rs_;
-    QStringList fields_;
+    QStringList wanted_;
     QStringList captions_;
+    QStringList fields_;
+    std::vector<int> source_;  // recordset field index of each column
     std::vector<bool> dateColumn_;
     int rows_ = 0;
     mutable int rowsRead_ = 0;

@@ -16,6 +16,7 @@
 
 #include "data/regional.h"
 #include "framework/catalogue.h"
+#include "framework/commands.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
 #include "framework/formactivation.h"
@@ -842,72 +843,25 @@ void Corvane::mostraFormAttiva() {
 }
 
 void Corvane::inserisci() {
-    QPointer<FormArchivio> f = formAttiva();
-    if (!f) return;
-    setWaitCursor(true);
-    f->setEnabled(true);
-    framework::DisNavigazione();
-    framework::DisEdit();
-    setMenuEnabled(QStringLiteral("mnuOrdini"), false);
-    setKeyEnabled(1, framework::key::Ordin, false);
-    setMenuEnabled(QStringLiteral("mnuAggio"), true);
-    setMenuEnabled(QStringLiteral("mnuColl"), false);
-    setMenuEnabled(QStringLiteral("mnuAnn"), true);
-    setKeyEnabled(1, framework::key::Collega, false);
-    setKeyEnabled(1, framework::key::Aggiorna, true);
-    setKeyEnabled(1, framework::key::Annulla, true);
-    f->CodI = 0;
-    f->Inserisci();
-    setWaitCursor(false);
+    framework::insertCommand();
 }
 
 void Corvane::aggiorna() {
-    QPointer<FormArchivio> f = formAttiva();
-    if (!f) return;
-    f->Aggiorna();
-    if (f && !f->InsC && corvaneM().ErrOp == 0) {
-        framework::AbEdit();
-        framework::AbNavigazione();
-        framework::AbPagine();
-        setMenuEnabled(QStringLiteral("mnuOrdini"), true);
-        setKeyEnabled(1, framework::key::Ordin, true);
-    }
+    framework::saveCommand();
 }
 
 void Corvane::cancella() {
-    if (FormArchivio* f = formAttiva()) {
-        f->Cancella();
-        mostraFormAttiva();
-    }
+    if (!formAttiva()) return;
+    framework::deleteCommand();
+    mostraFormAttiva();
 }
 
 void Corvane::cancel() {
-    QPointer<FormArchivio> f = formAttiva();
-    if (!f) return;
-    f->StopOp();
-    framework::AbEdit();
-    framework::AbNavigazione();
-    setMenuEnabled(QStringLiteral("mnuOrdini"), true);
-    setKeyEnabled(1, framework::key::Ordin, true);
-    framework::AbPagine();
-    if (f) {
-        f->CodI = 0;
-        f->InsC = false;
-    }
+    framework::cancelCommand();
 }
 
 void Corvane::eliminaTotale() {
-    QPointer<FormArchivio> f = formAttiva();
-    if (!f) return;
-    setWaitCursor(true);
-    f->Azzera();
-    if (f) {
-        const data::Recordset* rs = f->workingRecordset();
-        auto& m = corvaneM();
-        m.TestoStato = framework::totalText(rs ? rs->recordCount() : 0);
-        setPanelText(3, m.TestoStato);
-    }
-    setWaitCursor(false);
+    framework::deleteAllCommand();
 }
 
 void Corvane::stampa() {
@@ -967,20 +921,7 @@ void Corvane::paginaAvanti() {
 }
 
 void Corvane::chiudiFinestra() {
-    FormArchivio* f = formAttiva();
-    if (!f) return;
-    // A new record not yet saved is dropped without a question.
-    auto dropPending = [](data::DataControl* control) {
-        if (!control) return;
-        data::Recordset* rs = control->recordset();
-        if (rs && rs->editMode() == data::EditMode::AddPending) {
-            control->cancelUpdate();
-            control->refresh();
-        }
-    };
-    if (!f->Data1.empty()) dropPending(f->Data1[0]);
-    if (f->Arc == 1 && f->Data1.size() > 1) dropPending(f->Data1[1]);
-    f->closeWindow();
+    framework::closeWindowCommand();
 }
 
 void Corvane::collegamentoAssente(int index) {

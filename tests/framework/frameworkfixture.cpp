@@ -14,19 +14,20 @@ namespace testing_support {
 
 FrmArticoli::FrmArticoli(const fs::path& database, const QString& parola, const QString& source,
                          int pagine)
-    : FormArchivio(framework::Procedure{.form = "frmarticoli",
-                                        .caption = parola,
-                                        .procedure = parola,
-                                        .flags = {.GFzIns = true,
-                                                  .GFzAggio = true,
-                                                  .GFzCanc = true,
-                                                  .GFzElitot = true,
-                                                  .GFzRive = true,
-                                                  .GFzRefr = true,
-                                                  .GFzAva = true,
-                                                  .GFzIni = true,
-                                                  .GFzInd = true,
-                                                  .GFzFine = true}}) {
+    : ArchiveForm(framework::Procedure{.form = "frmarticoli",
+                                       .caption = parola,
+                                       .procedure = parola,
+                                       .flags = {.GFzIns = true,
+                                                 .GFzAggio = true,
+                                                 .GFzCanc = true,
+                                                 .GFzElitot = true,
+                                                 .GFzRive = true,
+                                                 .GFzRefr = true,
+                                                 .GFzAva = true,
+                                                 .GFzIni = true,
+                                                 .GFzInd = true,
+                                                 .GFzFine = true},
+                                       .recordWord = "articolo"}) {
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < pagine; ++i) {
         auto* page = new QWidget(this);
@@ -37,48 +38,27 @@ FrmArticoli::FrmArticoli(const fs::path& database, const QString& parola, const 
     FCodice = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
     FDescr = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
     FData = new QLineEdit(Pagina.isEmpty() ? this : Pagina[0]);
-    data::DataControl* control = addDataControl("Data1", framework::atPath(database), source);
-    control->bind(FCodice, "Codice");
-    control->bind(FDescr, "Descrizione");
-    control->bind(FData, "Data");
+    setTable(framework::atPath(database), "Articoli")->setRecordSource(source);
+    bindField(FCodice, "Codice");
+    bindField(FDescr, "Descrizione");
+    bindField(FData, "Data");
+    setPages();
     setFirstField(FCodice);
+    setKeyField(FCodice, "Codice");
+    addCheck([this] { return FCodice->text().toInt() != 0 || FCodice->text() == "0"; },
+             framework::texts::ValiditaDati, FCodice);
 }
 
 void FrmArticoli::Inserisci() {
     ++inserisci;
-    framework::NuovoRecord(*this);
-}
-
-void FrmArticoli::Aggiorna() {
-    framework::Registra(*this);
-}
-
-void FrmArticoli::Cancella() {
-    framework::corvaneM().DescrRecord = "articolo";
-    framework::CancellaRecord(*this);
-}
-
-void FrmArticoli::Azzera() {
-    framework::EliminaTutto(*this);
-}
-
-void FrmArticoli::Controlli() {
-    auto& m = framework::corvaneM();
-    m.ErrOp = 0;
-    bool ok = false;
-    FCodice->text().toInt(&ok);
-    if (!ok) {
-        platform::tell(m.TitoloMsg, framework::texts::ValiditaDati, platform::Icon::Exclamation);
-        FCodice->setFocus();
-        m.ErrOp = 1;
-    }
+    ArchiveForm::Inserisci();
 }
 
 void FrmArticoli::GesProg() {
     ++gesProg;
     switch (duplicato) {
         case Duplicato::Rinuncia:
-            FormArchivio::GesProg();
+            ArchiveForm::GesProg();
             break;
         case Duplicato::Successivo:
             FCodice->setText(QString::number(FCodice->text().toInt() + 1));

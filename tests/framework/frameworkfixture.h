@@ -12,17 +12,18 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/temparea.h"
 #include "common/forms/formtestenvironment.h"
-#include "framework/formarchivio.h"
+#include "common/temparea.h"
+#include "framework/archiveform.h"
 #include "platform/beep.h"
 #include "platform/endprogram.h"
 #include "platform/messages.h"
 
 namespace testing_support {
 
-// An archive form over Articoli (Codice unique, Descrizione, Data).
-class FrmArticoli : public framework::FormArchivio {
+// An archive form over Articoli (Codice unique, Descrizione, Data), in the
+// page layout; it counts its Inserisci and GesProg calls.
+class FrmArticoli : public framework::ArchiveForm {
 public:
     // What GesProg answers to a duplicate code.
     enum class Duplicato { Rinuncia, Successivo, Insiste };
@@ -31,10 +32,6 @@ public:
                 const QString& source = "Articoli", int pagine = 1);
 
     void Inserisci() override;
-    void Aggiorna() override;
-    void Cancella() override;
-    void Azzera() override;
-    void Controlli() override;
     void GesProg() override;
 
     QLineEdit* FCodice = nullptr;

@@ -25,3 +25,8 @@ CREATE TABLE Parole (
     Sale TEXT NOT NULL,
     Impronta TEXT NOT NULL
 );
+
+-- The print layouts delivered with the program.
+INSERT INTO Stampe (Procedura, Nome) VALUES ('Vis.cartellino dip.', 'Cartellino dipendente');
+INSERT INTO Stampe (Procedura, Nome) VALUES ('Stampa marcature', 'Marcature e ore');
+INSERT INTO Stampe (Procedura, Nome) VALUES ('Vis.situazione ord.', 'Situazione ordine');

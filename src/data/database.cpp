@@ -482,8 +482,11 @@ void Database::compactInto(const fs::path& target) {
 
 // ---- Transaction -------------------------------------------------------------
 
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.begin();
+Transaction::Transaction(Database& db, Begin begin) : db_(db) {
+    if (begin == Begin::Immediate)
+        db_.begin();
+    else
+        db_.execScript(QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {

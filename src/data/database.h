@@ -137,9 +137,13 @@ private:
 };
 
 // Begins a transaction and rolls it back unless commit() was called.
+// Immediate takes the write lock of every attached database at once; Deferred
+// takes each only when it is written (a connection that writes its own file
+// and reads an attached shared one leaves the shared one to the others).
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    enum class Begin { Immediate, Deferred };
+    explicit Transaction(Database& db, Begin begin = Begin::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

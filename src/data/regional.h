@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace data {
@@ -32,6 +33,11 @@ std::optional<QDate> fromIsoDate(const QString& text);
 // A number typed with the regional decimal separator (a point is taken too
 // when no comma is present). Blanks around it are allowed.
 std::optional<double> parseNumber(const QString& text);
+// A typed whole number (VB's CLng): the whole text, blanks around it
+// allowed, an optional sign and decimal digits within 32 bits. Anything else,
+// the empty text included, is nullopt.
+std::optional<std::int32_t> parseWholeNumber(const QString& text);
+
 // A number as the regional settings show it, with the given decimals.
 QString formatNumber(double value, int decimals);
 

@@ -12,7 +12,10 @@ data::Database openScratch(const fs::path& workArea) {
     const fs::path file = workArea / cardDatabaseName().toStdString();
     std::error_code ec;
     if (!fs::exists(file, ec)) data::createFromSchema(QStringLiteral("TempDorvi"), file);
-    return data::Database(file, data::Database::Open::ExistingOnly, data::Sharing::Scratch);
+    data::Database db(file, data::Database::Open::ExistingOnly, data::Sharing::Scratch);
+    // A file made by an earlier version gets the tables it lacks.
+    data::upgradeFromSchema(db, QStringLiteral("TempDorvi"));
+    return db;
 }
 
 }  // namespace

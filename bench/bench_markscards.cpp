@@ -61,8 +61,10 @@ Company& company() {
             for (QDate d = kFrom; d <= kTo; d = d.addDays(1)) {
                 if (d.dayOfWeek() > 5) continue;
                 const int second = (e + d.day()) % 3 == 0 ? 200 + e % 7 : 100 + e % 5;
-                const int clocks[4][3] = {{100 + e % 5, 8, e % 10}, {100 + e % 5, 12, 0},
-                                          {second, 13, 0}, {second, 17, e % 30}};
+                const int clocks[4][3] = {{100 + e % 5, 8, e % 10},
+                                          {100 + e % 5, 12, 0},
+                                          {second, 13, 0},
+                                          {second, 17, e % 30}};
                 for (const auto& c : clocks) {
                     mov.bindAll({++progr, e, data::isoDate(d), c[0], c[1], c[2]});
                     mov.run();
@@ -97,9 +99,11 @@ void BM_MarksCards(benchmark::State& state) {
     for (auto _ : state) {
         platform::printer().clearDocuments();
         const auto start = std::chrono::steady_clock::now();
-        clockcards::runMarksCards(cards, employees, kFrom, kTo, [&](const clockcards::CardEmployee&) {
-            if (report.PrintReport() != 0) state.SkipWithError(report.LastErrorString.toStdString().c_str());
-        });
+        clockcards::runMarksCards(
+            cards, employees, kFrom, kTo, [&](const clockcards::CardEmployee&) {
+                if (report.PrintReport() != 0)
+                    state.SkipWithError(report.LastErrorString.toStdString().c_str());
+            });
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pages = 0;
         for (const auto& doc : platform::printer().documents()) pages += doc.pages.size();

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <memory>
 
 #include "data/database.h"
 
@@ -25,15 +26,26 @@ public:
     // Opens workArea/TempDorvi.mdb, making it first when missing, and
     // attaches companyDir/DorviLavoro.mdb. Throws data::DbError.
     CardDatabase(const std::filesystem::path& workArea, const std::filesystem::path& companyDir);
+    // The same over a connection to the scratch file that a window already
+    // holds (its data controls share it); the company database is attached
+    // to it, or attached anew when another company's is.
+    CardDatabase(data::Database& scratch, const std::filesystem::path& companyDir);
 
-    data::Database& db() { return db_; }
-    const std::filesystem::path& file() const { return db_.file(); }
+    data::Database& db() { return *db_; }
+    const std::filesystem::path& file() const { return db_->file(); }
+
+    // Makes workArea/TempDorvi.mdb when it is missing, and brings one made by
+    // an earlier version up to the schema. Throws data::DbError.
+    static void prepareFile(const std::filesystem::path& workArea);
 
     // The schema name under which the company database is attached.
     static QString companySchema() { return QStringLiteral("Ditta"); }
 
 private:
-    data::Database db_;
+    void attachCompany(const std::filesystem::path& companyDir);
+
+    std::unique_ptr<data::Database> owned_;
+    data::Database* db_ = nullptr;
 };
 
 // A write of card tables: a deferred transaction, which locks the scratch

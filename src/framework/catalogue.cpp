@@ -8,23 +8,55 @@ namespace framework {
 namespace {
 
 // The record commands, navigation and pages of a full archive with a grid view.
-constexpr CapabilityFlags fullArchive{
-    .GFzIns = true,  .GFzAggio = true, .GFzCanc = true,  .GFzElitot = true, .GFzStampa = true,
-    .GFzRice = true, .GFzRive = true,  .GFzRefr = true,  .GFzAva = true,    .GFzIni = true,
-    .GFzInd = true,  .GFzFine = true,  .GFzGrig = true,  .GFzPagi = true,   .GFzPaga = true,
-    .GFzSuono = true, .GFzTesto = true, .GFzGraf = true};
+constexpr CapabilityFlags fullArchive{.GFzIns = true,
+                                      .GFzAggio = true,
+                                      .GFzCanc = true,
+                                      .GFzElitot = true,
+                                      .GFzStampa = true,
+                                      .GFzRice = true,
+                                      .GFzRive = true,
+                                      .GFzRefr = true,
+                                      .GFzAva = true,
+                                      .GFzIni = true,
+                                      .GFzInd = true,
+                                      .GFzFine = true,
+                                      .GFzGrig = true,
+                                      .GFzPagi = true,
+                                      .GFzPaga = true,
+                                      .GFzSuono = true,
+                                      .GFzTesto = true,
+                                      .GFzGraf = true};
 // Insert, delete all, print, search, review, cancel and the link keys.
-constexpr CapabilityFlags simpleArchive{.GFzIns = true,  .GFzElitot = true, .GFzStampa = true,
-                                        .GFzRice = true, .GFzRive = true,   .GFzRefr = true,
-                                        .GFzSuono = true, .GFzTesto = true, .GFzGraf = true};
+constexpr CapabilityFlags simpleArchive{.GFzIns = true,
+                                        .GFzElitot = true,
+                                        .GFzStampa = true,
+                                        .GFzRice = true,
+                                        .GFzRive = true,
+                                        .GFzRefr = true,
+                                        .GFzSuono = true,
+                                        .GFzTesto = true,
+                                        .GFzGraf = true};
 // The registers whose records are entered in a panel of their own.
-constexpr CapabilityFlags panelRegister{.GFzElitot = true, .GFzStampa = true, .GFzRice = true,
-                                        .GFzRive = true,   .GFzRefr = true,   .GFzSuono = true,
-                                        .GFzTesto = true,  .GFzGraf = true};
-constexpr CapabilityFlags navigableRegister{
-    .GFzElitot = true, .GFzStampa = true, .GFzRice = true, .GFzRive = true,
-    .GFzRefr = true,   .GFzAva = true,    .GFzIni = true,  .GFzInd = true,
-    .GFzFine = true,   .GFzSuono = true,  .GFzTesto = true, .GFzGraf = true};
+constexpr CapabilityFlags panelRegister{.GFzElitot = true,
+                                        .GFzStampa = true,
+                                        .GFzRice = true,
+                                        .GFzRive = true,
+                                        .GFzRefr = true,
+                                        .GFzSuono = true,
+                                        .GFzTesto = true,
+                                        .GFzGraf = true};
+constexpr CapabilityFlags navigableRegister{.GFzElitot = true,
+                                            .GFzStampa = true,
+                                            .GFzRice = true,
+                                            .GFzRive = true,
+                                            .GFzRefr = true,
+                                            .GFzAva = true,
+                                            .GFzIni = true,
+                                            .GFzInd = true,
+                                            .GFzFine = true,
+                                            .GFzSuono = true,
+                                            .GFzTesto = true,
+                                            .GFzGraf = true};
 
 // Employees, schedules and daily hours name "Astelle.mdb" as their report
 // data file; it is the company database.
@@ -173,7 +205,8 @@ std::vector<Procedure> build() {
          .caption = "Azzeramento dati",
          .procedure = "Azzeramento",
          .menu = "mnuAzz",
-         .menuCaption = "Azzeramento dati"},
+         .menuCaption = "Azzeramento dati",
+         .nocnt = true},
         // Clock-mark and order time cards.
         {.form = "frmviscartdip",
          .caption = "Visualizzazione cartellino per dipendente",
@@ -182,6 +215,7 @@ std::vector<Procedure> build() {
          .menuCaption = "Visualizzazione cartellino per dipendenti",
          .button = 7,
          .buttonCaption = "Cartellino dip.",
+         .nocnt = true,
          .print = P::Report,
          .reportArea = Area::WorkArea,
          .reportFile = CardDb},
@@ -192,6 +226,7 @@ std::vector<Procedure> build() {
          .menuCaption = "Visualizzazione cartellino per ordini",
          .button = 4,
          .buttonCaption = "Situazione ord.",
+         .nocnt = true,
          .print = P::Report,
          .reportArea = Area::WorkArea,
          .reportFile = CardDb},
@@ -202,6 +237,7 @@ std::vector<Procedure> build() {
          .menuCaption = "Stampa marcature e ore dipendenti",
          .button = 8,
          .buttonCaption = "St.marcature",
+         .nocnt = true,
          .print = P::Report,
          .reportArea = Area::WorkArea,
          .reportFile = CardDb},
@@ -284,8 +320,7 @@ const Procedure* procedureForButton(int button) {
 }
 
 std::optional<std::filesystem::path> reportDataFile(const Procedure& procedure) {
-    if (procedure.print != PrintKind::Report || procedure.reportFile.isEmpty())
-        return std::nullopt;
+    if (procedure.print != PrintKind::Report || procedure.reportFile.isEmpty()) return std::nullopt;
     return areaFile(procedure.reportArea, procedure.reportFile);
 }
 

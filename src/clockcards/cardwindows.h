@@ -1,0 +1,50 @@
+#pragma once
+
+// What the card windows share: the check of a box when it loses the focus,
+// the employee picker, and how a database failure of a card build is told.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace data {
+class DbError;
+}
+
+namespace clockcards {
+
+// The kinds of value a box is checked for when it loses the focus.
+enum class BoxKind { Date, WholeNumber };
+
+// When the box loses the focus with a non-empty text that does not convert,
+// "Controllare la validita' dei dati inseriti" (title TitoloMsg); the text
+// stays and the focus goes where the user moved it.
+void checkOnLeave(QLineEdit* box, BoxKind kind);
+
+// The employee picker (RicercaDipendente): the employees whose number begins
+// with the number typed, by number; else those whose surname begins with the
+// surname typed (an apostrophe refused with "Carattere ' non ammesso nella
+// ricerca", empty title), by surname; every employee by surname when both are
+// empty. The chosen number goes into `number`, which gets the focus. False
+// when nothing was chosen.
+bool pickEmployee(QLineEdit* number, const QString& surname);
+// The whole-list picker of the employee range: every employee by number.
+bool pickEmployeeByNumber(QLineEdit* number);
+
+// A database failure during a card build or print: "Errore # n verificato:
+// ..." with the exclamation icon; the program goes on.
+void tellCardFailure(const data::DbError& error);
+
+// Fills a grid of a card: captions and widths (twips) of the columns.
+void setUpCardGrid(QTableWidget* grid, const QStringList& captions, const std::vector<int>& widths);
+// Widens the columns that the font of this workstation makes too narrow for
+// their caption or their cells (never narrower than designed).
+void fitCardColumns(QTableWidget* grid, const std::vector<int>& widths);
+// Appends a row of cells.
+void appendCardRow(QTableWidget* grid, const QStringList& cells);
+
+}  // namespace clockcards

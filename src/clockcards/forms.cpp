@@ -1,0 +1,12 @@
+#include "clockcards/forms.h"
+
+#include "clockcards/frmviscartdip.h"
+#include "framework/formregistry.h"
+
+namespace clockcards {
+
+void registerForms(framework::FormRegistry& registry) {
+    registry.registerForm<FrmVisCartDip>();
+}
+
+}  // namespace clockcards

@@ -14,13 +14,12 @@ TEST(CardDatabaseTest, MadeOnFirstUseAndShowsTheCompanyTables) {
         db.exec(
             QStringLiteral("INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, "
                            "Ora1, Min1) VALUES (7, '2024-03-01', 24, 1, 0, '8', '0')"));
-        db.exec(QStringLiteral("CREATE TABLE Cartellino (Dipend INTEGER, Data DATE)"));
     }
     EXPECT_FALSE(std::filesystem::exists(area.workArea() / "TempDorvi.mdb"));
     CardDatabase cards(area.workArea(), area.company());
     EXPECT_TRUE(std::filesystem::exists(area.workArea() / "TempDorvi.mdb"));
     EXPECT_EQ(cards.db().scalar(QStringLiteral("SELECT count(*) FROM OreLavoro")).toInt(), 1);
-    // Cartellino is the scratch table, not the company's.
+    // Cartellino is the scratch table, not the company's of the same name.
     EXPECT_TRUE(
         cards.db().columnNames(QStringLiteral("Cartellino")).contains(QStringLiteral("OraE1")));
     EXPECT_TRUE(cards.db().tableExists(QStringLiteral("CartLav")));

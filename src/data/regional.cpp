@@ -1,6 +1,5 @@
 #include "data/regional.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -8,8 +7,25 @@ namespace data {
 
 namespace {
 RegionalSettings& current() {
-    static RegionalSettings settings = systemRegional();
+    static RegionalSettings settings;
     return settings;
+}
+
+// The short-date format with four-digit years, when the date reader reads back
+// every date it shows; nullopt otherwise.
+std::optional<QString> readableDateFormat(const QString& format) {
+    static const QRegularExpression shape(
+        QStringLiteral("^(d{1,2}|M{1,2}|y{4}|y{2})[/.\\-](d{1,2}|M{1,2}|y{4}|y{2})[/.\\-]"
+                       "(d{1,2}|M{1,2}|y{4}|y{2})$"));
+    const auto m = shape.match(format);
+    if (!m.hasMatch()) return std::nullopt;
+    QString order;
+    for (int i = 1; i <= 3; ++i) order += m.captured(i).front();
+    if (order != QLatin1String("dMy") && order != QLatin1String("Mdy") &&
+        order != QLatin1String("yMd"))
+        return std::nullopt;
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return QString(format).replace(twoDigitYear, QStringLiteral("yyyy"));
 }
 }  // namespace
 
@@ -17,22 +33,12 @@ const RegionalSettings& regional() {
     return current();
 }
 
-void setRegional(const RegionalSettings& settings) {
+bool setRegional(const RegionalSettings& settings) {
+    const std::optional<QString> format = readableDateFormat(settings.shortDateFormat);
+    if (!format) return false;
     current() = settings;
-}
-
-RegionalSettings systemRegional() {
-    RegionalSettings s;
-    const QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C) return s;
-    QString fmt = locale.dateFormat(QLocale::ShortFormat);
-    // Always four-digit years on screen and in files.
-    static const QRegularExpression yy(QStringLiteral("(?<!y)yy(?!y)"));
-    fmt.replace(yy, QStringLiteral("yyyy"));
-    s.shortDateFormat = fmt;
-    if (!locale.decimalPoint().isEmpty()) s.decimalSeparator = locale.decimalPoint().at(0);
-    if (!locale.groupSeparator().isEmpty()) s.thousandsSeparator = locale.groupSeparator().at(0);
-    return s;
+    current().shortDateFormat = *format;
+    return true;
 }
 
 namespace {
@@ -105,7 +111,7 @@ std::optional<double> parseNumber(const QString& text) {
     }
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

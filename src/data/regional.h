@@ -7,8 +7,9 @@
 
 namespace data {
 
-// The workstation's regional settings. Every date typed, shown, written to a
-// file or compared goes through here. Italian where the system gives none.
+// The program's regional settings: Italian, whatever the workstation's
+// locale. Every date typed, shown, written to a file or compared goes through
+// here.
 struct RegionalSettings {
     QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
     QChar decimalSeparator = QLatin1Char(',');
@@ -16,9 +17,13 @@ struct RegionalSettings {
 };
 
 const RegionalSettings& regional();
-void setRegional(const RegionalSettings& settings);
-// Reads the settings from the system locale (Italian for C/POSIX).
-RegionalSettings systemRegional();
+// Replaces the settings, as long as every date shown in the short-date format
+// reads back as the same date: day (d or dd), month (M or MM) and year (yy or
+// yyyy) in the order day-month-year, month-day-year or year-month-day, one
+// '/', '.' or '-' between them and nothing around them. Two-digit years are
+// shown with four digits. Any other format leaves the settings as they were
+// and gives false.
+bool setRegional(const RegionalSettings& settings);
 
 // A date typed in the short-date format, day first. Separators '/', '-' or
 // '.'; leading zeros optional; two-digit years 00-29 are 20xx, 30-99 19xx.
@@ -31,7 +36,8 @@ QString isoDate(const QDate& date);
 std::optional<QDate> fromIsoDate(const QString& text);
 
 // A number typed with the regional decimal separator (a point is taken too
-// when no comma is present). Blanks around it are allowed.
+// when no comma is present). Blanks around it are allowed; infinity and NaN
+// are not numbers.
 std::optional<double> parseNumber(const QString& text);
 // A typed whole number (VB's CLng): the whole text, blanks around it
 // allowed, an optional sign and decimal digits within 32 bits. Anything else,

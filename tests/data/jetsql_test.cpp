@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <limits>
+#include <vector>
+
 #include "common/temparea.h"
 #include "data/database.h"
 #include "data/regional.h"
@@ -147,9 +151,69 @@ TEST(Regional, ShortDatesAndNumbers) {
     EXPECT_EQ(data::parseNumber("1.234,5"), 1234.5);
     EXPECT_EQ(data::parseNumber(" 7 "), 7.0);
     EXPECT_EQ(data::parseNumber("x"), std::nullopt);
+    for (const char* notFinite : {"nan", "NaN", "inf", "-inf", "+Inf", "1e999"})
+        EXPECT_EQ(data::parseNumber(notFinite), std::nullopt) << notFinite;
     EXPECT_EQ(data::formatNumber(3.5, 2), "3,50");
     EXPECT_EQ(data::daysInMonth(2000, 2), 29);
     EXPECT_EQ(data::daysInMonth(2100, 2), 28);
     EXPECT_EQ(data::daysInMonth(2024, 2), 29);
     EXPECT_EQ(data::daysInMonth(2023, 4), 30);
+}
+
+namespace {
+
+// Restores the regional settings a test changed.
+struct RegionalGuard {
+    data::RegionalSettings saved = data::regional();
+    ~RegionalGuard() { data::setRegional(saved); }
+};
+
+}  // namespace
+
+TEST(Regional, EveryDateShownIsReadBack) {
+    RegionalGuard guard;
+    // Every short-date format the locales offer: those the program can be set
+    // to must read back each date they show; the others are refused.
+    QStringList formats{QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy. MM. dd.")};
+    for (const QLocale& l :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        formats << l.dateFormat(QLocale::ShortFormat);
+    formats.removeDuplicates();
+    std::vector<QDate> dates;
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) dates.push_back(d);
+    for (int year = 1900; year <= 2099; ++year) {
+        dates.emplace_back(year, 1, 1);
+        dates.emplace_back(year, 12, 31);
+    }
+    for (int year : {100, 999, 1000, 9999}) dates.emplace_back(year, 2, 28);
+    QStringList taken, refused;
+    for (const QString& format : formats) {
+        data::RegionalSettings s;
+        s.shortDateFormat = format;
+        if (!data::setRegional(s)) {
+            refused << format;
+            EXPECT_EQ(data::regional().shortDateFormat, guard.saved.shortDateFormat)
+                << format.toStdString();
+            continue;
+        }
+        taken << format;
+        for (const QDate& d : dates) {
+            const QString shown = data::formatShortDate(d);
+            ASSERT_EQ(data::parseShortDate(shown), d)
+                << format.toStdString() << " shows " << shown.toStdString();
+        }
+        data::setRegional(guard.saved);
+    }
+    for (const char* format : {"dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "dd.MM.yyyy", "d-M-yy"})
+        EXPECT_TRUE(taken.contains(QLatin1String(format))) << format;
+    for (const char* format : {"yyyy. MM. dd.", "d MMM yyyy", "dd/MM yyyy", "d. M. yyyy"})
+        EXPECT_TRUE(refused.contains(QLatin1String(format))) << format;
+}
+
+TEST(Regional, TwoDigitYearsAreShownWithFour) {
+    RegionalGuard guard;
+    data::RegionalSettings s;
+    s.shortDateFormat = QStringLiteral("d.M.yy");
+    ASSERT_TRUE(data::setRegional(s));
+    EXPECT_EQ(data::formatShortDate(QDate(1931, 2, 3)), QStringLiteral("3.2.1931"));
 }

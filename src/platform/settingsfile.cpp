@@ -22,10 +22,12 @@ bool isLineEnd(QChar c) {
     return c == u'\r' || c == u'\n';
 }
 
-// A field that a reader would not give back as written unless quoted.
+// A field that a reader would not give back as written unless quoted. A
+// leading U+FEFF would be taken for the byte-order mark at the start of a file.
 bool needsQuotes(const QString& field) {
     if (field.isEmpty()) return false;
-    if (isBlank(field.front()) || isBlank(field.back())) return true;
+    if (isBlank(field.front()) || isBlank(field.back()) || field.front() == QChar(0xFEFF))
+        return true;
     for (QChar c : field)
         if (c == u',' || c == u'"' || isLineEnd(c)) return true;
     return false;

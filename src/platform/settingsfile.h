@@ -51,8 +51,8 @@ QString decodeText(const QByteArray& bytes);
 // One record of quoted fields: "a","b","c" followed by CR LF.
 QByteArray quotedRecord(const QStringList& fields);
 // One line of plain comma-separated fields followed by CR LF; a field that
-// holds a comma, a double quote or a line end, or starts or ends with a blank,
-// is quoted; a line of a single empty field is written "".
+// holds a comma, a double quote or a line end, starts or ends with a blank, or
+// starts with U+FEFF, is quoted; a line of a single empty field is written "".
 QByteArray plainLine(const QStringList& fields);
 
 // Writes the bytes to a temporary file beside the target and renames it over

@@ -163,6 +163,8 @@ TEST(SettingsWriterTest, WritersRoundTripThroughTheReader) {
         {"Dorvi Presenze", "0", "/srv/dati", "", "E", "D'Amico & C., S.r.l.", "/tmp/lavoro",
          "#.##0,00;-#.##0,00", "1", "1", "0", "1", "_", "", "", "15", "/opt/dorvi", "0"},
         {" iniziale", "finale ", "\"citata\"", "due\r\nrighe", "Perché €"},
+        // A first field that begins with U+FEFF is not a byte-order mark.
+        {"\uFEFFDorvi", "\uFEFF"},
     };
     for (const QStringList& fields : records) {
         SCOPED_TRACE(fields.join(u'|').toStdString());

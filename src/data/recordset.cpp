@@ -18,6 +18,7 @@
 
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 
 namespace data {
 
@@ -200,9 +201,10 @@ QVariant convertForKind(Kind kind, const QString& field, const QVariant& value) 
         case Kind::Integer: {
             if (type == QMetaType::Bool) return qlonglong(value.toBool() ? -1 : 0);
             if (type == QMetaType::Double || type == QMetaType::Float) {
-                const double d = value.toDouble();
-                if (!std::isfinite(d) || std::fabs(d) > 9.2e18) refuse(field, value);
-                return qlonglong(std::nearbyint(d));
+                const std::optional<qlonglong> n =
+                    wholeNumber<qlonglong>(std::nearbyint(value.toDouble()));
+                if (!n) refuse(field, value);
+                return *n;
             }
             if (isNumberType(type)) return value.toLongLong();
             if (isText) {
@@ -1409,12 +1411,37 @@ QVariant Recordset::field(int index) const {
 
 namespace {
 
+// A stored real that the typed read cannot give (2^63 or 1e308 read as a
+// 64-bit whole number, infinity read at all) is refused as a value that does
+// not fit, as writing it into such a field would be: a saturated value would
+// pass for a real one.
+[[noreturn]] void refuseReal(double value) {
+    throw DbError(err::ValueDoesNotFit,
+                  QStringLiteral("Valore numerico fuori intervallo: %1").arg(value));
+}
+
+std::int64_t wholeOfReal(double value) {
+    const std::optional<std::int64_t> n = wholeNumber<std::int64_t>(value);
+    if (!n) refuseReal(value);
+    return *n;
+}
+
+double finiteReal(double value) {
+    if (!std::isfinite(value)) refuseReal(value);
+    return value;
+}
+
+// A text that reads as infinity or NaN is not a number, and reads as 0.
+double finiteOrZero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
 std::int64_t cellInt(const Cell& cell, const char* arena) {
     switch (cell.type) {
         case SQLITE_INTEGER:
             return cell.integer;
         case SQLITE_FLOAT:
-            return std::int64_t(cell.real);
+            return wholeOfReal(cell.real);
         case SQLITE_TEXT:
             return QByteArrayView(arena + cell.offset, qsizetype(cell.length))
                 .trimmed()
@@ -1429,9 +1456,10 @@ double cellDouble(const Cell& cell, const char* arena) {
         case SQLITE_INTEGER:
             return double(cell.integer);
         case SQLITE_FLOAT:
-            return cell.real;
+            return finiteReal(cell.real);
         case SQLITE_TEXT:
-            return QByteArrayView(arena + cell.offset, qsizetype(cell.length)).trimmed().toDouble();
+            return finiteOrZero(
+                QByteArrayView(arena + cell.offset, qsizetype(cell.length)).trimmed().toDouble());
         default:
             return 0;
     }
@@ -1480,6 +1508,8 @@ std::int64_t Recordset::fieldInt(int index) const {
     const char* arena = nullptr;
     if (const Cell* cell = d_->currentCell(index, &arena)) return cellInt(*cell, arena);
     const QVariant v = field(index);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return wholeOfReal(v.toDouble());
     return v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong() : v.toLongLong();
 }
 
@@ -1487,7 +1517,8 @@ double Recordset::fieldDouble(int index) const {
     const char* arena = nullptr;
     if (const Cell* cell = d_->currentCell(index, &arena)) return cellDouble(*cell, arena);
     const QVariant v = field(index);
-    return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+    if (v.typeId() == QMetaType::QString) return finiteOrZero(v.toString().trimmed().toDouble());
+    return finiteReal(v.toDouble());
 }
 
 QString Recordset::fieldText(int index) const {

@@ -88,7 +88,10 @@ public:
     QVariant field(int index) const;
     // Typed reads by index for loops over many rows: no QVariant is made.
     // Null reads as 0 or an empty text; a value of another type is converted
-    // (text to number as C numbers; numbers to text in C form).
+    // (text to number as C numbers; numbers to text in C form). A stored real
+    // that the read cannot give (beyond the 64-bit whole numbers for
+    // fieldInt, infinite for either) throws DbError 3426; a text that reads as
+    // infinity or NaN is not a number and reads as 0.
     bool fieldIsNull(int index) const;
     std::int64_t fieldInt(int index) const;
     double fieldDouble(int index) const;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "common/dberrors.h"
 #include "common/temparea.h"
@@ -193,6 +196,53 @@ TEST_F(RecordsetTest, TypedReadsAgreeWithFieldValues) {
     rs.moveLast();
     rs.moveNext();
     EXPECT_EQ(errorOf([&] { rs.fieldText(num); }), err::NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, TypedReadsRefuseRealsTheyCannotGive) {
+    // V has no declared type: what is inserted is stored as it is.
+    db.exec("CREATE TABLE Valori (Id INTEGER PRIMARY KEY, V)");
+    db.exec(
+        "INSERT INTO Valori VALUES (1, 9223372036854775808), (2, 1e308), (3, -1e308), "
+        "(4, 1e999), (5, -9223372036854775808.0), (6, 9223372036854774784.0), (7, -2.9), "
+        "(8, 'nan'), (9, 'inf')");
+    constexpr int refused = err::ValueDoesNotFit;
+    const struct {
+        int id;
+        std::optional<std::int64_t> whole;  // nullopt: refused
+        std::optional<double> real;
+    } cases[] = {
+        {1, std::nullopt, 9223372036854775808.0},
+        {2, std::nullopt, 1e308},
+        {3, std::nullopt, -1e308},
+        {4, std::nullopt, std::nullopt},
+        {5, std::numeric_limits<std::int64_t>::min(), -9223372036854775808.0},
+        {6, 9223372036854774784, 9223372036854774784.0},
+        {7, -2, -2.9},
+        {8, 0, 0.0},
+        {9, 0, 0.0},
+    };
+    Recordset rs(db, "SELECT Id, V FROM Valori ORDER BY Id");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(rs.fieldInt(0), c.id);
+        if (c.whole)
+            EXPECT_EQ(rs.fieldInt(1), *c.whole);
+        else
+            EXPECT_EQ(errorOf([&] { rs.fieldInt(1); }), refused);
+        if (c.real)
+            EXPECT_EQ(rs.fieldDouble(1), *c.real);
+        else
+            EXPECT_EQ(errorOf([&] { rs.fieldDouble(1); }), refused);
+        rs.moveNext();
+    }
+    // A pending value is read the same way.
+    Recordset table(db, "Valori");
+    table.edit();
+    table.setField("V", 1e308);
+    EXPECT_EQ(errorOf([&] { table.fieldInt(1); }), refused);
+    table.setField("V", std::numeric_limits<double>::infinity());
+    EXPECT_EQ(errorOf([&] { table.fieldDouble(1); }), refused);
+    table.cancelUpdate();
 }
 
 TEST_F(RecordsetTest, EmptyRecordsetIsAtBofAndEof) {

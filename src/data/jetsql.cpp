@@ -207,7 +207,10 @@ double vbVal(const QString& text) {
     }
     bool ok = false;
     const double v = digits.toDouble(&ok);
-    return ok ? v : 0.0;
+    if (ok) return v;
+    // A number beyond the range of doubles stays infinite, so that no
+    // whole-number conversion takes it for 0.
+    return std::isinf(v) ? v : 0.0;
 }
 
 namespace {

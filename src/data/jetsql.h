@@ -16,7 +16,8 @@ QString translateJetSql(const QString& sql);
 // classes; case-insensitive, accented letters included.
 bool jetLike(const QString& pattern, const QString& text);
 
-// VB's Val: the leading number of a text ("" and non-numbers give 0).
+// VB's Val: the leading number of a text ("" and non-numbers give 0; a
+// number beyond the range of doubles gives infinity).
 double vbVal(const QString& text);
 
 // Registers the SQL functions (DateValue, Year, Month, Day, Val, IIf, Format,

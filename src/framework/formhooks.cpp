@@ -9,6 +9,7 @@
 
 #include "data/database.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
 #include "framework/formarchivio.h"
@@ -87,9 +88,8 @@ std::optional<QStringList> readSettings(const fs::path& file) {
 }
 
 int stateCode(const QString& field) {
-    bool ok = false;
-    const int code = field.trimmed().toInt(&ok);
-    return ok && code >= 0 && code <= 2 ? code : 0;
+    const std::optional<int> code = data::wholeNumber<int>(field);
+    return code && *code >= 0 && *code <= 2 ? *code : 0;
 }
 
 // Fail closed: a settings database that cannot be read denies.
@@ -160,11 +160,13 @@ std::optional<bool> visibleValue(const QString& text) {
     return std::nullopt;
 }
 
+// A column width in twips; "nan", "inf" and widths out of range are damage.
 std::optional<int> widthValue(const QString& text) {
     bool ok = false;
     const double w = text.trimmed().toDouble(&ok);
-    if (!ok || w < 0 || w > 1e7) return std::nullopt;
-    return static_cast<int>(w);
+    const std::optional<int> width = ok ? data::wholeNumber<int>(w) : std::nullopt;
+    if (!width || *width < 0 || *width > 10'000'000) return std::nullopt;
+    return width;
 }
 
 int gridColumns(const QTableView* grid) {

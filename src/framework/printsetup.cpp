@@ -1,5 +1,6 @@
 #include "framework/printsetup.h"
 
+#include "data/wholenumber.h"
 #include "framework/corvanem.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
@@ -92,9 +93,9 @@ double printFontSize(const QString& dimFontProc) {
     const QString text = dimFontProc.trimmed();
     bool digits = !text.isEmpty() && text.size() <= 3;
     for (const QChar c : text) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    const int points = digits ? text.toInt() : 0;
-    if (points < 1) return 8.1;
-    return points + 0.1;
+    const std::optional<int> points = digits ? data::wholeNumber<int>(text) : std::nullopt;
+    if (!points || *points < 1) return 8.1;
+    return *points + 0.1;
 }
 
 int linesPerPage(std::optional<int> paper, std::optional<int> orientation) {

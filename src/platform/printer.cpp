@@ -11,6 +11,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "data/wholenumber.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -38,9 +40,12 @@ QPageLayout pageLayoutOf(int paperCode, int orientation) {
 }
 
 int linesThatFit(const QPageLayout& layout, double fontSize) {
-    if (fontSize <= 0) return 1;
     const double height = layout.paintRect(QPageLayout::Point).height();
-    return std::max(1, static_cast<int>(std::floor(height / (fontSize * LineSpacing))));
+    // A size that is not a positive number, or so small that the count leaves
+    // the whole numbers, gives one line.
+    const std::optional<int> lines =
+        fontSize > 0 ? data::wholeNumber<int>(height / (fontSize * LineSpacing)) : std::nullopt;
+    return std::max(1, lines.value_or(1));
 }
 
 QStringList PrintedPage::texts() const {

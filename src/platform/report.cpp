@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 #include "platform/dialogrunner.h"
 #include "platform/printer.h"
 #include "platform/settingsfile.h"
@@ -73,9 +74,9 @@ bool parseFormat(const QString& text, ColumnFormat& format, int& decimals) {
             decimals = 2;
         } else {
             if (!rest.startsWith(QLatin1Char(':'))) return false;
-            bool ok = false;
-            decimals = rest.mid(1).trimmed().toInt(&ok);
-            if (!ok || decimals < 0 || decimals > 6) return false;
+            const std::optional<int> n = data::wholeNumber<int>(rest.mid(1));
+            if (!n || *n < 0 || *n > 6) return false;
+            decimals = *n;
         }
     } else {
         return false;
@@ -148,7 +149,7 @@ ReportDefinition ReportDefinition::parse(const QString& text) {
             bool ok = false;
             const double size =
                 QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (!ok || size < 4 || size > 72)
+            if (!ok || !std::isfinite(size) || size < 4 || size > 72)
                 throw ReportFileError(
                     n, QStringLiteral("dimensione del carattere non valida: %1").arg(value));
             def.fontSize = size;
@@ -182,10 +183,10 @@ ReportDefinition ReportDefinition::parse(const QString& text) {
             ReportColumn column;
             column.field = parts[0];
             column.caption = parts[1];
-            bool ok = false;
-            column.width = parts[2].toInt(&ok);
-            if (!ok || column.width < 1 || column.width > 200)
+            const std::optional<int> width = data::wholeNumber<int>(parts[2]);
+            if (!width || *width < 1 || *width > 200)
                 throw ReportFileError(n, QStringLiteral("larghezza non valida: %1").arg(parts[2]));
+            column.width = *width;
             if (parts.size() >= 4 && !parseFormat(parts[3], column.format, column.decimals))
                 throw ReportFileError(n, QStringLiteral("formato sconosciuto: %1").arg(parts[3]));
             if (parts.size() == 5) {
@@ -215,6 +216,15 @@ ReportDefinition ReportDefinition::parse(const QString& text) {
 
 namespace {
 
+// A value of a numeric column: a finite number, or nullopt (a text that is not
+// a number, infinity, NaN).
+std::optional<double> numberOf(const QVariant& value) {
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
 QString formatValue(const QVariant& value, ColumnFormat format, int decimals) {
     if (!value.isValid() || value.isNull()) return {};
     switch (format) {
@@ -222,11 +232,11 @@ QString formatValue(const QVariant& value, ColumnFormat format, int decimals) {
             return value.toString();
         case ColumnFormat::Integer:
         case ColumnFormat::Number: {
-            bool ok = false;
-            const double d = value.toDouble(&ok);
-            if (!ok) return value.toString();
-            return format == ColumnFormat::Integer ? QString::number(std::llround(d))
-                                                   : data::formatNumber(d, decimals);
+            const std::optional<double> d = numberOf(value);
+            if (!d) return value.toString();
+            if (format == ColumnFormat::Number) return data::formatNumber(*d, decimals);
+            const std::optional<qint64> whole = data::wholeNumber<qint64>(std::round(*d));
+            return whole ? QString::number(*whole) : data::formatNumber(std::round(*d), 0);
         }
         case ColumnFormat::Date: {
             const QString text = value.toString();
@@ -294,11 +304,9 @@ public:
                 if (v.isValid() && !v.isNull()) {
                     ++counts_[c];
                     ++grandCounts_[c];
-                    bool ok = false;
-                    const double d = v.toDouble(&ok);
-                    if (ok) {
-                        sums_[c] += d;
-                        grandSums_[c] += d;
+                    if (const std::optional<double> d = numberOf(v)) {
+                        sums_[c] += *d;
+                        grandSums_[c] += *d;
                     }
                 }
             }

@@ -6,6 +6,8 @@ namespace platform {
 
 QString runtimeDescription(int number) {
     switch (number) {
+        case rterr::Overflow:
+            return QStringLiteral("Overflow");
         case rterr::BadFileName:
             return QStringLiteral("Nome o numero di file non valido");
         case rterr::FileNotFound:

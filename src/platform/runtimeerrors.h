@@ -4,10 +4,12 @@
 
 namespace platform {
 
-// Run-time error numbers of file and folder operations, as the users know
+// Run-time error numbers of file and folder operations and of the numbers read
+// from files, as the users know
 // them from the messages ("Errore # 76 verificato: Impossibile trovare il
 // percorso"). One table for the whole program.
 namespace rterr {
+constexpr int Overflow = 6;       // a number read is too large for where it goes
 constexpr int BadFileName = 52;   // bad file name or number
 constexpr int FileNotFound = 53;  // a file missing
 constexpr int DeviceIo = 57;      // input/output error of the device

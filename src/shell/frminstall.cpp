@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "data/regional.h"
+#include "data/wholenumber.h"
 #include "framework/corvanem.h"
 #include "framework/texts.h"
 #include "platform/dialogrunner.h"
@@ -62,9 +63,8 @@ FrmInstall::FrmInstall(const fs::path& startup, const InstallDefaults& d, QWidge
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems({kItaliano, kInglese});
-    bool ok = false;
-    const int lingua = d.lingua.trimmed().toInt(&ok);
-    Combo1->setCurrentIndex(ok && (lingua == 0 || lingua == 1) ? lingua : 0);
+    const std::optional<int> lingua = data::wholeNumber<int>(d.lingua);
+    Combo1->setCurrentIndex(lingua && (*lingua == 0 || *lingua == 1) ? *lingua : 0);
     Text1 = box(QStringLiteral("Text1"), resolved(startup, d.dirDati));
     Text3 = box(QStringLiteral("Text3"), resolved(startup, d.dirLavoro));
     Text4 = box(QStringLiteral("Text4"), d.formatoImporti);
@@ -187,7 +187,9 @@ void FrmInstall::SSCommand1_Click() {
             return;
         }
     }
-    const auto maxLen = data::parseNumber(Mxl->text());
+    // The maximum length is a whole number other than 0.
+    const std::optional<double> number = data::parseNumber(Mxl->text());
+    const std::optional<int> maxLen = number ? data::wholeNumber<int>(*number) : std::nullopt;
     if (!maxLen || *maxLen == 0) {
         Mxl->setText(defaultOf(Mxl));
         Mxl->setFocus();

@@ -6,6 +6,7 @@
 #include "data/dberror.h"
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 #include "framework/companyupgrade.h"
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
@@ -91,7 +92,10 @@ void Startup::run() {
                        platform::Icon::Exclamation);
 
     window_.setPanelText(5, m.NomeDitta);
-    m.FlagLingua = static_cast<int>(data::vbVal(lingua_));
+    // A language beyond the range of whole numbers is the file's error.
+    const std::optional<int> lingua = data::wholeNumber<int>(data::vbVal(lingua_));
+    if (!lingua) fatal(RunError::of(rterr::Overflow));
+    m.FlagLingua = *lingua;
     window_.Traduci();
     printSettings();
 }
@@ -230,8 +234,10 @@ void Startup::printSettings() {
         return;
     }
     if (status != ReadStatus::Ok) return;
-    const int state = static_cast<int>(data::vbVal(s.windowState));
-    if (state >= 0 && state <= 2) window_.setWindowStateCode(state);
+    // Any other value, one beyond the range of whole numbers too, leaves the
+    // window as it is.
+    const std::optional<int> state = data::wholeNumber<int>(data::vbVal(s.windowState));
+    if (state && *state >= 0 && *state <= 2) window_.setWindowStateCode(*state);
 }
 
 int run(QApplication& app) {

@@ -58,6 +58,10 @@ TEST(JetSql, Val) {
     } cases[] = {{"", 0},    {"  12", 12}, {"12abc", 12}, {"1 2", 12}, {"3.5x", 3.5},
                  {"-4", -4}, {"abc", 0},   {"N ", 0},     {"0,5", 0}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(data::vbVal(c.text), c.value) << c.text;
+    // Beyond the range of doubles: infinite, never read as 0.
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    EXPECT_EQ(data::vbVal(huge), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(data::vbVal(QLatin1Char('-') + huge), -std::numeric_limits<double>::infinity());
 }
 
 class JetFunctions : public ::testing::Test {

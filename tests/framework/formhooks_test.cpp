@@ -405,6 +405,14 @@ TEST_F(FrameworkTest, GridLayoutFileOfAnotherColumnCountIsRewrittenOnce) {
         {"lost", gridText({{1500, true}, {750, false}, {900, true}, {600, true}, {300, true}}),
          1500},
         {"damaged", QByteArray(" abc \r\n-1\r\n"), -1},
+        // A first width that is not a finite number is damage too, though the
+        // other columns are whole.
+        {"nan", "nan\r\n-1\r\n" + gridText({{900, true}, {600, true}}), -1},
+        {"NUL and nan", QByteArray("\0nan\r\n-1\r\n", 9) + gridText({{900, true}, {600, true}}),
+         -1},
+        {"inf", "inf\r\n-1\r\n" + gridText({{900, true}, {600, true}}), -1},
+        {"beyond the whole numbers", "4294967296\r\n-1\r\n" + gridText({{900, true}, {600, true}}),
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

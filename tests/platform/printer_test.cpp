@@ -4,6 +4,7 @@
 
 #include <QPageSize>
 #include <QSizeF>
+#include <cmath>
 
 #include "common/temparea.h"
 #include "printers.h"
@@ -126,6 +127,12 @@ TEST(SystemPrinterTest, LinesOfADirectPrintoutFitTheirPages) {
         EXPECT_GE(platform::linesThatFit(platform::pageLayoutOf(c.paper, c.orientation), 7.1),
                   c.lines)
             << c.paper << "/" << c.orientation;
+}
+
+TEST(SystemPrinterTest, ASizeThatIsNotAPositiveNumberGivesOneLine) {
+    const QPageLayout a4 = platform::pageLayoutOf(9, 1);
+    for (double size : {std::nan(""), -std::nan(""), 0.0, -7.0, HUGE_VAL, -HUGE_VAL, 1e-300})
+        EXPECT_EQ(platform::linesThatFit(a4, size), 1) << size;
 }
 
 TEST(SystemPrinterTest, PaperSizeAndOrientationOfTheCurrentPrinter) {

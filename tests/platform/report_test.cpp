@@ -129,6 +129,10 @@ TEST(ReportDefinitionTest, AMalformedFileNamesItsLine) {
         {"Source: StaCart\nColumn: Nome | Nome | 10 | text | sum\n", 2, "totale"},
         {"Source: StaCart\nOrientation: storta\n" + ok, 2, "orientamento"},
         {"Source: StaCart\nFontSize: 300\n" + ok, 2, "dimensione"},
+        {"Source: StaCart\nFontSize: nan\n" + ok, 2, "dimensione"},
+        {"Source: StaCart\nFontSize: inf\n" + ok, 2, "dimensione"},
+        {"Source: StaCart\nColumn: Data | Data | 4294967306\n", 2, "larghezza"},
+        {"Source: StaCart\nColumn: Ore | Ore | 6 | number:4294967298\n", 2, "formato"},
         {"Source: StaCart\nSort: Data\n" + ok, 2, "ordinamento"},
         {"Source: StaCart\nSource: Altro\n" + ok, 2, "ripetuto"},
         {"Column: Data | Data | 10\n", 0, "Source"},
@@ -269,6 +273,24 @@ TEST_F(ReportTest, GroupsHaveHeadingsAndSubtotalsAndPagesRepeatTheHeading) {
     const auto& printed = platform::printer().documents().back().pages;
     ASSERT_EQ(printed.size(), pages.size());
     for (size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(printed[p].texts(), pages[p]);
+}
+
+TEST_F(ReportTest, ValuesThatAreNotFiniteNumbersAreShownAsStoredAndNotSummed) {
+    data::Database db(dataFile_);
+    db.exec("DELETE FROM StaCart");
+    db.exec("INSERT INTO StaCart VALUES ('2024-03-01', 1e999, 'Rossi', 'nan')");
+    db.exec("INSERT INTO StaCart VALUES ('2024-03-01', 2, 'Bianchi', 8)");
+    db.exec("INSERT INTO StaCart VALUES ('2024-03-01', 1e300, 'Verdi', 'inf')");
+    db.close();
+    report_.ReportFileName = writeReport("Strani", QByteArray(kCardReport) + "Sort: {Nome}\n");
+    ASSERT_EQ(report_.PrintReport(), 0) << report_.LastErrorString.toStdString();
+    const platform::ReportLayout& layout = report_.layout();
+    ASSERT_EQ(layout.rows.size(), 3u);
+    EXPECT_EQ(layout.rows[0], QStringList({"01/03/2024", "2", "Bianchi", "8,00"}));
+    EXPECT_EQ(layout.rows[1], QStringList({"01/03/2024", "inf", "Rossi", "nan"}));
+    EXPECT_EQ(layout.rows[2].value(3), "inf");
+    ASSERT_EQ(layout.totals.size(), 1u);
+    EXPECT_EQ(layout.totals[0].cells[3], "8,00");
 }
 
 TEST_F(ReportTest, FailuresAreClearTextsAndPrintNothing) {

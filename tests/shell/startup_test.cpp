@@ -135,8 +135,8 @@ TEST(Startup, InstallationDialogChecksItsBoxes) {
         d.SSCommand1_Click();
         EXPECT_EQ(d.Text1->text(), first.q(first.dati()));
         EXPECT_FALSE(fs::exists(first.startup / "Set"));
-        // A maximum length that is 0 or not a number.
-        for (const char* bad : {"0", "", "abc"}) {
+        // A maximum length that is 0, not a number or not a whole number that fits.
+        for (const char* bad : {"0", "", "abc", "99999999999", "nan", "inf", "-inf"}) {
             d.Mxl->setText(QString::fromLatin1(bad));
             d.SSCommand1_Click();
             EXPECT_EQ(d.Mxl->text(), QStringLiteral("20")) << bad;
@@ -241,6 +241,21 @@ TEST(Startup, ShortWorkspaceFileEndsWithItsError) {
     EXPECT_FALSE(run.start(first.startup));
     EXPECT_EQ(run.messages.texts(),
               QStringList{QStringLiteral("Errore #62 verificato Input oltre la fine del file")});
+}
+
+TEST(Startup, LanguageBeyondTheWholeNumbersEndsWithTheOverflowError) {
+    FirstRun first;
+    first.install();
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    for (const QString& lingua :
+         {QStringLiteral("99999999999"), QStringLiteral("-2147483649"), huge}) {
+        SCOPED_TRACE(lingua.left(20).toStdString());
+        first.setWorkspace([&](WorkspaceSettings& s) { s.lingua = lingua; });
+        ShellRun run;
+        EXPECT_FALSE(run.start(first.startup));
+        EXPECT_EQ(run.messages.texts(),
+                  QStringList{QStringLiteral("Errore #6 verificato Overflow")});
+    }
 }
 
 TEST(Startup, AccessCheckEndsTheProgramForUnknownUsers) {
@@ -427,6 +442,22 @@ TEST(Startup, GeneralPrintSettingsAreCreatedReadAndWrittenAtExit) {
         run.exit();
     }
     EXPECT_EQ(readFile(file), QByteArrayLiteral("0,\"Ufficio, piano 1\",Arial,9\r\n"));
+
+    // The window state is applied; one beyond the whole numbers leaves the
+    // window as it is, and the other fields are taken.
+    const struct {
+        const char* state;
+        int code;
+    } states[] = {{"2", 2}, {"99999999999", 0}, {"4294967298", 0}, {"-4294967294", 0}};
+    for (const auto& c : states) {
+        SCOPED_TRACE(c.state);
+        writeFile(file, QByteArray(c.state) + ",PrinterX,Arial,9\r\n");
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        EXPECT_EQ(run.window().windowStateCode(), c.code);
+        EXPECT_EQ(framework::corvaneM().FontDef, QStringLiteral("Arial"));
+    }
+    writeFile(file, QByteArrayLiteral("0,\"Ufficio, piano 1\",Arial,9\r\n"));
 
     // Unticked, the exit writes nothing.
     {

@@ -1,5 +1,7 @@
 #include "companies/amount.h"
 
+#include <cmath>
+
 #include "data/regional.h"
 
 namespace companies {
@@ -12,7 +14,7 @@ std::optional<double> parseAmount(const QString& text) {
     t.replace(r.decimalSeparator, QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

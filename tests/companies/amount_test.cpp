@@ -25,6 +25,9 @@ TEST(Amount, ShownInTheCompanysFormatOrRefused) {
         {"1+2", "#,##0", std::nullopt},
         {",", "#,##0", std::nullopt},
         {"abc", "#,##0", std::nullopt},
+        {"nan", "#,##0.00", std::nullopt},
+        {"inf", "#,##0.00", std::nullopt},
+        {"-inf", "", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(companies::amountText(c.typed, QString::fromLatin1(c.format)), c.shown)

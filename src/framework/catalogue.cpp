@@ -281,7 +281,8 @@ std::vector<Procedure> build() {
          .caption = "Importa File Prodotti",
          .procedure = "Importa File Prodotti",
          .menu = "mnuImport",
-         .menuCaption = "Import Prodotti"},
+         .menuCaption = "Import Prodotti",
+         .nocnt = true},
     };
 }
 

@@ -3,6 +3,9 @@
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/regional.h"
+#include "framework/corvanem.h"
+#include "framework/waitcursor.h"
+#include "platform/messages.h"
 
 namespace shell {
 
@@ -193,6 +196,18 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
 QString maintenanceErrorText(const MaintenanceOutcome& outcome) {
     return QStringLiteral("Errore # ") + QString::number(outcome.number) + QLatin1Char(' ') +
            outcome.description;
+}
+
+void maintenanceCommand(MaintenanceCommand command) {
+    const auto& m = framework::corvaneM();
+    MaintenanceOutcome outcome;
+    {
+        framework::WaitCursor wait;
+        outcome = runMaintenance(command, m.DirDitta, m.DirDati, m.DataElab,
+                                 QDateTime::currentDateTime());
+    }
+    if (!outcome.ok)
+        platform::tell(QString(), maintenanceErrorText(outcome), platform::Icon::Critical);
 }
 
 }  // namespace shell

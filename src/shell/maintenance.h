@@ -47,4 +47,8 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command,
 // The message shown for a failed command ("Errore # <n> <description>").
 QString maintenanceErrorText(const MaintenanceOutcome& outcome);
 
+// The menu command: runs on the working company under the hourglass and
+// shows the error of a failed run.
+void maintenanceCommand(MaintenanceCommand command);
+
 }  // namespace shell

@@ -26,6 +26,7 @@
 #include "shell/settingsdb.h"
 #include "shell/settingsfiles.h"
 #include "shell/sidepanel.h"
+#include "shell/update.h"
 
 namespace fs = std::filesystem;
 using platform::ReadStatus;
@@ -191,15 +192,7 @@ void Startup::scratchAndVersion() {
         fatal(e);
 
     // A waiting copy of the program that is newer than the installed one.
-    const auto waiting =
-        modifiedSeconds(platform::programPath(upgrade, QStringLiteral("Dorvi.exe")));
-    if (!waiting) return;  // none waits
-    auto installed =
-        modifiedSeconds(platform::programPath(m.DirProgramma, QStringLiteral("Dorvi.exe")));
-    if (!installed)
-        installed =
-            modifiedSeconds(fs::path(QCoreApplication::applicationFilePath().toStdString()));
-    if (installed && *waiting <= *installed) return;
+    if (!waitingCopyIsNewer(m.DirDati, m.DirProgramma)) return;
 
     const platform::Answer answer = platform::ask(
         m.TitoloMsg, kDomandaAggiornamento, platform::Icon::Question, platform::Buttons::YesNo);

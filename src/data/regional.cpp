@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "data/wholenumber.h"
+
 namespace data {
 
 namespace {
@@ -116,15 +118,7 @@ std::optional<double> parseNumber(const QString& text) {
 }
 
 std::optional<std::int32_t> parseWholeNumber(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
-    if (i == t.size() || t.size() - i > 11) return std::nullopt;
-    for (qsizetype k = i; k < t.size(); ++k)
-        if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9')) return std::nullopt;
-    const qlonglong v = t.toLongLong();
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return std::int32_t(v);
+    return wholeNumber<std::int32_t>(text);
 }
 
 QString formatNumber(double value, int decimals) {

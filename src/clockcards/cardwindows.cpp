@@ -86,13 +86,6 @@ bool pickEmployee(QLineEdit* number, const QString& surname) {
                   {prefixPattern(surname)});
 }
 
-bool pickEmployeeByNumber(QLineEdit* number) {
-    return choose(number,
-                  QStringLiteral("SELECT NumOrdine, Cognome, Nome, Reparto FROM Dipendenti ORDER "
-                                 "BY NumOrdine"),
-                  {});
-}
-
 void tellCardFailure(const data::DbError& error) {
     platform::tell(framework::corvaneM().TitoloMsg,
                    framework::errorText(error.number(), error.description()),

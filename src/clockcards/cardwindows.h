@@ -32,8 +32,6 @@ void checkOnLeave(QLineEdit* box, BoxKind kind);
 // empty. The chosen number goes into `number`, which gets the focus. False
 // when nothing was chosen.
 bool pickEmployee(QLineEdit* number, const QString& surname);
-// The whole-list picker of the employee range: every employee by number.
-bool pickEmployeeByNumber(QLineEdit* number);
 
 // A database failure during a card build or print: "Errore # n verificato:
 // ..." with the exclamation icon; the program goes on.

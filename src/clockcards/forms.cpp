@@ -1,5 +1,6 @@
 #include "clockcards/forms.h"
 
+#include "clockcards/frmstcartdip.h"
 #include "clockcards/frmviscartdip.h"
 #include "framework/formregistry.h"
 
@@ -7,6 +8,7 @@ namespace clockcards {
 
 void registerForms(framework::FormRegistry& registry) {
     registry.registerForm<FrmVisCartDip>();
+    registry.registerForm<FrmStCartDip>();
 }
 
 }  // namespace clockcards

@@ -56,8 +56,8 @@ FrmVisCartDip::FrmVisCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
     FProg = box(bar, QStringLiteral("FProg"), 0, 3);
     FRep = box(bar, QStringLiteral("FRep"), 3, 4);
     lightYellow(FRep);
-    FDat1 = box(bar, QStringLiteral("FDat1"), 10, 11);
-    FDat2 = box(bar, QStringLiteral("FDat2"), 10, 11);
+    FDat1 = box(bar, QStringLiteral("FDat1"), 10, 13);
+    FDat2 = box(bar, QStringLiteral("FDat2"), 10, 13);
     SSConSel = framework::button(bar, QStringLiteral("OK"), QStringLiteral("SSConSel"));
     for (QLineEdit* b : {FAnno, FDipend, FOrd, FProg})
         framework::applyKeyFilter(b, framework::KeyFilter::Digits);

@@ -1,6 +1,16 @@
 #include "framework/sceltadipendenti.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
 #include "data/regional.h"
+#include "framework/frmselez.h"
+#include "framework/layout.h"
+#include "framework/paths.h"
 
 namespace framework {
 
@@ -40,6 +50,86 @@ EmployeeRangeCheck checkEmployeeRange(bool single, const QString& firstText,
     c.first = *first;
     c.last = *last;
     return c;
+}
+
+SceltaDipendenti::SceltaDipendenti(const Names& names, QWidget* parent) : QWidget(parent) {
+    const QString single = QStringLiteral("Dipendente singolo");
+    FDipS = new QCheckBox(names.modeLabel.isEmpty() ? single : QString(), this);
+    FDipS->setObjectName(QStringLiteral("FDipS"));
+    if (!names.modeLabel.isEmpty()) {
+        modeLabel = new QLabel(single, this);
+        modeLabel->setObjectName(names.modeLabel);
+    }
+    caption = new QLabel(this);
+    caption->setObjectName(names.caption);
+    FDip1 = new QLineEdit(this);
+    FDip1->setObjectName(QStringLiteral("FDip1"));
+    FDip2 = new QLineEdit(this);
+    FDip2->setObjectName(QStringLiteral("FDip2"));
+    for (QLineEdit* b : {FDip1, FDip2}) {
+        b->setMaxLength(5);
+        b->setFixedWidth(charWidth(b, 7));
+    }
+    picker = new QPushButton(this);
+    picker->setObjectName(names.picker);
+    picker->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    picker->setFixedWidth(charWidth(picker, 3));
+
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+    if (modeLabel) {
+        g->addWidget(modeLabel, 0, 0);
+        g->addWidget(FDipS, 0, 1);
+    } else {
+        g->addWidget(FDipS, 0, 0, 1, 2);
+    }
+    g->addWidget(caption, 1, 0);
+    g->addWidget(FDip1, 1, 1);
+    g->addWidget(picker, 1, 2);
+    g->addWidget(FDip2, 1, 3);
+    g->setColumnStretch(4, 1);
+
+    connect(FDipS, &QCheckBox::clicked, this, [this] { applyMode(); });
+    connect(picker, &QPushButton::clicked, this, [this] { pick(); });
+    reset();
+}
+
+void SceltaDipendenti::reset() {
+    FDipS->setChecked(false);
+    FDip1->clear();
+    FDip2->clear();
+    applyMode();
+}
+
+bool SceltaDipendenti::single() const {
+    return FDipS->isChecked();
+}
+
+void SceltaDipendenti::applyMode() {
+    const bool one = single();
+    caption->setText(one ? QStringLiteral("Dipendente") : QStringLiteral("Da dipend. a dipend."));
+    FDip2->setVisible(!one);
+    FDip2->setEnabled(!one);
+    picker->setVisible(one);
+    picker->setEnabled(one);
+}
+
+EmployeeRangeCheck SceltaDipendenti::check(EmptyEnds emptyEnds) {
+    const EmployeeRangeCheck c =
+        checkEmployeeRange(single(), FDip1->text(), FDip2->text(), emptyEnds);
+    if (FDip1->text() != c.firstText) FDip1->setText(c.firstText);
+    if (FDip2->text() != c.lastText) FDip2->setText(c.lastText);
+    return c;
+}
+
+void SceltaDipendenti::pick() {
+    const auto row =
+        scegli(companyDatabase(),
+               QStringLiteral("SELECT NumOrdine, Cognome, Nome, Reparto FROM Dipendenti "
+                              "ORDER BY NumOrdine"));
+    if (!row) return;
+    FDip1->setText(row->values.value(QStringLiteral("NumOrdine")).toString());
+    FDip1->setFocus();
 }
 
 }  // namespace framework

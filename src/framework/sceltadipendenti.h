@@ -5,7 +5,13 @@
 // purge, the printed hour cards).
 
 #include <QString>
+#include <QWidget>
 #include <cstdint>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace framework {
 
@@ -32,5 +38,39 @@ struct EmployeeRangeCheck {
 };
 EmployeeRangeCheck checkEmployeeRange(bool single, const QString& firstText,
                                       const QString& lastText, EmptyEnds emptyEnds);
+
+// The block as a widget: the mode box FDipS, the caption of the employee
+// row, the first box FDip1, the picker (single mode only) and the last box
+// FDip2. The windows name the controls as their own documents do.
+class SceltaDipendenti : public QWidget {
+    Q_OBJECT
+public:
+    struct Names {
+        QString caption;  // "Label3" or "Label4"
+        QString picker;   // "SSCommand2" or "SSCommand1"
+        // The mode box's caption: on the box itself, or on a label of its
+        // own ("Label1") beside a box without caption.
+        QString modeLabel;
+    };
+    SceltaDipendenti(const Names& names, QWidget* parent = nullptr);
+
+    // Range mode with both boxes empty.
+    void reset();
+    // The mode switch of a click on FDipS: the texts stay.
+    void applyMode();
+    bool single() const;
+    // The checks; the texts they wrote go into the boxes.
+    EmployeeRangeCheck check(EmptyEnds emptyEnds);
+    // Every employee by number in the selection dialog; the chosen number
+    // goes into FDip1, which gets the focus.
+    void pick();
+
+    QCheckBox* FDipS = nullptr;
+    QLabel* modeLabel = nullptr;  // nullptr when the box carries the caption
+    QLabel* caption = nullptr;
+    QLineEdit* FDip1 = nullptr;
+    QPushButton* picker = nullptr;
+    QLineEdit* FDip2 = nullptr;
+};
 
 }  // namespace framework

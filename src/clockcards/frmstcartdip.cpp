@@ -1,0 +1,160 @@
+#include "clockcards/frmstcartdip.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "clockcards/cardselection.h"
+#include "clockcards/cardwindows.h"
+#include "data/regional.h"
+#include "framework/corvanem.h"
+#include "framework/keyfilters.h"
+#include "framework/layout.h"
+#include "framework/printsetup.h"
+#include "framework/waitcursor.h"
+#include "platform/messages.h"
+
+namespace clockcards {
+
+namespace {
+
+const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
+
+}  // namespace
+
+FrmStCartDip::FrmStCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
+    auto* pagina = new QFrame(this);
+    pagina->setObjectName(QStringLiteral("Pagina0"));
+    pagina->setFrameShape(QFrame::StyledPanel);
+    Pagina.append(pagina);
+    Dipendenti = new framework::SceltaDipendenti(
+        {QStringLiteral("Label3"), QStringLiteral("SSCommand2"), QString()}, pagina);
+    auto* label2 = new QLabel(QStringLiteral("Da data a data"), pagina);
+    label2->setObjectName(QStringLiteral("Label2"));
+    FDat1 = new QLineEdit(pagina);
+    FDat1->setObjectName(QStringLiteral("FDat1"));
+    FDat2 = new QLineEdit(pagina);
+    FDat2->setObjectName(QStringLiteral("FDat2"));
+    for (QLineEdit* b : {FDat1, FDat2}) {
+        b->setFixedWidth(framework::charWidth(b, 13));
+        framework::applyKeyFilter(b, framework::KeyFilter::Dates);
+        checkOnLeave(b, BoxKind::Date);
+    }
+    checkOnLeave(Dipendenti->FDip1, BoxKind::WholeNumber);
+    checkOnLeave(Dipendenti->FDip2, BoxKind::WholeNumber);
+    SSConSel = framework::button(pagina, QStringLiteral("Esegui"), QStringLiteral("SSConSel"));
+    SSCommand1 = framework::button(pagina, QStringLiteral("Annulla"), QStringLiteral("SSCommand1"));
+
+    auto* g = new QGridLayout(pagina);
+    g->setContentsMargins(8, 8, 8, 8);
+    g->addWidget(Dipendenti, 0, 0, 1, 4);
+    g->addWidget(label2, 1, 0);
+    g->addWidget(FDat1, 1, 1);
+    g->addWidget(FDat2, 1, 2);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(2, 1);
+    auto* buttons = framework::buttonRow({SSConSel, SSCommand1});
+    g->addLayout(buttons, 3, 0, 1, 4);
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(4, 4, 4, 4);
+    all->addWidget(pagina);
+    setFirstField(Dipendenti->FDipS);
+
+    connect(SSConSel, &QPushButton::clicked, this, [this] { SSConSel_Click(); });
+    connect(SSCommand1, &QPushButton::clicked, this, [this] { closeWindow(); });
+
+    addDataControl(QStringLiteral("Data1"), framework::inWorkArea(cardDatabaseName()),
+                   QStringLiteral("Cartellino"));
+    addDataControl(QStringLiteral("Data2"), framework::inCompany(CompanyDatabase),
+                   QStringLiteral("Dipendenti"));
+    addDataControl(QStringLiteral("Data3"), framework::inCompany(CompanyDatabase),
+                   QStringLiteral("Movimenti"));
+    addDataControl(QStringLiteral("Data5"), framework::inWorkArea(cardDatabaseName()),
+                   QStringLiteral("StaCart"));
+    resize(framework::twipsToPixels(5205, logicalDpiX()) + 40,
+           framework::twipsToPixels(2460, logicalDpiY()) + 20);
+}
+
+void FrmStCartDip::beforeLoad() {
+    try {
+        CardDatabase::prepareFile(framework::corvaneM().DirLavoro);
+    } catch (const data::DbError&) {
+        // The load warns that the database cannot be opened.
+    }
+}
+
+void FrmStCartDip::afterActivation() {
+    ImpostaRpt();
+}
+
+void FrmStCartDip::ImpostaRpt() {
+    framework::setUpReport(Stampa1, framework::scratchDatabase());
+}
+
+void FrmStCartDip::reset() {
+    Dipendenti->reset();
+    FDat1->clear();
+    FDat2->clear();
+}
+
+void FrmStCartDip::SSConSel_Click() {
+    const QString title = framework::corvaneM().TitoloMsg;
+    const framework::EmployeeRangeCheck employees =
+        Dipendenti->check(framework::EmptyEnds::Defaulted);
+    if (!employees.ok) {
+        platform::tell(title, employees.message, platform::Icon::Exclamation);
+        return;
+    }
+    const QDate elab = framework::corvaneM().DataElab.isValid() ? framework::corvaneM().DataElab
+                                                                : QDate::currentDate();
+    const CardDatesCheck dates = checkCardDates(
+        FDat1->text(), FDat2->text(), elab, QStringLiteral("Intervallo tra date errato"),
+        QStringLiteral("Verificare che i dati siano inseriti correttamente"));
+    FDat1->setText(dates.firstText);
+    FDat2->setText(dates.lastText);
+    if (!dates.ok) {
+        platform::tell(title, dates.message, platform::Icon::Exclamation);
+        return;
+    }
+    Elabora();
+    reset();
+}
+
+void FrmStCartDip::Elabora() {
+    const framework::EmployeeRangeCheck employees = framework::checkEmployeeRange(
+        false, Dipendenti->FDip1->text(), Dipendenti->FDip2->text(), framework::EmptyEnds::Refused);
+    const auto from = data::parseShortDate(FDat1->text());
+    const auto to = data::parseShortDate(FDat2->text());
+    if (!employees.ok || !from || !to) return;
+    printed_ = 0;
+    try {
+        std::optional<framework::WaitCursor> wait(std::in_place);
+        CardDatabase cards(database(framework::inWorkArea(cardDatabaseName())),
+                           framework::corvaneM().DirDitta);
+        const std::vector<CardEmployee> range =
+            employeesInRange(cards, employees.first, employees.last);
+        if (range.empty()) {
+            wait.reset();
+            platform::tell(framework::corvaneM().TitoloMsg,
+                           QStringLiteral("Non ci sono dati da stampare"),
+                           platform::Icon::Exclamation);
+            return;
+        }
+        wait.reset();
+        if (!framework::preparePrint(*this)) return;
+        wait.emplace();
+        Stampa1.SortFields[0] = QStringLiteral("+{StaCart.Data}");
+        runMarksCards(cards, range, *from, *to, [this](const CardEmployee& e) {
+            current_ = e;
+            if (framework::runPrint(Stampa1)) ++printed_;
+        });
+    } catch (const data::DbError& error) {
+        tellCardFailure(error);
+    }
+}
+
+}  // namespace clockcards

@@ -1,5 +1,6 @@
 #include "calculation/forms.h"
 
+#include "calculation/frmazzdatip.h"
 #include "calculation/frmelabore.h"
 #include "framework/formregistry.h"
 
@@ -7,6 +8,7 @@ namespace calculation {
 
 void registerForms(framework::FormRegistry& registry) {
     registry.registerForm<FrmElabore>();
+    registry.registerForm<FrmAzzDatip>();
 }
 
 }  // namespace calculation

@@ -79,7 +79,8 @@ SpostaOrd::SpostaOrd(const QString& cardYear, const QString& cardNumber,
                                                                 : QDate::currentDate();
     Text2->setText(data::formatShortDate(elab).right(2));
     Text3->setText(QStringLiteral("0"));
-    resize(framework::twipsToPixels(4830, logicalDpiX()), framework::twipsToPixels(2985, logicalDpiY()));
+    resize(framework::twipsToPixels(4830, logicalDpiX()),
+           framework::twipsToPixels(2985, logicalDpiY()));
     setLocked(true);
 }
 

@@ -1,16 +1,22 @@
 #include "clockcards/cardwindows.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "clockcards/carddatabase.h"
 #include "data/dberror.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
 #include "framework/formarchivio.h"
 #include "framework/frmselez.h"
+#include "framework/layout.h"
 #include "framework/paths.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
@@ -84,6 +90,56 @@ bool pickEmployee(QLineEdit* number, const QString& surname) {
     if (surname.isEmpty()) return choose(number, columns + QStringLiteral(" ORDER BY Cognome"), {});
     return choose(number, columns + QStringLiteral(" WHERE Cognome Like ? ORDER BY Cognome"),
                   {prefixPattern(surname)});
+}
+
+void prepareCardWindow() {
+    auto& m = framework::corvaneM();
+    try {
+        CardDatabase::prepareFile(m.DirLavoro);
+    } catch (const data::DbError&) {
+        // The load warns that the database cannot be opened.
+    }
+    m.StampanteProc.clear();
+    m.FontProc.clear();
+    m.DimFontProc.clear();
+}
+
+QDate processingDate() {
+    const QDate elab = framework::corvaneM().DataElab;
+    return elab.isValid() ? elab : QDate::currentDate();
+}
+
+QFrame* cardPage(QWidget* parent, QTableWidget** grid) {
+    auto* page = new QFrame(parent);
+    page->setObjectName(QStringLiteral("Pagina0"));
+    *grid = new QTableWidget(page);
+    (*grid)->setObjectName(QStringLiteral("GriCart"));
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(*grid);
+    return page;
+}
+
+QFrame* totalsFrame(QWidget* parent, QLineEdit** days, QLineEdit** hours) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("GesTot"));
+    auto* l = new QHBoxLayout(frame);
+    l->setContentsMargins(6, 2, 6, 2);
+    l->addStretch();
+    l->addWidget(new QLabel(QStringLiteral("Totali"), frame));
+    int chars = 6;
+    for (auto [box, name, unit] :
+         {std::tuple{days, "FGio", "giorni"}, std::tuple{hours, "FTore", "ore"}}) {
+        *box = new QLineEdit(frame);
+        (*box)->setObjectName(QString::fromLatin1(name));
+        (*box)->setReadOnly(true);
+        (*box)->setFixedWidth(framework::charWidth(*box, chars));
+        (*box)->setStyleSheet(QStringLiteral("background-color: #ffffe1;"));
+        l->addWidget(*box);
+        l->addWidget(new QLabel(QString::fromLatin1(unit), frame));
+        chars = 10;
+    }
+    return frame;
 }
 
 void tellCardFailure(const data::DbError& error) {

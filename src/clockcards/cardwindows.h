@@ -3,10 +3,12 @@
 // What the card windows share: the check of a box when it loses the focus,
 // the employee picker, and how a database failure of a card build is told.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+class QFrame;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -36,6 +38,18 @@ bool pickEmployee(QLineEdit* number, const QString& surname);
 // A database failure during a card build or print: "Errore # n verificato:
 // ..." with the exclamation icon; the program goes on.
 void tellCardFailure(const data::DbError& error);
+
+// What the card windows do first at load: the scratch database made when
+// missing (a failure is left to the load, which warns that it cannot open
+// it), and the procedure's printer, font and size emptied.
+void prepareCardWindow();
+// The processing date (today before one is set).
+QDate processingDate();
+
+// The page of a card window: the frame Pagina0 holding the grid GriCart.
+QFrame* cardPage(QWidget* parent, QTableWidget** grid);
+// The totals frame GesTot: "Totali" FGio "giorni" FTore "ore".
+QFrame* totalsFrame(QWidget* parent, QLineEdit** days, QLineEdit** hours);
 
 // Fills a grid of a card: captions and widths (twips) of the columns.
 void setUpCardGrid(QTableWidget* grid, const QStringList& captions, const std::vector<int>& widths);

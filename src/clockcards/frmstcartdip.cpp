@@ -80,11 +80,7 @@ FrmStCartDip::FrmStCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
 }
 
 void FrmStCartDip::beforeLoad() {
-    try {
-        CardDatabase::prepareFile(framework::corvaneM().DirLavoro);
-    } catch (const data::DbError&) {
-        // The load warns that the database cannot be opened.
-    }
+    prepareCardWindow();
 }
 
 void FrmStCartDip::afterActivation() {
@@ -109,11 +105,10 @@ void FrmStCartDip::SSConSel_Click() {
         platform::tell(title, employees.message, platform::Icon::Exclamation);
         return;
     }
-    const QDate elab = framework::corvaneM().DataElab.isValid() ? framework::corvaneM().DataElab
-                                                                : QDate::currentDate();
-    const CardDatesCheck dates = checkCardDates(
-        FDat1->text(), FDat2->text(), elab, QStringLiteral("Intervallo tra date errato"),
-        QStringLiteral("Verificare che i dati siano inseriti correttamente"));
+    const CardDatesCheck dates =
+        checkCardDates(FDat1->text(), FDat2->text(), processingDate(),
+                       QStringLiteral("Intervallo tra date errato"),
+                       QStringLiteral("Verificare che i dati siano inseriti correttamente"));
     FDat1->setText(dates.firstText);
     FDat2->setText(dates.lastText);
     if (!dates.ok) {

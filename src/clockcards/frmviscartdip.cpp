@@ -93,32 +93,10 @@ FrmVisCartDip::FrmVisCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
     g->addLayout(row1, 0, 0);
     g->addLayout(row2, 1, 0);
 
-    auto* pagina = new QFrame(this);
-    pagina->setObjectName(QStringLiteral("Pagina0"));
+    auto* pagina = cardPage(this, &GriCart);
     Pagina.append(pagina);
-    GriCart = new QTableWidget(pagina);
-    GriCart->setObjectName(QStringLiteral("GriCart"));
     setUpCardGrid(GriCart, employeeCardHeaders(), employeeCardWidths());
-    auto* pl = new QVBoxLayout(pagina);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(GriCart);
-
-    auto* gesTot = new QFrame(this);
-    gesTot->setObjectName(QStringLiteral("GesTot"));
-    FGio = box(gesTot, QStringLiteral("FGio"), 0, 6);
-    FTore = box(gesTot, QStringLiteral("FTore"), 0, 10);
-    for (QLineEdit* b : {FGio, FTore}) {
-        lightYellow(b);
-        b->setReadOnly(true);
-    }
-    auto* tl = new QHBoxLayout(gesTot);
-    tl->setContentsMargins(6, 2, 6, 2);
-    tl->addStretch();
-    tl->addWidget(new QLabel(QStringLiteral("Totali"), gesTot));
-    tl->addWidget(FGio);
-    tl->addWidget(new QLabel(QStringLiteral("giorni"), gesTot));
-    tl->addWidget(FTore);
-    tl->addWidget(new QLabel(QStringLiteral("ore"), gesTot));
+    auto* gesTot = totalsFrame(this, &FGio, &FTore);
 
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(4, 4, 4, 4);
@@ -149,26 +127,16 @@ FrmVisCartDip::FrmVisCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
 }
 
 void FrmVisCartDip::beforeLoad() {
-    // The scratch database is made on first use: the data controls open it.
-    try {
-        CardDatabase::prepareFile(framework::corvaneM().DirLavoro);
-    } catch (const data::DbError&) {
-        // The load warns that the database cannot be opened.
-    }
+    prepareCardWindow();
 }
 
 void FrmVisCartDip::afterLoad() {
-    auto& m = framework::corvaneM();
-    m.StampanteProc.clear();
-    m.FontProc.clear();
-    m.DimFontProc.clear();
     FDipend->clear();
     FOrd->clear();
     FCog->clear();
     FRep->clear();
     FProg->clear();
-    const QDate elab = m.DataElab.isValid() ? m.DataElab : QDate::currentDate();
-    FAnno->setText(QString::number(elab.year()).right(2));
+    FAnno->setText(QString::number(processingDate().year()).right(2));
     clearCard();
 }
 
@@ -222,9 +190,7 @@ EmployeeCardBoxes FrmVisCartDip::boxes() const {
 }
 
 void FrmVisCartDip::SSConSel_Click() {
-    const QDate elab = framework::corvaneM().DataElab.isValid() ? framework::corvaneM().DataElab
-                                                                : QDate::currentDate();
-    const EmployeeCardCheck check = checkEmployeeCard(boxes(), elab);
+    const EmployeeCardCheck check = checkEmployeeCard(boxes(), processingDate());
     if (FDat1->text() != check.firstDate) FDat1->setText(check.firstDate);
     if (FDat2->text() != check.lastDate) FDat2->setText(check.lastDate);
     if (!check.ok) {
@@ -235,9 +201,7 @@ void FrmVisCartDip::SSConSel_Click() {
 }
 
 void FrmVisCartDip::Elabora() {
-    const QDate elab = framework::corvaneM().DataElab.isValid() ? framework::corvaneM().DataElab
-                                                                : QDate::currentDate();
-    const EmployeeCardCheck check = checkEmployeeCard(boxes(), elab);
+    const EmployeeCardCheck check = checkEmployeeCard(boxes(), processingDate());
     if (!check.ok) return;
     EmployeeCard card;
     try {

@@ -51,7 +51,8 @@ FrmVisCartOrd::FrmVisCartOrd(QWidget* parent) : FormArchivio(FormName, parent) {
     FAnno->setMaxLength(2);
     FOrd = box(bar, QStringLiteral("FOrd"), 7);
     FProg = box(bar, QStringLiteral("FProg"), 3);
-    for (QLineEdit* b : {FAnno, FOrd, FProg}) framework::applyKeyFilter(b, framework::KeyFilter::Digits);
+    for (QLineEdit* b : {FAnno, FOrd, FProg})
+        framework::applyKeyFilter(b, framework::KeyFilter::Digits);
     FRep = box(bar, QStringLiteral("FRep"), 5);
     FChi = new QCheckBox(bar);
     FChi->setObjectName(QStringLiteral("FChi"));
@@ -87,32 +88,13 @@ FrmVisCartOrd::FrmVisCartOrd(QWidget* parent) : FormArchivio(FormName, parent) {
     bl->addLayout(row1);
     bl->addLayout(row2);
 
-    auto* pagina = new QFrame(this);
-    pagina->setObjectName(QStringLiteral("Pagina0"));
+    auto* pagina = cardPage(this, &GriCart);
     Pagina.append(pagina);
-    GriCart = new QTableWidget(pagina);
-    GriCart->setObjectName(QStringLiteral("GriCart"));
     setUpCardGrid(GriCart, orderCardHeaders(), orderCardWidths());
     GriCart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GriCart, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { GriCart_MouseDown(Qt::RightButton, at); });
-    auto* pl = new QVBoxLayout(pagina);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(GriCart);
-
-    auto* gesTot = new QFrame(this);
-    gesTot->setObjectName(QStringLiteral("GesTot"));
-    FGio = box(gesTot, QStringLiteral("FGio"), 6);
-    FTore = box(gesTot, QStringLiteral("FTore"), 10);
-    for (QLineEdit* b : {FGio, FTore}) b->setReadOnly(true);
-    auto* tl = new QHBoxLayout(gesTot);
-    tl->setContentsMargins(6, 2, 6, 2);
-    tl->addStretch();
-    tl->addWidget(new QLabel(QStringLiteral("Totali"), gesTot));
-    tl->addWidget(FGio);
-    tl->addWidget(new QLabel(QStringLiteral("giorni"), gesTot));
-    tl->addWidget(FTore);
-    tl->addWidget(new QLabel(QStringLiteral("ore"), gesTot));
+    auto* gesTot = totalsFrame(this, &FGio, &FTore);
 
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(4, 4, 4, 4);
@@ -148,21 +130,12 @@ FrmVisCartOrd::FrmVisCartOrd(QWidget* parent) : FormArchivio(FormName, parent) {
 }
 
 void FrmVisCartOrd::beforeLoad() {
-    try {
-        CardDatabase::prepareFile(framework::corvaneM().DirLavoro);
-    } catch (const data::DbError&) {
-        // The load warns that the database cannot be opened.
-    }
+    prepareCardWindow();
 }
 
 void FrmVisCartOrd::afterLoad() {
-    auto& m = framework::corvaneM();
-    m.StampanteProc.clear();
-    m.FontProc.clear();
-    m.DimFontProc.clear();
     FDipend->clear();
-    const QDate elab = m.DataElab.isValid() ? m.DataElab : QDate::currentDate();
-    FAnno->setText(QString::number(elab.year()).right(2));
+    FAnno->setText(QString::number(processingDate().year()).right(2));
     FProg->clear();
     FOrd->clear();
     FCog->clear();
@@ -196,10 +169,11 @@ void FrmVisCartOrd::lookUpOrder(bool progressiveChanged) {
     const auto number = data::parseWholeNumber(FOrd->text());
     if (!number) return;
     try {
-        data::Statement st = database(framework::inCompany(CompanyDatabase))
-                                 .prepare(QStringLiteral("SELECT Reparto, Chiuso FROM Ordini WHERE "
-                                                         "Anno = ? AND Numero = ? AND Progressivo = ?"),
-                                          false);
+        data::Statement st =
+            database(framework::inCompany(CompanyDatabase))
+                .prepare(QStringLiteral("SELECT Reparto, Chiuso FROM Ordini WHERE "
+                                        "Anno = ? AND Numero = ? AND Progressivo = ?"),
+                         false);
         st.bindAll({qlonglong(data::vbVal(FAnno->text())), *number,
                     qlonglong(data::vbVal(FProg->text()))});
         if (st.step()) {
@@ -248,7 +222,8 @@ void FrmVisCartOrd::Elabora() {
     OrderCardSelection s;
     s.order = {std::int64_t(data::vbVal(FAnno->text())), *number,
                std::int64_t(data::vbVal(FProg->text()))};
-    if (!FDipend->text().isEmpty()) s.employee = data::parseWholeNumber(FDipend->text()).value_or(0);
+    if (!FDipend->text().isEmpty())
+        s.employee = data::parseWholeNumber(FDipend->text()).value_or(0);
     s.orderDepartment = FRep->text();
     OrderCard card;
     try {
@@ -327,9 +302,9 @@ void FrmVisCartOrd::Sposta() {
         chosen.push_back(move);
     }
     try {
-        calculation::SpostaOrd dialog(FAnno->text(), FOrd->text(), FProg->text(), std::move(chosen),
-                                      database(framework::inCompany(CompanyDatabase)),
-                                      [this] { Elabora(); }, this);
+        calculation::SpostaOrd dialog(
+            FAnno->text(), FOrd->text(), FProg->text(), std::move(chosen),
+            database(framework::inCompany(CompanyDatabase)), [this] { Elabora(); }, this);
         platform::runDialog(dialog);
     } catch (const data::DbError& error) {
         tellCardFailure(error);

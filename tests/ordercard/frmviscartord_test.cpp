@@ -17,8 +17,8 @@
 #include "common/forms/formtestenvironment.h"
 #include "data/database.h"
 #include "framework/corvanem.h"
-#include "framework/paths.h"
 #include "framework/password.h"
+#include "framework/paths.h"
 #include "platform/dialogrunner.h"
 
 using ordercard::FrmVisCartOrd;
@@ -30,10 +30,12 @@ protected:
     FrmVisCartOrdTest() : company_(env.makeCompanyDatabase()) {
         data::Database settings(framework::settingsDatabase());
         framework::impostaPassword(settings, QStringLiteral("segreta"));
-        company_.exec(QStringLiteral("INSERT INTO Dipendenti (NumOrdine, Cognome, Nome, Reparto) "
-                                     "VALUES (1, 'Rossi', 'Mario', 'MO'), (2, 'Neri', NULL, 'AS')"));
-        company_.exec(QStringLiteral("INSERT INTO Ordini (Anno, Numero, Progressivo, Reparto, "
-                                     "Chiuso) VALUES (24, 345, 0, 'MO', -1)"));
+        company_.exec(
+            QStringLiteral("INSERT INTO Dipendenti (NumOrdine, Cognome, Nome, Reparto) "
+                           "VALUES (1, 'Rossi', 'Mario', 'MO'), (2, 'Neri', NULL, 'AS')"));
+        company_.exec(
+            QStringLiteral("INSERT INTO Ordini (Anno, Numero, Progressivo, Reparto, "
+                           "Chiuso) VALUES (24, 345, 0, 'MO', -1)"));
         int progr = 0;
         for (const auto& [employee, day, hour] :
              std::vector<std::tuple<int, const char*, int>>{{1, "2024-03-04", 8},

@@ -1,0 +1,131 @@
+#include "calculation/frmazzdatip.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "calculation/pannellopassword.h"
+#include "calculation/purge.h"
+#include "data/regional.h"
+#include "framework/corvanem.h"
+#include "framework/keyfilters.h"
+#include "framework/layout.h"
+#include "platform/messages.h"
+
+namespace calculation {
+
+namespace {
+
+const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
+
+// The checks of "Esegui" on the date boxes: no default for an empty one.
+struct PurgeDates {
+    QString message;
+    QDate from, to;
+};
+PurgeDates checkPurgeDates(const QString& first, const QString& last) {
+    if (first.isEmpty()) return {QStringLiteral("Inserire la data iniziale"), {}, {}};
+    if (last.isEmpty()) return {QStringLiteral("Inserire la data finale"), {}, {}};
+    const auto from = data::parseShortDate(first);
+    const auto to = data::parseShortDate(last);
+    if (!from || !to)
+        return {QStringLiteral("Verificare che i dati siano inseriti correttamente"), {}, {}};
+    if (*from > *to) return {QStringLiteral("Intervallo tra date errato"), {}, {}};
+    return {QString(), *from, *to};
+}
+
+}  // namespace
+
+FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
+    auto* pagina = new QFrame(this);
+    pagina->setObjectName(QStringLiteral("Pagina0"));
+    pagina->setFrameShape(QFrame::StyledPanel);
+    Pagina.append(pagina);
+    Dipendenti = new framework::SceltaDipendenti(
+        {QStringLiteral("Label4"), QStringLiteral("SSCommand1"), QStringLiteral("Label1")}, pagina);
+    auto* label2 = new QLabel(QStringLiteral("Da data a data"), pagina);
+    label2->setObjectName(QStringLiteral("Label2"));
+    FDat1 = new QLineEdit(pagina);
+    FDat1->setObjectName(QStringLiteral("FDat1"));
+    FDat2 = new QLineEdit(pagina);
+    FDat2->setObjectName(QStringLiteral("FDat2"));
+    for (QLineEdit* b : {FDat1, FDat2}) {
+        b->setFixedWidth(framework::charWidth(b, 13));
+        framework::applyKeyFilter(b, framework::KeyFilter::Dates);
+    }
+    SSEsegui = framework::button(pagina, QStringLiteral("Esegui"), QStringLiteral("SSEsegui"));
+    SSAnnulla = framework::button(pagina, QStringLiteral("Annulla"), QStringLiteral("SSAnnulla"));
+    auto* g = new QGridLayout(pagina);
+    g->setContentsMargins(8, 8, 8, 8);
+    g->addWidget(Dipendenti, 0, 0, 1, 4);
+    g->addWidget(label2, 1, 0);
+    g->addWidget(FDat1, 1, 1);
+    g->addWidget(FDat2, 1, 2);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(2, 1);
+    g->addLayout(framework::buttonRow({SSEsegui, SSAnnulla}), 3, 0, 1, 4);
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(4, 4, 4, 4);
+    all->addWidget(pagina);
+
+    // Locked at every opening: the panel covers the page.
+    Frame1 = new PannelloPassword(this);
+    Frame1->raise();
+    setFirstField(Frame1->Passwd);
+    connect(Frame1, &PannelloPassword::unlocked, this, [this] { Dipendenti->FDipS->setFocus(); });
+    connect(Frame1, &PannelloPassword::refused, this, [this] { closeWindow(); });
+    connect(SSEsegui, &QPushButton::clicked, this, [this] { SSEsegui_Click(); });
+    connect(SSAnnulla, &QPushButton::clicked, this, [this] { closeWindow(); });
+
+    // Data1(0) on the company's Cartellino, whose rows the activation counts;
+    // the picker and the purge read the employees themselves.
+    addDataControl(QStringLiteral("Data1"), framework::inCompany(CompanyDatabase),
+                   QStringLiteral("Cartellino"));
+    Data2 = addDataControl(QStringLiteral("Data2"), framework::inCompany(CompanyDatabase),
+                           QStringLiteral("Dipendenti"));
+    resize(framework::twipsToPixels(4095, logicalDpiX()) + 60,
+           framework::twipsToPixels(2580, logicalDpiY()) + 20);
+}
+
+void FrmAzzDatip::resizeEvent(QResizeEvent* event) {
+    FormArchivio::resizeEvent(event);
+    Frame1->setGeometry(rect());
+}
+
+void FrmAzzDatip::SSEsegui_Click() {
+    const QString title = framework::corvaneM().TitoloMsg;
+    auto warn = [&](const QString& text) {
+        platform::tell(title, text, platform::Icon::Exclamation);
+    };
+    if (Dipendenti->FDip1->text().isEmpty() && Dipendenti->FDip2->text().isEmpty() &&
+        FDat1->text().isEmpty() && FDat2->text().isEmpty())
+        return warn(QStringLiteral("Inserire almeno un parametro di selezione"));
+    const framework::EmployeeRangeCheck employees =
+        Dipendenti->check(framework::EmptyEnds::Refused);
+    if (!employees.ok) return warn(employees.message);
+    const PurgeDates dates = checkPurgeDates(FDat1->text(), FDat2->text());
+    if (!dates.message.isEmpty()) return warn(dates.message);
+    Elabora();
+    if (framework::corvaneM().ErrOp == 0) closeWindow();
+}
+
+void FrmAzzDatip::Elabora() {
+    const framework::EmployeeRangeCheck employees = framework::checkEmployeeRange(
+        false, Dipendenti->FDip1->text(), Dipendenti->FDip2->text(), framework::EmptyEnds::Refused);
+    const PurgeDates dates = checkPurgeDates(FDat1->text(), FDat2->text());
+    framework::corvaneM().ErrOp = 1;
+    if (!employees.ok || !dates.message.isEmpty()) return;
+    PurgeRequest request;
+    request.firstEmployee = employees.first;
+    request.lastEmployee = employees.last;
+    request.from = dates.from;
+    request.to = dates.to;
+    calculation::Elabora(database(framework::inCompany(CompanyDatabase)), request);
+}
+
+}  // namespace calculation

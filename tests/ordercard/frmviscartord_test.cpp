@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "calculation/orderhours.h"
@@ -17,9 +19,11 @@
 #include "common/forms/formtestenvironment.h"
 #include "data/database.h"
 #include "framework/corvanem.h"
+#include "framework/frmsetnomest.h"
 #include "framework/password.h"
 #include "framework/paths.h"
 #include "platform/dialogrunner.h"
+#include "platform/printer.h"
 
 using ordercard::FrmVisCartOrd;
 
@@ -86,6 +90,35 @@ TEST_F(FrmVisCartOrdTest, ListsTheOrderAndMovesALineBehindThePassword) {
     EXPECT_EQ(form->FTore->text(), "12,00");
     EXPECT_TRUE(env.surface.menuEnabled("mnuStampa"));
     env.saveScreenshot(*form, "/tmp/frmviscartord.png");
+
+    // The print: one printed row per pair, by day and employee.
+    std::filesystem::create_directories(env.area.dataArea() / "Reports");
+    std::filesystem::copy_file(
+        testing_support::resourcesDir() / "reports" / "Situazione ordine.rpt",
+        env.area.dataArea() / "Reports" / "Situazione ordine.rpt");
+    {
+        platform::TestPrinters printers({{"Laser"}}, false);
+        platform::DialogScript layout([](QDialog& d) {
+            auto& print = dynamic_cast<framework::FrmSetNomeSt&>(d);
+            const int index = print.CNome->findText("Situazione ordine");
+            EXPECT_GE(index, 0);
+            print.CNome->setCurrentIndex(index);
+            print.scegli(index);
+            print.OStampante->setChecked(true);
+            print.BConferma->click();
+            return 0;
+        });
+        form->Stampa();
+        ASSERT_EQ(form->Stampa1.layout().rows.size(), 3u);
+        EXPECT_EQ(form->Stampa1.layout().rows[1].mid(0, 6).join('|').toStdString(),
+                  "04/03/2024|1|Rossi|Mario|13.00|17.00");
+    }
+
+    // Only the right button offers the move.
+    framework::corvaneM().SpostaRigaIni = 0;
+    form->GriCart->selectRow(1);
+    form->GriCart_MouseDown(Qt::LeftButton, QPoint());
+    EXPECT_EQ(framework::corvaneM().SpostaRigaIni, 0);
 
     form->GriCart->selectRow(1);
     form->GriCart_MouseDown(Qt::RightButton, QPoint());

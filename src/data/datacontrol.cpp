@@ -1,16 +1,7 @@
 #include "data/datacontrol.h"
 
-#include <QAbstractSpinBox>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDate>
-#include <QDoubleSpinBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMetaProperty>
-#include <QPlainTextEdit>
-#include <QSpinBox>
-#include <QWidget>
 #include <algorithm>
 #include <vector>
 
@@ -54,18 +45,27 @@ QString displayText(const QVariant& v, Shown shown) {
     return v.toString();
 }
 
-// A masked box with nothing typed shows only its separators and blanks.
-bool isBlankMasked(const QLineEdit* edit) {
-    if (edit->inputMask().isEmpty()) return false;
-    const QString t = edit->text();
-    return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+std::vector<std::shared_ptr<const FieldAdapter>>& adapters() {
+    static std::vector<std::shared_ptr<const FieldAdapter>> list;
+    return list;
+}
+
+const FieldAdapter* adapterFor(const QObject* object) {
+    const auto& list = adapters();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->handles(object)) return it->get();
+    return nullptr;
 }
 
 }  // namespace
 
+void installFieldAdapter(std::shared_ptr<const FieldAdapter> adapter) {
+    adapters().push_back(std::move(adapter));
+}
+
 struct DataControl::Impl {
     struct Binding {
-        QPointer<QWidget> widget;
+        QPointer<QObject> widget;
         QString field;
         bool changed = false;
         QList<QMetaObject::Connection> connections;
@@ -93,49 +93,41 @@ struct DataControl::Impl {
 
     explicit Impl(DataControl* owner) : q(owner) {}
 
-    Binding* find(const QWidget* w) {
+    Binding* find(const QObject* w) {
         for (Binding& b : bindings)
             if (b.widget == w) return &b;
         return nullptr;
     }
 
-    void markChanged(const QWidget* w) {
+    void markChanged(const QObject* w) {
         if (filling) return;
         if (Binding* b = find(w)) b->changed = true;
     }
 
     void connectEdits(Binding& b) {
-        QWidget* w = b.widget;
-        auto mark = [this, w] { markChanged(w); };
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            b.connections << QObject::connect(e, &QLineEdit::textChanged, q, mark);
-        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-            b.connections << QObject::connect(c, &QCheckBox::stateChanged, q, mark);
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            b.connections << QObject::connect(c, &QComboBox::currentTextChanged, q, mark);
-            b.connections << QObject::connect(c, &QComboBox::editTextChanged, q, mark);
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            b.connections << QObject::connect(p, &QPlainTextEdit::textChanged, q, mark);
-        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
-            b.connections << QObject::connect(s, &QSpinBox::valueChanged, q, mark);
-        } else if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) {
-            b.connections << QObject::connect(s, &QDoubleSpinBox::valueChanged, q, mark);
-        } else if (!qobject_cast<QLabel*>(w)) {
-            // Any other widget: its user property and that property's change signal.
-            const QMetaProperty p = w->metaObject()->userProperty();
-            if (p.isValid() && p.hasNotifySignal())
-                b.connections << QObject::connect(
-                    w, p.notifySignal(), q,
-                    q->metaObject()->method(q->metaObject()->indexOfSlot("noteUserEdit()")));
+        QObject* w = b.widget;
+        if (const FieldAdapter* a = adapterFor(w)) {
+            b.connections << a->watch(w, q, [this, w] { markChanged(w); });
+            return;
         }
+        // Any other object: its user property and that property's change signal.
+        const QMetaProperty p = w->metaObject()->userProperty();
+        if (p.isValid() && p.hasNotifySignal())
+            b.connections << QObject::connect(
+                w, p.notifySignal(), q,
+                q->metaObject()->method(q->metaObject()->indexOfSlot("noteUserEdit()")));
     }
 
-    bool writable(const QWidget* w) const { return w && !qobject_cast<const QLabel*>(w); }
+    bool writable(const QObject* w) const {
+        if (!w) return false;
+        if (const FieldAdapter* a = adapterFor(w)) return a->value(w).has_value();
+        return true;
+    }
 
     // ---- filling ----
 
     void fill(Binding& b) {
-        QWidget* w = b.widget;
+        QObject* w = b.widget;
         if (!w) return;
         QVariant v;
         Shown shown = Shown::Plain;
@@ -143,27 +135,9 @@ struct DataControl::Impl {
             shown = shownAs(rs->fieldType(b.field));
             if (rs->editMode() == EditMode::AddPending || rs->hasCurrent()) v = rs->field(b.field);
         }
-        const bool null = !v.isValid() || v.isNull();
         filling = true;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(displayText(v, shown));
-        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-            c->setChecked(!null && v.toLongLong() != 0);
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            const QString text = displayText(v, shown);
-            if (c->isEditable()) {
-                c->setEditText(text);
-            } else {
-                c->setCurrentIndex(c->findText(text));
-            }
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            p->setPlainText(displayText(v, shown));
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(displayText(v, shown));
-        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
-            s->setValue(null ? s->minimum() : v.toInt());
-        } else if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) {
-            s->setValue(null ? s->minimum() : v.toDouble());
+        if (const FieldAdapter* a = adapterFor(w)) {
+            a->show(w, v, displayText(v, shown));
         } else {
             const QMetaProperty p = w->metaObject()->userProperty();
             if (p.isValid()) p.write(w, v);
@@ -178,25 +152,8 @@ struct DataControl::Impl {
 
     // ---- writing back ----
 
-    QVariant widgetValue(const QWidget* w) const {
-        if (auto* e = qobject_cast<const QLineEdit*>(w)) {
-            if (e->text().isEmpty() || isBlankMasked(e)) return {};
-            return e->text();
-        }
-        if (auto* c = qobject_cast<const QCheckBox*>(w)) {
-            if (c->checkState() == Qt::PartiallyChecked) return {};
-            return qlonglong(c->isChecked() ? -1 : 0);
-        }
-        if (auto* c = qobject_cast<const QComboBox*>(w)) {
-            const QString t = c->currentText();
-            return t.isEmpty() ? QVariant() : QVariant(t);
-        }
-        if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) {
-            const QString t = p->toPlainText();
-            return t.isEmpty() ? QVariant() : QVariant(t);
-        }
-        if (auto* s = qobject_cast<const QSpinBox*>(w)) return qlonglong(s->value());
-        if (auto* s = qobject_cast<const QDoubleSpinBox*>(w)) return s->value();
+    QVariant widgetValue(const QObject* w) const {
+        if (const FieldAdapter* a = adapterFor(w)) return a->value(w).value_or(QVariant());
         const QMetaProperty p = w->metaObject()->userProperty();
         return p.isValid() ? p.read(w) : QVariant();
     }
@@ -338,7 +295,7 @@ void DataControl::close() {
     if (had) emit recordsetReplaced();
 }
 
-void DataControl::bind(QWidget* widget, const QString& fieldName) {
+void DataControl::bind(QObject* widget, const QString& fieldName) {
     if (!widget) return;
     if (Impl::Binding* b = d_->find(widget)) {
         b->field = fieldName;
@@ -355,12 +312,12 @@ void DataControl::unbindAll() {
     d_->bindings.clear();
 }
 
-bool DataControl::dataChanged(QWidget* widget) const {
+bool DataControl::dataChanged(const QObject* widget) const {
     const Impl::Binding* b = d_->find(widget);
     return b && b->changed;
 }
 
-void DataControl::setDataChanged(QWidget* widget, bool changed) {
+void DataControl::setDataChanged(const QObject* widget, bool changed) {
     if (Impl::Binding* b = d_->find(widget)) b->changed = changed;
 }
 
@@ -401,7 +358,7 @@ void DataControl::movePrevious() {
 }
 
 void DataControl::noteUserEdit() {
-    d_->markChanged(qobject_cast<QWidget*>(sender()));
+    d_->markChanged(sender());
 }
 
 }  // namespace data

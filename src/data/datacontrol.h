@@ -1,34 +1,54 @@
 #pragma once
 
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "data/database.h"
 #include "data/recordset.h"
 
-class QWidget;
-
 namespace data {
 
+// How one kind of bound object (an entry field, a check box, ...) shows a
+// field's value and gives back what the user typed. The data layer knows
+// no widgets: the layer above installs one adapter per kind of widget
+// (framework/fieldwidgets.h). An object no adapter handles is shown and read
+// through its user property.
+class FieldAdapter {
+public:
+    virtual ~FieldAdapter() = default;
+    virtual bool handles(const QObject* object) const = 0;
+    // Shows a value; text is the value as the field's kind displays it
+    // (dates in the short-date format, decimals with the regional separator).
+    virtual void show(QObject* object, const QVariant& value, const QString& text) const = 0;
+    // The value to store (an invalid QVariant is Null); nullopt for an object
+    // that only shows (never written back).
+    virtual std::optional<QVariant> value(const QObject* object) const = 0;
+    // Calls edited on every change of the object's value.
+    virtual QList<QMetaObject::Connection> watch(QObject* object, QObject* context,
+                                                 std::function<void()> edited) const = 0;
+};
+// Adds an adapter; the one added last is asked first.
+void installFieldAdapter(std::shared_ptr<const FieldAdapter> adapter);
+
 // The data control of a form: a database file, a record source (table, saved
-// query or SELECT text), the recordset it opens, and the widgets bound to its
-// fields. Every move fills the bound widgets from the current row;
-// updateRecord() writes them back without any validation of its own.
+// query or SELECT text), the recordset it opens, and the objects (widgets)
+// bound to its fields. Every move fills the bound objects from the current
+// row; updateRecord() writes them back without any validation of its own.
 //
-// Bound widgets: QLineEdit (text; DATE fields shown in the short-date format,
-// empty text is Null), QCheckBox (Yes/No: -1 / 0), QComboBox (current text),
-// QPlainTextEdit, QLabel (read-only), QSpinBox / QDoubleSpinBox. A widget's
-// "changed" flag (dataChanged) is set when the user edits it and cleared when
-// it is filled from a row. A value that does not convert to its field's type
-// is a DbError 3426 on write-back.
+// A bound object's "changed" flag (dataChanged) is set when the user edits
+// it and cleared when it is filled from a row. A value that does not convert
+// to its field's type is a DbError 3426 on write-back.
 //
-// Like the original control, moving to another row first writes back the
-// bound widgets when any of them changed (and the current row is not a
-// pending new row).
+// Moving to another row first writes back the bound objects when any of
+// them changed (and the current row is not a pending new row).
 class DataControl : public QObject {
     Q_OBJECT
 public:
@@ -54,10 +74,10 @@ public:
     // Closes the recordset and the database (the form that owns it closes).
     void close();
 
-    void bind(QWidget* widget, const QString& fieldName);
+    void bind(QObject* object, const QString& fieldName);
     void unbindAll();
-    bool dataChanged(QWidget* widget) const;
-    void setDataChanged(QWidget* widget, bool changed);
+    bool dataChanged(const QObject* object) const;
+    void setDataChanged(const QObject* object, bool changed);
     bool anyDataChanged() const;
 
     // Writes the bound widgets into the current row (edit) or the pending new
@@ -81,7 +101,7 @@ signals:
     void recordsetReplaced();
 
 private slots:
-    // A bound widget of another kind changed its user property.
+    // A bound object without an adapter changed its user property.
     void noteUserEdit();
 
 private:

@@ -30,7 +30,7 @@ constexpr Bookmark NoBookmark = -1;
 // - Anything else (joins without a base, aggregates, DISTINCT, UNION) is a
 //   read-only snapshot.
 //
-// Dynaset behaviour kept from the original engine: a row added with
+// Dynaset behaviour: a row added with
 // addNew()+update() goes to the end of the recordset (lastModified()) until
 // the next requery(); after deleteCurrent() there is no current row until a
 // move, and moveNext() lands on the row after the deleted one; record count

@@ -47,7 +47,7 @@ std::optional<std::int32_t> parseWholeNumber(const QString& text);
 // A number as the regional settings show it, with the given decimals.
 QString formatNumber(double value, int decimals);
 
-// A number in a display format of the documents: '0' a digit always shown,
+// A number in a display format: '0' a digit always shown,
 // '#' a digit shown when significant, ',' in the whole part groups thousands,
 // '.' starts the decimals ("#,##0.00" gives 1.234,50 with Italian settings).
 QString formatNumberPattern(double value, const QString& pattern);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "framework/corvanem.h"
+#include "framework/fieldwidgets.h"
 #include "framework/formhooks.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
@@ -32,6 +33,7 @@ FormArchivio::FormArchivio(const QString& formName, QWidget* parent)
 
 FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
     : QWidget(parent), entry_(entry) {
+    installFieldWidgets();
     setObjectName(entry.form);
     setWindowTitle(entry.caption);
     applyCatalogue(*this, entry);

@@ -50,7 +50,7 @@ ProcedurePrint printOf(FormArchivio& form) {
     return printOwner == &form ? sharedPrint() : form.printSettings();
 }
 
-// Step 4 of the load and step 7 of the activation.
+// Load and activation start from the general print settings.
 void resetPrint() {
     auto& m = corvaneM();
     m.DefStampante = m.DefFont = m.DefDim = true;

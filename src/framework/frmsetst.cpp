@@ -167,27 +167,26 @@ void FrmSetSt::carica() {
     platform::SystemPrinter& p = platform::printer();
     const bool procedura = !m.ProcCorrente.isEmpty();
 
-    // 1. The name and the "Salvare" column.
+    // The name and the "Salvare" column.
     FNome->setText(procedura ? m.ProcCorrente : Generale);
     Label4->setVisible(procedura);
     for (QCheckBox* box : {FSSta, FSFon, FSDim}) box->setVisible(procedura);
 
-    // 2 and 4. The printer box and its list of the installed printers.
+    // The printer box and its list of the installed printers.
     const QString current = p.currentName();
     QString printer = procedura ? primoNonVuoto({m.StampanteProc, m.StampanteDef, current})
                                 : primoNonVuoto({m.StampanteDef, current});
     if (printer.isEmpty()) printer = iniziale;
     if (procedura && !m.DefStampante) FSSta->setChecked(true);
-    // 3.
     iniziale = current;
     Combo1->clear();
     Combo1->addItems(p.deviceNames());
     setPrinterText(printer);
 
-    // 5. The printer shown becomes current (the last of that name).
+    // The printer shown becomes current (the last of that name).
     selezionaPerNome(printer);
 
-    // 6 and 7.
+    // Its fonts and sizes.
     riempiFont();
     mostraFontDimensione();
     if (procedura) {

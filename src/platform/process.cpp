@@ -23,7 +23,7 @@ QString programFileName(const QString& exeName) {
     static const QLatin1StringView extension(".exe");
     if (!exeName.endsWith(extension, Qt::CaseInsensitive)) return exeName;
     const QString base = exeName.chopped(extension.size());
-    // One program and one updater, each named two ways by the documents.
+    // One program and one updater, each known by two names.
     static const std::array<std::pair<QLatin1StringView, QLatin1StringView>, 4> sameProgram{{
         {QLatin1StringView("Dorvi"), QLatin1StringView("Dorvi")},
         {QLatin1StringView("Corvane"), QLatin1StringView("Dorvi")},

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// The file name on this system of a program that the documents name with its
+// The file name on this system of a program known by its
 // ".exe" name: the extension goes (any letter case), and the names of the one
 // program ("Dorvi.exe", "Corvane.exe") and of the one updater ("Sempra.exe",
 // "Semprex.exe") come back as "Dorvi" and "Semprex". A name without ".exe"

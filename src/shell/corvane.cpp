@@ -25,6 +25,7 @@
 #include "framework/gridmodel.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
+#include "framework/waitcursor.h"
 #include "platform/messages.h"
 #include "platform/process.h"
 #include "shell/hello.h"
@@ -616,19 +617,15 @@ FormArchivio* Corvane::openWindow(const QString& form) const {
 }
 
 FormArchivio* Corvane::openProcedure(const QString& form) {
-    setWaitCursor(true);
+    framework::WaitCursor wait;
     FormArchivio* f = openWindow(form);
     if (f) {
         f->subWindow()->showNormal();
         mdi_->setActiveSubWindow(f->subWindow());
-        setWaitCursor(false);
         return f;
     }
     f = FormRegistry::instance().create(form);
-    if (!f) {
-        setWaitCursor(false);
-        return nullptr;
-    }
+    if (!f) return nullptr;
     QMdiSubWindow* sub = mdi_->addSubWindow(f);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(f->windowTitle());
@@ -638,7 +635,6 @@ FormArchivio* Corvane::openProcedure(const QString& form) {
         sub->show();
         mdi_->setActiveSubWindow(sub);
     }
-    setWaitCursor(false);
     return guard.data();
 }
 
@@ -900,9 +896,10 @@ void Corvane::sposta() {
 
 void Corvane::navigazione(void (*routine)()) {
     if (!formAttiva()) return;
-    setWaitCursor(true);
-    routine();
-    setWaitCursor(false);
+    {
+        framework::WaitCursor wait;
+        routine();
+    }
     mostraFormAttiva();
 }
 

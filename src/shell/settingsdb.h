@@ -9,7 +9,7 @@ namespace shell {
 // The settings database Impostazioni.mdb of the data area: users (Utenti),
 // denied procedures (Accessi) and named print layouts (Stampe). Every lookup
 // binds its values, so names with an apostrophe simply work; names compare
-// without regard to letter case, as the original engine did. Errors of the
+// without regard to letter case. Errors of the
 // engine are data::DbError.
 class SettingsDatabase {
 public:

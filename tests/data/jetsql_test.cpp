@@ -122,7 +122,7 @@ TEST_F(JetFunctions, ScalarFunctions) {
     }
 }
 
-TEST_F(JetFunctions, CriteriaAsThePartsWriteThem) {
+TEST_F(JetFunctions, CriteriaWrittenInJetSpelling) {
     struct Case {
         const char* where;
         int count;

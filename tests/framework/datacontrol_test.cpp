@@ -13,6 +13,7 @@
 #include "common/dberrors.h"
 #include "common/temparea.h"
 #include "data/database.h"
+#include "framework/fieldwidgets.h"
 
 using data::Database;
 using data::DataControl;
@@ -47,6 +48,7 @@ protected:
     QSpinBox reparto;
 
     void SetUp() override {
+        framework::installFieldWidgets();
         reparto.setRange(0, 99);
         dc.setDatabaseName(file);
         dc.setRecordSource("Select * from Persone Order By Num");

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDate>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,8 +16,28 @@
 #include "clockcards/carddatabase.h"
 #include "common/temparea.h"
 #include "data/database.h"
+#include "framework/frmsetnomest.h"
 
 namespace cardtest {
+
+// Answers the print-layout dialog: the layout by name, to the printer.
+inline int chooseLayout(QDialog& d, const QString& name) {
+    auto& layout = dynamic_cast<framework::FrmSetNomeSt&>(d);
+    const int index = layout.CNome->findText(name);
+    EXPECT_GE(index, 0) << name.toStdString();
+    layout.CNome->setCurrentIndex(index);
+    layout.scegli(index);
+    layout.OStampante->setChecked(true);
+    layout.BConferma->click();
+    return 0;
+}
+
+// Puts a report file delivered with the program into the data area.
+inline void installReport(const testing_support::TempArea& area, const char* file) {
+    std::filesystem::create_directories(area.dataArea() / "Reports");
+    std::filesystem::copy_file(testing_support::resourcesDir() / "reports" / file,
+                               area.dataArea() / "Reports" / file);
+}
 
 inline QDate day(const char* iso) {
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "clockcards/cardfixture.h"
 #include "common/forms/formtestenvironment.h"
 #include "data/database.h"
 #include "framework/frmsetnomest.h"
@@ -35,9 +36,7 @@ protected:
             QStringLiteral("INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, "
                            "Ordine, Progressivo, Ora, Minuti) VALUES (1, 1, '2024-03-04', 0, "
                            "24, 5, 0, 8, 0), (2, 3, '2024-03-05', 0, 24, 5, 0, 9, 0)"));
-        fs::create_directories(env.area.dataArea() / "Reports");
-        fs::copy_file(testing_support::resourcesDir() / "reports" / "Marcature e ore.rpt",
-                      env.area.dataArea() / "Reports" / "Marcature e ore.rpt");
+        cardtest::installReport(env.area, "Marcature e ore.rpt");
     }
     testing_support::FormTestEnvironment env;
 };
@@ -76,16 +75,8 @@ TEST_F(FrmStCartDipTest, OneCardPerEmployeeAfterOneSetUp) {
 
     form->FDat2->clear();
     platform::TestPrinters printers({{"Laser"}}, false);
-    platform::DialogScript script([](QDialog& d) {
-        auto& layout = dynamic_cast<framework::FrmSetNomeSt&>(d);
-        const int index = layout.CNome->findText("Marcature e ore");
-        EXPECT_GE(index, 0);
-        layout.CNome->setCurrentIndex(index);
-        layout.scegli(index);
-        layout.OStampante->setChecked(true);
-        layout.BConferma->click();
-        return 0;
-    });
+    platform::DialogScript script(
+        [](QDialog& d) { return cardtest::chooseLayout(d, QStringLiteral("Marcature e ore")); });
     env.messages.clear();
     form->SSConSel->click();
     EXPECT_TRUE(env.messages.empty()) << env.messages.texts().join('|').toStdString();

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "clockcards/cardfixture.h"
 #include "common/forms/formtestenvironment.h"
 #include "data/database.h"
 #include "framework/corvanem.h"
@@ -40,9 +41,7 @@ protected:
         db.exec(
             QStringLiteral("INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, "
                            "Ora1, Min1) VALUES (7, '2024-03-04', 24, 345, 0, '4', '41')"));
-        fs::create_directories(env.area.dataArea() / "Reports");
-        fs::copy_file(testing_support::resourcesDir() / "reports" / "Cartellino dipendente.rpt",
-                      env.area.dataArea() / "Reports" / "Cartellino dipendente.rpt");
+        cardtest::installReport(env.area, "Cartellino dipendente.rpt");
     }
     testing_support::FormTestEnvironment env;
 };
@@ -78,14 +77,7 @@ TEST_F(FrmVisCartDipTest, BuildsTheCardOfTheProcessingMonthAndPrintsIt) {
 
     platform::TestPrinters printers({{"Laser"}}, false);
     platform::DialogScript script([](QDialog& d) {
-        auto& layout = dynamic_cast<framework::FrmSetNomeSt&>(d);
-        const int index = layout.CNome->findText("Cartellino dipendente");
-        EXPECT_GE(index, 0);
-        layout.CNome->setCurrentIndex(index);
-        layout.scegli(index);
-        layout.OStampante->setChecked(true);
-        layout.BConferma->click();
-        return 0;
+        return cardtest::chooseLayout(d, QStringLiteral("Cartellino dipendente"));
     });
     form->Stampa();
     EXPECT_EQ(script.count(), 1);

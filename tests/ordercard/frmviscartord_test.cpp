@@ -16,6 +16,7 @@
 #include "calculation/orderhours.h"
 #include "calculation/pannellopassword.h"
 #include "calculation/spostaord.h"
+#include "clockcards/cardfixture.h"
 #include "common/forms/formtestenvironment.h"
 #include "data/database.h"
 #include "framework/corvanem.h"
@@ -92,21 +93,11 @@ TEST_F(FrmVisCartOrdTest, ListsTheOrderAndMovesALineBehindThePassword) {
     env.saveScreenshot(*form, "/tmp/frmviscartord.png");
 
     // The print: one printed row per pair, by day and employee.
-    std::filesystem::create_directories(env.area.dataArea() / "Reports");
-    std::filesystem::copy_file(
-        testing_support::resourcesDir() / "reports" / "Situazione ordine.rpt",
-        env.area.dataArea() / "Reports" / "Situazione ordine.rpt");
+    cardtest::installReport(env.area, "Situazione ordine.rpt");
     {
         platform::TestPrinters printers({{"Laser"}}, false);
         platform::DialogScript layout([](QDialog& d) {
-            auto& print = dynamic_cast<framework::FrmSetNomeSt&>(d);
-            const int index = print.CNome->findText("Situazione ordine");
-            EXPECT_GE(index, 0);
-            print.CNome->setCurrentIndex(index);
-            print.scegli(index);
-            print.OStampante->setChecked(true);
-            print.BConferma->click();
-            return 0;
+            return cardtest::chooseLayout(d, QStringLiteral("Situazione ordine"));
         });
         form->Stampa();
         ASSERT_EQ(form->Stampa1.layout().rows.size(), 3u);

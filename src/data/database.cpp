@@ -43,8 +43,13 @@ DbError makeDbError(int code, int extended, const QString& message) {
             return DbError(err::NotUpdatable,
                            QStringLiteral("Database o oggetto di sola lettura (%1)").arg(message));
         case SQLITE_ERROR:
-            if (message.contains(QLatin1String("no such table")))
-                return DbError(err::NoSuchTable, message);
+            if (const qsizetype at = message.indexOf(QLatin1String("no such table: ")); at >= 0) {
+                // The user sees the name of what is missing, not the statement.
+                QString name = message.mid(at + 15).section(QLatin1Char(' '), 0, 0);
+                if (name.startsWith(QLatin1String("main."))) name = name.mid(5);
+                return DbError(err::NoSuchTable,
+                               QStringLiteral("Tabella o query '%1' non trovata").arg(name));
+            }
             if (message.contains(QLatin1String("no such column")))
                 return DbError(err::NoSuchField, message);
             if (message.contains(QLatin1String("mismatch")))
@@ -63,7 +68,7 @@ DbError makeDbError(int code, int extended, const QString& message) {
 
 // ---- Statement ---------------------------------------------------------------
 
-Statement::Statement(Database& db, const QString& sql, bool translateJet) : db_(&db) {
+Statement::Statement(Database& db, const QString& sql, bool translateJet) {
     const QByteArray text = (translateJet ? translateJetSql(sql) : sql).toUtf8();
     const int rc =
         sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, nullptr);
@@ -79,21 +84,26 @@ Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+Statement::Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(stmt_);
-        db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
     }
     return *this;
 }
 
 namespace {
-void check(Database* db, int rc) {
-    if (rc != SQLITE_OK) db->raise(rc);
+// The error of the connection a statement belongs to (taken from the
+// statement itself, so it holds wherever the Database object has moved).
+[[noreturn]] void raiseFor(sqlite3_stmt* stmt, int rc) {
+    sqlite3* connection = sqlite3_db_handle(stmt);
+    throw makeDbError(rc, connection ? sqlite3_extended_errcode(connection) : rc,
+                      connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString());
+}
+void check(sqlite3_stmt* stmt, int rc) {
+    if (rc != SQLITE_OK) raiseFor(stmt, rc);
 }
 }  // namespace
 
@@ -120,7 +130,7 @@ Statement& Statement::bind(int index, const QVariant& value) {
                             value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         case QMetaType::QByteArray: {
             const QByteArray b = value.toByteArray();
-            check(db_,
+            check(stmt_,
                   sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT));
             return *this;
         }
@@ -130,17 +140,17 @@ Statement& Statement::bind(int index, const QVariant& value) {
 }
 
 Statement& Statement::bindInt(int index, std::int64_t value) {
-    check(db_, sqlite3_bind_int64(stmt_, index, value));
+    check(stmt_, sqlite3_bind_int64(stmt_, index, value));
     return *this;
 }
 
 Statement& Statement::bindDouble(int index, double value) {
-    check(db_, sqlite3_bind_double(stmt_, index, value));
+    check(stmt_, sqlite3_bind_double(stmt_, index, value));
     return *this;
 }
 
 Statement& Statement::bindText(int index, std::string_view utf8) {
-    check(db_, sqlite3_bind_text(stmt_, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
+    check(stmt_, sqlite3_bind_text(stmt_, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
@@ -150,7 +160,7 @@ Statement& Statement::bindText(int index, const QString& value) {
 }
 
 Statement& Statement::bindNull(int index) {
-    check(db_, sqlite3_bind_null(stmt_, index));
+    check(stmt_, sqlite3_bind_null(stmt_, index));
     return *this;
 }
 
@@ -163,8 +173,9 @@ bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    const int extended = sqlite3_extended_errcode(db_->handle());
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
+    sqlite3* connection = sqlite3_db_handle(stmt_);
+    const int extended = sqlite3_extended_errcode(connection);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
     sqlite3_reset(stmt_);
     throw makeDbError(rc, extended, message);
 }
@@ -326,10 +337,11 @@ void Database::close() {
 }
 
 void Database::raise(int rc, const QString& context) const {
-    QString message =
+    const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database chiuso");
-    if (!context.isEmpty()) message += QStringLiteral(" [") + context + QLatin1Char(']');
-    throw makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc, message);
+    const DbError e = makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc, message);
+    if (context.isEmpty() || e.number() == err::NoSuchTable) throw e;
+    throw DbError(e.number(), e.description() + QStringLiteral(" [") + context + QLatin1Char(']'));
 }
 
 void Database::exec(const QString& sql, const QVariantList& params) {

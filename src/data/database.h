@@ -20,7 +20,8 @@ namespace data {
 class Database;
 
 // A prepared statement. Parameters are 1-based as in SQLite; columns 0-based.
-// A statement belongs to its Database and must not outlive it.
+// A statement belongs to the connection of its Database (which may be moved)
+// and must not outlive it.
 class Statement {
 public:
     Statement() = default;
@@ -60,7 +61,6 @@ public:
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
-    Database* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
 };
 

@@ -5,16 +5,15 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "data/regional.h"
+#include "data/sqllexer.h"
 
 namespace data {
 
 namespace {
-
-bool isIdentChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
 
 // #m/d/yyyy#, #yyyy-mm-dd# (optionally with a time) as Jet wrote date literals.
 QString dateLiteral(const QString& body) {
@@ -32,90 +31,51 @@ QString dateLiteral(const QString& body) {
     return {};
 }
 
-bool followedByParen(const QString& sql, qsizetype j) {
-    while (j < sql.size() && sql.at(j).isSpace()) ++j;
-    return j < sql.size() && sql.at(j) == QLatin1Char('(');
-}
-
 }  // namespace
 
 QString translateJetSql(const QString& sql) {
+    const std::vector<SqlToken> tokens = tokenizeSql(sql);
     QString out;
     out.reserve(sql.size() + 16);
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
-            c == QLatin1Char('`')) {
-            // Copy a quoted literal or identifier as written.
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == close) {
-                    if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('#')) {
-            const qsizetype j = sql.indexOf(QLatin1Char('#'), i + 1);
-            if (j > i) {
-                const QString lit = dateLiteral(sql.mid(i + 1, j - i - 1));
-                if (!lit.isEmpty()) {
-                    out += lit;
-                    i = j + 1;
-                    continue;
-                }
-            }
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('&')) {
+    qsizetype copied = 0;  // the text before this position is in out
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const SqlToken& t = tokens[k];
+        if (t.begin < copied) continue;  // inside a date literal already written
+        // Blanks and comments between tokens stay as written.
+        out += QStringView(sql).mid(copied, t.begin - copied);
+        copied = t.end;
+        const QStringView text = QStringView(sql).mid(t.begin, t.end - t.begin);
+        if (t.type == SqlToken::Symbol && text == QLatin1String("&")) {
             out += QStringLiteral("||");
-            ++i;
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            qsizetype j = i;
-            while (j < n && isIdentChar(sql.at(j))) ++j;
-            const QString word = sql.mid(i, j - i);
-            const bool qualified = (i > 0 && sql.at(i - 1) == QLatin1Char('.')) ||
-                                   (j < n && sql.at(j) == QLatin1Char('.'));
-            if (!qualified && word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        } else if (t.type == SqlToken::Symbol && text == QLatin1String("#")) {
+            const qsizetype close = sql.indexOf(QLatin1Char('#'), t.begin + 1);
+            const QString literal = close > t.begin
+                                        ? dateLiteral(sql.mid(t.begin + 1, close - t.begin - 1))
+                                        : QString();
+            out += literal.isEmpty() ? text.toString() : literal;
+            if (!literal.isEmpty()) copied = close + 1;
+        } else if (t.type == SqlToken::Word) {
+            const bool qualified = (t.begin > 0 && sql.at(t.begin - 1) == QLatin1Char('.')) ||
+                                   (t.end < sql.size() && sql.at(t.end) == QLatin1Char('.'));
+            const bool call =
+                k + 1 < tokens.size() && tokenText(sql, tokens[k + 1]) == QLatin1String("(");
+            if (qualified)
+                out += text;
+            else if (isWord(sql, t, "true"))
                 out += QStringLiteral("-1");
-            else if (!qualified && word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            else if (isWord(sql, t, "false"))
                 out += QStringLiteral("0");
-            else if (!qualified && word.compare(QLatin1String("mod"), Qt::CaseInsensitive) == 0)
+            else if (isWord(sql, t, "mod"))
                 out += QStringLiteral("%");
-            else if (!qualified && followedByParen(sql, j) &&
-                     (word.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0 ||
-                      word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0))
-                out += QStringLiteral("Jet") + word;  // LEFT and RIGHT are join keywords
+            else if (call && (isWord(sql, t, "left") || isWord(sql, t, "right")))
+                out += QStringLiteral("Jet") + text.toString();  // LEFT and RIGHT are join keywords
             else
-                out += word;
-            i = j;
-            continue;
+                out += text;
+        } else {
+            out += text;
         }
-        if (c.isDigit()) {
-            // Numbers are copied whole, so 1e5 or 12abc stay one token.
-            qsizetype j = i;
-            while (j < n && (isIdentChar(sql.at(j)) || sql.at(j) == QLatin1Char('.'))) ++j;
-            out += sql.mid(i, j - i);
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
     }
+    out += QStringView(sql).mid(copied);
     return out;
 }
 
@@ -125,34 +85,52 @@ int compareNoCase(const QString& a, const QString& b) {
 
 namespace {
 
-bool likeAt(const QString& p, qsizetype pi, const QString& t, qsizetype ti) {
-    while (pi < p.size()) {
-        const QChar pc = p.at(pi);
+// One element of a Like pattern; each but * stands for exactly one character.
+struct LikeElement {
+    enum Kind { Star, Any, Digit, Class, Char } kind;
+    QChar c;      // Char
+    QString set;  // Class: its characters and ranges (a-z)
+    bool negate = false;
+};
+
+// The elements of a pattern; nothing when a class is not closed (such a
+// pattern matches nothing).
+std::optional<std::vector<LikeElement>> compileLike(const QString& p) {
+    std::vector<LikeElement> out;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar pc = p.at(i);
         if (pc == QLatin1Char('*')) {
-            while (pi < p.size() && p.at(pi) == QLatin1Char('*')) ++pi;
-            if (pi == p.size()) return true;
-            for (qsizetype k = ti; k <= t.size(); ++k)
-                if (likeAt(p, pi, t, k)) return true;
-            return false;
+            if (out.empty() || out.back().kind != LikeElement::Star)
+                out.push_back({LikeElement::Star, {}, {}});
+        } else if (pc == QLatin1Char('?')) {
+            out.push_back({LikeElement::Any, {}, {}});
+        } else if (pc == QLatin1Char('#')) {
+            out.push_back({LikeElement::Digit, {}, {}});
+        } else if (pc == QLatin1Char('[')) {
+            const qsizetype close = p.indexOf(QLatin1Char(']'), i + 1);
+            if (close < 0) return std::nullopt;
+            LikeElement e{LikeElement::Class, {}, p.mid(i + 1, close - i - 1)};
+            if (e.set.startsWith(QLatin1Char('!'))) e.negate = true, e.set.remove(0, 1);
+            out.push_back(std::move(e));
+            i = close;
+        } else {
+            out.push_back({LikeElement::Char, pc, {}});
         }
-        if (ti >= t.size()) return false;
-        const QChar tc = t.at(ti);
-        if (pc == QLatin1Char('?')) {
-            ++pi, ++ti;
-            continue;
-        }
-        if (pc == QLatin1Char('#')) {
-            if (!tc.isDigit()) return false;
-            ++pi, ++ti;
-            continue;
-        }
-        if (pc == QLatin1Char('[')) {
-            const qsizetype close = p.indexOf(QLatin1Char(']'), pi + 1);
-            if (close < 0) return false;  // malformed class matches nothing
-            QString set = p.mid(pi + 1, close - pi - 1);
-            bool negate = false;
-            if (set.startsWith(QLatin1Char('!'))) negate = true, set.remove(0, 1);
+    }
+    return out;
+}
+
+bool matchesOne(const LikeElement& e, QChar tc) {
+    switch (e.kind) {
+        case LikeElement::Any:
+            return true;
+        case LikeElement::Digit:
+            return tc.isDigit();
+        case LikeElement::Char:
+            return e.c == tc;
+        case LikeElement::Class: {
             bool hit = false;
+            const QString& set = e.set;
             for (qsizetype k = 0; k < set.size(); ++k) {
                 if (k + 2 < set.size() && set.at(k + 1) == QLatin1Char('-')) {
                     if (tc >= set.at(k) && tc <= set.at(k + 2)) hit = true;
@@ -161,14 +139,41 @@ bool likeAt(const QString& p, qsizetype pi, const QString& t, qsizetype ti) {
                     hit = true;
                 }
             }
-            if (hit == negate) return false;
-            pi = close + 1, ++ti;
-            continue;
+            return hit != e.negate;
         }
-        if (pc != tc) return false;
-        ++pi, ++ti;
+        case LikeElement::Star:
+            break;
     }
-    return ti == t.size();
+    return false;
+}
+
+// Every element but * takes one character, so a mismatch only ever resumes
+// after the last *, one character further on: time linear in the text times
+// the pattern, whatever the pattern.
+bool likeMatch(const QString& pattern, const QString& t) {
+    const std::optional<std::vector<LikeElement>> compiled = compileLike(pattern);
+    if (!compiled) return false;
+    const std::vector<LikeElement>& e = *compiled;
+    constexpr size_t none = size_t(-1);
+    size_t pi = 0;
+    size_t star = none;
+    qsizetype ti = 0;
+    qsizetype resume = 0;
+    while (ti < t.size()) {
+        if (pi < e.size() && e[pi].kind == LikeElement::Star) {
+            star = pi++;
+            resume = ti;
+        } else if (pi < e.size() && matchesOne(e[pi], t.at(ti))) {
+            ++pi, ++ti;
+        } else if (star != none) {
+            pi = star + 1;
+            ti = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (pi < e.size() && e[pi].kind == LikeElement::Star) ++pi;
+    return pi == e.size();
 }
 
 }  // namespace
@@ -177,9 +182,8 @@ bool jetLike(const QString& pattern, const QString& text) {
     const QString p = pattern.toCaseFolded();
     const QString t = text.toCaseFolded();
     // Classes keep their letters as typed when they hold ranges like [a-zA-Z].
-    if (pattern.contains(QLatin1Char('[')))
-        return likeAt(pattern, 0, text, 0) || likeAt(p, 0, t, 0);
-    return likeAt(p, 0, t, 0);
+    if (pattern.contains(QLatin1Char('['))) return likeMatch(pattern, text) || likeMatch(p, t);
+    return likeMatch(p, t);
 }
 
 double vbVal(const QString& text) {

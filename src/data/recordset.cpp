@@ -18,6 +18,7 @@
 
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "data/sqllexer.h"
 #include "data/wholenumber.h"
 
 namespace data {
@@ -29,99 +30,7 @@ constexpr qsizetype kBatchRows = 512;
 
 // ---- SQL text scanning ---------------------------------------------------------
 
-struct Token {
-    enum Type { Word, Ident, String, Number, Param, Symbol } type;
-    qsizetype begin;
-    qsizetype end;
-    int depth;  // parenthesis depth the token stands at
-};
-
-std::vector<Token> tokenize(const QString& sql) {
-    std::vector<Token> out;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    int depth = 0;
-    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n')) ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = e < 0 ? n : e + 2;
-            continue;
-        }
-        const qsizetype start = i;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
-            c == QLatin1Char('`')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == close) {
-                    if (close != QLatin1Char(']') && i + 1 < n && sql.at(i + 1) == close) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            i = std::min(i + 1, n);
-            out.push_back({c == QLatin1Char('\'') ? Token::String : Token::Ident, start, i, depth});
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            while (i < n && isWordChar(sql.at(i))) ++i;
-            out.push_back({Token::Word, start, i, depth});
-            continue;
-        }
-        if (c.isDigit()) {
-            while (i < n && (isWordChar(sql.at(i)) || sql.at(i) == QLatin1Char('.'))) ++i;
-            out.push_back({Token::Number, start, i, depth});
-            continue;
-        }
-        if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('@') ||
-            c == QLatin1Char('$')) {
-            ++i;
-            while (i < n && isWordChar(sql.at(i))) ++i;
-            if (c == QLatin1Char('?') || i > start + 1) {
-                out.push_back({Token::Param, start, i, depth});
-                continue;
-            }
-        }
-        if (c == QLatin1Char('(')) {
-            out.push_back({Token::Symbol, start, start + 1, depth});
-            ++depth;
-            i = start + 1;
-            continue;
-        }
-        if (c == QLatin1Char(')')) {
-            depth = std::max(0, depth - 1);
-            out.push_back({Token::Symbol, start, start + 1, depth});
-            i = start + 1;
-            continue;
-        }
-        out.push_back({Token::Symbol, start, start + 1, depth});
-        i = start + 1;
-    }
-    return out;
-}
-
-QString tokenText(const QString& sql, const Token& t) {
-    return sql.mid(t.begin, t.end - t.begin);
-}
-
-bool isWord(const QString& sql, const Token& t, const char* word) {
-    return t.type == Token::Word && QStringView(sql)
-                                            .mid(t.begin, t.end - t.begin)
-                                            .compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
+using Token = SqlToken;
 
 // The name an identifier token stands for, without its quotes.
 QString unquote(const QString& sql, const Token& t) {
@@ -524,7 +433,7 @@ struct Recordset::Impl {
 
     QString sourceAsSelect(const QString& text) const {
         const QString sql = stripSemicolon(translateJetSql(text));
-        const auto t = tokenize(sql);
+        const auto t = tokenizeSql(sql);
         if (isBareName(sql, t)) return QStringLiteral("SELECT * FROM ") + sql;
         return sql;
     }
@@ -532,7 +441,7 @@ struct Recordset::Impl {
     // Looks at the source and decides whether it is a dynaset over a base table.
     bool analyse(const QString& text) {
         const QString sql = stripSemicolon(translateJetSql(text));
-        const auto t = tokenize(sql);
+        const auto t = tokenizeSql(sql);
         if (t.empty()) throw DbError(err::SyntaxError, QStringLiteral("Origine record vuota"));
         if (isBareName(sql, t)) {
             snapshotSql = QStringLiteral("SELECT * FROM ") + sql;

@@ -59,6 +59,36 @@ TEST_F(DatabaseTest, EngineErrorsCarryJetNumbers) {
     EXPECT_EQ(errorOf([&] { Database missing(area.company() / "Manca.mdb"); }), err::FileNotFound);
 }
 
+TEST_F(DatabaseTest, AMissingTableOrQueryIsNamedNotItsStatement) {
+    Database db(file);
+    for (const char* sql :
+         {"Select Num from Nessuna Where Cognome = 'segreto'",
+          "Select * from Persone Inner Join Nessuna On Nessuna.Num = Persone.Num"}) {
+        try {
+            db.prepare(sql);
+            ADD_FAILURE() << sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::NoSuchTable);
+            EXPECT_EQ(e.description(), "Tabella o query 'Nessuna' non trovata") << sql;
+        }
+    }
+}
+
+TEST_F(DatabaseTest, CachedStatementsFollowAMovedDatabase) {
+    Database first(file);
+    first.cached("INSERT INTO Persone (Num, Cognome) VALUES (?, ?)").bindAll({7, "Verdi"}).run();
+    Database moved(std::move(first));
+    auto insert = [&](Database& db, int num, const char* name) {
+        db.cached("INSERT INTO Persone (Num, Cognome) VALUES (?, ?)").bindAll({num, name}).run();
+    };
+    EXPECT_EQ(errorOf([&] { insert(moved, 7, "Neri"); }), err::DuplicateKey);
+    Database assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(errorOf([&] { insert(assigned, 8, "verdi"); }), err::DuplicateKey);
+    insert(assigned, 8, "Neri");
+    EXPECT_EQ(assigned.scalar("Select count(*) from Persone").toInt(), 5);
+}
+
 TEST_F(DatabaseTest, LockedDatabaseIsTheLockError) {
     Database holder(file);
     holder.begin();

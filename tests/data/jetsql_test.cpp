@@ -28,6 +28,12 @@ TEST(JetSql, Translation) {
         {"Nome like 'D''A*'", "Nome like 'D''A*'"},
         {"T.True = 1", "T.True = 1"},
         {"[Nome & Cognome] = 1", "[Nome & Cognome] = 1"},
+        {"Left (Nome, 2)", "JetLeft (Nome, 2)"},
+        // Comments are copied as written, apostrophes included, and hide nothing.
+        {"Select /* l'ordine */ True, 'a&b' from T", "Select /* l'ordine */ -1, 'a&b' from T"},
+        {"Select x -- l'ordine\n, True & 'a&b'", "Select x -- l'ordine\n, -1 || 'a&b'"},
+        {"Select 1 /* #1/2/2004# & True */", "Select 1 /* #1/2/2004# & True */"},
+        {"Data = #1/2/2004 10:30# Or Data = #x#", "Data = '2004-01-02' Or Data = #x#"},
     };
     for (const auto& c : cases) EXPECT_EQ(data::translateJetSql(c.jet), QString(c.sqlite)) << c.jet;
 }
@@ -46,6 +52,13 @@ TEST(JetSql, LikePatterns) {
         {"*[a-zA-Z]*", "123", false}, {"[!a]*", "bx", true},
         {"ÈR*", "èrba", true},        {"100%", "100%", true},
         {"a_b", "axb", false},        {"*", "", true},
+        {"*a*b", "aab", true},        {"*a*b", "aba", false},
+        {"a*?c", "abbc", true},       {"a*?c", "ac", false},
+        {"*ab*ab", "abxab", true},    {"*ab*ab", "abab", true},
+        {"*[0-9]#", "x12", true},     {"*[0-9]#", "x1a2", false},
+        {"[a-z", "[a-z", false},      {"**?", "x", true},
+        // Many stars against a text they do not match (the old matcher took seconds).
+        {"*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(data::jetLike(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;

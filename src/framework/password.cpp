@@ -14,15 +14,13 @@
 #include "framework/corvanem.h"
 #include "framework/layout.h"
 #include "platform/dialogrunner.h"
+#include "platform/messages.h"
 
 namespace framework {
 
 namespace {
 
-// The program's password, stored at installation (only its digest is kept).
-const QString PasswordIniziale = QStringLiteral("QK7258");
-
-constexpr int Iterazioni = 100000;
+constexpr int Iterazioni = IterazioniPassword;
 constexpr int LunghezzaImpronta = 32;
 constexpr int LunghezzaSale = 16;
 const QString Schema = QStringLiteral("pbkdf2-sha256");
@@ -64,70 +62,90 @@ bool stessiByte(const QByteArray& a, const QByteArray& b) {
     return diff == 0;
 }
 
+// A stored password that can be checked: a salt, an iteration count no
+// higher than the program's own and a digest of the right length.
 struct Registrata {
     QByteArray sale;
     int iterazioni = 0;
     QByteArray impronta;
 };
 
+std::optional<Registrata> interpreta(const QString& sale, const QString& impronta) {
+    const QStringList parts = impronta.split(QLatin1Char('$'));
+    if (parts.size() != 3 || parts[0] != Schema) return std::nullopt;
+    bool ok = false;
+    Registrata r{QByteArray::fromHex(sale.toLatin1()), parts[1].toInt(&ok),
+                 QByteArray::fromHex(parts[2].toLatin1())};
+    // A count above the program's own would only make each check take longer.
+    if (!ok || r.iterazioni < 1 || r.iterazioni > Iterazioni || r.sale.size() != LunghezzaSale ||
+        r.impronta.size() != LunghezzaImpronta)
+        return std::nullopt;
+    return r;
+}
+
+// Reads without writing anything: a missing table or record is no password.
 std::optional<Registrata> leggi(data::Database& settings, const QString& chiave) {
     if (!settings.tableExists(QStringLiteral("Parole"))) return std::nullopt;
     data::Statement st = settings.prepare(
         QStringLiteral("SELECT Sale, Impronta FROM Parole WHERE Chiave = ?"), false);
     st.bind(1, chiave);
     if (!st.step()) return std::nullopt;
-    Registrata r;
-    r.sale = QByteArray::fromHex(st.columnText(0).toLatin1());
-    const QStringList parts = st.columnText(1).split(QLatin1Char('$'));
-    if (parts.size() != 3 || parts[0] != Schema) return Registrata{};
-    r.iterazioni = parts[1].toInt();
-    r.impronta = QByteArray::fromHex(parts[2].toLatin1());
-    return r;
+    return interpreta(st.columnText(0), st.columnText(1));
 }
+
+const QString NonVerificabile = QStringLiteral(
+    "La password non puo' essere verificata: le impostazioni non contengono una password "
+    "valida. Reinstallare le impostazioni o rivolgersi all'amministratore.");
 
 }  // namespace
 
-void impostaPassword(data::Database& settings, const QString& password, const QString& chiave) {
+QString improntaPassword(const QString& password, int iterazioni) {
     QByteArray sale(LunghezzaSale, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sale.data()),
                                           LunghezzaSale / 4);
-    const QByteArray impronta = pbkdf2(password.toUtf8(), sale, Iterazioni);
+    const QByteArray impronta = pbkdf2(password.toUtf8(), sale, iterazioni);
+    return QStringLiteral("%1 %2$%3$%4")
+        .arg(QString::fromLatin1(sale.toHex()), Schema)
+        .arg(iterazioni)
+        .arg(QString::fromLatin1(impronta.toHex()));
+}
+
+bool registraImpronta(data::Database& settings, const QString& registrazione,
+                      const QString& chiave) {
+    const QStringList parts = registrazione.trimmed().split(QLatin1Char(' '));
+    if (parts.size() != 2 || !interpreta(parts[0], parts[1])) return false;
     settings.exec(CreaTabella);
     settings.exec(QStringLiteral("INSERT OR REPLACE INTO Parole (Chiave, Sale, Impronta) "
                                  "VALUES (?, ?, ?)"),
-                  {chiave, QString::fromLatin1(sale.toHex()),
-                   QStringLiteral("%1$%2$%3")
-                       .arg(Schema)
-                       .arg(Iterazioni)
-                       .arg(QString::fromLatin1(impronta.toHex()))});
+                  {chiave, parts[0], parts[1]});
+    return true;
 }
 
-void seminaPassword(const std::filesystem::path& impostazioniMdb) {
-    data::Database settings(impostazioniMdb);
-    if (!leggi(settings, ChiavePassword)) impostaPassword(settings, PasswordIniziale);
+void impostaPassword(data::Database& settings, const QString& password, const QString& chiave) {
+    registraImpronta(settings, improntaPassword(password), chiave);
 }
 
-bool verificaPassword(data::Database& settings, const QString& testo, const QString& chiave) {
-    std::optional<Registrata> r = leggi(settings, chiave);
-    if (!r && chiave == ChiavePassword) {
-        impostaPassword(settings, PasswordIniziale, chiave);
-        r = leggi(settings, chiave);
-    }
-    if (!r || r->iterazioni < 1 || r->iterazioni > 10000000 || r->sale.isEmpty() ||
-        r->impronta.size() != LunghezzaImpronta)
-        return false;
-    return stessiByte(pbkdf2(testo.toUtf8(), r->sale, r->iterazioni), r->impronta);
+PasswordCheck controllaPassword(data::Database& settings, const QString& testo,
+                                const QString& chiave) {
+    const std::optional<Registrata> r = leggi(settings, chiave);
+    if (!r) return PasswordCheck::NotStored;
+    return stessiByte(pbkdf2(testo.toUtf8(), r->sale, r->iterazioni), r->impronta)
+               ? PasswordCheck::Right
+               : PasswordCheck::Wrong;
 }
 
 bool verificaPassword(const QString& testo) {
+    PasswordCheck esito = PasswordCheck::NotStored;
     try {
         data::Database settings(corvaneM().DirDati / "Impostazioni.mdb");
-        return verificaPassword(settings, testo);
+        esito = controllaPassword(settings, testo);
     } catch (const data::DbError& e) {
         qWarning() << "password not checked, the settings database cannot be read:"
                    << e.description();
-        return false;
     }
+    if (esito == PasswordCheck::NotStored)
+        platform::tell(QString(), NonVerificabile, platform::Icon::Critical);
+    return esito == PasswordCheck::Right;
 }
 
 Password::Password(QWidget* parent) : QDialog(parent) {

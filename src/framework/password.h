@@ -5,10 +5,12 @@
 //
 // The password is a setting: table Parole of the settings database keeps, per
 // key, a random salt and a PBKDF2-HMAC-SHA256 digest of it ("pbkdf2-sha256$
-// <iterations>$<hex>"), never the password itself. The installation seeds it
-// with the program's password; a typed text is compared with the stored
-// digest in constant time. Neither the typed text nor the password is ever
-// shown or logged.
+// <iterations>$<hex>"), never the password itself. The installation kit ships
+// the settings database with the digest made when the program was built (no
+// clear copy exists in the program or its files); a typed text is compared
+// with the stored digest in constant time. Neither the typed text nor the
+// password is ever shown or logged. Checking never writes: a settings
+// database without a valid digest refuses every text.
 
 #include <QDialog>
 #include <QString>
@@ -26,22 +28,36 @@ namespace framework {
 // The key of the password of the destructive commands in Parole.
 inline const QString ChiavePassword = QStringLiteral("Comandi distruttivi");
 
+// The iteration count of new digests; a stored count above it is refused.
+inline constexpr int IterazioniPassword = 100000;
+
+// A new random salt and the digest of the password with it, as one line:
+// "<salt hex> pbkdf2-sha256$<iterations>$<digest hex>".
+QString improntaPassword(const QString& password, int iterazioni = IterazioniPassword);
+
+// Stores such a line under the key (replacing the old one; the table is made
+// when missing). False, and nothing written, when the line is not a valid
+// one. Throws data::DbError.
+bool registraImpronta(data::Database& settings, const QString& registrazione,
+                      const QString& chiave = ChiavePassword);
+
 // Stores the digest of a new password under the key (replacing the old one).
 // Throws data::DbError.
 void impostaPassword(data::Database& settings, const QString& password,
                      const QString& chiave = ChiavePassword);
 
-// The installation's seeding: when the settings database holds no password
-// under the key, the program's own password is stored (the table is made
-// when missing). Throws data::DbError.
-void seminaPassword(const std::filesystem::path& impostazioniMdb);
+enum class PasswordCheck { Right, Wrong, NotStored };
 
-// True only when the text is exactly the stored password (letter case
-// counts, nothing is trimmed). A database without a stored password is
-// seeded first; one that cannot be read gives false.
+// Right only when the text is exactly the stored password (letter case
+// counts, nothing is trimmed); NotStored when the table, the record or a
+// valid digest is missing. Reads only. Throws data::DbError.
+PasswordCheck controllaPassword(data::Database& settings, const QString& testo,
+                                const QString& chiave = ChiavePassword);
+
+// The check against the settings database of the data area: true only for
+// the right text. When the password cannot be checked (no settings database,
+// no valid digest) it refuses and says so in a message.
 bool verificaPassword(const QString& testo);
-bool verificaPassword(data::Database& settings, const QString& testo,
-                      const QString& chiave = ChiavePassword);
 
 // The password dialog ("Password"): one box that shows "*" for each
 // character, and "OK" (Enter). PasswordOk is false when it opens and true

@@ -1,7 +1,5 @@
 #include "shell/installa.h"
 
-#include "data/dberror.h"
-#include "framework/password.h"
 #include "platform/process.h"
 #include "shell/fileops.h"
 
@@ -112,13 +110,6 @@ RunError installa(const InstallPlaces& places) {
     for (const char* db :
          {"Ditte.mdb", "Manutenzione.mdb", "Impostazioni.mdb", "Messaggi.mdb", "TipiTabelle.mdb"})
         if (RunError e = move(QString::fromLatin1(db), dati)) return e;
-    // The password of the destructive commands is a setting: stored as a
-    // salted digest in the settings database, seeded here.
-    try {
-        framework::seminaPassword(dati / "Impostazioni.mdb");
-    } catch (const data::DbError& e) {
-        return RunError{75, e.description()};
-    }
     if (RunError e = step(makeFolder(reports))) return e;
     for (const QString& report : deliveredReports())
         if (RunError e = move(report, reports)) return e;

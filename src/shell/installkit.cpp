@@ -1,9 +1,12 @@
 #include "shell/installkit.h"
 
+#include <QFile>
 #include <QString>
 
+#include "data/database.h"
 #include "data/dberror.h"
 #include "data/schema.h"
+#include "framework/password.h"
 #include "platform/process.h"
 #include "platform/settingsfile.h"
 #include "shell/fileops.h"
@@ -33,7 +36,8 @@ InstallDefaults kitDefaults() {
     return d;
 }
 
-KitResult writeKit(const fs::path& folder, const fs::path& program, const fs::path& reportsDir) {
+KitResult writeKit(const fs::path& folder, const fs::path& program, const fs::path& reportsDir,
+                   const fs::path& passwordDigest) {
     KitResult r;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -56,6 +60,22 @@ KitResult writeKit(const fs::path& folder, const fs::path& program, const fs::pa
             }
         } catch (const data::DbError& e) {
             r.errors << QStringLiteral("%1: %2").arg(name, e.description());
+        }
+    }
+
+    // The password of the destructive commands, as the digest made for this build.
+    {
+        QFile digest(qpath(passwordDigest));
+        const QString line = digest.open(QIODevice::ReadOnly)
+                                 ? QString::fromLatin1(digest.readAll()).trimmed()
+                                 : QString();
+        try {
+            data::Database settings(folder / "Impostazioni.mdb");
+            if (!framework::registraImpronta(settings, line))
+                r.errors << QStringLiteral("%1: nessuna impronta valida della password")
+                                .arg(qpath(passwordDigest));
+        } catch (const data::DbError& e) {
+            r.errors << QStringLiteral("Impostazioni.mdb: %1").arg(e.description());
         }
     }
 

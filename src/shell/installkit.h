@@ -15,12 +15,15 @@ InstallDefaults kitDefaults();
 // Writes the installation files into a folder, as the first start expects
 // them in the start-up directory: the shared databases and templates from the
 // compiled-in schema files, the report files of reportsDir, Opzioni.dat,
-// Ditta.dat and the program itself. Existing files are replaced.
+// Ditta.dat and the program itself. Existing files are replaced. The settings
+// database receives the password digest of passwordDigest, a file holding one
+// line made by framework::improntaPassword (never the password itself).
 struct KitResult {
     QStringList warnings;  // databases without a schema yet (written empty)
     QStringList errors;    // files that could not be written
 };
 KitResult writeKit(const std::filesystem::path& folder, const std::filesystem::path& program,
-                   const std::filesystem::path& reportsDir);
+                   const std::filesystem::path& reportsDir,
+                   const std::filesystem::path& passwordDigest);
 
 }  // namespace shell

@@ -27,7 +27,8 @@ protected:
         framework::resetCorvaneM();
         corvaneM().DirDati = area.dataArea();
         settings = area.makeDatabase("Impostazioni", area.dataArea());
-        framework::seminaPassword(settings);
+        data::Database db(settings);
+        framework::impostaPassword(db, "RT9041");
     }
     ~PasswordTest() override { framework::resetCorvaneM(); }
 
@@ -58,9 +59,9 @@ TEST_F(PasswordTest, OnlyTheExactTextIsTheRightPassword) {
     const struct {
         const char* typed;
         bool ok;
-    } cases[] = {{"QK7258", true},   {"qk7258", false},  {"Qk7258", false},
-                 {" QK7258", false}, {"QK7258 ", false}, {"", false},
-                 {"QK725", false},   {"QK72580", false}, {"QK7258\n", false}};
+    } cases[] = {{"RT9041", true},   {"rt9041", false},  {"Rt9041", false},
+                 {" RT9041", false}, {"RT9041 ", false}, {"", false},
+                 {"RT904", false},   {"RT90410", false}, {"RT9041\n", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(framework::verificaPassword(QString::fromUtf8(c.typed)), c.ok) << c.typed;
         EXPECT_EQ(show([&](Password& p) { type(p, QString::fromUtf8(c.typed)); }), c.ok) << c.typed;
@@ -84,22 +85,15 @@ TEST_F(PasswordTest, TheSettingsDatabaseKeepsASaltedDigestNotThePassword) {
     }
     EXPECT_EQ(salt.size(), 32);
     EXPECT_TRUE(digest.startsWith("pbkdf2-sha256$")) << digest.toStdString();
-    EXPECT_FALSE(digest.contains("QK7258", Qt::CaseInsensitive));
+    EXPECT_FALSE(digest.contains("RT9041", Qt::CaseInsensitive));
     const QByteArray file = testing_support::readFile(settings);
-    EXPECT_FALSE(file.contains("QK7258"));
-    EXPECT_FALSE(file.contains(QByteArray("QK7258").toHex()));
+    EXPECT_FALSE(file.contains("RT9041"));
+    EXPECT_FALSE(file.contains(QByteArray("RT9041").toHex()));
 
-    // Seeding again keeps what is stored; another installation gets another salt.
-    framework::seminaPassword(settings);
-    {
-        data::Database db(settings);
-        EXPECT_EQ(db.scalar("SELECT Sale FROM Parole").toString(), salt);
-        EXPECT_EQ(db.scalar("SELECT count(*) FROM Parole").toInt(), 1);
-    }
-    TempArea other;
-    const fs::path second = other.makeDatabase("Impostazioni", other.dataArea());
-    framework::seminaPassword(second);
-    data::Database db(second);
+    // The same password stored again gets another salt, hence another digest.
+    data::Database db(settings);
+    framework::impostaPassword(db, "RT9041");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Parole").toInt(), 1);
     EXPECT_NE(db.scalar("SELECT Sale FROM Parole").toString(), salt);
     EXPECT_NE(db.scalar("SELECT Impronta FROM Parole").toString(), digest);
 }
@@ -110,33 +104,57 @@ TEST_F(PasswordTest, AChangedPasswordReplacesTheOldOne) {
         framework::impostaPassword(db, "Nuova-Parola 1");
     }
     EXPECT_TRUE(framework::verificaPassword("Nuova-Parola 1"));
-    EXPECT_FALSE(framework::verificaPassword("QK7258"));
+    EXPECT_FALSE(framework::verificaPassword("RT9041"));
     EXPECT_FALSE(framework::verificaPassword("nuova-parola 1"));
 }
 
 TEST_F(PasswordTest, FailsClosedWhenTheSettingsDatabaseCannotBeRead) {
     corvaneM().DirDati = area.root() / "altrove";
-    EXPECT_FALSE(framework::verificaPassword("QK7258"));
-    EXPECT_FALSE(show([](Password& p) { type(p, "QK7258"); }));
-
-    // A digest that is not one of ours matches nothing.
-    corvaneM().DirDati = area.dataArea();
-    {
-        data::Database db(settings);
-        db.exec("UPDATE Parole SET Impronta = 'QK7258'");
-    }
-    EXPECT_FALSE(framework::verificaPassword("QK7258"));
+    EXPECT_FALSE(framework::verificaPassword("RT9041"));
+    EXPECT_FALSE(show([](Password& p) { type(p, "RT9041"); }));
 }
 
-TEST_F(PasswordTest, ASettingsDatabaseWithoutAStoredPasswordGetsTheProgramsOne) {
-    {
-        data::Database db(settings);
-        db.exec("DROP TABLE Parole");
+// Without a valid stored digest every text is refused, with a message, and the
+// check writes nothing (it never stores a password of its own).
+TEST_F(PasswordTest, WithoutAValidDigestEveryTextIsRefusedAndNothingIsWritten) {
+    // A digest made with more iterations than the program's own.
+    QString slow = framework::improntaPassword("RT9041", framework::IterazioniPassword * 2);
+    const struct {
+        const char* name;
+        QString sql;
+    } cases[] = {
+        {"no table", "DROP TABLE Parole"},
+        {"no record", "DELETE FROM Parole"},
+        {"another key only", "UPDATE Parole SET Chiave = 'Altro'"},
+        {"empty database",
+         "DROP TABLE Parole; DROP TABLE Stampe; DROP TABLE Utenti; DROP TABLE Accessi"},
+        {"too many iterations", QStringLiteral("UPDATE Parole SET Sale = '%1', Impronta = '%2'")
+                                    .arg(slow.section(' ', 0, 0), slow.section(' ', 1))},
+        {"a digest not of ours", "UPDATE Parole SET Impronta = 'RT9041'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            data::Database db(settings);
+            framework::impostaPassword(db, "RT9041");
+            db.execScript(c.sql);
+        }
+        const QByteArray before = testing_support::readFile(settings);
+        messages.clear();
+        EXPECT_FALSE(framework::verificaPassword("RT9041"));
+        EXPECT_FALSE(show([](Password& p) { type(p, "RT9041"); }));
+        ASSERT_EQ(messages.all().size(), 2u);
+        EXPECT_EQ(messages.last().icon, platform::Icon::Critical);
+        EXPECT_TRUE(messages.last().text.contains("non puo' essere verificata"));
+        EXPECT_EQ(testing_support::readFile(settings), before);
     }
-    EXPECT_FALSE(framework::verificaPassword("qk7258"));
-    EXPECT_TRUE(framework::verificaPassword("QK7258"));
+    // Such a digest is not stored either.
     data::Database db(settings);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Parole").toInt(), 1);
+    EXPECT_FALSE(framework::registraImpronta(db, slow));
+    EXPECT_FALSE(framework::registraImpronta(db, "RT9041"));
+    EXPECT_EQ(framework::controllaPassword(db, "RT9041"), framework::PasswordCheck::NotStored);
+    EXPECT_TRUE(framework::registraImpronta(db, framework::improntaPassword("RT9041")));
+    EXPECT_EQ(framework::controllaPassword(db, "RT9041"), framework::PasswordCheck::Right);
 }
 
 TEST_F(PasswordTest, TheDialogHidesTheTextAndStartsAfreshEachTime) {
@@ -144,17 +162,17 @@ TEST_F(PasswordTest, TheDialogHidesTheTextAndStartsAfreshEachTime) {
         EXPECT_EQ(p.windowTitle(), "Password");
         EXPECT_EQ(p.TPassword->echoMode(), QLineEdit::Password);
         EXPECT_EQ(p.BOk->text(), "OK");
-        type(p, "QK7258");
+        type(p, "RT9041");
         EXPECT_TRUE(p.TPassword->text().isEmpty());
     }));
     // Closed with the close box, or with Esc: false, even after a right password.
     EXPECT_FALSE(show([](Password& p) {
-        p.TPassword->setText("QK7258");
+        p.TPassword->setText("RT9041");
         p.close();
     }));
     EXPECT_FALSE(show([](Password& p) {
         p.show();
-        p.TPassword->setText("QK7258");
+        p.TPassword->setText("RT9041");
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(p.TPassword, &esc);
         EXPECT_FALSE(p.isVisible());
@@ -162,7 +180,7 @@ TEST_F(PasswordTest, TheDialogHidesTheTextAndStartsAfreshEachTime) {
     // Enter works "OK".
     EXPECT_TRUE(show([](Password& p) {
         p.show();
-        p.TPassword->setText("QK7258");
+        p.TPassword->setText("RT9041");
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(p.TPassword, &enter);
     }));

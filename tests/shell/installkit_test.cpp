@@ -6,6 +6,7 @@
 
 #include "common/temparea.h"
 #include "data/database.h"
+#include "framework/password.h"
 #include "platform/report.h"
 #include "shell/installa.h"
 #include "shellfixture.h"
@@ -16,15 +17,19 @@ namespace fs = std::filesystem;
 using namespace shell;
 using testing_support::TempArea;
 
+fs::path sourceResources() {
+    return testing_support::resourcesDir();
+}
 fs::path sourceReports() {
-    return testing_support::resourcesDir() / "reports";
+    return sourceResources() / "reports";
 }
 
 TEST(InstallKit, HoldsEveryFileTheFirstStartExpects) {
     TempArea area;
     const fs::path kit = area.root() / "kit";
     shell_test::writeProgram(area.root() / "Dorvi");
-    const KitResult r = writeKit(kit, area.root() / "Dorvi", sourceReports());
+    const KitResult r = writeKit(kit, area.root() / "Dorvi", sourceReports(),
+                                 sourceResources() / "password.digest");
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
 
     for (const QString& file : deliveredFiles()) {
@@ -37,11 +42,42 @@ TEST(InstallKit, HoldsEveryFileTheFirstStartExpects) {
 
     data::Database settings(kit / "Impostazioni.mdb");
     EXPECT_TRUE(settings.tableExists(QStringLiteral("Utenti")));
+    // The delivered digest is one the check accepts (and not the text tried here).
+    EXPECT_EQ(framework::controllaPassword(settings, "?"), framework::PasswordCheck::Wrong);
     data::Database companies(kit / "Ditte.mdb");
     EXPECT_TRUE(companies.tableExists(QStringLiteral("ElencoDitte")));
     data::Database log(kit / "Manutenzione.mdb");
     EXPECT_EQ(log.columnNames(QStringLiteral("Manutenzione")),
               (QStringList{"DataOperazione", "Operazione", "Esito", "DataRegistrazione"}));
+}
+
+// The kit's settings database carries the digest it is given, and a kit
+// without a valid one is an error, never a kit that accepts a built-in text.
+TEST(InstallKit, CarriesThePasswordDigestItIsGiven) {
+    TempArea area;
+    shell_test::writeProgram(area.root() / "Dorvi");
+    const fs::path digest = area.root() / "password.digest";
+    testing_support::writeFile(digest, framework::improntaPassword("Altra 77").toLatin1() + "\n");
+    const KitResult r =
+        writeKit(area.root() / "kit", area.root() / "Dorvi", sourceReports(), digest);
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    {
+        data::Database settings(area.root() / "kit" / "Impostazioni.mdb");
+        EXPECT_EQ(framework::controllaPassword(settings, "Altra 77"),
+                  framework::PasswordCheck::Right);
+        EXPECT_EQ(framework::controllaPassword(settings, "altra 77"),
+                  framework::PasswordCheck::Wrong);
+    }
+
+    for (const QByteArray& content : {QByteArray("Altra 77\n"), QByteArray()}) {
+        testing_support::writeFile(digest, content);
+        const KitResult bad =
+            writeKit(area.root() / "kit2", area.root() / "Dorvi", sourceReports(), digest);
+        EXPECT_EQ(bad.errors.size(), 1) << content.toStdString();
+        data::Database settings(area.root() / "kit2" / "Impostazioni.mdb");
+        EXPECT_EQ(framework::controllaPassword(settings, "Altra 77"),
+                  framework::PasswordCheck::NotStored);
+    }
 }
 
 TEST(InstallKit, EveryReportFileIsAValidDefinition) {

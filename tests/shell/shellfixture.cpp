@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "framework/corvanem.h"
+#include "framework/password.h"
 #include "platform/dialogrunner.h"
 #include "shell/corvane.h"
 #include "framework/formregistry.h"
@@ -27,7 +28,10 @@ void writeKitInto(const fs::path& folder) {
         testing_support::writeFile(sources / report.toStdString(),
                                    QByteArrayLiteral("Titolo=") + report.toUtf8() + "\n");
     writeProgram(sources / "Dorvi");
-    const shell::KitResult r = shell::writeKit(folder, sources / "Dorvi", sources);
+    testing_support::writeFile(sources / "password.digest",
+                               framework::improntaPassword(kKitPassword).toLatin1());
+    const shell::KitResult r =
+        shell::writeKit(folder, sources / "Dorvi", sources, sources / "password.digest");
     if (!r.errors.isEmpty())
         throw std::runtime_error(r.errors.join(QLatin1Char('\n')).toStdString());
 }

@@ -39,8 +39,12 @@ namespace fs = std::filesystem;
 // A small executable file standing in for a program.
 void writeProgram(const fs::path& file);
 
+// The password whose digest the test kits carry.
+inline constexpr const char* kKitPassword = "Prova-4455";
+
 // The installation files of a first start, written into a folder: the kit
-// with a stand-in program and stand-in report files.
+// with a stand-in program, stand-in report files and the digest of
+// kKitPassword.
 void writeKitInto(const fs::path& folder);
 
 // Answers the modal windows of the shell while it lives: the splash (with the

@@ -221,6 +221,59 @@ void BM_RecordsetOpenMoveLast(benchmark::State& state) {
     state.counters["row_ids_MB"] = double(kRows) * sizeof(std::int64_t) / 1e6;
 }
 
+// ---- Deleting every row ----------------------------------------------------------
+
+constexpr int kDeleteRows = 400'000;
+
+// A fresh shared database file with kDeleteRows rows and an index, as the
+// company tables have.
+struct DeleteTable {
+    QTemporaryDir dir;
+    std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "Cancella.mdb";
+    DeleteTable() {
+        data::Database db(file, data::Database::Open::Create);
+        db.execScript(
+            QStringLiteral(
+                "CREATE TABLE Movimenti (Id INTEGER PRIMARY KEY, Dipend INTEGER, Data TEXT, Ora "
+                "INTEGER);"
+                "CREATE INDEX Movimenti_Dipend ON Movimenti (Dipend, Data);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO Movimenti SELECT i, i % 300, printf('2024-%02d-%02d', 1 + i % 12, "
+                "1 + i % 28), i % 24 FROM n;")
+                .arg(kDeleteRows));
+    }
+};
+
+// The floor: one plain DELETE of the whole table in its transaction.
+void BM_PlainDeleteAllFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteTable table;
+        data::Database db(table.file);
+        state.ResumeTiming();
+        data::Transaction tx(db);
+        db.execScript(QStringLiteral("DELETE FROM Movimenti"));
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kDeleteRows);
+}
+
+// Opening the recordset of the table and deleting all its rows, as the
+// delete-all command does.
+void BM_RecordsetDeleteAll(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteTable table;
+        data::Database db(table.file);
+        state.ResumeTiming();
+        data::Recordset rs(db, "Movimenti");
+        data::Transaction tx(db);
+        rs.deleteAll();
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kDeleteRows);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainStepLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -232,5 +285,7 @@ BENCHMARK(BM_RecordsetWalkTyped)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainStepLoopSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetWalkSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetOpenMoveLast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainDeleteAllFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordsetDeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

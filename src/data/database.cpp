@@ -296,8 +296,13 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
     sqlite3_busy_timeout(db_, 5000);
     registerJetFunctions(db_);
     try {
+        // A transaction of a shared file keeps its changes in memory until the
+        // commit (no spill of the page cache mid-transaction): only the commit
+        // takes the exclusive lock, so other workstations keep opening and
+        // reading the file while a long run writes.
         if (sharing == Sharing::Shared)
-            execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"));
+            execScript(QStringLiteral(
+                "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=OFF;"));
         else
             execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
         // Reading the schema now turns a file that is no database into an error here.

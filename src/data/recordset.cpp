@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -1060,6 +1061,37 @@ struct Recordset::Impl {
         invalidate();
     }
 
+    void removeAll() {
+        if (liveCount() == 0) return;
+        // The row ids go to a scratch table of the connection, then one
+        // statement deletes them from the base table.
+        db.execScript(QStringLiteral(
+            "CREATE TEMP TABLE IF NOT EXISTS RecordsetRowIds (Id INTEGER PRIMARY KEY)"));
+        struct Scratch {
+            Database& db;
+            ~Scratch() {
+                try {
+                    db.execScript(QStringLiteral("DELETE FROM temp.RecordsetRowIds"));
+                } catch (const DbError&) {
+                }
+            }
+        } scratch{db};
+        Statement& insert = cachedStatement(
+            QStringLiteral("INSERT OR IGNORE INTO temp.RecordsetRowIds VALUES (?)"));
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (isDeleted(i)) continue;
+            insert.bindInt(1, ids[size_t(i)]);
+            insert.run();
+        }
+        cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
+                        QStringLiteral(" WHERE rowid IN (SELECT Id FROM temp.RecordsetRowIds)"))
+            .run();
+        deletedFlags.assign(ids.size(), 1);
+        deletedSorted.resize(ids.size());
+        std::iota(deletedSorted.begin(), deletedSorted.end(), qsizetype(0));
+        invalidate();
+    }
+
     // ---- finding ----
 
     // Indices of the rows that meet the criterion, in ascending index order.
@@ -1517,6 +1549,12 @@ void Recordset::deleteCurrent() {
     if (!d_->hasCurrent())
         throw DbError(err::NoCurrentRecord, QStringLiteral("Nessun record corrente"));
     d_->removeCurrent();
+}
+
+void Recordset::deleteAll() {
+    d_->requireUpdatable();
+    if (d_->mode != EditMode::None) d_->dropPending();
+    d_->removeAll();
 }
 
 bool Recordset::findFirst(const QString& criterion, const QVariantList& params) {

@@ -110,6 +110,10 @@ public:
     void update();        // writes the pending row; the current row stays
     void cancelUpdate();  // drops the pending row or changes
     void deleteCurrent();
+    // Deletes every row of the recordset from its base table with one
+    // statement (the caller's transaction makes it all or nothing); no row is
+    // current afterwards. No per-row hook runs.
+    void deleteAll();
 
     // Jet criterion, evaluated by the engine over the base table (or the
     // source); '?' in it are bound from params. Searches forward from the

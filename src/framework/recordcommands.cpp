@@ -218,15 +218,12 @@ void EliminaTutto(FormArchivio& form) {
     data::DataControl* control = form.workingControl();
     data::Recordset* rs = form.workingRecordset();
     if (!control || !rs) return;
-    // Every row of the working recordset, in one transaction: all or none.
+    // Every row of the working recordset with one statement, in one
+    // transaction: all or none.
     const PolicyResult r = underPolicy(form, [&] {
         dropPending(control, rs);
         data::Transaction transaction(rs->database());
-        if (rs->recordCount() > 0) rs->moveFirst();
-        while (rs->recordCount() > 0 && !rs->eof()) {
-            rs->deleteCurrent();
-            if (!rs->eof()) rs->moveNext();
-        }
+        rs->deleteAll();
         transaction.commit();
     });
     // After a failure the rows are all still there: show them again.

@@ -101,6 +101,25 @@ TEST_F(DatabaseTest, LockedDatabaseIsTheLockError) {
     other.exec("UPDATE Persone SET Importo = 2 WHERE Num = 2");
 }
 
+// A transaction that writes far more than the page cache holds still lets
+// another workstation open the file and read it until the commit.
+TEST_F(DatabaseTest, ALongTransactionLetsOthersOpenAndReadUntilItsCommit) {
+    Database writer(file);
+    writer.begin();
+    data::Statement insert = writer.prepare("INSERT INTO Persone (Num, Cognome) VALUES (?, ?)");
+    const QString padding(200, QLatin1Char('x'));
+    for (int i = 100; i < 40100; ++i)
+        insert.bindInt(1, i).bindText(2, padding + QString::number(i)).run();
+    auto readOnce = [&] {
+        Database reader(file);
+        reader.execScript("PRAGMA busy_timeout = 0");
+        return reader.scalar("Select count(*) from Persone").toInt();
+    };
+    EXPECT_EQ(readOnce(), 3);
+    writer.commit();
+    EXPECT_EQ(readOnce(), 40003);
+}
+
 TEST_F(DatabaseTest, TransactionGuardRollsBackUnlessCommitted) {
     Database db(file);
     {

@@ -1,6 +1,7 @@
 #include "data/recordset.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDate>
 #include <cstdint>
@@ -376,6 +377,58 @@ TEST_F(RecordsetTest, DeletingEveryRowOfASelectionLeavesTheRestOfTheTable) {
     EXPECT_TRUE(rs.bof());
     EXPECT_EQ(db.scalar("Select count(*) from Persone").toInt(), 2);
     EXPECT_EQ(db.scalar("Select count(*) from Persone Where Reparto = 1").toInt(), 0);
+}
+
+// Deleting all rows at once: exactly the recordset's rows of its base table,
+// with one DELETE statement on it, all or nothing within a transaction.
+TEST_F(RecordsetTest, DeleteAllRemovesTheRecordsetsRowsWithOneStatement) {
+    struct Counter {
+        static int count(unsigned, void* context, void* statement, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (QByteArray(sql).contains("DELETE FROM \"Persone\"")) ++*static_cast<int*>(context);
+            return 0;
+        }
+    };
+    const struct {
+        const char* source;
+        QVariantList params;
+        int left;  // rows of Persone left afterwards
+    } cases[] = {
+        {"Persone", {}, 0},
+        {"Select * from Persone Where Reparto = ?", {1}, 2},
+        {"PersoneA", {}, 0},
+        {"Select * from Persone Where Num > 100", {}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        db.execScript(
+            "DELETE FROM Persone; INSERT INTO Persone (Num, Cognome, Reparto) "
+            "VALUES (1, 'a', 1), (2, 'b', 2), (3, 'c', 1), (5, 'd', 2), (6, 'e', 1)");
+        Recordset rs(db, c.source, c.params);
+        rs.moveFirst();
+        {
+            data::Transaction rolledBack(db);
+            rs.deleteAll();
+        }
+        EXPECT_EQ(db.scalar("Select count(*) from Persone").toInt(), 5);
+        rs.requery();
+        int deletes = 0;
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Counter::count, &deletes);
+        {
+            data::Transaction transaction(db);
+            rs.deleteAll();
+            transaction.commit();
+        }
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(deletes, c.left == 5 ? 0 : 1);
+        EXPECT_EQ(rs.recordCount(), 0);
+        EXPECT_EQ(db.scalar("Select count(*) from Persone").toInt(), c.left);
+        EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), err::NoCurrentRecord);
+        rs.requery();
+        EXPECT_TRUE(rs.eof());
+    }
+    Recordset snapshot(db, "PersoneR");
+    EXPECT_EQ(errorOf([&] { snapshot.deleteAll(); }), err::NotUpdatable);
 }
 
 TEST_F(RecordsetTest, AbsolutePositionAndBookmarksRoundTrip) {

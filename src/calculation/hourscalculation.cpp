@@ -5,6 +5,7 @@
 #include "calculation/fileerrors.h"
 #include "calculation/runlog.h"
 #include "data/schema.h"
+#include "framework/recordcommands.h"
 #include "platform/endprogram.h"
 #include "platform/messages.h"
 
@@ -115,11 +116,7 @@ bool reportCalculation(const CalculationResult& result) {
         case Status::FileError:
             break;
     }
-    platform::tell(QString(),
-                   QStringLiteral("Errore # ") + QString::number(result.errorNumber) +
-                       QStringLiteral(" verificato: ") + result.errorDescription,
-                   platform::Icon::Critical);
-    platform::endProgram();
+    framework::fatalError(result.errorNumber, result.errorDescription);
 }
 
 }  // namespace calculation

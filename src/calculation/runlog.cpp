@@ -7,6 +7,7 @@
 
 #include "calculation/fileerrors.h"
 #include "data/regional.h"
+#include "platform/fdio.h"
 
 namespace calculation {
 
@@ -51,12 +52,8 @@ RunLog::~RunLog() {
 RunLog::Opened RunLog::open(const fs::path& workArea) {
     close();
     const fs::path file = workArea / kLogFileName;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        file_ = ::fdopen(fd, "ab");
-        if (file_) return Opened::Yes;
-        ::close(fd);
-    }
+    fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return Opened::Yes;
     const int error = errno;
     if (error == ENOENT) {
         const int marker = ::open((workArea / kLogFailedFileName).c_str(),
@@ -74,15 +71,13 @@ RunLog::Opened RunLog::open(const fs::path& workArea) {
 }
 
 void RunLog::writeLine(const QString& line) {
-    if (!file_) return;
-    const QByteArray bytes = line.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file_);
-    std::fwrite("\r\n", 1, 2, file_);
+    if (fd_ < 0) return;
+    platform::writeAll(fd_, line.toLocal8Bit() + "\r\n");
 }
 
 void RunLog::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace calculation

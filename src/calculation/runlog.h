@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <cstdio>
 #include <filesystem>
 
 #include "calculation/orderhours.h"
@@ -25,8 +24,9 @@ QString endLine(const QDateTime& when);
 QString groupLine(const OpenGroup& group);
 
 // The run log Elabore.txt of the work area, opened for appending (created
-// when missing, never emptied). Lines end with CR LF. Closed when the object
-// goes.
+// when missing, never emptied). Lines end with CR LF; each line reaches the
+// file when it is written, so a run that is killed leaves what it wrote.
+// Closed when the object goes.
 class RunLog {
 public:
     enum class Opened {
@@ -44,7 +44,7 @@ public:
     RunLog& operator=(const RunLog&) = delete;
 
     Opened open(const std::filesystem::path& workArea);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     bool errorFileCreated() const { return errorFileCreated_; }
     int errorNumber() const { return errorNumber_; }
     const QString& errorDescription() const { return errorDescription_; }
@@ -54,7 +54,7 @@ public:
     void close();
 
 private:
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     bool errorFileCreated_ = false;
     int errorNumber_ = 0;
     QString errorDescription_;

@@ -6,6 +6,7 @@
 
 #include "calculation/runlog.h"
 #include "companyfixture.h"
+#include "framework/corvanem.h"
 #include "platform/endprogram.h"
 #include "platform/filelock.h"
 #include "platform/messages.h"
@@ -104,6 +105,12 @@ TEST_F(HoursCalculationTest, ARunWritesHoursAndItsLog) {
     add(Mov{0, "2024-01-02", 9, 0, 97, 24, 345, 0, "MEC"});
     addHours(3, "2024-01-15", 345, "5", "0");
     platform::MessageRecorder messages;
+    // Each line is on the disk as soon as it is written: a killed run leaves them.
+    QByteArray onDiskBeforeTheEnd;
+    request.now = [&] {
+        if (clock.time() == QTime(14, 5, 9)) onDiskBeforeTheEnd = log();
+        return clock = clock.addSecs(1);
+    };
 
     const CalculationResult r = runCalculation(request);
     ASSERT_EQ(r.status, CalculationResult::Status::Completed);
@@ -122,6 +129,7 @@ TEST_F(HoursCalculationTest, ARunWritesHoursAndItsLog) {
         "12 345 31/01/2024  7, 5  12, 30  13, 30\r\n"
         "Fine: 01-31-2024 14:05:10\r\n";
     EXPECT_EQ(log(), expected);
+    EXPECT_EQ(onDiskBeforeTheEnd, expected.left(expected.indexOf("Fine")));
     EXPECT_EQ(r.startLine, "Inizio: 01-31-2024 14:05:09");
     EXPECT_EQ(r.groupLines, QStringList{"12 345 31/01/2024  7, 5  12, 30  13, 30"});
     EXPECT_EQ(r.endLine, "Fine: 01-31-2024 14:05:10");
@@ -164,6 +172,12 @@ TEST_F(HoursCalculationTest, AFailurePartWayKeepsThePreviousRowsAndReleasesTheLo
     EXPECT_TRUE(messages.last().text.startsWith("Errore # 3426 verificato: "));
     EXPECT_EQ(messages.last().icon, platform::Icon::Critical);
     EXPECT_TRUE(messages.last().title.isEmpty());
+    // In English when the program is set to English.
+    framework::corvaneM().FlagLingua = 1;
+    EXPECT_THROW(reportCalculation(r), platform::ProgramEnded);
+    EXPECT_TRUE(messages.last().text.startsWith("Error # 3426"))
+        << messages.last().text.toStdString();
+    framework::corvaneM().FlagLingua = 0;
 
     // Mended, the same range runs again.
     db().execScript("DROP TRIGGER Guasto;");

@@ -79,7 +79,9 @@ public:
             order_ = order;
             day_.assign(day);
             slots_.clear();
+            invalid_ = false;
         }
+        invalid_ = invalid_ || !time.valid;
         slots_.push_back(time);
         ++counts_.movementsRead;
     }
@@ -98,7 +100,7 @@ private:
         insert_.bindInt(3, order_.year);
         insert_.bindInt(4, order_.number);
         insert_.bindInt(5, order_.progressive);
-        if (slots_.size() % 2 != 0) {
+        if (slots_.size() % 2 != 0 || invalid_) {
             insert_.bindText(6, std::string_view("N "));
             insert_.bindText(7, std::string_view(""));
             insert_.run();
@@ -128,6 +130,7 @@ private:
     OrderKey order_;
     std::string day_;
     std::vector<GroupMovement> slots_;
+    bool invalid_ = false;  // a movement of the group is not valid
     RebuildCounts counts_;
 };
 
@@ -175,10 +178,16 @@ RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
         false);
     filter.bind(read);
     GroupWalk walk(db, openGroups);
+    const auto clockField = [&](int col) {
+        return read.isInteger(col) && read.columnInt(col) >= kClockFieldMin &&
+               read.columnInt(col) <= kClockFieldMax;
+    };
     while (read.step()) {
         const OrderKey order{read.columnInt(1), read.columnInt(2), read.columnInt(3)};
+        const bool valid = clockField(5) && clockField(6);
         walk.add(read.columnInt(0), order, read.columnTextView(4),
-                 GroupMovement{read.columnInt(5), read.columnInt(6), read.columnInt(7)});
+                 valid ? GroupMovement{read.columnInt(5), read.columnInt(6), read.columnInt(7)}
+                       : GroupMovement{0, 0, read.columnInt(7), false});
     }
     walk.finish();
     return walk.counts();

@@ -37,15 +37,22 @@ struct Scope {
 };
 
 // A movement of a group: its clock time, and its reason, which only orders
-// two movements of the same minute (the lower first).
+// two movements of the same minute (the lower first). A movement without an
+// hour or minute, or with one that is not a whole number within the range of
+// the clock fields (kClockFieldMin to kClockFieldMax), is not valid: it
+// belongs to no pair.
 struct GroupMovement {
     std::int64_t hour = 0;
     std::int64_t minute = 0;
     std::int64_t reason = 0;
+    bool valid = true;
 };
+inline constexpr std::int64_t kClockFieldMin = -32768;
+inline constexpr std::int64_t kClockFieldMax = 32767;
 
-// A group (one employee, order and day) with an odd number of movements: it
-// gets the open-work marker instead of hours. Movements in time order.
+// A group (one employee, order and day) with an odd number of movements, or
+// with a movement that is not valid: it gets the open-work marker instead of
+// hours. Movements in time order (those without an hour first).
 struct OpenGroup {
     std::int64_t employee = 0;
     OrderKey order;
@@ -66,7 +73,8 @@ struct RebuildCounts {
 // ordered by Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti,
 // Causale, and writes one OreLavoro row per employee, order and day: the sum
 // of DurataCoppia of the pairs 1-2, 3-4, ... in hours and hundredths, or the
-// open-work marker for an odd count (reported to `openGroups`). Movements
+// open-work marker for an odd count or a movement that is not valid
+// (reported to `openGroups`). Movements
 // without an order key or a day belong to no group and are left out.
 //
 // Runs inside the caller's transaction when one is open, else in its own: it

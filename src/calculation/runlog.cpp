@@ -41,7 +41,9 @@ QString groupLine(const OpenGroup& group) {
                    QString::number(group.order.number) + QLatin1Char(' ') +
                    (day ? data::formatShortDate(*day) : group.day);
     for (const GroupMovement& t : group.movements)
-        line += QLatin1Char(' ') + signedNumber(t.hour) + QLatin1Char(',') + signedNumber(t.minute);
+        line += t.valid ? QLatin1Char(' ') + signedNumber(t.hour) + QLatin1Char(',') +
+                              signedNumber(t.minute)
+                        : QStringLiteral("  ?, ?");
     return line;
 }
 

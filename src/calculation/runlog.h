@@ -19,7 +19,8 @@ QString startLine(const QDateTime& when);
 // "Fine: 01-31-2024 14:05:10".
 QString endLine(const QDateTime& when);
 // A group left open: employee, order number and day in the short-date format,
-// then per movement a blank and hour "," minute, each number after one blank:
+// then per movement a blank and hour "," minute, each number after one blank
+// ("?" for both of a movement that is not valid):
 // "12 345 31/01/2024  7, 5  12, 30  13, 30".
 QString groupLine(const OpenGroup& group);
 

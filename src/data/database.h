@@ -52,6 +52,7 @@ public:
     int columnCount() const;
     QString columnName(int col) const;
     bool isNull(int col) const;
+    bool isInteger(int col) const;  // the value is stored as a whole number
     std::int64_t columnInt(int col) const;
     double columnDouble(int col) const;
     std::string_view columnTextView(int col) const;  // valid until the next step

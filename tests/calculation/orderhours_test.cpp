@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calculation/runlog.h"
 #include "companyfixture.h"
 
 using namespace calculation;
@@ -78,6 +79,59 @@ TEST_F(OrderHoursTest, MovementsOfOneGroupBecomeHoursOrTheMarker) {
     EXPECT_EQ(opened[0].order, (OrderKey{24, 345, 0}));
     ASSERT_EQ(movesOfOpened[1].size(), 3u);
     EXPECT_EQ(movesOfOpened[1][2].hour, 13);
+}
+
+// A movement without an hour, or with an hour or minute that is no clock
+// value at all, belongs to no pair: its group is reported as incomplete
+// (marker and report) instead of counting it as midnight or overflowing.
+TEST_F(OrderHoursTest, AMovementWithoutAValidClockTimeLeavesItsGroupIncomplete) {
+    const struct {
+        const char* what;
+        const char* ora;
+        const char* minuti;
+    } cases[] = {
+        {"no hour", "NULL", "0"},
+        {"no minute", "8", "NULL"},
+        {"hour 2^63 - 1", "9223372036854775807", "0"},
+        {"hour -2^63", "-9223372036854775808", "0"},
+        {"minute 2^62", "12", "4611686018427387904"},
+        {"hour as text", "'otto'", "0"},
+        {"hour 1e30", "1e30", "0"},
+        {"hour just past the field", "32768", "0"},
+    };
+    int employee = 0;
+    for (const auto& c : cases) {
+        ++employee;
+        // A pair of good movements, and the bad one: without it, 8 hours.
+        add({Mov{employee, kDay, 8, 0}, Mov{employee, kDay, 16, 0}, Mov{employee, kDay, 17, 0}});
+        db().execScript(
+            QStringLiteral("UPDATE Movimenti SET Ora = %1, Minuti = %2 WHERE Dipendente "
+                           "= %3 AND Ora = 17")
+                .arg(c.ora, c.minuti)
+                .arg(employee));
+    }
+    // The field's own limits are still clock values.
+    add({Mov{100, kDay, 0, 0}, Mov{100, kDay, 0, 32767}});
+    const RebuildCounts counts = runDay();
+    EXPECT_EQ(counts.openGroups, std::int64_t(std::size(cases)));
+    ASSERT_EQ(opened.size(), std::size(cases));
+    employee = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++employee;
+        EXPECT_EQ(hours(employee, kDay)->first, "N ");
+        EXPECT_EQ(opened[size_t(employee - 1)].employee, employee);
+        const auto& moves = movesOfOpened[size_t(employee - 1)];
+        ASSERT_EQ(moves.size(), 3u);
+        EXPECT_EQ(std::count_if(moves.begin(), moves.end(),
+                                [](const GroupMovement& m) { return !m.valid; }),
+                  1);
+    }
+    EXPECT_EQ(hours(100, kDay), std::make_pair(QString("546"), QString("11")));
+    // The run log shows the movement without a clock time as such.
+    OpenGroup first = opened[0];
+    first.movements = movesOfOpened[0];
+    EXPECT_EQ(groupLine(first), "1 345 10/01/2024  ?, ?  8, 0  16, 0");
 }
 
 TEST_F(OrderHoursTest, SameMinuteTakesTheLowerReasonFirst) {

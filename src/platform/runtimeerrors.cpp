@@ -16,6 +16,8 @@ QString runtimeDescription(int number) {
             return QStringLiteral("Errore di I/O sulla periferica");
         case rterr::FileExists:
             return QStringLiteral("File già esistente");
+        case rterr::DiskFull:
+            return QStringLiteral("Disco pieno");
         case rterr::PastEnd:
             return QStringLiteral("Input oltre la fine del file");
         case rterr::Denied:
@@ -39,6 +41,12 @@ int runtimeErrorFromErrno(int error) {
         case EPERM:
         case EROFS:
             return rterr::Denied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return rterr::DiskFull;
+        case EIO:
+            return rterr::DeviceIo;
         default:
             return rterr::PathAccess;
     }

@@ -7,6 +7,10 @@
 #include <QStringDecoder>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "platform/fdio.h"
@@ -188,20 +192,57 @@ QByteArray plainLine(const QStringList& fields) {
     return (parts.join(u',') + QStringLiteral("\r\n")).toUtf8();
 }
 
-bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& bytes) {
+namespace {
+
+// Removes ".<name>.tmp<pid>.<n>" files of the target that a write which never
+// finished left behind. Another workstation may be writing the same file over
+// a share (its process id means nothing here): only files some seconds old
+// whose process does not run here, or an hour old, are stale.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string prefix = "." + name + ".tmp";
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string entryName = entry.path().filename().string();
+        if (entryName.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = entryName.substr(prefix.size());
+        const size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos ||
+            rest.find_first_not_of("0123456789.") != std::string::npos)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+        std::error_code timeError;
+        const auto age = now - fs::last_write_time(entry.path(), timeError);
+        if (timeError) continue;
+        const bool gone =
+            pid <= 0 || pid > INT_MAX || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        if ((gone && age > std::chrono::seconds(5)) || age > std::chrono::hours(1))
+            fs::remove(entry.path(), timeError);
+    }
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& bytes, int* error) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
+    removeStaleTemporaries(folder, file.filename().string());
     const std::string stem = "." + file.filename().string() + ".tmp" + std::to_string(::getpid());
+    const auto failed = [&] {
+        if (error) *error = errno;
+        return false;
+    };
 
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = folder / (stem + "." + std::to_string(counter++));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return failed();
     }
-    if (fd < 0) return false;
+    if (fd < 0) return failed();
 
     // The new file keeps the permissions of the one it replaces.
     struct stat old {};
@@ -209,11 +250,13 @@ bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& by
         (void)::fchmod(fd, old.st_mode & 07777);
 
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    int firstError = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) ok = false, firstError = errno;
+    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) ok = false, firstError = errno;
     if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        errno = firstError;
+        return failed();
     }
     // Make the rename itself durable.
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -58,7 +58,12 @@ QByteArray plainLine(const QStringList& fields);
 // Writes the bytes to a temporary file beside the target and renames it over
 // the target, so a crash never leaves half a file: the data is synced before
 // the rename and the new file keeps the old one's permissions. False on any
-// failure, with the old file untouched and no temporary file left behind.
-bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& bytes);
+// failure, with the old file untouched and no temporary file left behind;
+// error, when given, receives the errno of the step that failed. Temporary
+// files of the same target that a killed write left behind (their process no
+// longer runs here and they are some seconds old, or they are an hour old)
+// are removed first.
+bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& bytes,
+                         int* error = nullptr);
 
 }  // namespace platform

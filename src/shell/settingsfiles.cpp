@@ -1,6 +1,9 @@
 #include "shell/settingsfiles.h"
 
+#include <cerrno>
 #include <optional>
+
+#include "platform/runtimeerrors.h"
 
 namespace fs = std::filesystem;
 using platform::ReadStatus;
@@ -97,19 +100,25 @@ ShortcutRead readShortcuts(const fs::path& workArea) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         platform::FieldReader reader(file);
         if (reader.status() == ReadStatus::FileMissing && attempt == 0) {
-            if (!platform::writeFileAtomically(file, QByteArrayLiteral(",,,,\r\n"))) {
-                r.status = ReadStatus::PathMissing;
+            int error = 0;
+            if (!platform::writeFileAtomically(file, QByteArrayLiteral(",,,,\r\n"), &error)) {
+                const bool noFolder = error == ENOENT || error == ENOTDIR;
+                r.status = noFolder ? ReadStatus::PathMissing : ReadStatus::Failed;
+                r.errorNumber = noFolder ? platform::rterr::PathNotFound
+                                         : platform::runtimeErrorFromErrno(error);
                 return r;
             }
             continue;
         }
         if (reader.status() != ReadStatus::Ok) {
             r.status = reader.status();
+            r.errorNumber = static_cast<int>(r.status);
             return r;
         }
         const auto f = reader.next(5);
         if (!f) {
             r.status = ReadStatus::PastEnd;
+            r.errorNumber = static_cast<int>(r.status);
             return r;
         }
         for (int i = 0; i < 5; ++i) r.commands[i] = (*f)[i];

@@ -66,6 +66,9 @@ bool writePrintSettings(const std::filesystem::path& startup, const PrintSetting
 // Shortcut commands Tasti.set of the work area: five commands.
 struct ShortcutRead {
     platform::ReadStatus status = platform::ReadStatus::Ok;
+    // The run-time error number of a failure (the status's own number unless
+    // making the missing file failed for another reason, a full disk say).
+    int errorNumber = 0;
     std::array<QString, 5> commands;
 };
 // A missing file is created as the line ",,,," and read again.

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 
@@ -152,7 +151,7 @@ void SidePanel::TastiP() {
     const ShortcutRead read = readShortcuts(m.DirLavoro);
     if (read.status != platform::ReadStatus::Ok) {
         // The buttons stay hidden; the program goes on.
-        const RunError e = RunError::of(static_cast<int>(read.status));
+        const RunError e = RunError::of(read.errorNumber);
         platform::tell(m.TitoloMsg, QStringLiteral("Errore #") + QString::number(e.number) +
                                         QStringLiteral(" verificato su ") +
                                         qpath(m.DirLavoro / "Tasti.set") + QStringLiteral(" ") +
@@ -188,7 +187,7 @@ void SidePanel::TProc_Click(int n) {
 void SidePanel::TAcc_Click(int n) {
     const QString& command = comandi_[n - 1];
     if (command.isEmpty()) return;
-    const ShortcutCommand c = splitShortcut(command);
+    const ShortcutCommand c = splitShortcut(command, framework::corvaneM().DirProgramma);
     if (c.program.isEmpty() ||
         !platform::startProgram(fs::path(c.program.toStdString()), c.arguments)) {
         platform::tell(framework::corvaneM().TitoloMsg,
@@ -206,14 +205,17 @@ void SidePanel::mousePressEvent(QMouseEvent* event) {
     QFrame::mousePressEvent(event);
 }
 
-ShortcutCommand splitShortcut(const QString& command) {
+ShortcutCommand splitShortcut(const QString& command, const fs::path& programArea) {
     ShortcutCommand c;
     QStringList parts = QProcess::splitCommand(command);
     if (parts.isEmpty()) return c;
     QString program = parts.takeFirst();
     if (!fs::path(program.toStdString()).is_absolute()) {
-        if (program.contains(QLatin1Char('/'))) return c;
-        program = QStandardPaths::findExecutable(program);
+        // Never the search path: a plain name is a program of the program area.
+        if (programArea.empty() || !programArea.is_absolute()) return c;
+        const fs::path inArea = platform::programPath(programArea, program);
+        if (inArea.empty()) return c;
+        program = QString::fromStdString(inArea.string());
     }
     c.program = program;
     c.arguments = parts;

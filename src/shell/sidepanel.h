@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 #include <array>
+#include <filesystem>
 
 class QToolButton;
 class QPushButton;
@@ -66,13 +67,15 @@ private:
 };
 
 // A shortcut command as a program and its arguments (no shell reads it); an
-// empty program when the command names none. A program without a folder is
-// looked up among the system's programs.
+// empty program when the command names none. Only absolute paths run: a
+// plain program name is the file of that name in the program area (".exe"
+// names mapped), never a program found on the search path; a relative path
+// names no program.
 struct ShortcutCommand {
     QString program;
     QStringList arguments;
 };
-ShortcutCommand splitShortcut(const QString& command);
+ShortcutCommand splitShortcut(const QString& command, const std::filesystem::path& programArea);
 // The caption of an accessory button: the last ten characters of the trimmed command.
 QString shortcutCaption(const QString& command);
 

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <set>
 
@@ -212,6 +214,39 @@ TEST(AtomicWriteTest, FailuresLeaveTheOldFileAndNoTemporary) {
     EXPECT_EQ(folderEntries(area.settings()), std::set<std::string>{"Cartella.set"});
 }
 
+// A write that was killed leaves its temporary file; the next write of the
+// same file removes such leftovers, and only those.
+TEST(AtomicWriteTest, TemporariesLeftByKilledWritesAreRemoved) {
+    TempArea area;
+    const fs::path set = area.settings();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    const auto ancient = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const std::string own = std::to_string(::getpid());
+    const std::string gone = "2147483646";  // no such process
+    const struct {
+        std::string name;
+        fs::file_time_type time;
+        bool stays;
+    } files[] = {
+        {".Workspace.set.tmp" + gone + ".0", old, false},
+        {".Workspace.set.tmp" + own + ".3", ancient, false},
+        {".Workspace.set.tmp" + own + ".4", old, true},  // a write still going on
+        {".Workspace.set.tmp" + gone + ".1",             // too young to tell
+         fs::file_time_type::clock::now(), true},
+        {".Corvane.set.tmp" + gone + ".0", old, true},  // another file's
+        {".Workspace.set.tmpx.0", ancient, true},       // not one of ours
+        {"Workspace.set.tmp" + gone + ".0", ancient, true},
+    };
+    std::set<std::string> expected{"Workspace.set"};
+    for (const auto& f : files) {
+        writeFile(set / f.name, "mezzo");
+        fs::last_write_time(set / f.name, f.time);
+        if (f.stays) expected.insert(f.name);
+    }
+    ASSERT_TRUE(platform::writeFileAtomically(set / "Workspace.set", "nuovo\r\n"));
+    EXPECT_EQ(folderEntries(set), expected);
+}
+
 TEST(AtomicWriteTest, AFailedWriteLeavesTheOldFileWhole) {
     TempArea area;
     const fs::path file = area.settings() / "Workspace.set";
@@ -228,13 +263,15 @@ TEST(AtomicWriteTest, AFailedWriteLeavesTheOldFileWhole) {
             16, 16
         };
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        bool written = platform::writeFileAtomically(file, QByteArray(4096, 'n'));
-        ::_exit(written ? 1 : 0);
+        int error = 0;
+        bool written = platform::writeFileAtomically(file, QByteArray(4096, 'n'), &error);
+        ::_exit(written ? 1 : error == EFBIG ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the failed write was reported as success";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the failed write did not say why";
     EXPECT_EQ(readFile(file), old);
     EXPECT_EQ(folderEntries(area.settings()), std::set<std::string>{"Workspace.set"});
 }

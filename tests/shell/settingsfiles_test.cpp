@@ -1,8 +1,14 @@
 #include "shell/settingsfiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "common/temparea.h"
+#include "platform/runtimeerrors.h"
 
 namespace {
 
@@ -168,6 +174,28 @@ TEST(Shortcuts, MissingFileIsCreatedAndFieldsMayHoldCommas) {
     writeFile(area.workArea() / "Tasti.set", QByteArrayLiteral(",,,\r\n"));
     EXPECT_EQ(readShortcuts(area.workArea()).status, ReadStatus::PastEnd);
     EXPECT_EQ(readShortcuts(area.root() / "manca").status, ReadStatus::PathMissing);
+    EXPECT_EQ(readShortcuts(area.root() / "manca").errorNumber, 76);
+}
+
+// A file that cannot be made for want of space says so, not "path not found".
+TEST(Shortcuts, AFullDiskIsReportedAsSuch) {
+    TempArea area;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {
+            0, 0
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const ShortcutRead r = readShortcuts(area.workArea());
+        ::_exit(r.status == ReadStatus::Failed ? r.errorNumber : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 61);
+    EXPECT_EQ(platform::runtimeDescription(61), "Disco pieno");
 }
 
 }  // namespace

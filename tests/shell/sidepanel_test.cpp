@@ -105,6 +105,35 @@ TEST_F(Panel, AccessoriesComeFromTheShortcutFile) {
     EXPECT_EQ(panel.ComandoAcc(1), QStringLiteral("/usr/bin/env"));
 }
 
+// Only absolute paths start; a plain name is a program of the program area,
+// never one found on the search path.
+TEST_F(Panel, ARelativeShortcutCommandRunsOnlyFromTheProgramArea) {
+    const fs::path programs = area.root() / "Programma";
+    fs::create_directories(programs);
+    shell_test::writeProgram(programs / "Velmaro");
+    framework::corvaneM().DirProgramma = programs;
+    writeFile(area.workArea() / "Tasti.set",
+              QByteArrayLiteral("true,Velmaro.exe -x,../Programma/Velmaro,Manca.exe,env\r\n"));
+    panel.Accessori()->click();
+    for (int n = 1; n <= 5; ++n) panel.TAcc(n)->click();
+    std::vector<platform::StartRecorder::Start> started;
+    for (const auto& s : starts.all())
+        if (s.started) started.push_back(s);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, programs / "Velmaro");
+    EXPECT_EQ(started[0].args, QStringList{"-x"});
+    for (const auto& s : starts.all()) EXPECT_EQ(s.program.parent_path(), programs);
+    EXPECT_EQ(messages.texts(), QStringList(4, "Collegamento a programma esterno non corretto"));
+
+    // Without a program area no plain name runs at all.
+    framework::corvaneM().DirProgramma.clear();
+    messages.clear();
+    const std::size_t before = starts.all().size();
+    panel.TAcc(2)->click();
+    EXPECT_EQ(starts.all().size(), before);
+    EXPECT_EQ(messages.texts().size(), 1);
+}
+
 TEST_F(Panel, ShortShortcutFileIsReportedAndTheProgramGoesOn) {
     writeFile(area.workArea() / "Tasti.set", QByteArrayLiteral("/usr/bin/true,,,\r\n"));
     panel.Accessori()->click();  // no ProgramEnded: the program keeps running

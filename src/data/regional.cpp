@@ -86,7 +86,9 @@ std::optional<QDate> parseShortDate(const QString& text) {
     } else {
         day = a.toInt(), month = b.toInt(), year = c.toInt(), yearDigits = int(c.size());
     }
-    if (yearDigits == 3) return std::nullopt;
+    // Three digits are the year as written, from 100 (the first year of the
+    // short date) on.
+    if (yearDigits == 3 && year < 100) return std::nullopt;
     if (order != QLatin1String("ymd") && (a.size() > 2)) return std::nullopt;
     QDate d(expandYear(year, yearDigits), month, day);
     if (!d.isValid()) return std::nullopt;

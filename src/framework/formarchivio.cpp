@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QResizeEvent>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -77,8 +78,17 @@ void FormArchivio::Form_Load() {
     bool okH = false, okW = false;
     const double h = m.AltezzaForm.toDouble(&okH);
     const double w = m.LarghezzaForm.toDouble(&okW);
-    if (okH && okW && h > 0 && w > 0)
-        resizeTwips(static_cast<int>(std::lround(h)), static_cast<int>(std::lround(w)));
+    // A kept size that is no size leaves the window's own; a larger one than
+    // the screen is cut to the screen.
+    if (okH && okW && std::isfinite(h) && std::isfinite(w) && h >= 1 && w >= 1) {
+        QWidget* frame = windowFrame();
+        const QSize screen =
+            frame->screen() ? frame->screen()->availableGeometry().size() : QSize(1024, 768);
+        const double maxH = pixelsToTwips(screen.height(), frame->logicalDpiY());
+        const double maxW = pixelsToTwips(screen.width(), frame->logicalDpiX());
+        resizeTwips(static_cast<int>(std::lround(std::min(h, maxH))),
+                    static_cast<int>(std::lround(std::min(w, maxW))));
+    }
     Form_Resize();
     if (!accessDenied_) openDataControls();
     afterLoad();

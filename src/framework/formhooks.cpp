@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <algorithm>
 #include <optional>
@@ -383,10 +384,20 @@ bool SalvaGriglia(FormArchivio& form) {
         const bool hidden = grid->isColumnHidden(i);
         int width = pixelsToTwips(grid->columnWidth(i), dpi);
         if (hidden) {
-            // A hidden column shows no width: keep the one last read.
-            width = m.LargColonne[static_cast<size_t>(i)] > 0
-                        ? m.LargColonne[static_cast<size_t>(i)]
-                        : pixelsToTwips(grid->horizontalHeader()->defaultSectionSize(), dpi);
+            // A hidden column shows no width: its own is the one it gets back
+            // when shown (read without the grid seeing it), else the one
+            // last read, else the default.
+            QHeaderView* header = grid->horizontalHeader();
+            {
+                const QSignalBlocker quiet(header);
+                header->setSectionHidden(i, false);
+                width = pixelsToTwips(header->sectionSize(i), dpi);
+                header->setSectionHidden(i, true);
+            }
+            if (width <= 0)
+                width = m.LargColonne[static_cast<size_t>(i)] > 0
+                            ? m.LargColonne[static_cast<size_t>(i)]
+                            : pixelsToTwips(header->defaultSectionSize(), dpi);
         }
         text += ' ' + QByteArray::number(width) + " \r\n";
         text += hidden ? "0\r\n" : "-1\r\n";

@@ -160,6 +160,10 @@ TEST(Regional, ShortDatesAndNumbers) {
     EXPECT_EQ(parseShortDate("1-2-29"), QDate(2029, 2, 1));
     EXPECT_EQ(parseShortDate("1.2.30"), QDate(1930, 2, 1));
     EXPECT_EQ(parseShortDate("29/02/2023"), std::nullopt);
+    EXPECT_EQ(parseShortDate("01/01/100"), QDate(100, 1, 1));
+    EXPECT_EQ(parseShortDate("31/12/999"), QDate(999, 12, 31));
+    EXPECT_EQ(parseShortDate("01/01/099"), std::nullopt);
+    EXPECT_EQ(parseShortDate(data::formatShortDate(QDate(100, 1, 1))), QDate(100, 1, 1));
     EXPECT_EQ(parseShortDate("29/02/2024"), QDate(2024, 2, 29));
     EXPECT_EQ(parseShortDate("2024-01-31"), QDate(2024, 1, 31));
     EXPECT_EQ(parseShortDate("31/1"), std::nullopt);

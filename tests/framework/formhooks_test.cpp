@@ -4,6 +4,7 @@
 #include "framework/formhooks.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -135,6 +136,43 @@ TEST_F(FrameworkTest, SavedStateAndSizeAreAppliedAtTheNextLoad) {
     writeSettings("Articoli", "2,4500,7500,,,,\r\n");
     second.Form_Activate();
     EXPECT_EQ(second.windowStateCode(), 0);
+}
+
+// A kept size that is no size keeps the window's own; one larger than the
+// screen is cut to the screen.
+TEST_F(FrameworkTest, KeptSizesAreClampedToTheScreen) {
+    int defaultHeight = 0, defaultWidth = 0;
+    {
+        FrmArticoli plain(archivio());
+        defaultHeight = plain.heightTwips();
+        defaultWidth = plain.widthTwips();
+    }
+    ASSERT_GT(defaultHeight, 0);
+    FrmArticoli probe(archivio());
+    const QSize screen = probe.screen()->availableGeometry().size();
+    const int screenHeight = framework::pixelsToTwips(screen.height(), probe.logicalDpiY());
+    const int screenWidth = framework::pixelsToTwips(screen.width(), probe.logicalDpiX());
+    const struct {
+        const char* kept;
+        int height, width;
+    } cases[] = {
+        {"inf,inf", defaultHeight, defaultWidth},
+        {"nan,4500", defaultHeight, defaultWidth},
+        {"-4500,7500", defaultHeight, defaultWidth},
+        {"0,0", defaultHeight, defaultWidth},
+        {"1e300,1e300", screenHeight, screenWidth},
+        {"2147483648,4500", screenHeight, 4500},
+        {"4500,7500", 4500, 7500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        writeSettings("Articoli", QByteArray("0,") + c.kept + ",,,,\r\n");
+        FrmArticoli form(archivio());
+        form.Form_Load();
+        EXPECT_NEAR(form.heightTwips(), c.height, 20);
+        EXPECT_NEAR(form.widthTwips(), c.width, 20);
+        form.close();
+    }
 }
 
 TEST_F(FrameworkTest, ShortSettingsFileIsWrittenAfreshAtLoadAndAtActivation) {
@@ -388,6 +426,24 @@ TEST_F(FrameworkTest, GridLayoutIsWrittenAtCloseAndAppliedAtActivation) {
     EXPECT_TRUE(again.DBGriglia->isColumnHidden(2));
     EXPECT_EQ(corvaneM().LargColonne[0], w0);
     EXPECT_FALSE(corvaneM().VisColonne[2]);
+}
+
+// A column hidden before the layout was ever saved keeps its own width.
+TEST_F(FrameworkTest, AColumnHiddenBeforeTheFirstSaveKeepsItsOwnWidth) {
+    addRows(1);
+    const fs::path file = framework::gridFile("Griglie");
+    GridForm form(archivio(), 3);
+    const int dpi = form.DBGriglia->logicalDpiX();
+    form.DBGriglia->setColumnWidth(1, 137);
+    form.DBGriglia->setColumnHidden(1, true);
+    form.Form_Load();
+    form.Form_Activate();
+    const int w0 = widthTwips(form.DBGriglia, 0);
+    const int w1 = framework::pixelsToTwips(137, dpi);
+    EXPECT_EQ(readFile(file), gridText({{w0, true}, {w1, false}, {w0, true}}));
+    EXPECT_TRUE(form.DBGriglia->isColumnHidden(1));
+    form.DBGriglia->setColumnHidden(1, false);
+    EXPECT_EQ(form.DBGriglia->columnWidth(1), 137);
 }
 
 TEST_F(FrameworkTest, GridLayoutFileOfAnotherColumnCountIsRewrittenOnce) {

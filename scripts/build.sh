@@ -2,5 +2,6 @@
 # Configures and builds into build/ (targets given as arguments, else all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVI_BUILD_TESTS=ON \
+      -DDORVI_BUILD_BENCH=ON >/dev/null
 cmake --build build --parallel "$(nproc)" ${1:+--target "$@"}

@@ -10,8 +10,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 2
 fi
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVI_BUILD_TESTS=OFF \
-      -DDORVI_BUILD_BENCH=OFF >/dev/null
+# Only the program and its kit are built; what build/ holds for the tests and
+# benchmarks stays as the other commands set it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)" --target Dorvi kit
 mkdir -p run
 if [ ! -f run/Set/Workspace.set ] && [ -d build/kit ]; then

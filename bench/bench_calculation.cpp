@@ -1,7 +1,13 @@
 // The order-hours calculation over 10,000, 100,000 and 1,000,000 clock
 // movements, against a plain-SQLite floor that reads the same movements in
 // the same order and inserts the same number of rows in one transaction with
-// one prepared statement.
+// one prepared statement. The run over a range that already has its rows has
+// a floor of its own, which first deletes the range's rows.
+//
+// BM_ReaderDuringCalculation: another workstation opens the company database
+// and reads movements, again and again, while a 1,000,000-movement
+// calculation runs; readerLongestWaitMs is its longest single open-and-read,
+// commitMs the calculation's commit, readerFailures the reads that failed.
 //
 // Counters: movements, rows (hours rows written), peakRssGrowthKB (the peak
 // resident memory of a run above the memory in use before it) and peakRssKB
@@ -13,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +29,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calculation/hourscalculation.h"
@@ -236,14 +245,30 @@ void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
     if (rc != expected) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-std::int64_t floorRun(const Company& c) {
+// The floor of a run: read the movements, write one row per group; again is
+// the run over a range that has its rows, which are deleted first.
+std::int64_t floorRun(const Company& c, bool again = false) {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2((c.dir / "DorviLavoro.mdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
           db);
     sqlite3_busy_timeout(db, 5000);
-    check(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE",
+    check(sqlite3_exec(db,
+                       "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
+                       "PRAGMA cache_spill=OFF; BEGIN IMMEDIATE",
                        nullptr, nullptr, nullptr),
           db);
+    const std::string from = data::isoDate(c.from).toStdString(),
+                      to = data::isoDate(c.to).toStdString();
+    if (again) {
+        sqlite3_stmt* del = nullptr;
+        check(sqlite3_prepare_v2(db, "DELETE FROM OreLavoro WHERE Data >= ? AND Data <= ?", -1,
+                                 &del, nullptr),
+              db);
+        sqlite3_bind_text(del, 1, from.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(del, 2, to.c_str(), -1, SQLITE_STATIC);
+        check(sqlite3_step(del), db, SQLITE_DONE);
+        sqlite3_finalize(del);
+    }
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* ins = nullptr;
     check(
@@ -263,8 +288,6 @@ std::int64_t floorRun(const Company& c) {
                            "'0', '0', '0', '0', '0', '0', '0')",
                            -1, &ins, nullptr),
         db);
-    const std::string from = data::isoDate(c.from).toStdString(),
-                      to = data::isoDate(c.to).toStdString();
     sqlite3_bind_text(read, 1, from.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(read, 2, to.c_str(), -1, SQLITE_STATIC);
     std::int64_t rows = 0;
@@ -314,13 +337,104 @@ void BM_Floor(benchmark::State& state) {
     setCounters(state, c.movements, rows, peak);
 }
 
+// The floor of BM_CalculationAgain: the range already holds the rows of a
+// previous run.
+void BM_FloorAgain(benchmark::State& state) {
+    const Company& c = companies().get(state.range(0));
+    clearResults(c);
+    floorRun(c);
+    std::int64_t rows = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        PeakRss rss;
+        rows = floorRun(c, true);
+        peak = std::max(peak, rss.growthKb());
+    }
+    setCounters(state, c.movements, rows, peak);
+}
+
+// ---- another workstation reading during a run -------------------------------------
+
+std::atomic<std::int64_t> commitStartNs{0};
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int onCommit(void*) {
+    commitStartNs = nowNs();
+    return 0;
+}
+
+// Installed on every connection: the commit hook times the calculation's commit.
+int hookEveryConnection(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+    sqlite3_commit_hook(db, onCommit, nullptr);
+    return SQLITE_OK;
+}
+
+void BM_ReaderDuringCalculation(benchmark::State& state) {
+    const Company& c = companies().get(state.range(0));
+    const calculation::CalculationRequest request = requestFor(c);
+    const fs::path file = c.dir / "DorviLavoro.mdb";
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hookEveryConnection));
+    double longestMs = 0, commitMs = 0;
+    std::int64_t reads = 0, failures = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearResults(c);
+        state.ResumeTiming();
+        std::atomic<bool> running{true};
+        std::thread reader([&] {
+            std::int64_t employee = 0;
+            while (running) {
+                const auto start = std::chrono::steady_clock::now();
+                try {
+                    data::Database db(file);
+                    db.scalar(QStringLiteral("SELECT count(*) FROM Movimenti WHERE Dipendente = ?"),
+                              {qlonglong(++employee % kEmployees + 1)});
+                    ++reads;
+                } catch (const data::DbError&) {
+                    ++failures;
+                }
+                const double ms = std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count();
+                longestMs = std::max(longestMs, ms);
+            }
+        });
+        PeakRss rss;
+        const calculation::CalculationResult r = calculation::runCalculation(request);
+        const std::int64_t end = nowNs();
+        peak = std::max(peak, rss.growthKb());
+        running = false;
+        reader.join();
+        commitMs = std::max(commitMs, double(end - commitStartNs) / 1e6);
+        if (!r.completed()) state.SkipWithError("calculation failed");
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(hookEveryConnection));
+    state.counters["readerLongestWaitMs"] = longestMs;
+    state.counters["commitMs"] = commitMs;
+    state.counters["readerReads"] = double(reads);
+    state.counters["readerFailures"] = double(failures);
+    state.counters["peakRssGrowthKB"] = double(peak);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_Floor)->Apply(sizes);
 BENCHMARK(BM_Calculation)->Apply(sizes);
+BENCHMARK(BM_FloorAgain)->Apply(sizes);
 BENCHMARK(BM_CalculationAgain)->Apply(sizes);
+BENCHMARK(BM_ReaderDuringCalculation)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

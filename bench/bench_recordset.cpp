@@ -244,34 +244,37 @@ struct DeleteTable {
     }
 };
 
-// The floor: one plain DELETE of the whole table in its transaction.
-void BM_PlainDeleteAllFloor(benchmark::State& state) {
+// Times `deleteAll` on a fresh table each time (made outside the time).
+template <typename DeleteAll>
+void timeDeleteAll(benchmark::State& state, DeleteAll deleteAll) {
     for (auto _ : state) {
         state.PauseTiming();
         DeleteTable table;
         data::Database db(table.file);
         state.ResumeTiming();
+        deleteAll(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kDeleteRows);
+}
+
+// The floor: one plain DELETE of the whole table in its transaction.
+void BM_PlainDeleteAllFloor(benchmark::State& state) {
+    timeDeleteAll(state, [](data::Database& db) {
         data::Transaction tx(db);
         db.execScript(QStringLiteral("DELETE FROM Movimenti"));
         tx.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * kDeleteRows);
+    });
 }
 
 // Opening the recordset of the table and deleting all its rows, as the
 // delete-all command does.
 void BM_RecordsetDeleteAll(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        DeleteTable table;
-        data::Database db(table.file);
-        state.ResumeTiming();
+    timeDeleteAll(state, [](data::Database& db) {
         data::Recordset rs(db, "Movimenti");
         data::Transaction tx(db);
         rs.deleteAll();
         tx.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * kDeleteRows);
+    });
 }
 
 }  // namespace

@@ -248,6 +248,10 @@ void DataControl::setRecordSource(const QString& source, const QVariantList& par
 const QString& DataControl::recordSource() const {
     return d_->source;
 }
+
+const QVariantList& DataControl::recordParams() const {
+    return d_->params;
+}
 void DataControl::setSharing(Sharing sharing) {
     d_->sharing = sharing;
 }

@@ -59,6 +59,8 @@ public:
     const std::filesystem::path& databaseName() const;
     void setRecordSource(const QString& source, const QVariantList& params = {});
     const QString& recordSource() const;
+    // The values bound to the record source's '?'.
+    const QVariantList& recordParams() const;
     void setSharing(Sharing sharing);  // Shared by default
     // Works through a connection that others hold too (the window's one
     // connection per database file) instead of opening its own; its file

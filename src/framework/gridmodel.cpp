@@ -36,8 +36,8 @@ void GridModel::refresh() {
     if (control_ && control_->database() && control_->database()->isOpen() &&
         !control_->recordSource().isEmpty()) {
         try {
-            rs_ =
-                std::make_unique<data::Recordset>(*control_->database(), control_->recordSource());
+            rs_ = std::make_unique<data::Recordset>(*control_->database(), control_->recordSource(),
+                                                    control_->recordParams());
             const QStringList all = rs_->fieldNames();
             for (const QString& f : wanted_.isEmpty() ? all : wanted_) {
                 const int index = rs_->fieldIndex(f);

@@ -24,6 +24,9 @@ namespace recording {
 // mnuAggio and mnuCanc and the Toolbar1 keys Aggiorna and Cancella.
 void setSaveDeleteEnabled(framework::FormArchivio& form, bool enabled);
 
+// ControlloCampo on leaving a box that locks nothing: the warning only.
+void checkOnLeave(QLineEdit* box, FieldKind kind);
+
 class CommandLock : public QObject {
     Q_OBJECT
 public:

@@ -18,7 +18,8 @@ QLineEdit* box(QWidget* parent, const QString& name, int length, int widthChars)
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     b->setMaxLength(length);
-    b->setFixedWidth(framework::charWidth(b, widthChars + 2));
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QString(widthChars, QLatin1Char('0'))) +
+                     16);
     return b;
 }
 }  // namespace

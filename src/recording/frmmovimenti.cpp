@@ -109,9 +109,11 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : FormArchivio(FormName, parent) {
     Data2_ = addDataControl(QStringLiteral("Data2"), framework::inCompany(CompanyDb),
                             QStringLiteral("MovimentiA"));
     grid_ = framework::bindGrid(DBPres, Data2_);
-    grid_->setCaptions({"Progr", "Dipen", "Nome", "Cognome", "Term", "Data", "Cau", "Anno",
-                        "Ordine", "PR", "Ora", "Min", "Flag", "DataComp", "OrdComp", "RepOrd",
-                        "RepDip"});
+    grid_->setColumns(
+        {"Progr", "Dipendente", "Nome", "Cognome", "Terminale", "Data", "Causale", "Anno", "Ordine",
+         "Progressivo", "Ora", "Minuti", "Flag", "DataComp", "OrdComp", "RepOrd", "RepDip"},
+        {"Progr", "Dipen", "Nome", "Cognome", "Term", "Data", "Cau", "Anno", "Ordine", "PR", "Ora",
+         "Min", "Flag", "DataComp", "OrdComp", "RepOrd", "RepDip"});
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(SSRich, &QPushButton::clicked, this, [this] { SSRich_Click(); });

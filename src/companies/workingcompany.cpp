@@ -1,5 +1,6 @@
 #include "companies/workingcompany.h"
 
+#include "framework/companyupgrade.h"
 #include "framework/corvanem.h"
 #include "framework/recordcommands.h"
 #include "platform/runtimeerrors.h"
@@ -11,9 +12,19 @@ namespace companies {
 
 namespace {
 
-QString readError(ReadStatus status) {
-    const int number = static_cast<int>(status);
+ChoiceResult notChosen(Choice why, const QString& message) {
+    ChoiceResult r;
+    r.outcome = why;
+    r.message = message;
+    return r;
+}
+
+QString runError(int number) {
     return framework::errorText(number, platform::runtimeDescription(number));
+}
+
+QString readError(ReadStatus status) {
+    return runError(static_cast<int>(status));
 }
 
 }  // namespace
@@ -25,16 +36,16 @@ QString currencyText(int inLire) {
 ChoiceResult chooseCompany(const std::optional<framework::CompanyRow>& row,
                            const framework::WorkspaceRead& workspace,
                            const framework::DefaultsRead& defaults) {
-    if (!row) return {Choice::NoCompany, kNessunaDitta, {}};
-    if (row->directory.isEmpty()) return {Choice::NoDirectory, kDirectoryErrata, {}};
+    if (!row) return notChosen(Choice::NoCompany, kNessunaDitta);
+    if (row->directory.isEmpty()) return notChosen(Choice::NoDirectory, kDirectoryErrata);
     // Both files are read whole before anything changes.
     if (workspace.status != ReadStatus::Ok)
-        return {Choice::NotReadable, readError(workspace.status), {}};
+        return notChosen(Choice::NotReadable, readError(workspace.status));
     if (defaults.status != ReadStatus::Ok)
-        return {Choice::NotReadable, readError(defaults.status), {}};
-    return {Choice::Chosen,
-            {},
-            framework::workspaceFromCompany(workspace.settings, *row, defaults.defaults)};
+        return notChosen(Choice::NotReadable, readError(defaults.status));
+    ChoiceResult r;
+    r.settings = framework::workspaceFromCompany(workspace.settings, *row, defaults.defaults);
+    return r;
 }
 
 ChoiceResult makeWorkingCompany(const std::optional<framework::CompanyRow>& row) {
@@ -44,10 +55,7 @@ ChoiceResult makeWorkingCompany(const std::optional<framework::CompanyRow>& row)
                       framework::readDefaults(m.DirDati / framework::kDefaultsFileName));
     if (r.outcome != Choice::Chosen) return r;
     if (!framework::writeWorkspace(m.DirAvvio, r.settings)) {
-        const int number = platform::rterr::PathAccess;
-        return {Choice::NotWritten,
-                framework::errorText(number, platform::runtimeDescription(number)),
-                {}};
+        return notChosen(Choice::NotWritten, runError(platform::rterr::PathAccess));
     }
 
     const framework::WorkspaceSettings& s = r.settings;
@@ -61,6 +69,8 @@ ChoiceResult makeWorkingCompany(const std::optional<framework::CompanyRow>& row)
 
     framework::commandSurface().setPanelText(5, m.NomeDitta);
     framework::commandSurface().setPanelText(6, currencyText(m.InLire));
+    if (const auto e = framework::upgradeCompanyDatabase(m.DirDitta))
+        r.upgradeWarning = framework::errorText(e->number(), e->description());
     return r;
 }
 

@@ -28,6 +28,9 @@ struct ChoiceResult {
     QString message;
     // The workspace settings as written, when chosen.
     framework::WorkspaceSettings settings;
+    // When chosen: why the company database could not be brought up to this
+    // version of the program (empty when it was, or had nothing to add).
+    QString upgradeWarning;
 };
 
 // The rule: the register's current row (none when the register is empty),
@@ -45,6 +48,7 @@ ChoiceResult chooseCompany(const std::optional<framework::CompanyRow>& row,
 // writes the settings back and only then sets the shared variables of the
 // working company (DirDitta, NomeDitta, InLire, FormatoImporti, FlagDecimali,
 // the product-code settings) and status panels 5 (name) and 6 (currency).
+// The company database then gets what this version of the program adds.
 // Nothing changes unless the outcome is Chosen.
 ChoiceResult makeWorkingCompany(const std::optional<framework::CompanyRow>& row);
 

@@ -5,27 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "common/temparea.h"
+#include "companyfiles.h"
 #include "data/database.h"
 
 namespace {
 
 using testing_support::TempArea;
 
-// The two tables of the company database the lookups read.
-const QString kTables = QStringLiteral(R"(
-CREATE TABLE Tabelle (Tipo TEXT COLLATE NOCASE, Codice TEXT COLLATE NOCASE,
-                      Descrizione TEXT, CImput TEXT, CodRifer TEXT);
-INSERT INTO Tabelle (Tipo, Codice, Descrizione) VALUES
-    ('CC', 'AB', 'Giroconto'), ('CC', 'A', 'Apertura'), ('CA', 'SC', 'Scarico'),
-    ('CC', 'O''', 'Con apostrofo'), ('CC', 'ÈX', 'Accentata'), ('CC', 'NU', NULL);
-CREATE TABLE Sottoconti (Codice INTEGER, Descrizione TEXT);
-INSERT INTO Sottoconti VALUES (7, 'Cassa'), (12, 'Banca'), (12, 'Banca bis'), (0, 'Zero'),
-                              (123456789012345, 'Lungo');
-)");
-
 class Lookups : public ::testing::Test {
 protected:
-    Lookups() : db_(area_.makeDatabaseFromSql(area_.company() / "FileCorvane.mdb", kTables)) {}
+    Lookups()
+        : db_(area_.makeDatabaseFromSql(area_.company() / "FileCorvane.mdb",
+                                        companies_test::kCodeTables)) {}
     TempArea area_;
     data::Database db_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "clockcards/cardfixture.h"
+#include "platform/report.h"
 
 using namespace orderstatus;
 using cardtest::Mov;
@@ -50,6 +51,16 @@ TEST_F(StatusCardTest, EveryEmployeesPairsWithCommaTimes) {
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT TotOre FROM main.StaCart ORDER BY Data, Dipendente, "
                                     "Inizio1")),
               (QStringList{"0.5", "2.0", "0.333333343267441", "0.0"}));
+
+    // The delivered layout prints them, the status card's sort given.
+    platform::ReportControl r;
+    r.ReportFileName = testing_support::resourcesDir() / "reports" / "Stato ordine.rpt";
+    r.DataFiles[0] = cards().file();
+    r.Destination = platform::ReportControl::ToPrinter;
+    r.SortFields[0] = QStringLiteral("+{StaCart.Data}");
+    r.SortFields[1] = QStringLiteral("+{StaCart.Dipendente}");
+    ASSERT_EQ(r.PrintReport(), 0) << r.LastErrorString.toStdString();
+    EXPECT_EQ(r.layout().rows.size(), 4u);
 }
 
 }  // namespace

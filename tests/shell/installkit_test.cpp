@@ -46,6 +46,19 @@ TEST(InstallKit, HoldsEveryFileTheFirstStartExpects) {
     EXPECT_EQ(framework::controllaPassword(settings, "?"), framework::PasswordCheck::Wrong);
     data::Database companies(kit / "Ditte.mdb");
     EXPECT_TRUE(companies.tableExists(QStringLiteral("ElencoDitte")));
+    // The table types come filled; the company template holds the coded
+    // tables, sub-accounts and banks.
+    data::Database types(kit / "Messaggi.mdb");
+    EXPECT_EQ(types
+                  .scalar(QStringLiteral("SELECT group_concat(Codice) FROM "
+                                         "(SELECT Codice FROM TipiTabelle ORDER BY Codice)"))
+                  .toString(),
+              QStringLiteral("CA,CC"));
+    data::Database template_(kit / "FileCorvane.mdb");
+    for (const char* table : {"Tabelle", "Sottoconti", "Banche", "Agenzie"})
+        EXPECT_TRUE(template_.tableExists(QString::fromLatin1(table))) << table;
+    EXPECT_TRUE(template_.viewExists(QStringLiteral("BancAge")));
+    EXPECT_FALSE(r.warnings.join(' ').contains(QStringLiteral("Messaggi")));
     data::Database log(kit / "Manutenzione.mdb");
     EXPECT_EQ(log.columnNames(QStringLiteral("Manutenzione")),
               (QStringList{"DataOperazione", "Operazione", "Esito", "DataRegistrazione"}));

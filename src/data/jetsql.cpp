@@ -186,6 +186,19 @@ bool jetLike(const QString& pattern, const QString& text) {
     return likeMatch(p, t);
 }
 
+QString jetLikePrefix(const QString& prefix) {
+    QString pattern;
+    pattern.reserve(prefix.size() + 1);
+    for (const QChar c : prefix) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') ||
+            c == QLatin1Char('['))
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    return pattern + QLatin1Char('*');
+}
+
 double vbVal(const QString& text) {
     QString digits;
     qsizetype i = 0;

@@ -16,6 +16,10 @@ QString translateJetSql(const QString& sql);
 // classes; case-insensitive, accented letters included.
 bool jetLike(const QString& pattern, const QString& text);
 
+// A Like pattern for the texts that begin with prefix: the prefix's own
+// wildcard characters (* ? # [) stand for themselves.
+QString jetLikePrefix(const QString& prefix);
+
 // VB's Val: the leading number of a text ("" and non-numbers give 0; a
 // number beyond the range of doubles gives infinity).
 double vbVal(const QString& text);

@@ -62,6 +62,21 @@ TEST(JetSql, LikePatterns) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(data::jetLike(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
+
+    // A typed prefix: its own wildcard characters match only themselves.
+    const struct {
+        const char* prefix;
+        const char* text;
+        bool match;
+    } prefixes[] = {
+        {"D'A", "d'amico", true}, {"D'A", "Dalla", false}, {"R*", "R*ossi", true},
+        {"R*", "Rossi", false},   {"A?", "A?x", true},     {"A?", "Ab", false},
+        {"#1", "#12", true},      {"#1", "11", false},     {"[a]", "[a]b", true},
+        {"[a]", "a", false},      {"", "anything", true},
+    };
+    for (const auto& c : prefixes)
+        EXPECT_EQ(data::jetLike(data::jetLikePrefix(c.prefix), c.text), c.match)
+            << c.prefix << " ~ " << c.text;
 }
 
 TEST(JetSql, Val) {

@@ -1,0 +1,47 @@
+#include "masterdata/validation.h"
+
+#include "data/jetsql.h"
+
+namespace masterdata {
+
+namespace {
+
+// A key box holds a usable key when its leading number is not 0.
+bool nonZeroNumber(const QString& text) {
+    return !text.isEmpty() && data::vbVal(text) != 0;
+}
+
+}  // namespace
+
+Verdict checkEmployee(const QString& number, bool numberEdited, bool adding,
+                      const QString& schedule) {
+    if (!nonZeroNumber(number)) return {QStringLiteral("Numero non valido")};
+    if (numberEdited && !adding)
+        return {QStringLiteral("Non e' possibile variare il numero"), true};
+    if (!nonZeroNumber(schedule)) return {QStringLiteral("Inserire tabella orario")};
+    return {};
+}
+
+Verdict checkSchedule(const QString& code, bool codeEdited, bool adding) {
+    if (!nonZeroNumber(code)) return {QStringLiteral("Codice non valido")};
+    if (codeEdited && !adding) return {QStringLiteral("Non e' possibile variare il codice"), true};
+    return {};
+}
+
+Verdict checkCode(const QString& code) {
+    if (code.isEmpty()) return {QStringLiteral("Codice non valido")};
+    return {};
+}
+
+Verdict checkReasonCode(const QString& code) {
+    bool whole = false;
+    code.trimmed().toLongLong(&whole);
+    if (!whole) return {QStringLiteral("Codice non valido")};
+    return {};
+}
+
+QString zeroWhenEmpty(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+}  // namespace masterdata

@@ -70,8 +70,9 @@ bool ArchiveForm::isDirty() const {
     return (rs && rs->editMode() == data::EditMode::AddPending) || control->anyDataChanged();
 }
 
-void ArchiveForm::setBaseQuery(const QString& sql) {
+void ArchiveForm::setBaseQuery(const QString& sql, const QVariantList& params) {
     baseQuery_ = sql;
+    baseParams_ = params;
     corvaneM().SqlBase = sql;
 }
 
@@ -80,9 +81,9 @@ void ArchiveForm::Definizioni() {
     if (!baseQuery_.isEmpty()) corvaneM().SqlBase = baseQuery_;
 }
 
-void ArchiveForm::setRecordSource(const QString& source) {
+void ArchiveForm::setRecordSource(const QString& source, const QVariantList& params) {
     data::DataControl* control = Data1.front();
-    control->setRecordSource(source);
+    control->setRecordSource(source, params);
     underPolicy(*this, [&] { control->refresh(); });
 }
 
@@ -232,13 +233,41 @@ void ArchiveForm::Ordinamento() {
         openedSorted_ = false;
         if (Data1.front()->recordset()) return;
     }
-    setRecordSource(baseQuery_ + QStringLiteral(" Order By ") + sortKey_);
+    setRecordSource(baseQuery_ + QStringLiteral(" Order By ") + sortKey_, baseParams_);
 }
 
 void ArchiveForm::sortByColumn(int column) {
     if (!gridModel_ || column < 0 || column >= gridModel_->fieldNames().size()) return;
-    setRecordSource(baseQuery_ + QStringLiteral(" Order By ") +
-                    gridModel_->fieldNames().at(column));
+    setRecordSource(baseQuery_ + QStringLiteral(" Order By ") + gridModel_->fieldNames().at(column),
+                    baseParams_);
+}
+
+void ArchiveForm::setGridView(QTableView* grid, const QStringList& fields,
+                              const QStringList& captions, GridModel* model) {
+    grid_ = grid;
+    gridModel_ = model ? bindGrid(grid, Data1.front(), model) : bindGrid(grid, Data1.front());
+    gridModel_->setColumns(fields, captions);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { sortByColumn(column); });
+    connect(grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { gridViewRow(index.row()); });
+}
+
+void ArchiveForm::gridViewRow(int row) {
+    data::DataControl* control = Data1.front();
+    data::Recordset* rs = control->recordset();
+    if (rs && row >= 0 && row < rs->recordCount()) {
+        underPolicy(*this, [&] {
+            rs->setAbsolutePosition(row);
+            control->updateControls();
+        });
+    }
+    AbFunzioni(*this);
+    // Back to the record view.
+    if (Griglia) Griglia->hide();
+    commandSurface().setKeyValue(1, key::Griglia, 0);
+    Attg = false;
 }
 
 void ArchiveForm::editGridRow(int row) {

@@ -32,6 +32,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <vector>
 
@@ -90,7 +91,16 @@ public:
     bool isDirty() const;
     const QString& baseQuery() const { return baseQuery_; }
     // A search dialog's filter as the window's base query (SqlBase too).
-    void setBaseQuery(const QString& sql);
+    // Values typed by the user are bound to its '?', never written into it.
+    void setBaseQuery(const QString& sql, const QVariantList& params = {});
+    const QVariantList& baseParams() const { return baseParams_; }
+    // The page layout's grid view: the rows of Data1(0) in the grid (in the
+    // window's own model when one is given); a header click sorts by the
+    // column, a double click makes the row current and shows the record again.
+    void setGridView(QTableView* grid, const QStringList& fields, const QStringList& captions,
+                     GridModel* model = nullptr);
+    // A double click on the grid view.
+    void gridViewRow(int row);
     QTableView* grid() const { return grid_; }
     GridModel* gridModel() const { return gridModel_; }
     QWidget* panel() const { return panel_; }
@@ -145,13 +155,14 @@ private:
         QWidget* focus;
     };
 
-    void setRecordSource(const QString& source);
+    void setRecordSource(const QString& source, const QVariantList& params = {});
     void showInOrder();
     void offerInsertOnly(bool insertOnly);
 
     Layout layout_ = Layout::GridAndPanel;
     QString table_;
     QString baseQuery_;
+    QVariantList baseParams_;
     QString sortKey_;
     QWidget* keyField_ = nullptr;
     QString keyName_;

@@ -49,6 +49,8 @@ public:
     // under these captions (the field names where none is given). Without
     // it, every field of the source under its name.
     void setColumns(const QStringList& fields, const QStringList& captions = {});
+    // The data control whose rows it shows.
+    data::DataControl* dataControl() const { return control_; }
     // Rows read from the database since the last refresh.
     int rowsRead() const { return rowsRead_; }
 
@@ -72,5 +74,7 @@ private:
 // Binds a grid to a data control: a GridModel, and a click or a move in the
 // grid makes the same row the data control's current record.
 GridModel* bindGrid(QTableView* grid, data::DataControl* control);
+// The same with a model of the window's own (made over the same control).
+GridModel* bindGrid(QTableView* grid, data::DataControl* control, GridModel* model);
 
 }  // namespace framework

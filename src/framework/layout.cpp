@@ -1,6 +1,8 @@
 #include "framework/layout.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QTimer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -80,6 +82,30 @@ QFrame* gridFrame(QWidget* parent, QTableView** grid) {
 
 int charWidth(const QWidget* widget, int n) {
     return widget->fontMetrics().averageCharWidth() * n;
+}
+
+namespace {
+
+class SelectFromCaret : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+                QTimer::singleShot(0, field, [field] {
+                    const int from = field->cursorPosition();
+                    field->setSelection(from, field->text().length() - from);
+                });
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void selectFromCaretOnFocus(QLineEdit* field) {
+    field->installEventFilter(new SelectFromCaret(field));
 }
 
 }  // namespace framework

@@ -50,5 +50,9 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
 QFrame* gridFrame(QWidget* parent, QTableView** grid);
 // Width in pixels of n average characters of the widget's font.
 int charWidth(const QWidget* widget, int n);
+// The focus rule of entry fields: a field that gets the focus selects from
+// the caret over the length of its text, so a field the program has just
+// filled is wholly selected and typing replaces it.
+void selectFromCaretOnFocus(QLineEdit* field);
 
 }  // namespace framework

@@ -64,6 +64,11 @@ public:
     SearchStep findNext(SearchTarget& target);
 
     bool finding() const { return criterion_.has_value(); }
+    // Forgets the kept criterion and selection (a new run of the program).
+    void reset() {
+        criterion_.reset();
+        selecting_ = false;
+    }
     bool selecting() const { return selecting_; }
 
     // The whole table, as the archive shows it before a find.

@@ -23,20 +23,20 @@ Verdict checkEmployee(const QString& number, bool numberEdited, bool adding,
 }
 
 Verdict checkSchedule(const QString& code, bool codeEdited, bool adding) {
-    if (!nonZeroNumber(code)) return {QStringLiteral("Codice non valido")};
+    if (!nonZeroNumber(code)) return {kCodiceNonValido};
     if (codeEdited && !adding) return {QStringLiteral("Non e' possibile variare il codice"), true};
     return {};
 }
 
 Verdict checkCode(const QString& code) {
-    if (code.isEmpty()) return {QStringLiteral("Codice non valido")};
+    if (code.isEmpty()) return {kCodiceNonValido};
     return {};
 }
 
 Verdict checkReasonCode(const QString& code) {
     bool whole = false;
     code.trimmed().toLongLong(&whole);
-    if (!whole) return {QStringLiteral("Codice non valido")};
+    if (!whole) return {kCodiceNonValido};
     return {};
 }
 

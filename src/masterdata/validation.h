@@ -12,6 +12,9 @@ struct Verdict {
     bool passed() const { return message.isEmpty(); }
 };
 
+// The warning of a code that cannot be saved.
+inline const QString kCodiceNonValido = QStringLiteral("Codice non valido");
+
 // Employees: the number must be a non-zero number ("Numero non valido") and
 // cannot change once the employee is stored ("Non e' possibile variare il
 // numero"); a schedule code is required ("Inserire tabella orario"), but

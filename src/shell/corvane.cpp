@@ -323,7 +323,8 @@ void Corvane::buildMenus() {
         }
     };
     QMenu* arch = addMenu(nullptr, QStringLiteral("mnuArch"), QStringLiteral("&Archivi generici"));
-    procedures(arch, {"mnuSeldit", "mnuDitM", "mnucalendario", "mnuCausal", "mnuOrari", "mnuDip"});
+    procedures(arch, {"mnuSeldit", "mnuDitM", "mnucalendario", "mnuCausal", "mnuOrari", "mnuDip",
+                      "mnuTipiTab", "mnuTabelle"});
     QMenu* dipore =
         addMenu(nullptr, QStringLiteral("mnuDipore"), QStringLiteral("Ordini e dorvi lavoro"));
     procedures(dipore, {"mnuOrdinit", "mnumovim", "mnuOrelav"});

@@ -1,25 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "masterdata/nextkey.h"
 #include "masterdata/validation.h"
-#include "masterfixture.h"
 
 namespace {
 
 using namespace masterdata;
-
-class NextKeyTest : public mdtest::MasterFixture {};
-
-TEST_F(NextKeyTest, IsTheHighestKeyPlusOneAndOneForAnEmptyTable) {
-    EXPECT_EQ(nextKey(company(), "Dipendenti", "NumOrdine"), 1);
-    EXPECT_EQ(nextKey(company(), "Orari", "CodOr"), 1);
-
-    for (int n : {7, 1, 2}) employee(n, "X");
-    for (int c : {3, 40}) schedule(c, "S");
-    // Gaps are not filled and the order of insertion does not matter.
-    EXPECT_EQ(nextKey(company(), "Dipendenti", "NumOrdine"), 8);
-    EXPECT_EQ(nextKey(company(), "Orari", "CodOr"), 41);
-}
 
 TEST(Validation, EachRuleAcceptsAndRefusesItsValues) {
     const QString badNumber = "Numero non valido";

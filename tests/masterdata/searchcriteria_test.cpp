@@ -75,12 +75,19 @@ TEST_F(SearchCriteriaTest, ScheduleBoxesSelectTheirRows) {
         ScheduleSearch boxes;
         const char* rows;
     } cases[] = {
-        {{"12"}, "12"},        {{"012"}, "12"},       {{"12xy"}, "12"},  // the number the text
-                                                                         // begins with
-        {{"1.5"}, ""},                                 // a fraction is no schedule's code
-        {{"abc"}, ""},         {{"2", "Turno"}, "2"},  // the code alone decides
-        {{"", "tur"}, "3,12"}, {{"", "Turno'"}, "3"}, {{"", "No"}, "1,2"}, {{"", "x"}, ""},
-        {{" ", " "}, "none"},  {{}, "none"},
+        {{"12"}, "12"},
+        {{"012"}, "12"},
+        {{"12xy"}, "12"},  // the number the text
+                           // begins with
+        {{"1.5"}, ""},     // a fraction is no schedule's code
+        {{"abc"}, ""},
+        {{"2", "Turno"}, "2"},  // the code alone decides
+        {{"", "tur"}, "3,12"},
+        {{"", "Turno'"}, "3"},
+        {{"", "No"}, "1,2"},
+        {{"", "x"}, ""},
+        {{" ", " "}, "none"},
+        {{}, "none"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rows(scheduleCriterion(c.boxes), "Orari", "CodOr"), c.rows)

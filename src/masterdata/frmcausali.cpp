@@ -1,0 +1,34 @@
+#include "masterdata/frmcausali.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "masterdata/panel.h"
+#include "masterdata/validation.h"
+
+namespace masterdata {
+
+FrmCausali::FrmCausali(QWidget* parent) : ArchiveForm(FormName, parent) {
+    Tabe = browseGrid(this, QStringLiteral("Tabe"));
+    EditPanel panel(this);
+    GesRiga = panel.frame();
+    FCod = panel.box(QStringLiteral("Codice"), QStringLiteral("FCod"), 8, 0, 0);
+    FDes = panel.box(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40, 0, 1);
+    FCim = panel.box(QStringLiteral("C.Imputaz."), QStringLiteral("FCim"), 10, 1, 0);
+    stackGridAndPanel(this, Tabe, panel.frame());
+
+    setTable(framework::inCompany(QStringLiteral("DorviLavoro.mdb")), QStringLiteral("Causali"));
+    bindField(FCod, QStringLiteral("Codice"));
+    bindField(FDes, QStringLiteral("Descrizione"));
+    bindField(FCim, QStringLiteral("CodImput"));
+    setGridAndPanel(Tabe, GesRiga, {"Codice", "Descrizione", "CodImput"},
+                    {"Codice", "Descrizione", "Cod. imput."});
+    setSortKey(QStringLiteral("Codice"));
+    setKeyField(FCod, QStringLiteral("Codice"));
+    addCheck([this] { return checkReasonCode(FCod->text()).passed(); }, kCodiceNonValido, FCod);
+    setFirstField(FCod);
+    setDesignSize(4275, 6375);
+}
+
+}  // namespace masterdata

@@ -1,0 +1,280 @@
+#include "masterdata/frmdipend.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/datacontrol.h"
+#include "data/dberror.h"
+#include "framework/corvanem.h"
+#include "framework/frmselez.h"
+#include "framework/gridmodel.h"
+#include "framework/keyfilters.h"
+#include "framework/layout.h"
+#include "framework/printsetup.h"
+#include "masterdata/employeelookups.h"
+#include "masterdata/ricdipend.h"
+#include "platform/dialogrunner.h"
+#include "platform/messages.h"
+
+namespace masterdata {
+
+namespace {
+
+const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
+const QString BanksDatabase = QStringLiteral("FileCorvane.mdb");
+const QColor LightYellow(255, 255, 192);
+
+QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0, int widthChars = 0) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    if (maxLength) b->setMaxLength(maxLength);
+    if (widthChars) b->setFixedWidth(framework::charWidth(b, widthChars));
+    return b;
+}
+
+void paintYellow(QLineEdit* b) {
+    QPalette p = b->palette();
+    p.setColor(QPalette::Base, LightYellow);
+    b->setPalette(p);
+}
+
+// Several widgets on one line of the page.
+QWidget* line(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch = true) {
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* x : widgets) {
+        x->setParent(w);
+        row->addWidget(x);
+    }
+    if (stretch) row->addStretch();
+    return w;
+}
+
+}  // namespace
+
+FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
+    // Number, surname and first name above the page: in sight in the grid view too.
+    auto* head = new QGridLayout;
+    FCod = box(this, QStringLiteral("FCod"), 5, 7);
+    paintYellow(FCod);
+    FCog = box(this, QStringLiteral("FCog"), 20);
+    FNom = box(this, QStringLiteral("FNom"), 20);
+    head->addWidget(new QLabel(QStringLiteral("Numero d'ordine"), this), 0, 0);
+    head->addWidget(FCod, 0, 1, Qt::AlignLeft);
+    head->addWidget(new QLabel(QStringLiteral("Cognome e nome"), this), 1, 0);
+    head->addWidget(FCog, 1, 1);
+    head->addWidget(FNom, 1, 2);
+
+    framework::FieldPage page(this, 0);
+    QWidget* p = page.frame();
+    FInd = box(p, QStringLiteral("FInd"), 40);
+    page.row(QStringLiteral("Indirizzo"), FInd);
+    FCap = box(p, QStringLiteral("FCap"), 5, 7);
+    FLoc = box(p, QStringLiteral("FLoc"), 30);
+    FPro = box(p, QStringLiteral("FPro"), 2, 4);
+    page.row(QStringLiteral("CAP Località Prov."), line(p, {FCap, FLoc, FPro}, false));
+    FDnas = box(p, QStringLiteral("FDnas"), 10, 11);
+    page.row(QStringLiteral("Data nascita"), FDnas);
+    FDass = box(p, QStringLiteral("FDass"), 10, 11);
+    FQua = box(p, QStringLiteral("FQua"), 20);
+    page.row(QStringLiteral("Data assunzione"),
+             line(p, {FDass, new QLabel(QStringLiteral("Qualifica")), FQua}, false));
+    FRep = box(p, QStringLiteral("FRep"), 3, 4);
+    FNord = box(p, QStringLiteral("FNord"), 5, 7);
+    page.row(QStringLiteral("Organico"),
+             line(p, {FRep, new QLabel(QStringLiteral("Matricola")), FNord}));
+    FDlic = box(p, QStringLiteral("FDlic"), 10, 11);
+    page.row(QStringLiteral("Data cess. rapp."), FDlic);
+    FCodOr = box(p, QStringLiteral("FCodOr"), 0, 6);
+    FDOr = box(p, QStringLiteral("FDOr"));
+    SSCommand2 = framework::button(p, QStringLiteral("..."), QStringLiteral("SSCommand2"));
+    page.row(QStringLiteral("Tabella orario"), line(p, {FCodOr, FDOr, SSCommand2}, false));
+    Check1 = new QCheckBox(QStringLiteral("Orario elastico"), p);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    page.row(QString(), Check1);
+    FOre = box(p, QStringLiteral("FOre"), 2, 4);
+    FMin = box(p, QStringLiteral("FMin"), 2, 4);
+    FStrG = box(p, QStringLiteral("FStrG"), 2, 4);
+    page.row(QStringLiteral("Ore giornaliere"),
+             line(p, {FOre, FMin, new QLabel(QStringLiteral("Max ore straord. giorn.")), FStrG}));
+    FStrS = box(p, QStringLiteral("FStrS"), 2, 4);
+    page.row(QStringLiteral("Max ore straord. sett."), FStrS);
+    FLun = new QCheckBox(QStringLiteral("Lunedì"));
+    FMar = new QCheckBox(QStringLiteral("Martedì"));
+    FMer = new QCheckBox(QStringLiteral("Mercoledì"));
+    FGio = new QCheckBox(QStringLiteral("Giovedì"));
+    FVen = new QCheckBox(QStringLiteral("Venerdì"));
+    const char* dayNames[] = {"FLun", "FMar", "FMer", "FGio", "FVen"};
+    QCheckBox* days[] = {FLun, FMar, FMer, FGio, FVen};
+    for (int i = 0; i < 5; ++i) days[i]->setObjectName(QString::fromLatin1(dayNames[i]));
+    page.row(QStringLiteral("Giorno libero"), line(p, {FLun, FMar, FMer, FGio, FVen}));
+    FBan = box(p, QStringLiteral("FBan"), 6, 8);
+    FDba = box(p, QStringLiteral("FDba"));
+    FDba->setEnabled(false);
+    paintYellow(FDba);
+    SSCommand7 = framework::button(p, QStringLiteral("..."), QStringLiteral("SSCommand7"));
+    page.row(QStringLiteral("Banca"), line(p, {FBan, FDba, SSCommand7}, false));
+    FCCorr = box(p, QStringLiteral("FCCorr"), 12, 14);
+    page.row(QStringLiteral("Num. C/C"), FCCorr);
+    Pagina.append(p);
+    for (QPushButton* b : {SSCommand2, SSCommand7}) b->setFixedWidth(framework::charWidth(b, 4));
+
+    QTableView* grid = nullptr;
+    Griglia = framework::gridFrame(this, &grid);
+    DBGriglia = grid;
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(p, 1);
+    layout->addWidget(Griglia, 1);
+
+    setTable(framework::inCompany(CompanyDatabase), QStringLiteral("Dipendenti"));
+    const std::pair<QWidget*, const char*> bound[] = {
+        {FNord, "Matricola"},  {FCog, "Cognome"},
+        {FNom, "Nome"},        {FInd, "Indirizzo"},
+        {FCap, "CAP"},         {FLoc, "Localita"},
+        {FPro, "Prov"},        {FDnas, "DataNascita"},
+        {FDass, "DataAssunz"}, {FDlic, "DataLic"},
+        {FQua, "Qualifica"},   {FRep, "Reparto"},
+        {FCod, "NumOrdine"},   {FCodOr, "CodOr"},
+        {Check1, "Elastico"},  {FOre, "Ore"},
+        {FStrG, "MaxOreStrG"}, {FStrS, "MaxOreStrS"},
+        {FMin, "Minuti"},      {FLun, "Lunedi"},
+        {FMar, "Martedi"},     {FMer, "Mercoledi"},
+        {FGio, "Giovedi"},     {FVen, "Venerdi"},
+        {FBan, "Banca"},       {FCCorr, "ContoCorrente"},
+    };
+    QStringList fields;
+    for (const auto& [widget, field] : bound) {
+        bindField(widget, QString::fromLatin1(field));
+        fields << QString::fromLatin1(field);
+    }
+    setGridView(DBGriglia, fields,
+                {"Matricola",
+                 "Cognome",
+                 "Nome",
+                 "Indirizzo",
+                 "CAP",
+                 "Località",
+                 "Prov.",
+                 "Data nascita",
+                 "Data assunz.",
+                 "Data cessaz.",
+                 "Qualifica",
+                 "Reparto",
+                 "Num. ordine",
+                 "Tab. orario",
+                 "Or. elastico",
+                 "Ore",
+                 "Max ore str. giorn.",
+                 "Max ore str. sett.",
+                 "Min.",
+                 "Lunedì",
+                 "Martedì",
+                 "Mercoledì",
+                 "Giovedì",
+                 "Venerdì",
+                 "Banca",
+                 "C/Corrente"});
+    setPages(true);
+    setSortKey(QStringLiteral("NumOrdine"));
+    setKeyField(FCod, QStringLiteral("NumOrdine"));
+    setFirstField(FCog);
+
+    for (QLineEdit* b : {FCod, FOre, FMin, FStrG, FStrS})
+        framework::applyKeyFilter(b, framework::KeyFilter::Digits);
+    for (QLineEdit* b : {FDnas, FDass, FDlic})
+        framework::applyKeyFilter(b, framework::KeyFilter::Dates);
+    connect(FCodOr, &QLineEdit::textChanged, this, [this] { showScheduleDescription(); });
+    connect(FBan, &QLineEdit::textChanged, this, [this] { showBankNames(); });
+    connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
+    connect(SSCommand7, &QPushButton::clicked, this, [this] { SSCommand7_Click(); });
+    setDesignSize(6300, 7335);
+}
+
+void FrmDipend::Inserisci() {
+    InsC = false;
+    ArchiveForm::Inserisci();
+}
+
+void FrmDipend::Controlli() {
+    const Verdict verdict = checkEmployee(FCod->text(), Data1.front()->dataChanged(FCod),
+                                          addingRow(*this), FCodOr->text());
+    if (!settleChecks(*this, verdict, FCod, QStringLiteral("NumOrdine"))) return;
+    zeroIfEmpty(*this, FMin);
+}
+
+void FrmDipend::showScheduleDescription() {
+    QString description;
+    try {
+        description =
+            scheduleDescription(database(framework::inCompany(CompanyDatabase)), FCodOr->text());
+    } catch (const data::DbError&) {
+        // A look-up that cannot run finds nothing.
+    }
+    FDOr->setText(description);
+}
+
+void FrmDipend::showBankNames() {
+    QString names;
+    try {
+        names = bankNames(database(framework::inCompany(BanksDatabase)), FBan->text());
+    } catch (const data::DbError&) {
+        // No bank database in the company: no names.
+    }
+    FDba->setText(names);
+}
+
+void FrmDipend::SSCommand2_Click() {
+    const PickerQuery picker = schedulePicker(FCodOr->text(), FDOr->text());
+    if (!picker.refusal.isEmpty()) {
+        platform::tell(framework::corvaneM().TitoloMsg, picker.refusal,
+                       platform::Icon::Exclamation);
+        return;
+    }
+    if (auto row = framework::scegli(framework::companyFile(CompanyDatabase), picker.query.sql,
+                                     picker.query.params)) {
+        FCodOr->setText(row->values.value(QStringLiteral("CodOr")).toString());
+        Data1.front()->setDataChanged(FCodOr, true);
+        FCodOr->setFocus();
+    }
+}
+
+void FrmDipend::SSCommand7_Click() {
+    const Query picker = bankPicker();
+    if (auto row =
+            framework::scegli(framework::companyFile(BanksDatabase), picker.sql, picker.params)) {
+        FBan->setText(bankBox(row->values.value(QStringLiteral("Banche.Codice")).toString(),
+                              row->values.value(QStringLiteral("Agenzie.Codice")).toString()));
+        Data1.front()->setDataChanged(FBan, true);
+        FBan->setFocus();
+    }
+}
+
+void FrmDipend::Rice() {
+    Ricdipend dialog(target_, this);
+    platform::runDialog(dialog);
+}
+
+void FrmDipend::ImpostaRpt() {
+    framework::setUpReport(Stampa1, framework::reportDataFile(entry()).value_or(""));
+}
+
+void FrmDipend::Stampa() {
+    framework::StampaReport(*this, Stampa1);
+}
+
+void FrmDipend::afterActivation() {
+    ImpostaRpt();
+    framework::commandSurface().Elenco();
+}
+
+}  // namespace masterdata

@@ -1,0 +1,51 @@
+#include "masterdata/schedulegridmodel.h"
+
+#include <QTableView>
+
+#include "framework/corvanem.h"
+#include "framework/recordcommands.h"
+#include "masterdata/schedulegrid.h"
+#include "platform/messages.h"
+
+namespace masterdata {
+
+Qt::ItemFlags ScheduleGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = GridModel::flags(index);
+    if (index.isValid() && index.column() < fieldNames().size() &&
+        scheduleGridCell(fieldNames().at(index.column()), {}).editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ScheduleGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.column() >= fieldNames().size())
+        return false;
+    const QString field = fieldNames().at(index.column());
+    const GridCell cell = scheduleGridCell(field, value.toString());
+    if (!cell.accepted()) {
+        if (!cell.message.isEmpty())
+            platform::tell(framework::corvaneM().TitoloMsg, cell.message,
+                           platform::Icon::Exclamation);
+        return false;
+    }
+    // The row of the window's data control at the same position is written.
+    data::DataControl* control = dataControl();
+    data::Recordset* rs = control ? control->recordset() : nullptr;
+    if (!rs || rs->editMode() != data::EditMode::None || index.row() >= rs->recordCount())
+        return false;
+    const bool written = framework::underPolicy([&] {
+                             rs->setAbsolutePosition(index.row());
+                             rs->edit();
+                             rs->setField(field, cell.value);
+                             rs->update();
+                             control->updateControls();
+                         }) == framework::PolicyResult::Done;
+    if (!written) {
+        framework::underPolicy([&] { rs->cancelUpdate(); });
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+}  // namespace masterdata

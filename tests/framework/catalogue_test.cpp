@@ -51,9 +51,13 @@ TEST(Catalogue, ReportDataFilesLieInTheFoldersOfTheRun) {
     auto& m = corvaneM();
     m.DirDitta = "/ditte/D01";
     m.DirLavoro = "/lavoro";
+    m.DirDati = "/dati";
     EXPECT_EQ(reportDataFile(*procedureForForm("frmdipend")),
               std::filesystem::path("/ditte/D01/DorviLavoro.mdb"));
+    // The table types are the data area's, the codes the company's.
     EXPECT_EQ(reportDataFile(*procedureForForm("frmtipitabelle")),
+              std::filesystem::path("/dati/Upgrade/Messaggi.mdb"));
+    EXPECT_EQ(reportDataFile(*procedureForForm("frmtabelle")),
               std::filesystem::path("/ditte/D01/FileCorvane.mdb"));
     EXPECT_EQ(reportDataFile(*procedureForForm("frmstatus")),
               std::filesystem::path("/lavoro/TempDorvi.mdb"));
@@ -75,6 +79,8 @@ TEST(Catalogue, FormTakesItsFlagsAndStateFromItsRow) {
     applyCatalogue(form, *procedureForForm("frmtabelle"));
     EXPECT_EQ(form.TPag, 3);
     EXPECT_TRUE(form.GFzPaga);
+    EXPECT_TRUE(form.Nocnt);
+    applyCatalogue(form, *procedureForForm("frmtipitabelle"));
     EXPECT_FALSE(form.Nocnt);
     EXPECT_TRUE(procedureForForm("frmordini")->grig);
     EXPECT_EQ(procedureForForm("frmelabore")->flags, CapabilityFlags{});

@@ -123,7 +123,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 GridModel* bindGrid(QTableView* grid, data::DataControl* control) {
-    auto* model = new GridModel(control, grid);
+    return bindGrid(grid, control, new GridModel(control, grid));
+}
+
+GridModel* bindGrid(QTableView* grid, data::DataControl* control, GridModel* model) {
+    model->setParent(grid);
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -9,6 +9,7 @@ CREATE TABLE _ViewBase (
 );
 INSERT INTO _ViewBase (View, BaseTable) VALUES ('MovimentiA', 'Movimenti');
 INSERT INTO _ViewBase (View, BaseTable) VALUES ('OreLavoroA', 'OreLavoro');
+INSERT INTO _ViewBase (View, BaseTable) VALUES ('OreDipA', 'OreDip');
 
 -- Employees. Key: NumOrdine, the number every other table carries as
 -- Dipend or Dipendente.
@@ -137,6 +138,42 @@ SELECT o.rowid AS _rowid, o.Dipend, d.Cognome, d.Nome, o.Anno, o.Ordine, o.Progr
        o.Data, o.Ora1, o.Min1
 FROM OreLavoro AS o LEFT JOIN Dipendenti AS d ON d.NumOrdine = o.Dipend;
 
+-- An employee's hours of one day in five pairs: ordinary (1), holiday (2),
+-- overtime band 1 (3), overtime band 2, worked on a rest day or a holiday (4),
+-- and recovery (5). Each pair is an hours field of whole hours and a second
+-- field whose unit depends on the writer: hundredths of an hour from the
+-- daily-hours computation, minutes from the fast month insert, the text typed
+-- from the register. Ora1 may hold a one-letter absence code instead of hours.
+-- Tipo is 1 on every row the system writes itself.
+-- Key: Dipend, Data, Tipo.
+CREATE TABLE OreDip (
+    Dipend INTEGER NOT NULL,
+    Data DATE NOT NULL,
+    Tipo INTEGER NOT NULL,
+    Ora1 TEXT,
+    Min1 TEXT,
+    Ora2 TEXT,
+    Min2 TEXT,
+    Ora3 TEXT,
+    Min3 TEXT,
+    Ora4 TEXT,
+    Min4 TEXT,
+    Ora5 TEXT,
+    Min5 TEXT,
+    Causale TEXT(40),
+    PRIMARY KEY (Dipend, Data, Tipo)
+);
+-- Months of every employee: the register's selection, the fast deletion and
+-- the monthly readers.
+CREATE INDEX OreDip_Data ON OreDip (Data);
+
+-- Daily hours with the employee's name, for the register's list. Rows of an
+-- employee missing from Dipendenti are listed too.
+CREATE VIEW OreDipA AS
+SELECT o.rowid AS _rowid, o.Dipend, d.Cognome, d.Nome, o.Tipo, o.Data, o.Ora1, o.Min1, o.Ora2,
+       o.Min2, o.Ora3, o.Min3, o.Ora4, o.Min4, o.Ora5, o.Min5, o.Causale
+FROM OreDip AS o LEFT JOIN Dipendenti AS d ON d.NumOrdine = o.Dipend;
+
 -- Production orders: one row per order and reopening. A row added without
 -- Chiuso is open. Key: Anno, Numero, Progressivo.
 CREATE TABLE Ordini (
@@ -175,3 +212,32 @@ CREATE TABLE Cartellino (
     OraE5 INTEGER, MinE5 INTEGER, OraU5 INTEGER, MinU5 INTEGER
 );
 CREATE INDEX Cartellino_Dipend ON Cartellino (Dipend, Data);
+
+-- Work schedules; every employee names one by its code (Dipendenti.CodOr).
+-- ArrStr, ArrOrd and Pausa are minutes as the schedules window labels them;
+-- ArrInSup "S" rounds overtime up, "I" down; SabLav / DomLav "S" make
+-- Saturday / Sunday a working day, "N" a rest day. Key: CodOr.
+CREATE TABLE Orari (
+    CodOr INTEGER NOT NULL UNIQUE,
+    Descrizione TEXT(50) COLLATE NOCASE,
+    ArrStr INTEGER,
+    ArrInSup TEXT(1),
+    ArrOrd INTEGER,
+    SabLav TEXT(1),
+    DomLav TEXT(1),
+    Pausa INTEGER
+);
+
+-- Holidays of the company: a day is a holiday when it has a row. Key: Data.
+CREATE TABLE Calendario (
+    Data DATE NOT NULL UNIQUE
+);
+
+-- Reasons that label clock movements. Key: Codice. The movement register
+-- lists them by description.
+CREATE TABLE Causali (
+    Codice INTEGER NOT NULL UNIQUE,
+    Descrizione TEXT(40) COLLATE NOCASE,
+    CodImput TEXT(10)
+);
+CREATE INDEX Causali_Descrizione ON Causali (Descrizione);

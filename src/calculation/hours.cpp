@@ -30,6 +30,7 @@ HoursValue ValoreOre(const QVariant& hoursField, const QVariant& secondField) {
     HoursValue v;
     if (!hoursField.isValid() || hoursField.isNull()) return v;
     const QString hours = hoursField.toString();
+    if (hours.isEmpty()) return v;
     for (const QChar c : hours) {
         const char16_t u = c.unicode();
         if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {

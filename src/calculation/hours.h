@@ -48,7 +48,7 @@ struct HoursValue {
     std::int64_t hundredths = 0;
     QString code;  // only for Kind::Code: the hours field as stored
 };
-// An empty (Null) hours field gives no hours; one holding a letter is a code
+// An hours field without value or empty gives no hours; one holding a letter is a code
 // (the open-work marker or a code typed by hand), which counts as no hours;
 // otherwise Val(hours) + Val(second) / 100.
 HoursValue ValoreOre(const QVariant& hoursField, const QVariant& secondField);

@@ -67,6 +67,7 @@ TEST(OpenWorkMarker, RecognisedByItsLetter) {
 TEST(ValoreOre, CodesCountNothingAndHundredthsAreHundredths) {
     using Kind = HoursValue::Kind;
     EXPECT_EQ(ValoreOre(QVariant(), "5").kind, Kind::None);
+    EXPECT_EQ(ValoreOre("", "5").kind, Kind::None);
     const HoursValue marker = ValoreOre("N ", "");
     EXPECT_EQ(marker.kind, Kind::Code);
     EXPECT_EQ(marker.code, "N ");

@@ -26,26 +26,31 @@ bool isOpenWorkMarker(const QString& hoursField) {
     return end == 1 && hoursField.at(0) == QLatin1Char('N');
 }
 
-HoursValue ValoreOre(const QVariant& hoursField, const QVariant& secondField) {
+HoursValue ValoreOre(std::string_view hours, bool hoursIsNull, std::string_view second) {
     HoursValue v;
-    if (!hoursField.isValid() || hoursField.isNull()) return v;
-    const QString hours = hoursField.toString();
-    if (hours.isEmpty()) return v;
-    for (const QChar c : hours) {
-        const char16_t u = c.unicode();
-        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {
+    if (hoursIsNull || hours.empty()) return v;
+    for (const char c : hours) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             v.kind = HoursValue::Kind::Code;
-            v.code = hours;
+            v.code = QString::fromUtf8(hours.data(), qsizetype(hours.size()));
             return v;
         }
     }
-    const QString second =
-        secondField.isValid() && !secondField.isNull() ? secondField.toString() : QString();
     v.kind = HoursValue::Kind::Hours;
-    const double whole = data::vbVal(hours), second100 = data::vbVal(second);
+    const double whole = data::vbValUtf8(hours), second100 = data::vbValUtf8(second);
     v.hours = whole + second100 / 100.0;
     v.hundredths = std::llround(whole * 100.0) + std::llround(second100);
     return v;
+}
+
+HoursValue ValoreOre(const QVariant& hoursField, const QVariant& secondField) {
+    const bool hoursIsNull = !hoursField.isValid() || hoursField.isNull();
+    const QByteArray hours = hoursIsNull ? QByteArray() : hoursField.toString().toUtf8();
+    const QByteArray second = secondField.isValid() && !secondField.isNull()
+                                  ? secondField.toString().toUtf8()
+                                  : QByteArray();
+    return ValoreOre(std::string_view(hours.constData(), size_t(hours.size())), hoursIsNull,
+                     std::string_view(second.constData(), size_t(second.size())));
 }
 
 }  // namespace calculation

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <string_view>
 
 namespace calculation {
 
@@ -48,9 +49,12 @@ struct HoursValue {
     std::int64_t hundredths = 0;
     QString code;  // only for Kind::Code: the hours field as stored
 };
-// An hours field without value or empty gives no hours; one holding a letter is a code
-// (the open-work marker or a code typed by hand), which counts as no hours;
-// otherwise Val(hours) + Val(second) / 100.
+// An hours field without value or empty gives no hours; one holding a letter
+// is a code (the open-work marker or a code typed by hand), which counts as no
+// hours; otherwise Val(hours) + Val(second) / 100.
 HoursValue ValoreOre(const QVariant& hoursField, const QVariant& secondField);
+// The same over the fields' UTF-8 texts as the engine gives them, for loops
+// over many rows; hoursIsNull when the hours field has no value.
+HoursValue ValoreOre(std::string_view hours, bool hoursIsNull, std::string_view second);
 
 }  // namespace calculation

@@ -4,8 +4,11 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/regional.h"
@@ -200,34 +203,42 @@ QString jetLikePrefix(const QString& prefix) {
 }
 
 double vbVal(const QString& text) {
-    QString digits;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t'))) ++i;
-    };
-    skipBlanks();
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        digits += text.at(i++);
+    const QByteArray utf8 = text.toUtf8();
+    return vbValUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+double vbValUtf8(std::string_view text) {
+    std::string digits;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     bool point = false;
     for (; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;  // Val skips blanks inside
-        if (c.isDigit()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') continue;  // Val skips blanks inside
+        if (c >= '0' && c <= '9') {
             digits += c;
-        } else if (c == QLatin1Char('.') && !point) {
+        } else if (c == '.' && !point) {
             point = true;
             digits += c;
         } else {
             break;
         }
     }
-    bool ok = false;
-    const double v = digits.toDouble(&ok);
-    if (ok) return v;
-    // A number beyond the range of doubles stays infinite, so that no
-    // whole-number conversion takes it for 0.
-    return std::isinf(v) ? v : 0.0;
+    double v = 0;
+    const char* end = digits.data() + digits.size();
+    const auto r = std::from_chars(digits.data(), end, v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // A number beyond the range of doubles stays infinite, so that no
+        // whole-number conversion takes it for 0; one too small is 0.
+        const bool large = digits.find_first_of("123456789") < digits.find('.');
+        v = large ? HUGE_VAL : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != end) {
+        return 0.0;
+    }
+    return negative ? -v : v;
 }
 
 namespace {

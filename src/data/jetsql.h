@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 
 struct sqlite3;
 
@@ -23,6 +24,7 @@ QString jetLikePrefix(const QString& prefix);
 // VB's Val: the leading number of a text ("" and non-numbers give 0; a
 // number beyond the range of doubles gives infinity).
 double vbVal(const QString& text);
+double vbValUtf8(std::string_view text);
 
 // Registers the SQL functions (DateValue, Year, Month, Day, Val, IIf, Format,
 // Left, Right, Mid, Trim, LTrim, RTrim, UCase, LCase, Len, Like) and the

@@ -61,6 +61,21 @@ QString fieldOrder() {
 }  // namespace
 
 std::optional<QDate> fromIsoDate(const QString& text) {
+    // The stored form "YYYY-MM-DD" exactly, without the pattern's cost.
+    if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (qsizetype i = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) continue;
+            const char16_t c = text.at(i).unicode();
+            digits = c >= u'0' && c <= u'9';
+            parts[i < 4 ? 0 : i < 7 ? 1 : 2] = parts[i < 4 ? 0 : i < 7 ? 1 : 2] * 10 + (c - u'0');
+        }
+        if (digits) {
+            const QDate d(parts[0], parts[1], parts[2]);
+            return d.isValid() ? std::optional(d) : std::nullopt;
+        }
+    }
     static const QRegularExpression iso(QStringLiteral(
         "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
     const auto m = iso.match(text);

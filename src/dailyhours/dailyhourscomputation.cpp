@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calculation/hours.h"
+#include "dailyhours/dayrange.h"
 #include "data/regional.h"
 
 namespace dailyhours {
@@ -47,8 +48,8 @@ QString carriedHolidayField(const QVariant& field) {
     return text;
 }
 
-void DailyHoursWalk::add(std::int64_t employee, const QDate& day, const QVariant& ora1,
-                         const QVariant& min1) {
+void DailyHoursWalk::add(std::int64_t employee, const QDate& day,
+                         const calculation::HoursValue& hours) {
     if (!started_ || employee != employee_) {
         if (started_) closeDay();
         started_ = true;
@@ -59,8 +60,7 @@ void DailyHoursWalk::add(std::int64_t employee, const QDate& day, const QVariant
         closeDay();
         day_ = day;
     }
-    const calculation::HoursValue v = calculation::ValoreOre(ora1, min1);
-    if (v.kind == calculation::HoursValue::Kind::Hours) total_ += v.hours;
+    if (hours.kind == calculation::HoursValue::Kind::Hours) total_ += hours.hours;
 }
 
 void DailyHoursWalk::finish() {
@@ -78,20 +78,14 @@ void DailyHoursWalk::closeDay() {
 
 namespace {
 
-// The upper end of a range of days up to and including `last`: "~" sorts
-// after a time of day written after the date.
-QString throughDay(const QDate& last) {
-    return data::isoDate(last) + QLatin1Char('~');
-}
-
 // The company database as the computation's store: settings read per
 // employee, the month's holidays read once, one lookup and one write per day.
 class DatabaseStore : public DailyHoursStore {
 public:
-    DatabaseStore(data::Database& db, const QDate& first, const QDate& last) : db_(db) {
+    DatabaseStore(data::Database& db, const DayRange& month) : db_(db) {
         data::Statement st = db.prepare(
             QStringLiteral("SELECT Data FROM Calendario WHERE Data BETWEEN ? AND ?"), false);
-        st.bindText(1, data::isoDate(first)).bindText(2, throughDay(last));
+        st.bindText(1, month.from).bindText(2, month.through);
         while (st.step())
             if (const auto d = data::fromIsoDate(st.columnText(0))) holidays_.set(size_t(d->day()));
     }
@@ -105,26 +99,17 @@ public:
 
     void replaceDay(std::int64_t employee, const QDate& day, const DayHours& h) override {
         const QString iso = data::isoDate(day);
-        data::Statement& find = db_.cached(QStringLiteral(
-            "SELECT rowid, Ora2, Min2 FROM OreDip WHERE Dipend = ? AND Data = ? AND Tipo = 1"));
-        find.bindInt(1, employee).bindText(2, iso);
+        find_.bindInt(1, employee).bindText(2, iso);
         std::int64_t rowid = -1;
         QString ora2 = QStringLiteral("0"), min2 = QStringLiteral("0");
-        if (find.step()) {
-            rowid = find.columnInt(0);
-            ora2 = carriedHolidayField(find.columnValue(1));
-            min2 = carriedHolidayField(find.columnValue(2));
+        if (find_.step()) {
+            rowid = find_.columnInt(0);
+            ora2 = carriedHolidayField(find_.columnValue(1));
+            min2 = carriedHolidayField(find_.columnValue(2));
         }
-        find.reset();
+        find_.reset();
 
-        // Every field of the replaced row but the holiday pair is lost.
-        data::Statement& write = db_.cached(
-            rowid < 0 ? QStringLiteral("INSERT INTO OreDip (Ora1, Min1, Ora2, Min2, Ora3, Min3, "
-                                       "Ora4, Min4, Ora5, Min5, Causale, Dipend, Data, Tipo) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0', '0', NULL, ?, ?, 1)")
-                      : QStringLiteral("UPDATE OreDip SET Ora1 = ?, Min1 = ?, Ora2 = ?, Min2 = ?, "
-                                       "Ora3 = ?, Min3 = ?, Ora4 = ?, Min4 = ?, Ora5 = '0', "
-                                       "Min5 = '0', Causale = NULL WHERE rowid = ?"));
+        data::Statement& write = rowid < 0 ? insert_ : update_;
         write.bindText(1, h.ordinary.hoursText()).bindText(2, h.ordinary.partsText());
         write.bindText(3, ora2).bindText(4, min2);
         write.bindText(5, h.overtime1.hoursText()).bindText(6, h.overtime1.partsText());
@@ -139,22 +124,43 @@ public:
 private:
     data::Database& db_;
     std::bitset<32> holidays_;  // by day of the month
+    data::Statement find_{
+        db_,
+        QStringLiteral(
+            "SELECT rowid, Ora2, Min2 FROM OreDip WHERE Dipend = ? AND Data = ? AND Tipo = 1"),
+        false};
+    // Every field of the replaced row but the holiday pair is lost.
+    data::Statement insert_{
+        db_,
+        QStringLiteral("INSERT INTO OreDip (Ora1, Min1, Ora2, Min2, Ora3, Min3, Ora4, Min4, Ora5, "
+                       "Min5, Causale, Dipend, Data, Tipo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0', "
+                       "'0', NULL, ?, ?, 1)"),
+        false};
+    data::Statement update_{
+        db_,
+        QStringLiteral(
+            "UPDATE OreDip SET Ora1 = ?, Min1 = ?, Ora2 = ?, Min2 = ?, Ora3 = ?, Min3 = ?, Ora4 = "
+            "?, Min4 = ?, Ora5 = '0', Min5 = '0', Causale = NULL WHERE rowid = ?"),
+        false};
 };
 
 }  // namespace
 
 MonthResult computeMonth(data::Database& db, int year, int month) {
     MonthResult r;
-    const QDate first(year, month, 1);
-    const QDate last(year, month, data::daysInMonth(year, month));
+    if (!QDate(year, month, 1).isValid()) {
+        r.status = MonthResult::Status::NoData;
+        return r;
+    }
     try {
         data::Transaction tx(db);
         data::Statement rows = db.prepare(
             QStringLiteral("SELECT Dipend, Data, Ora1, Min1 FROM OreLavoro WHERE Data BETWEEN ? "
                            "AND ? AND Dipend <> 0 ORDER BY Dipend, Data"),
             false);
-        rows.bindText(1, data::isoDate(first)).bindText(2, throughDay(last));
-        DatabaseStore store(db, first, last);
+        const DayRange days = monthDays(year, month);
+        rows.bindText(1, days.from).bindText(2, days.through);
+        DatabaseStore store(db, days);
         DailyHoursWalk walk(store);
         std::string dayText;
         QDate day;
@@ -168,7 +174,9 @@ MonthResult computeMonth(data::Database& db, int year, int month) {
                           .value_or(QDate());
             }
             if (day.isValid())
-                walk.add(rows.columnInt(0), day, rows.columnValue(2), rows.columnValue(3));
+                walk.add(rows.columnInt(0), day,
+                         calculation::ValoreOre(rows.columnTextView(2), rows.isNull(2),
+                                                rows.columnTextView(3)));
         }
         if (r.rowsRead == 0) {
             r.status = MonthResult::Status::NoData;

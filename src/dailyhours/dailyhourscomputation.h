@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <cstdint>
 
+#include "calculation/hours.h"
 #include "dailyhours/daysplit.h"
 #include "dailyhours/employeesettings.h"
 #include "data/database.h"
@@ -63,7 +64,8 @@ class DailyHoursWalk {
 public:
     explicit DailyHoursWalk(DailyHoursStore& store) : store_(store) {}
 
-    void add(std::int64_t employee, const QDate& day, const QVariant& ora1, const QVariant& min1);
+    // One row of order hours, its Ora1 and Min1 read by ValoreOre.
+    void add(std::int64_t employee, const QDate& day, const calculation::HoursValue& hours);
     void finish();
 
     std::int64_t daysWritten() const { return daysWritten_; }

@@ -1,0 +1,78 @@
+#include "dailyhours/registerselection.h"
+
+#include <cmath>
+
+#include "dailyhours/dayrange.h"
+#include "data/jetsql.h"
+#include "data/regional.h"
+
+namespace dailyhours {
+
+namespace {
+
+const QString kOrder = QStringLiteral(" ORDER BY Dipend, Tipo, Data");
+
+// A typed whole number: digits, or a number rounded to a whole one.
+std::optional<qint64> wholeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (ok) return n;
+    if (const auto d = data::parseNumber(text); d && std::isfinite(*d) && std::abs(*d) < 1e15)
+        return qint64(std::nearbyint(*d));
+    return std::nullopt;
+}
+
+int leadingNumber(const QString& text) {
+    return int(data::vbVal(text));
+}
+
+}  // namespace
+
+RegisterSelection buildRegisterSelection(const SelectionBar& bar) {
+    RegisterSelection s;
+    QStringList conditions;
+    QVariantList params;
+    if (!bar.employee.isEmpty()) {
+        const auto n = wholeNumber(bar.employee);
+        if (!n) {
+            s.message = QStringLiteral("Verificare che i dati siano inseriti correttamente");
+            return s;
+        }
+        conditions << QStringLiteral("Dipend = ?");
+        params << *n;
+    }
+    const bool hasYear = !bar.year.isEmpty();
+    const bool hasMonth = !bar.month.isEmpty();
+    const int year = hasYear ? leadingNumber(bar.year) : 0;
+    const int month = hasMonth ? leadingNumber(bar.month) : 0;
+    const bool yearIsDate = year >= 1 && year <= 9999;
+    // Ranges of days where they are dates, so that the day index serves.
+    if (hasYear && hasMonth && yearIsDate && month >= 1 && month <= 12) {
+        const DayRange r = monthDays(year, month);
+        conditions << QStringLiteral("Data BETWEEN ? AND ?");
+        params << r.from << r.through;
+    } else {
+        if (hasYear) {
+            if (yearIsDate) {
+                const DayRange r = yearDays(year);
+                conditions << QStringLiteral("Data BETWEEN ? AND ?");
+                params << r.from << r.through;
+            } else {
+                conditions << QStringLiteral("Year(Data) = ?");
+                params << year;
+            }
+        }
+        if (hasMonth) {
+            conditions << QStringLiteral("Month(Data) = ?");
+            params << month;
+        }
+    }
+    const QString where =
+        conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ");
+    s.ok = true;
+    s.list = {QStringLiteral("SELECT * FROM OreDipA") + where + kOrder, params};
+    s.rows = {QStringLiteral("SELECT * FROM OreDip") + where + kOrder, params};
+    return s;
+}
+
+}  // namespace dailyhours

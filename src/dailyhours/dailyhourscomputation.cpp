@@ -5,6 +5,7 @@
 
 #include "calculation/hours.h"
 #include "dailyhours/dayrange.h"
+#include "data/jetsql.h"
 #include "data/regional.h"
 
 namespace dailyhours {
@@ -145,6 +146,23 @@ private:
 };
 
 }  // namespace
+
+MonthRequest checkMonthRequest(const QString& year, const QString& month) {
+    MonthRequest r;
+    r.year = int(data::vbVal(year));
+    r.month = int(data::vbVal(month));
+    if (year.isEmpty())
+        r.message = QStringLiteral("Inserire l'anno");
+    else if (month.isEmpty())
+        r.message = QStringLiteral("Inserire il mese");
+    else if (r.year == 0)
+        r.message = QStringLiteral("Anno errato");
+    else if (r.month < 1 || r.month > 12)
+        r.message = QStringLiteral("Mese errato");
+    else
+        r.ok = true;
+    return r;
+}
 
 MonthResult computeMonth(data::Database& db, int year, int month) {
     MonthResult r;

@@ -97,6 +97,18 @@ struct MonthResult {
     bool completed() const { return status == Status::Completed; }
 };
 
+// The checks of the computation window's year and month boxes, in order:
+// "Inserire l'anno", "Inserire il mese", "Anno errato" (a year whose
+// leading number is 0), "Mese errato" (a month outside 1 to 12). On success
+// `year` and `month` are the boxes' leading numbers ("2024/" is 2024).
+struct MonthRequest {
+    bool ok = false;
+    QString message;
+    int year = 0;
+    int month = 0;
+};
+MonthRequest checkMonthRequest(const QString& year, const QString& month);
+
 // The daily-hours computation of one month (1 to 12) of the company database:
 // one transaction, so a failure leaves the month's previous rows. Shows
 // nothing.

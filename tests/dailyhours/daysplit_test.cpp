@@ -169,6 +169,30 @@ TEST(EmployeeSettings, RestDaysComeFromTheEmployeeAndTheSchedule) {
     EXPECT_FALSE(noSchedule.isRestWeekday(QDate(2024, 3, 10)));
 }
 
+TEST(MonthRequest, ChecksYearAndMonthInOrder) {
+    struct Case {
+        const char* year;
+        const char* month;
+        const char* message;
+        int y;
+        int m;
+    };
+    for (const Case& c :
+         {Case{"", "", "Inserire l'anno", 0, 0}, Case{"2024", "", "Inserire il mese", 0, 0},
+          Case{"0", "3", "Anno errato", 0, 0}, Case{"/", "3", "Anno errato", 0, 0},
+          Case{"5", "3", "", 5, 3}, Case{"2024", "0", "Mese errato", 0, 0},
+          Case{"2024", "13", "Mese errato", 0, 0}, Case{"2024", "/", "Mese errato", 0, 0},
+          Case{"2024/", "12/", "", 2024, 12}}) {
+        const MonthRequest r = checkMonthRequest(c.year, c.month);
+        EXPECT_EQ(r.message, c.message) << c.year << " " << c.month;
+        EXPECT_EQ(r.ok, QString(c.message).isEmpty());
+        if (r.ok) {
+            EXPECT_EQ(r.year, c.y);
+            EXPECT_EQ(r.month, c.m);
+        }
+    }
+}
+
 TEST(CarriedHolidayField, KeepsWholeNumbersAndHandTypedCodes) {
     struct Case {
         QVariant field;

@@ -1,6 +1,7 @@
 #include "dailyhours/fastdeletion.h"
 
 #include "dailyhours/dayrange.h"
+#include "dailyhours/typedvalues.h"
 #include "data/regional.h"
 
 namespace dailyhours {
@@ -8,12 +9,6 @@ namespace dailyhours {
 namespace {
 
 const QString kInvalid = QStringLiteral("Verificare che i dati siano inseriti correttamente");
-
-std::optional<std::int64_t> employeeNumber(const QString& text) {
-    bool ok = false;
-    const std::int64_t n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional(n) : std::nullopt;
-}
 
 const QString kRange =
     QStringLiteral(" FROM OreDip WHERE Dipend BETWEEN ? AND ? AND Data BETWEEN ? AND ?");
@@ -32,8 +27,8 @@ FastDeletionCheck checkFastDeletion(const FastDeletionBoxes& typed) {
     FastDeletionBoxes& b = c.boxes;
     if (b.firstEmployee.isEmpty()) b.firstEmployee = QStringLiteral("0");
     if (b.lastEmployee.isEmpty()) b.lastEmployee = QStringLiteral("99999");
-    const auto first = employeeNumber(b.firstEmployee);
-    const auto last = employeeNumber(b.lastEmployee);
+    const auto first = typedWholeNumber(b.firstEmployee);
+    const auto last = typedWholeNumber(b.lastEmployee);
     if (!first || !last) {
         c.message = kInvalid;
         return c;

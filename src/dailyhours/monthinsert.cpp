@@ -10,7 +10,7 @@ namespace dailyhours {
 
 namespace {
 
-bool isWholeNumber(const QString& text) {
+bool isDigitsOnly(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
     return digits.match(text).hasMatch();
 }
@@ -42,7 +42,7 @@ DayEntry dayEntry(const TypedDay& day) {
     if (t.isEmpty()) return DayEntry::Empty;
     if (t == QLatin1String("F")) return DayEntry::Holiday;
     if (t.size() == 1 && isLetter(t.at(0))) return DayEntry::Code;
-    if (isWholeNumber(t) && (day.minutes.isEmpty() || isWholeNumber(day.minutes)))
+    if (isDigitsOnly(t) && (day.minutes.isEmpty() || isDigitsOnly(day.minutes)))
         return DayEntry::Hours;
     return DayEntry::Invalid;
 }
@@ -117,7 +117,7 @@ MonthInsertCheck checkMonthInsert(data::Database& db, const MonthInsertBoxes& bo
     for (int d = 1; d <= c.dayCount; ++d) {
         const TypedDay& day = boxes.days[size_t(d - 1)];
         if (dayEntry(day) != DayEntry::Invalid) continue;
-        const bool hoursOk = isWholeNumber(day.hours);
+        const bool hoursOk = isDigitsOnly(day.hours);
         return refuse(QStringLiteral("Controllare la validita' dei dati inseriti"),
                       hoursOk ? MonthInsertFocus::DayMinutes : MonthInsertFocus::DayHours, d);
     }

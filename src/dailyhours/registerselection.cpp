@@ -1,8 +1,7 @@
 #include "dailyhours/registerselection.h"
 
-#include <cmath>
-
 #include "dailyhours/dayrange.h"
+#include "dailyhours/typedvalues.h"
 #include "data/jetsql.h"
 #include "data/regional.h"
 
@@ -11,16 +10,6 @@ namespace dailyhours {
 namespace {
 
 const QString kOrder = QStringLiteral(" ORDER BY Dipend, Tipo, Data");
-
-// A typed whole number: digits, or a number rounded to a whole one.
-std::optional<qint64> wholeNumber(const QString& text) {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (ok) return n;
-    if (const auto d = data::parseNumber(text); d && std::isfinite(*d) && std::abs(*d) < 1e15)
-        return qint64(std::nearbyint(*d));
-    return std::nullopt;
-}
 
 int leadingNumber(const QString& text) {
     return int(data::vbVal(text));
@@ -33,13 +22,13 @@ RegisterSelection buildRegisterSelection(const SelectionBar& bar) {
     QStringList conditions;
     QVariantList params;
     if (!bar.employee.isEmpty()) {
-        const auto n = wholeNumber(bar.employee);
+        const auto n = typedWholeNumber(bar.employee);
         if (!n) {
             s.message = QStringLiteral("Verificare che i dati siano inseriti correttamente");
             return s;
         }
         conditions << QStringLiteral("Dipend = ?");
-        params << *n;
+        params << qlonglong(*n);
     }
     const bool hasYear = !bar.year.isEmpty();
     const bool hasMonth = !bar.month.isEmpty();

@@ -267,7 +267,8 @@ std::vector<Procedure> build() {
          .caption = "Calcolo ore dipendenti da dorvi lavoro",
          .procedure = "Calcolo ore",
          .menu = "mnuCalOreD",
-         .menuCaption = "Calcolo ore dipendenti da dorvi lavoro"},
+         .menuCaption = "Calcolo ore dipendenti da dorvi lavoro",
+         .nocnt = true},
         // Hour cards and attendance sheets.
         {.form = "frmviscartored",
          .caption = "Visualizzazione cartellino ore dipendenti",

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace framework {
+class FormRegistry;
+}
+
+namespace dailyhours {
+
+// The windows of the employees' daily hours: the computation window
+// frmcalcored.
+void registerForms(framework::FormRegistry& registry);
+
+}  // namespace dailyhours

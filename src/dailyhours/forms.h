@@ -7,7 +7,7 @@ class FormRegistry;
 namespace dailyhours {
 
 // The windows of the employees' daily hours: the computation window
-// frmcalcored.
+// frmcalcored and the register frmoredip.
 void registerForms(framework::FormRegistry& registry);
 
 }  // namespace dailyhours

@@ -64,4 +64,29 @@ RegisterSelection buildRegisterSelection(const SelectionBar& bar) {
     return s;
 }
 
+SurnameSearch employeeSurnameSearch(const QString& prefix) {
+    SurnameSearch s;
+    if (prefix.contains(QLatin1Char('\''))) {
+        s.message = QStringLiteral("Carattere ' non ammesso nella ricerca");
+        return s;
+    }
+    s.ok = true;
+    if (prefix.isEmpty()) {
+        s.query = {QStringLiteral("SELECT * FROM Dipendenti ORDER BY Cognome"), {}};
+        return s;
+    }
+    // The pattern's own characters stand for themselves in a class.
+    QString pattern;
+    for (const QChar c : prefix) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') ||
+            c == QLatin1Char('['))
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    s.query = {QStringLiteral("SELECT * FROM Dipendenti WHERE Cognome LIKE ? ORDER BY Cognome"),
+               {pattern + QLatin1Char('*')}};
+    return s;
+}
+
 }  // namespace dailyhours

@@ -33,4 +33,15 @@ struct RegisterSelection {
 };
 RegisterSelection buildRegisterSelection(const SelectionBar& bar);
 
+// The surname search of an employee box: every employee by surname for an
+// empty prefix, else those whose surname begins with it (letter case aside;
+// the prefix matches as typed, wildcards included). A prefix holding an
+// apostrophe is refused with the register's message.
+struct SurnameSearch {
+    bool ok = false;
+    QString message;
+    BoundQuery query;
+};
+SurnameSearch employeeSurnameSearch(const QString& prefix);
+
 }  // namespace dailyhours

@@ -81,4 +81,29 @@ TEST_F(RegisterSelectionRows, SelectsTheRowsOfTheBarInRegisterOrder) {
     EXPECT_EQ(keys({"", "", ""}).size(), 6);
 }
 
+TEST_F(RegisterSelectionRows, SurnameSearchMatchesThePrefixAsTyped) {
+    for (const char* surname : {"Rossi", "rosa", "R*ssi", "Bianchi"})
+        db().exec(
+            "INSERT INTO Dipendenti (NumOrdine, Cognome) VALUES ((SELECT count(*) + 1 FROM "
+            "Dipendenti), ?)",
+            {surname});
+    auto surnames = [&](const QString& prefix) {
+        const auto s = dailyhours::employeeSurnameSearch(prefix);
+        EXPECT_TRUE(s.ok);
+        data::Statement st = db().prepare(s.query.sql);
+        st.bindAll(s.query.params);
+        QStringList out;
+        while (st.step()) out << st.columnText(1);  // Cognome
+        return out;
+    };
+    ASSERT_EQ(db().columnNames("Dipendenti").indexOf("Cognome"), 1);
+    EXPECT_EQ(surnames("ro"), (QStringList{"rosa", "Rossi"}));
+    EXPECT_EQ(surnames("R*"), (QStringList{"R*ssi"}));  // a wildcard typed is a letter
+    EXPECT_EQ(surnames("").size(), 4);
+
+    const auto refused = dailyhours::employeeSurnameSearch("D'A");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "Carattere ' non ammesso nella ricerca");
+}
+
 }  // namespace

@@ -270,6 +270,13 @@ data::Database& FrmOreDip::companyDatabase() {
 
 // --- Life cycle -------------------------------------------------------------------------
 
+void FrmOreDip::beforeLoad() {
+    auto& m = framework::corvaneM();
+    m.StampanteProc.clear();
+    m.FontProc.clear();
+    m.DimFontProc.clear();
+}
+
 void FrmOreDip::afterLoad() {
     for (QWidget* w : {static_cast<QWidget*>(GesRiga), static_cast<QWidget*>(Correggi),
                        static_cast<QWidget*>(CancV), static_cast<QWidget*>(Inserim),

@@ -133,6 +133,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // The procedure's printer, font and size cleared before CaricaForm reads them.
+    void beforeLoad() override;
     void afterLoad() override;
     void afterActivation() override;
     void afterDeactivation() override;

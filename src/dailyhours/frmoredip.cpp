@@ -287,7 +287,7 @@ void FrmOreDip::afterLoad() {
     DBMov->setEnabled(false);
     DBMov->hide();
     listModel_ = framework::bindGrid(DBMov, Data4);
-    listModel_->setCaptions(ListCaptions);
+    listModel_->setColumns(ListFields, ListCaptions);
     // Each column as wide as its caption; names, date and cause wider.
     auto sizeColumns = [this] {
         for (int c = 0; c < int(ListCaptions.size()); ++c) {

@@ -287,6 +287,8 @@ void FrmOreDip::afterLoad() {
     DBMov->setEnabled(false);
     DBMov->hide();
     listModel_ = framework::bindGrid(DBMov, Data4);
+    // Several rows can be selected for the fast correction.
+    DBMov->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listModel_->setColumns(ListFields, ListCaptions);
     // Each column as wide as its caption; names, date and cause wider.
     auto sizeColumns = [this] {

@@ -213,31 +213,3 @@ CREATE TABLE Cartellino (
 );
 CREATE INDEX Cartellino_Dipend ON Cartellino (Dipend, Data);
 
--- Work schedules; every employee names one by its code (Dipendenti.CodOr).
--- ArrStr, ArrOrd and Pausa are minutes as the schedules window labels them;
--- ArrInSup "S" rounds overtime up, "I" down; SabLav / DomLav "S" make
--- Saturday / Sunday a working day, "N" a rest day. Key: CodOr.
-CREATE TABLE Orari (
-    CodOr INTEGER NOT NULL UNIQUE,
-    Descrizione TEXT(50) COLLATE NOCASE,
-    ArrStr INTEGER,
-    ArrInSup TEXT(1),
-    ArrOrd INTEGER,
-    SabLav TEXT(1),
-    DomLav TEXT(1),
-    Pausa INTEGER
-);
-
--- Holidays of the company: a day is a holiday when it has a row. Key: Data.
-CREATE TABLE Calendario (
-    Data DATE NOT NULL UNIQUE
-);
-
--- Reasons that label clock movements. Key: Codice. The movement register
--- lists them by description.
-CREATE TABLE Causali (
-    Codice INTEGER NOT NULL UNIQUE,
-    Descrizione TEXT(40) COLLATE NOCASE,
-    CodImput TEXT(10)
-);
-CREATE INDEX Causali_Descrizione ON Causali (Descrizione);

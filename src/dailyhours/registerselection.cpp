@@ -75,17 +75,8 @@ SurnameSearch employeeSurnameSearch(const QString& prefix) {
         s.query = {QStringLiteral("SELECT * FROM Dipendenti ORDER BY Cognome"), {}};
         return s;
     }
-    // The pattern's own characters stand for themselves in a class.
-    QString pattern;
-    for (const QChar c : prefix) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') ||
-            c == QLatin1Char('['))
-            pattern += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            pattern += c;
-    }
     s.query = {QStringLiteral("SELECT * FROM Dipendenti WHERE Cognome LIKE ? ORDER BY Cognome"),
-               {pattern + QLatin1Char('*')}};
+               {data::jetLikePrefix(prefix)}};
     return s;
 }
 

@@ -131,6 +131,9 @@ CREATE TABLE OreLavoro (
 );
 -- Ranges of days: the calculation's delete, the purge, the monthly readers.
 CREATE INDEX OreLavoro_Data ON OreLavoro (Data);
+-- The rows that mark open work (Ora1 "N "), by order: the order-status lists
+-- and the checks before closing or moving an order.
+CREATE INDEX OreLavoro_Aperti ON OreLavoro (Anno, Ordine, Progressivo) WHERE rtrim(Ora1) = 'N';
 
 -- Order hours with the employee's name, for the order-hours register.
 CREATE VIEW OreLavoroA AS

@@ -30,3 +30,4 @@ CREATE TABLE Parole (
 INSERT INTO Stampe (Procedura, Nome) VALUES ('Vis.cartellino dip.', 'Cartellino dipendente');
 INSERT INTO Stampe (Procedura, Nome) VALUES ('Stampa marcature', 'Marcature e ore');
 INSERT INTO Stampe (Procedura, Nome) VALUES ('Vis.situazione ord.', 'Situazione ordine');
+INSERT INTO Stampe (Procedura, Nome) VALUES ('Status', 'Stato ordine');

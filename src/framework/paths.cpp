@@ -65,6 +65,10 @@ fs::path settingsFolder() {
     return corvaneM().DirAvvio / "Set";
 }
 
+fs::path defaultDepartmentFile() {
+    return settingsFolder() / "Reparto.set";
+}
+
 fs::path DatabaseRef::resolve() const {
     if (area == Area::None) return path;
     return areaFile(area, name);

@@ -36,6 +36,8 @@ std::filesystem::path scratchDatabase();   // DirLavoro/TempDorvi.mdb
 // DirDati/Reports and DirAvvio/Set.
 std::filesystem::path reportsFolder();
 std::filesystem::path settingsFolder();
+// The default department of the order-status lists: DirAvvio/Set/Reparto.set.
+std::filesystem::path defaultDepartmentFile();
 
 // A database named by where it lives rather than by its path, so that a
 // window written before the run's folders are known finds them when it

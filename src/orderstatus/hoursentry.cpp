@@ -24,12 +24,6 @@ QString invalidData() {
     return QStringLiteral("Controllare la validita' dei dati inseriti");
 }
 
-std::optional<std::int64_t> inRange(const QString& text, std::int64_t high) {
-    const auto value = data::parseWholeNumber(text);
-    if (!value || *value < 0 || *value > high) return std::nullopt;
-    return *value;
-}
-
 struct Period {
     QDate day;
     std::int64_t fromHour, fromMinute, toHour, toMinute;
@@ -64,15 +58,16 @@ HoursEntryResult saveHoursEntry(data::Database& db, const HoursEntry& entry) {
         if (!p.complete()) continue;
         const auto day = data::parseShortDate(p.date);
         if (!day) return refuse(QStringLiteral("Data non Valida"), Box::Date, i);
-        const auto fromHour = inRange(p.fromHour, 24);
-        if (!fromHour) return refuse(invalidData(), Box::FromHour, i);
-        const auto fromMinute = inRange(p.fromMinute, *fromHour == 24 ? 0 : 59);
-        if (!fromMinute) return refuse(invalidData(), Box::FromMinute, i);
-        const auto toHour = inRange(p.toHour, 24);
-        if (!toHour) return refuse(invalidData(), Box::ToHour, i);
-        const auto toMinute = inRange(p.toMinute, *toHour == 24 ? 0 : 59);
-        if (!toMinute) return refuse(invalidData(), Box::ToMinute, i);
-        periods.push_back(Period{*day, *fromHour, *fromMinute, *toHour, *toMinute});
+        const TypedClock from = typedClockTime(p.fromHour, p.fromMinute);
+        if (from.problem != TypedClock::Problem::None)
+            return refuse(
+                invalidData(),
+                from.problem == TypedClock::Problem::Hour ? Box::FromHour : Box::FromMinute, i);
+        const TypedClock to = typedClockTime(p.toHour, p.toMinute);
+        if (to.problem != TypedClock::Problem::None)
+            return refuse(invalidData(),
+                          to.problem == TypedClock::Problem::Hour ? Box::ToHour : Box::ToMinute, i);
+        periods.push_back(Period{*day, from.hour, from.minute, to.hour, to.minute});
     }
 
     HoursEntryResult r;

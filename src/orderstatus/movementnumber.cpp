@@ -8,6 +8,23 @@ namespace {
 constexpr int maxAttempts = 1000;
 }
 
+TypedClock typedClockTime(const QString& hourText, const QString& minuteText) {
+    TypedClock t;
+    const auto hour = data::parseWholeNumber(hourText);
+    if (!hour || *hour < 0 || *hour > 24) {
+        t.problem = TypedClock::Problem::Hour;
+        return t;
+    }
+    const auto minute = data::parseWholeNumber(minuteText);
+    if (!minute || *minute < 0 || *minute > (*hour == 24 ? 0 : 59)) {
+        t.problem = TypedClock::Problem::Minute;
+        return t;
+    }
+    t.hour = *hour;
+    t.minute = *minute;
+    return t;
+}
+
 MovementNumbering::MovementNumbering(data::Database& db) : db_(db) {
     last_ = db_.scalar(QStringLiteral("SELECT MAX(Progr) FROM Movimenti")).toLongLong();
 }

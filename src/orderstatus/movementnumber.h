@@ -21,6 +21,17 @@ struct NewMovement {
     QString repOrd = QStringLiteral(" ");
 };
 
+// A clock time typed by hand for a movement: whole numbers, the hour from 0
+// to 24, the minute from 0 to 59, and 24 only with minute 0 (the midnight
+// that ends the day). `problem` names the box that is wrong.
+struct TypedClock {
+    enum class Problem { None, Hour, Minute };
+    std::int64_t hour = 0;
+    std::int64_t minute = 0;
+    Problem problem = Problem::None;
+};
+TypedClock typedClockTime(const QString& hour, const QString& minute);
+
 // Gives movements the next free numbers (Progr): the highest number is read
 // once, then each movement takes the next one. A number another workstation
 // took meanwhile is skipped and the movement written again with the next

@@ -8,6 +8,7 @@
 #include "data/regional.h"
 #include "data/wholenumber.h"
 #include "orderstatus/movementnumber.h"
+#include "orderstatus/orderlists.h"
 
 namespace orderstatus {
 
@@ -59,7 +60,8 @@ bool hasRunningWork(data::Database& db, const OrderKey& order) {
     // The marker is recognised by its letter, with or without the blank.
     return db
         .scalar(QStringLiteral("SELECT 1 FROM OreLavoro WHERE Anno = ? AND Ordine = ? AND "
-                               "Progressivo = ? AND rtrim(Ora1) = 'N' LIMIT 1"),
+                               "Progressivo = ? AND ") +
+                    openWorkCondition() + QStringLiteral(" LIMIT 1"),
                 keyParams(order))
         .isValid();
 }
@@ -81,25 +83,65 @@ std::optional<std::int64_t> reopeningProgressive(data::Database& db, std::int64_
     return highest.toLongLong() + 1;
 }
 
-OperationResult saveOrderOperation(data::Database& db, OrderOperation operation,
-                                   const OrderDialog& dialog, const QTime& clock) {
+CheckedDialog checkOrderDialog(OrderOperation operation, const OrderDialog& dialog) {
+    CheckedDialog c;
+    const DialogBox firstBox =
+        operation == OrderOperation::Open ? DialogBox::Number : DialogBox::Department;
     if (dialog.number.trimmed().isEmpty())
-        return refuse(QStringLiteral("Inserire numero"), DialogBox::Number);
-    if (dialog.department.isEmpty())
-        return refuse(QStringLiteral("Inserire reparto"), DialogBox::Department);
-    if (dialog.date.trimmed().isEmpty())
-        return refuse(QStringLiteral("Inserire data"), DialogBox::Date);
+        c.refusal = refuse(QStringLiteral("Inserire numero"), firstBox);
+    else if (dialog.department.isEmpty())
+        c.refusal = refuse(QStringLiteral("Inserire reparto"), DialogBox::Department);
+    else if (dialog.date.trimmed().isEmpty())
+        c.refusal = refuse(QStringLiteral("Inserire data"), DialogBox::Date);
+    if (c.refusal) return c;
     const auto number = data::parseWholeNumber(dialog.number);
     const auto date = data::parseShortDate(dialog.date);
-    if (!number || !date) return refuse(invalidData(), DialogBox::Number);
-    const OrderKey key{numericValue(dialog.year), *number, numericValue(dialog.progressive)};
+    if (!number || !date) {
+        c.refusal = refuse(invalidData(), firstBox);
+        return c;
+    }
+    if (operation == OrderOperation::Open && *number > highestOrderNumber) {
+        c.refusal = refuse(QStringLiteral("Numero ordine troppo alto"), DialogBox::Number);
+        return c;
+    }
+    c.key = {numericValue(dialog.year), *number, numericValue(dialog.progressive)};
+    c.date = *date;
+    return c;
+}
+
+CheckedDialog checkTransferDialog(const OrderDialog& dialog) {
+    CheckedDialog c;
+    const auto newNumber = data::parseWholeNumber(dialog.newNumber);
+    if (dialog.number.trimmed().isEmpty())
+        c.refusal = refuse(QStringLiteral("Inserire numero"), DialogBox::NewNumber);
+    else if (dialog.department.isEmpty())
+        c.refusal = refuse(QStringLiteral("Inserire reparto"), DialogBox::Department);
+    else if (dialog.newNumber.trimmed().isEmpty() || (newNumber && *newNumber == 0))
+        c.refusal = refuse(QStringLiteral("Inserire nuovo numero ordine"), DialogBox::NewNumber);
+    if (c.refusal) return c;
+    const auto number = data::parseWholeNumber(dialog.number);
+    if (!number || !newNumber || *newNumber < 0) {
+        c.refusal = refuse(invalidData(), DialogBox::NewNumber);
+        return c;
+    }
+    if (*newNumber > highestOrderNumber) {
+        c.refusal = refuse(QStringLiteral("Nuovo numero ordine troppo alto"), DialogBox::NewNumber);
+        return c;
+    }
+    c.key = {numericValue(dialog.year), *number, numericValue(dialog.progressive)};
+    c.newKey = {c.key.year, *newNumber, numericValue(dialog.newProgressive)};
+    return c;
+}
+
+OperationResult saveOrderOperation(data::Database& db, OrderOperation operation,
+                                   const OrderDialog& dialog, const QTime& clock) {
+    const CheckedDialog checked = checkOrderDialog(operation, dialog);
+    if (checked.refusal) return *checked.refusal;
+    const OrderKey& key = checked.key;
 
     data::Transaction transaction(db);
     switch (operation) {
         case OrderOperation::Open:
-            if (*number > highestOrderNumber)
-                return refuse(QStringLiteral("Numero ordine troppo alto"), DialogBox::Number);
-            [[fallthrough]];
         case OrderOperation::Reopen:
             // An existing key would leave a journal event replayed onto another row.
             if (orderExists(db, key))
@@ -110,13 +152,13 @@ OperationResult saveOrderOperation(data::Database& db, OrderOperation operation,
         case OrderOperation::Close:
             if (hasRunningWork(db, key))
                 return refuse(
-                    runningWorkMessage(*number, QStringLiteral("Non è possibile la chiusura")),
+                    runningWorkMessage(key.number, QStringLiteral("Non è possibile la chiusura")),
                     DialogBox::None);
             break;
     }
 
     NewMovement journal;
-    journal.day = *date;
+    journal.day = checked.date;
     journal.hour = clock.hour();
     journal.minute = clock.minute();
     journal.reason = journalReason(operation);
@@ -133,7 +175,7 @@ OperationResult saveOrderOperation(data::Database& db, OrderOperation operation,
         db.exec(QStringLiteral("INSERT INTO Ordini (Anno, Numero, Progressivo, Data, Reparto, "
                                "Descrizione) VALUES (?, ?, ?, ?, ?, ?)"),
                 {qlonglong(key.year), qlonglong(key.number), qlonglong(key.progressive),
-                 data::isoDate(*date), dialog.department, dialog.description});
+                 data::isoDate(checked.date), dialog.department, dialog.description});
     }
     transaction.commit();
     r.done = true;
@@ -142,25 +184,17 @@ OperationResult saveOrderOperation(data::Database& db, OrderOperation operation,
 
 OperationResult transferOrder(data::Database& db, const OrderDialog& dialog,
                               const QDate& processingDate) {
-    if (dialog.number.trimmed().isEmpty())
-        return refuse(QStringLiteral("Inserire numero"), DialogBox::Number);
-    if (dialog.department.isEmpty())
-        return refuse(QStringLiteral("Inserire reparto"), DialogBox::Department);
-    const auto newNumber = data::parseWholeNumber(dialog.newNumber);
-    if (dialog.newNumber.trimmed().isEmpty() || (newNumber && *newNumber == 0))
-        return refuse(QStringLiteral("Inserire nuovo numero ordine"), DialogBox::NewNumber);
-    const auto number = data::parseWholeNumber(dialog.number);
-    if (!number || !newNumber || *newNumber < 0) return refuse(invalidData(), DialogBox::Number);
-    if (*newNumber > highestOrderNumber)
-        return refuse(QStringLiteral("Nuovo numero ordine troppo alto"), DialogBox::NewNumber);
-    const OrderKey from{numericValue(dialog.year), *number, numericValue(dialog.progressive)};
-    const OrderKey to{from.year, *newNumber, numericValue(dialog.newProgressive)};
+    const CheckedDialog checked = checkTransferDialog(dialog);
+    if (checked.refusal) return *checked.refusal;
+    const OrderKey& from = checked.key;
+    const OrderKey& to = checked.newKey;
 
     data::Transaction transaction(db);
     if (hasRunningWork(db, from))
-        return refuse(runningWorkMessage(
-                          *number, QStringLiteral("Non è possibile effettuare il trasferimento")),
-                      DialogBox::None);
+        return refuse(
+            runningWorkMessage(from.number,
+                               QStringLiteral("Non è possibile effettuare il trasferimento")),
+            DialogBox::None);
     OperationResult r;
     r.done = true;
     if (from == to) {

@@ -43,6 +43,23 @@ enum class OrderOperation { Open, Close, Reopen };
 // Journal reason of an operation: 97 opening, 99 closing, 98 reopening.
 int journalReason(OrderOperation operation);
 
+// The dialog's boxes checked before anything is looked up, in the dialog's
+// order: "Inserire numero", "Inserire reparto", "Inserire data" (transfer:
+// "Inserire nuovo numero ordine" for an empty or 0 new number), a number or
+// date that does not convert ("Controllare la validità dei dati inseriti"),
+// then "Numero ordine troppo alto" for an opening above 32767 (transfer: "Nuovo
+// numero ordine troppo alto"). A refusal names a box that can take the focus:
+// the number when it can be typed, otherwise the first box of the mode
+// (department; transfer: the new number).
+struct CheckedDialog {
+    std::optional<OperationResult> refusal;
+    calculation::OrderKey key;     // (Val(FAnno), FCod, Val(FProg))
+    calculation::OrderKey newKey;  // transfer: (Val(FAnno), FNOrd, Val(FNProg))
+    QDate date;                    // FDat; transfer: nothing checked
+};
+CheckedDialog checkOrderDialog(OrderOperation operation, const OrderDialog& dialog);
+CheckedDialog checkTransferDialog(const OrderDialog& dialog);
+
 // Opening, closing or reopening: the journal movement (employee 0, the
 // dialog's date, the clock's hour and minute) and the change of Ordini
 // (a new open row for opening and reopening; Chiuso set on the key's row for

@@ -248,6 +248,9 @@ protected:
         m.TitoloMsg = "Status";
         const fs::path settings = area.makeDatabase("Impostazioni", area.dataArea());
         data::Database db(settings);
+        // The layouts of this procedure are the test's own, not those the
+        // program delivers for its windows.
+        db.exec("DELETE FROM Stampe");
         for (const auto& [proc, name] :
              std::vector<std::pair<QVariant, QVariant>>{{"Status", "Cartellino"},
                                                         {"Ordini", "Elenco ordini"},

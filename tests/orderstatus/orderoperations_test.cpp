@@ -150,6 +150,71 @@ TEST_F(OrderOperationsTest, RefusedOperationsWriteNothing) {
     EXPECT_EQ(orders(), before);
 }
 
+TEST_F(OrderOperationsTest, DialogChecksNameABoxThatCanTakeTheFocus) {
+    // Before any look-up, in the dialog's order; the number box of a picked
+    // order is disabled, so its refusals go to the first box of the mode.
+    OrderDialog noDepartment = dialog(QStringLiteral("300"));
+    noDepartment.department.clear();
+    OrderDialog transfer = dialog(QStringLiteral("300"));
+    transfer.newNumber = QStringLiteral("400");
+    auto withNew = [&](QString n) {
+        OrderDialog d = transfer;
+        d.newNumber = std::move(n);
+        return d;
+    };
+    struct Case {
+        std::optional<OrderOperation> operation;  // none: a transfer
+        OrderDialog dialog;
+        const char* message;  // "" when the boxes pass
+        DialogBox focus;
+    };
+    const Case cases[] = {
+        {OrderOperation::Close, dialog(QString()), "Inserire numero", DialogBox::Department},
+        {OrderOperation::Reopen, noDepartment, "Inserire reparto", DialogBox::Department},
+        {OrderOperation::Close, dialog(QStringLiteral("3x")),
+         "Controllare la validità dei dati inseriti", DialogBox::Department},
+        {OrderOperation::Reopen, dialog(QStringLiteral("300"), "1", QStringLiteral("99/99/2024")),
+         "Controllare la validità dei dati inseriti", DialogBox::Department},
+        {OrderOperation::Open, dialog(QStringLiteral("32767")), "", DialogBox::None},
+        {OrderOperation::Open, dialog(QStringLiteral("32768")), "Numero ordine troppo alto",
+         DialogBox::Number},
+        {OrderOperation::Close, dialog(QStringLiteral("40000")), "", DialogBox::None},
+        {std::nullopt, withNew(QString()), "Inserire nuovo numero ordine", DialogBox::NewNumber},
+        {std::nullopt, withNew(QStringLiteral("0")), "Inserire nuovo numero ordine",
+         DialogBox::NewNumber},
+        {std::nullopt, withNew(QStringLiteral("4a")), "Controllare la validità dei dati inseriti",
+         DialogBox::NewNumber},
+        {std::nullopt, withNew(QStringLiteral("32768")), "Nuovo numero ordine troppo alto",
+         DialogBox::NewNumber},
+        {std::nullopt, withNew(QStringLiteral("32767")), "", DialogBox::None},
+    };
+    for (const Case& c : cases) {
+        const CheckedDialog checked =
+            c.operation ? checkOrderDialog(*c.operation, c.dialog) : checkTransferDialog(c.dialog);
+        if (*c.message == 0) {
+            EXPECT_FALSE(checked.refusal) << checked.refusal->message.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(checked.refusal) << c.message;
+        EXPECT_EQ(checked.refusal->message.toStdString(), c.message);
+        EXPECT_EQ(checked.refusal->focus, c.focus) << c.message;
+    }
+    const CheckedDialog t = checkTransferDialog(withNew(QStringLiteral("400")));
+    EXPECT_EQ(t.key, (calculation::OrderKey{5, 300, 0}));
+    EXPECT_EQ(t.newKey, (calculation::OrderKey{5, 400, 0}));
+}
+
+TEST_F(OrderOperationsTest, AProgressiveOfTenOrMoreIsStoredWhole) {
+    addOrder(5, 123, 9, true);
+    ASSERT_EQ(reopeningProgressive(db(), 5, 123), 10);
+    const OperationResult r = saveOrderOperation(db(), OrderOperation::Reopen,
+                                                 dialog(QStringLiteral("123"), "10"), QTime(8, 0));
+    ASSERT_TRUE(r.done) << r.message.toStdString();
+    EXPECT_EQ(orders(), (std::vector<std::string>{"5/123/9 -1 2025-01-02 AS [Telai]",
+                                                  "5/123/10 0 2025-03-10 MO []"}));
+    EXPECT_EQ(movements().at(0), "1 0 2025-03-10 8:0 98 5/123/10 MO t0 f0 [ ]");
+}
+
 TEST_F(OrderOperationsTest, ReopeningProposesTheNextProgressive) {
     addOrder(5, 123, 0, true);
     addOrder(5, 123, 1, true);

@@ -189,7 +189,8 @@ Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
     mdi_->viewport()->installEventFilter(this);
     activation_ = new framework::FormActivation(mdi_);
     side_ = new SidePanel(this);
-    connect(side_, &SidePanel::apri, this, [this](const QString& form) { openProcedure(form); });
+    connect(side_, &SidePanel::openRequested, this,
+            [this](const QString& form) { openProcedure(form); });
 
     auto* centre = new QWidget(this);
     auto* row = new QHBoxLayout(centre);
@@ -238,45 +239,45 @@ void Corvane::buildMenus() {
     QMenu* file = addMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("&File"));
     connect(addItem(file, QStringLiteral("mnuIns"), QStringLiteral("&Inserisci"),
                     QKeySequence(Qt::CTRL | Qt::Key_Insert)),
-            &QAction::triggered, this, &Corvane::inserisci);
+            &QAction::triggered, this, &Corvane::onInsert);
     connect(addItem(file, QStringLiteral("mnuAggio"), QStringLiteral("&Aggiorna"),
                     QKeySequence(Qt::Key_F1)),
-            &QAction::triggered, this, &Corvane::aggiorna);
+            &QAction::triggered, this, &Corvane::onSave);
     connect(addItem(file, QStringLiteral("mnuCanc"), QStringLiteral("&Cancella"),
                     QKeySequence(Qt::Key_F4)),
-            &QAction::triggered, this, &Corvane::cancella);
+            &QAction::triggered, this, &Corvane::onDelete);
     connect(addItem(file, QStringLiteral("mnuAnn"), QStringLiteral("A&nnulla operazione"),
                     QKeySequence(Qt::SHIFT | Qt::Key_Insert)),
-            &QAction::triggered, this, &Corvane::cancel);
+            &QAction::triggered, this, &Corvane::onCancel);
     connect(addItem(file, QStringLiteral("mnuElitot"), QStringLiteral("Elimina&zione totale")),
-            &QAction::triggered, this, &Corvane::eliminaTotale);
+            &QAction::triggered, this, &Corvane::onDeleteAll);
     connect(addItem(file, QStringLiteral("mnuStampa"), QStringLiteral("&Stampa"),
                     QKeySequence(Qt::Key_F8)),
-            &QAction::triggered, this, &Corvane::stampa);
+            &QAction::triggered, this, &Corvane::onPrint);
     addItem(file, QStringLiteral("mnuSetStampa"), QStringLiteral("Im&posta Stampante"),
             QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(addItem(file, QStringLiteral("mnuRice"), QStringLiteral("&Ricerca"),
                     QKeySequence(Qt::Key_F3)),
-            &QAction::triggered, this, &Corvane::ricerca);
+            &QAction::triggered, this, &Corvane::onSearch);
     connect(addItem(file, QStringLiteral("mnuRive"), QStringLiteral("Ri&vedi tutto"),
                     QKeySequence(Qt::CTRL | Qt::Key_F9)),
-            &QAction::triggered, this, &Corvane::rivedi);
+            &QAction::triggered, this, &Corvane::onReview);
     connect(addItem(file, QStringLiteral("mnuColl"), QStringLiteral("Collega&mento"),
                     QKeySequence(Qt::Key_F7)),
-            &QAction::triggered, this, &Corvane::collegamento);
+            &QAction::triggered, this, &Corvane::onLink);
     connect(addItem(file, QStringLiteral("mnuChi"), QStringLiteral("Chiudi &finestra attiva"),
                     QKeySequence(Qt::CTRL | Qt::Key_X)),
-            &QAction::triggered, this, &Corvane::chiudiFinestra);
+            &QAction::triggered, this, &Corvane::onCloseWindow);
     connect(addItem(file, QStringLiteral("mnuOrdini"), QStringLiteral("&Ordinamento iniziale"),
                     QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, &Corvane::ordinamento);
+            &QAction::triggered, this, &Corvane::onInitialSort);
     const QKeySequence tasti[4] = {QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F11),
                                    QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_F12)};
     for (int n = 1; n <= 4; ++n) {
         QAction* a = addItem(file, QStringLiteral("mnuTasto%1").arg(n),
                              QStringLiteral("Tasto%1").arg(n), tasti[n - 1]);
         a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, n] { tastoDaMenu(n); });
+        connect(a, &QAction::triggered, this, [this, n] { personalKeyFromMenu(n); });
     }
     connect(addItem(file, QStringLiteral("mnuEsc"), QStringLiteral("&Esci"),
                     QKeySequence(Qt::CTRL | Qt::Key_U)),
@@ -291,22 +292,22 @@ void Corvane::buildMenus() {
     QMenu* mod = addMenu(nullptr, QStringLiteral("mnuMod"), QStringLiteral("&Modifica"));
     connect(addItem(mod, QStringLiteral("mnuInd"), QStringLiteral("I&ndietro"),
                     QKeySequence(Qt::CTRL | Qt::Key_F2)),
-            &QAction::triggered, this, [this] { navigazione(&framework::RecordIndietro); });
+            &QAction::triggered, this, [this] { navigate(&framework::RecordIndietro); });
     connect(addItem(mod, QStringLiteral("mnuAva"), QStringLiteral("A&vanti"),
                     QKeySequence(Qt::CTRL | Qt::Key_F6)),
-            &QAction::triggered, this, [this] { navigazione(&framework::RecordAvanti); });
+            &QAction::triggered, this, [this] { navigate(&framework::RecordAvanti); });
     connect(addItem(mod, QStringLiteral("mnuIni"), QStringLiteral("Ini&zio"),
                     QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F2)),
-            &QAction::triggered, this, [this] { navigazione(&framework::RecordInizio); });
+            &QAction::triggered, this, [this] { navigate(&framework::RecordInizio); });
     connect(addItem(mod, QStringLiteral("mnuFine"), QStringLiteral("&Fine"),
                     QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F6)),
-            &QAction::triggered, this, [this] { navigazione(&framework::RecordFine); });
+            &QAction::triggered, this, [this] { navigate(&framework::RecordFine); });
     connect(addItem(mod, QStringLiteral("mnuPagi"), QStringLiteral("Pagina in&dietro"),
                     QKeySequence(Qt::Key_F2)),
-            &QAction::triggered, this, &Corvane::paginaIndietro);
+            &QAction::triggered, this, &Corvane::onPreviousPage);
     connect(addItem(mod, QStringLiteral("mnuPaga"), QStringLiteral("Pagina avan&ti"),
                     QKeySequence(Qt::Key_F6)),
-            &QAction::triggered, this, &Corvane::paginaAvanti);
+            &QAction::triggered, this, &Corvane::onNextPage);
     for (QAction* a : mod->actions()) a->setEnabled(false);
 
     // The procedure menus: which items stand in which menu is the menu
@@ -349,7 +350,7 @@ void Corvane::buildMenus() {
     imps->setChecked(true);
     QAction* immag = addItem(opz, QStringLiteral("mnuImmag"), QStringLiteral("&Immagine"));
     immag->setVisible(false);
-    connect(immag, &QAction::triggered, this, &Corvane::immagine);
+    connect(immag, &QAction::triggered, this, &Corvane::onPicture);
     addItem(opz, QStringLiteral("mnuWork"), QStringLiteral("&Opzioni"));
     QMenu* utip = addMenu(opz, QStringLiteral("mnuUtip"), QStringLiteral("Utilità programma"));
     addItem(utip, QStringLiteral("mnuAggSoft"), QStringLiteral("Aggiornamento software"));
@@ -366,12 +367,12 @@ void Corvane::buildMenus() {
 
     // Visualizza, with the list of the open windows below its items.
     QMenu* wind = addMenu(nullptr, QStringLiteral("mnuWind"), QStringLiteral("&Visualizza"));
-    const char* arrange[4] = {"Sovrapponi", "Affianca Orizzontalmente", "Affianca Verticalmente",
-                              "Disponi a Icona"};
+    const char* captions[4] = {"Sovrapponi", "Affianca Orizzontalmente", "Affianca Verticalmente",
+                               "Disponi a Icona"};
     for (int s = 0; s < 4; ++s) {
         QAction* a =
-            addItem(wind, QStringLiteral("mnuWind%1").arg(s), QString::fromLatin1(arrange[s]));
-        connect(a, &QAction::triggered, this, [this, s] { disponi(s); });
+            addItem(wind, QStringLiteral("mnuWind%1").arg(s), QString::fromLatin1(captions[s]));
+        connect(a, &QAction::triggered, this, [this, s] { arrange(s); });
     }
     items_.value(QStringLiteral("mnuWind3"))->setVisible(false);
     connect(wind, &QMenu::aboutToShow, this, &Corvane::refreshWindowList);
@@ -379,7 +380,7 @@ void Corvane::buildMenus() {
     // ?
     QMenu* help = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("?"));
     connect(addItem(help, QStringLiteral("mnuInfo"), QStringLiteral("Informazioni")),
-            &QAction::triggered, this, &Corvane::informazioni);
+            &QAction::triggered, this, &Corvane::showAbout);
 
     // The move menu of the order card: a context menu, not on the menu bar.
     auto* sposta = new QMenu(this);
@@ -387,7 +388,7 @@ void Corvane::buildMenus() {
     menus_.insert(QStringLiteral("mnuSposta"), sposta);
     items_.insert(QStringLiteral("mnuSposta"), sposta->menuAction());
     connect(addItem(sposta, QStringLiteral("mnuSpoOrdi"), QStringLiteral("Sposta su ordine..")),
-            &QAction::triggered, this, &Corvane::sposta);
+            &QAction::triggered, this, &Corvane::onMove);
 }
 
 void Corvane::buildToolbars() {
@@ -758,46 +759,46 @@ void Corvane::onKey1(int index) {
     if (!k) return;
     const QString name = QString::fromLatin1(k->key);
     if (name == QLatin1String("Inserisci"))
-        inserisci();
+        onInsert();
     else if (name == QLatin1String("Aggiorna"))
-        aggiorna();
+        onSave();
     else if (name == QLatin1String("Cancella"))
-        cancella();
+        onDelete();
     else if (name == QLatin1String("Annulla"))
-        cancel();
+        onCancel();
     else if (name == QLatin1String("Stampa"))
-        stampa();
+        onPrint();
     else if (name == QLatin1String("Cerca"))
-        ricerca();
+        onSearch();
     else if (name == QLatin1String("Rivedi"))
-        rivedi();
+        onReview();
     else if (name == QLatin1String("Collega"))
-        collegamento();
+        onLink();
     else if (name == QLatin1String("Immagine"))
-        immagine();
+        onPicture();
     else if (name == QLatin1String("Suono") || name == QLatin1String("Testo") ||
              name == QLatin1String("Grafico"))
-        collegamentoAssente(index);
+        noLinkedFile(index);
     else if (name == QLatin1String("Indietro"))
-        navigazione(&framework::RecordIndietro);
+        navigate(&framework::RecordIndietro);
     else if (name == QLatin1String("Avanti"))
-        navigazione(&framework::RecordAvanti);
+        navigate(&framework::RecordAvanti);
     else if (name == QLatin1String("Inizio"))
-        navigazione(&framework::RecordInizio);
+        navigate(&framework::RecordInizio);
     else if (name == QLatin1String("Fine"))
-        navigazione(&framework::RecordFine);
+        navigate(&framework::RecordFine);
     else if (name == QLatin1String("PagInd"))
-        paginaIndietro();
+        onPreviousPage();
     else if (name == QLatin1String("PagAva"))
-        paginaAvanti();
+        onNextPage();
     else if (name == QLatin1String("Griglia"))
         Elenco();
     else if (name == QLatin1String("Ordin"))
-        ordinamento();
+        onInitialSort();
     else if (name == QLatin1String("Finestra"))
-        chiudiFinestra();
+        onCloseWindow();
     else if (name == QLatin1String("Stanzio"))
-        stanzio();
+        startCompanion();
 }
 
 void Corvane::onKey2(int n) {
@@ -822,13 +823,13 @@ void Corvane::onKey2(int n) {
     }
 }
 
-void Corvane::tastoDaMenu(int n) {
+void Corvane::personalKeyFromMenu(int n) {
     QAction* k = keys2_[n];
     k->setChecked(!k->isChecked());
     onKey2(n);
 }
 
-void Corvane::mostraFormAttiva() {
+void Corvane::showActiveForm() {
     FormArchivio* f = formAttiva();
     if (!f) return;
     if (QMdiSubWindow* sub = f->subWindow()) {
@@ -839,90 +840,90 @@ void Corvane::mostraFormAttiva() {
     }
 }
 
-void Corvane::inserisci() {
+void Corvane::onInsert() {
     framework::insertCommand();
 }
 
-void Corvane::aggiorna() {
+void Corvane::onSave() {
     framework::saveCommand();
 }
 
-void Corvane::cancella() {
+void Corvane::onDelete() {
     if (!formAttiva()) return;
     framework::deleteCommand();
-    mostraFormAttiva();
+    showActiveForm();
 }
 
-void Corvane::cancel() {
+void Corvane::onCancel() {
     framework::cancelCommand();
 }
 
-void Corvane::eliminaTotale() {
+void Corvane::onDeleteAll() {
     framework::deleteAllCommand();
 }
 
-void Corvane::stampa() {
+void Corvane::onPrint() {
     if (FormArchivio* f = formAttiva()) f->Stampa();
 }
 
-void Corvane::ricerca() {
+void Corvane::onSearch() {
     if (FormArchivio* f = formAttiva()) {
         f->Rice();
-        mostraFormAttiva();
+        showActiveForm();
     }
 }
 
-void Corvane::rivedi() {
+void Corvane::onReview() {
     if (FormArchivio* f = formAttiva()) f->Rivedi();
 }
 
-void Corvane::collegamento() {
+void Corvane::onLink() {
     if (FormArchivio* f = formAttiva()) {
         f->Collegamento(f->Coll);
-        mostraFormAttiva();
+        showActiveForm();
     }
 }
 
-void Corvane::ordinamento() {
+void Corvane::onInitialSort() {
     if (FormArchivio* f = formAttiva()) f->Ordinamento();
 }
 
-void Corvane::immagine() {
+void Corvane::onPicture() {
     if (FormArchivio* f = formAttiva()) f->Immagine();
 }
 
-void Corvane::sposta() {
+void Corvane::onMove() {
     if (FormArchivio* f = formAttiva()) f->Sposta();
 }
 
-void Corvane::navigazione(void (*routine)()) {
+void Corvane::navigate(void (*routine)()) {
     if (!formAttiva()) return;
     {
         framework::WaitCursor wait;
         routine();
     }
-    mostraFormAttiva();
+    showActiveForm();
 }
 
-void Corvane::paginaIndietro() {
+void Corvane::onPreviousPage() {
     QPointer<FormArchivio> f = formAttiva();
     if (!f || f->Pag == 1) return;
     framework::PaginaIndietro();
     if (f && f->Trig) f->PagInd();
 }
 
-void Corvane::paginaAvanti() {
+void Corvane::onNextPage() {
     QPointer<FormArchivio> f = formAttiva();
     if (!f || f->Pag == f->TPag) return;
     framework::PaginaAvanti();
     if (f && f->Trig) f->PagAva();
 }
 
-void Corvane::chiudiFinestra() {
+void Corvane::onCloseWindow() {
     framework::closeWindowCommand();
 }
 
-void Corvane::collegamentoAssente(int index) {
+void Corvane::noLinkedFile(int index) {
     QString text;
     if (index == framework::key::Suono)
         text = framework::localized(QStringLiteral("Record non collegato a suoni"),
@@ -936,7 +937,7 @@ void Corvane::collegamentoAssente(int index) {
     platform::tell(corvaneM().TitoloMsg, text);
 }
 
-void Corvane::stanzio() {
+void Corvane::startCompanion() {
     const auto program =
         platform::programPath(corvaneM().DirProgramma, QStringLiteral("Stanzio.exe"));
     if (program.empty() || !platform::startProgram(program)) {
@@ -945,7 +946,7 @@ void Corvane::stanzio() {
     }
 }
 
-void Corvane::disponi(int style) {
+void Corvane::arrange(int style) {
     switch (style) {
         case 0:
             mdi_->cascadeSubWindows();
@@ -982,7 +983,7 @@ void Corvane::disponi(int style) {
     }
 }
 
-void Corvane::informazioni() {
+void Corvane::showAbout() {
     platform::tell(QStringLiteral("Informazioni"),
                    Hello::ProductName + QStringLiteral("\n") + Hello::ReleaseDate,
                    platform::Icon::Information);

@@ -29,11 +29,16 @@ constexpr int kPlaceHeight = 735;
 
 // The picture of each procedure button; caption and window are the catalogue's.
 constexpr QStyle::StandardPixmap kProcIcon[10] = {
-    QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
-    QStyle::SP_BrowserReload,          QStyle::SP_FileDialogContentsView,
-    QStyle::SP_FileDialogListView,     QStyle::SP_DirHomeIcon,
-    QStyle::SP_FileIcon,               QStyle::SP_DialogSaveButton,
-    QStyle::SP_DirIcon,                QStyle::SP_CustomBase,
+    QStyle::SP_FileDialogDetailedView,
+    QStyle::SP_FileDialogInfoView,
+    QStyle::SP_BrowserReload,
+    QStyle::SP_FileDialogContentsView,
+    QStyle::SP_FileDialogListView,
+    QStyle::SP_DirHomeIcon,
+    QStyle::SP_FileIcon,
+    QStyle::SP_DialogSaveButton,
+    QStyle::SP_DirIcon,
+    QStyle::SP_CustomBase,
 };
 
 }  // namespace
@@ -96,7 +101,7 @@ SidePanel::SidePanel(QWidget* parent) : QFrame(parent) {
     connect(su_, &QToolButton::clicked, this, &SidePanel::Su_Click);
     connect(giu_, &QToolButton::clicked, this, &SidePanel::Giu_Click);
 
-    primoStato();
+    firstState();
 }
 
 QString SidePanel::formOf(int n) {
@@ -104,7 +109,7 @@ QString SidePanel::formOf(int n) {
     return p ? p->form : QString();
 }
 
-void SidePanel::primoStato() {
+void SidePanel::firstState() {
     giu_->setVisible(true);
     su_->setVisible(false);
     framework::corvaneM().PrimoTProc = 1;
@@ -112,7 +117,7 @@ void SidePanel::primoStato() {
     for (QToolButton* b : tacc_) b->setVisible(false);
 }
 
-void SidePanel::mostraGruppo(int primo) {
+void SidePanel::showGroup(int primo) {
     int& primoTProc = framework::corvaneM().PrimoTProc;
     for (int n = primoTProc; n <= primoTProc + 4 && n <= 10; ++n) tproc_[n - 1]->setVisible(false);
     primoTProc = primo;
@@ -120,13 +125,13 @@ void SidePanel::mostraGruppo(int primo) {
 }
 
 void SidePanel::Giu_Click() {
-    mostraGruppo(6);
+    showGroup(6);
     giu_->setVisible(false);
     su_->setVisible(true);
 }
 
 void SidePanel::Su_Click() {
-    mostraGruppo(1);
+    showGroup(1);
     su_->setVisible(false);
     giu_->setVisible(true);
 }
@@ -181,7 +186,7 @@ void SidePanel::TastiP() {
 
 void SidePanel::TProc_Click(int n) {
     const QString form = formOf(n);
-    if (!form.isEmpty()) emit apri(form);
+    if (!form.isEmpty()) emit openRequested(form);
 }
 
 void SidePanel::TAcc_Click(int n) {

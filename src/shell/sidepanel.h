@@ -32,7 +32,7 @@ public:
     static QString formOf(int n);
 
     // The first state of the start-up: first group, accessory buttons hidden.
-    void primoStato();
+    void firstState();
 
     // Loads the accessory buttons from Tasti.set (TastiP of the main window).
     void TastiP();
@@ -49,13 +49,13 @@ public:
 
 signals:
     // A procedure button asks for its form.
-    void apri(const QString& form);
+    void openRequested(const QString& form);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void mostraGruppo(int primo);
+    void showGroup(int primo);
 
     std::array<QToolButton*, 10> tproc_{};
     std::array<QToolButton*, 5> tacc_{};

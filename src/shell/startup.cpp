@@ -79,7 +79,7 @@ void Startup::run() {
         window_.setPanelText(6, QStringLiteral("Lire"));
     }
 
-    window_.sidePanel()->primoStato();
+    window_.sidePanel()->firstState();
 
     m.ControlloAccessi = m.ControlloAccessiCfg;
     m.NomeSuperUser.clear();

@@ -30,7 +30,7 @@ PannelloPassword::PannelloPassword(QWidget* parent) : QFrame(parent) {
 }
 
 void PannelloPassword::ok() {
-    const bool right = framework::verificaPassword(Passwd->text());
+    const bool right = framework::verifyPassword(Passwd->text());
     Passwd->clear();
     if (right) {
         hide();

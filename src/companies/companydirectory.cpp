@@ -52,7 +52,7 @@ bool protectedPlace(const fs::path& folder, const Places& places) {
     const fs::path f = resolved(folder);
     if (f == f.root_path()) return true;
     for (const fs::path& place :
-         {places.dirDati, places.dirLavoro, places.dirProgramma, places.dirAvvio}) {
+         {places.dataFolder, places.workFolder, places.programFolder, places.dirAvvio}) {
         if (place.empty()) continue;
         const fs::path p = resolved(place);
         auto [fi, pi] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
@@ -80,8 +80,8 @@ Places placesInForce() {
     return {m.DirDati, m.DirLavoro, m.DirProgramma, m.DirAvvio, m.DirDitta};
 }
 
-QString proposedDirectory(const fs::path& dirDati, const QString& name) {
-    return qpath(dirDati) + QLatin1Char('/') + name;
+QString proposedDirectory(const fs::path& dataFolder, const QString& name) {
+    return qpath(dataFolder) + QLatin1Char('/') + name;
 }
 
 CreationResult createCompanyDirectory(const QString& directory, const QString& name,
@@ -100,7 +100,7 @@ CreationResult createCompanyDirectory(const QString& directory, const QString& n
         fs::remove(dir, ec);
         return CreationResult{Creation::Failed, error};
     };
-    const fs::path upgrade = places.dirDati / "Upgrade";
+    const fs::path upgrade = places.dataFolder / "Upgrade";
     for (const char* file : {kFileCorvane, kMelvia}) {
         const fs::path target = dir / file;
         fs::copy_file(upgrade / file, target, fs::copy_options::none, ec);

@@ -9,9 +9,9 @@ namespace companies {
 // lie above): the data area, the work area, the program area and the start-up
 // directory. The working company's directory is refused for removal.
 struct Places {
-    std::filesystem::path dirDati;
-    std::filesystem::path dirLavoro;
-    std::filesystem::path dirProgramma;
+    std::filesystem::path dataFolder;
+    std::filesystem::path workFolder;
+    std::filesystem::path programFolder;
     std::filesystem::path dirAvvio;
     std::filesystem::path dirDitta;
 };
@@ -26,7 +26,7 @@ inline constexpr const char* kMelvia = "Melvia.mdb";
 inline constexpr const char* kDorviLavoro = "DorviLavoro.mdb";
 
 // The directory proposed for a new company: the data area and the name.
-QString proposedDirectory(const std::filesystem::path& dirDati, const QString& name);
+QString proposedDirectory(const std::filesystem::path& dataFolder, const QString& name);
 
 // Making a new company's directory.
 enum class Creation {

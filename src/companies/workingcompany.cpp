@@ -59,7 +59,7 @@ ChoiceResult makeWorkingCompany(const std::optional<framework::CompanyRow>& row)
     }
 
     const framework::WorkspaceSettings& s = r.settings;
-    m.TitoloProgramma = s.titolo;
+    m.TitoloProgramma = s.programTitle;
     m.ControlloAccessiCfg = s.controlloAccessi;
     // A directory written relative to the start-up directory is taken inside it.
     m.DirDitta = m.DirAvvio / fs::path(s.dirDitta.toStdString());

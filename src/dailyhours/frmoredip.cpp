@@ -756,7 +756,7 @@ void FrmOreDip::SSAnnullaCorr_Click() {
 // --- Fast deletion ------------------------------------------------------------------------
 
 void FrmOreDip::CancVel() {
-    framework::Password::mostra();
+    framework::Password::showDialog();
     if (!framework::corvaneM().PasswordOk) return;
     for (QLineEdit* b : {FDma1, FDma2, FDda1, FDda2}) b->clear();
     CancV->show();

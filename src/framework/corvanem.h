@@ -16,6 +16,7 @@
 
 #include "data/recordset.h"
 #include "framework/commandsurface.h"
+#include "framework/procedureprint.h"
 
 namespace framework {
 
@@ -24,7 +25,7 @@ class FormArchivio;
 // Number of entries of LargColonne / VisColonne (indexes 0 to 100).
 constexpr int MaxColonne = 101;
 
-struct CorvaneM {
+struct CorvaneM : ProcedurePrint {
     // --- The open procedure --------------------------------------------------
     // The active data form: every command of the main window and of the
     // framework goes to it. Each form sets it in its Definizioni.
@@ -81,21 +82,14 @@ struct CorvaneM {
     QString StampanteDef;
     QString FontDef;
     QString DimFontDef;
-    // Printer, font and size in force for the open procedure.
-    QString StampanteProc;
-    QString FontProc;
-    QString DimFontProc;
-    // True while the procedure keeps no value of its own (its field is written empty).
-    bool DefStampante = true;
-    bool DefFont = true;
-    bool DefDim = true;
+    // Printer, font, size and layout in force for the open procedure: the
+    // ProcedurePrint this state derives from (StampanteProc, FontProc,
+    // DimFontProc, DefStampante, DefFont, DefDim, LayoutProc).
     // The printer that was current before the procedure's was selected.
     QString StampantePrec;
     // Text lines of one page of a direct printout; 0 until first set.
     int LargRiga = 0;
-    // The procedure's print layout (stem of Reports/<name>.rpt) and the copy a
-    // form keeps while the print-layout dialog runs.
-    QString LayoutProc;
+    // The copy of LayoutProc a form keeps while the print-layout dialog runs.
     QString LayoutSalvato;
     int StampaPredefinita = 0;  // -1 when the choice became the procedure's default
     int StampaVideo = 0;        // -1 output on the screen, 0 on the printer

@@ -34,10 +34,8 @@ constexpr int MaxGridColumns = 100;
 // The window whose print settings are in the shared variables.
 QPointer<FormArchivio> printOwner;
 
-ProcedurePrint sharedPrint() {
-    const auto& m = corvaneM();
-    return {m.StampanteProc, m.FontProc, m.DimFontProc, m.DefStampante,
-            m.DefFont,       m.DefDim,   m.LayoutProc};
+ProcedurePrint& sharedPrint() {
+    return corvaneM();
 }
 
 // Makes the shared print variables this window's: the window that held them
@@ -53,12 +51,7 @@ ProcedurePrint printOf(FormArchivio& form) {
 
 // Load and activation start from the general print settings.
 void resetPrint() {
-    auto& m = corvaneM();
-    m.DefStampante = m.DefFont = m.DefDim = true;
-    m.StampanteProc.clear();
-    m.FontProc.clear();
-    m.DimFontProc.clear();
-    m.LayoutProc.clear();
+    sharedPrint() = ProcedurePrint{};
 }
 
 QString descrizioneErrore(platform::ReadStatus status) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "framework/procedureprint.h"
+
 namespace framework {
 
 // The twenty capability flags: which menu items and toolbar keys the framework
@@ -48,18 +50,6 @@ struct FormStateValues {
     bool Grig = false;   // the form has a grid view whose layout is saved
     bool Attg = false;   // the grid view is shown
     bool Trig = false;   // the form is told of page changes (PagAva / PagInd)
-};
-
-// The print settings of one procedure window while another window is in force
-// (while the window is in force they live in the shared variables).
-struct ProcedurePrint {
-    QString StampanteProc;
-    QString FontProc;
-    QString DimFontProc;
-    bool DefStampante = true;
-    bool DefFont = true;
-    bool DefDim = true;
-    QString LayoutProc;
 };
 
 }  // namespace framework

@@ -8,9 +8,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/datacontrol.h"
 #include "data/dberror.h"
 #include "framework/corvanem.h"
 #include "framework/formarchivio.h"
+#include "framework/gridmodel.h"
 #include "framework/layout.h"
 #include "framework/recordcommands.h"
 #include "platform/dialogrunner.h"
@@ -26,8 +28,6 @@ namespace {
 constexpr int LarghezzaFinestra = 6975;
 constexpr int AltezzaFinestra = 4020;
 constexpr int LarghezzaSecondaColonna = 4000;
-// Pages of rows kept in memory at most.
-constexpr int PagineTenute = 20;
 
 // A bare table or saved-query name becomes a query of all its rows.
 QString querySource(data::Database& db, const QString& source) {
@@ -43,76 +43,6 @@ QString querySource(data::Database& db, const QString& source) {
 }
 
 }  // namespace
-
-// --- SelectionModel ---------------------------------------------------------------------------
-
-SelectionModel::SelectionModel(const fs::path& database, const QString& sql,
-                               const QVariantList& params, QObject* parent)
-    : QAbstractTableModel(parent) {
-    db_ = std::make_unique<data::Database>(database);
-    query_ = db_->prepare(querySource(*db_, sql));
-    if (!sqlite3_stmt_readonly(query_.handle()))
-        throw data::DbError(data::err::NotUpdatable,
-                            QStringLiteral("La ricerca accetta solo interrogazioni che leggono"));
-    query_.bindAll(params);
-    for (int c = 0; c < query_.columnCount(); ++c) fields_ << query_.columnName(c);
-    int rows = 0;
-    while (query_.step()) ++rows;
-    query_.reset();
-    rows_ = rows;
-}
-
-SelectionModel::~SelectionModel() = default;
-
-int SelectionModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int SelectionModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(fields_.size());
-}
-
-const std::vector<QVariantList>& SelectionModel::page(int p) const {
-    auto it = pages_.constFind(p);
-    if (it != pages_.constEnd()) return *it;
-    if (pages_.size() >= PagineTenute) pages_.clear();
-    std::vector<QVariantList> rows;
-    try {
-        query_.reset();
-        int skip = p * PageRows;
-        bool more = true;
-        while (skip > 0 && (more = query_.step())) --skip;
-        while (more && static_cast<int>(rows.size()) < PageRows && query_.step()) {
-            QVariantList values;
-            for (int c = 0; c < fields_.size(); ++c) values << query_.columnValue(c);
-            rows.push_back(values);
-        }
-        query_.reset();
-    } catch (const data::DbError&) {
-        // Rows that can no longer be read show empty.
-        query_.reset();
-    }
-    return *pages_.insert(p, std::move(rows));
-}
-
-QVariantList SelectionModel::row(int r) const {
-    if (r < 0 || r >= rows_) return {};
-    const std::vector<QVariantList>& rows = page(r / PageRows);
-    const size_t i = static_cast<size_t>(r % PageRows);
-    return i < rows.size() ? rows[i] : QVariantList{};
-}
-
-QVariant SelectionModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const QVariantList values = row(index.row());
-    return index.column() < values.size() ? values[index.column()] : QVariant();
-}
-
-QVariant SelectionModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return fields_.value(section);
-    return {};
-}
 
 // --- FrmSelez -----------------------------------------------------------------------------------
 
@@ -156,11 +86,22 @@ FrmSelez::FrmSelez(QWidget* parent) : QDialog(parent) {
     // Load.
     const auto& m = corvaneM();
     try {
-        model_ = new SelectionModel(m.SelDatabase, m.SelSql, m.SelParametri, this);
+        auto db = std::make_shared<data::Database>(m.SelDatabase);
+        const QString sql = querySource(*db, m.SelSql);
+        if (!sqlite3_stmt_readonly(db->prepare(sql).handle()))
+            throw data::DbError(
+                data::err::NotUpdatable,
+                QStringLiteral("La ricerca accetta solo interrogazioni che leggono"));
+        source_ = new data::DataControl(this);
+        source_->setDatabase(db);
+        source_->setRecordSource(sql, m.SelParametri);
+        source_->refresh();
     } catch (const data::DbError& e) {
         error_ = e;
         return;
     }
+    model_ = new GridModel(source_, this);
+    model_->refresh();
     Griglia->setModel(model_);
     if (model_->columnCount() > 1)
         Griglia->setColumnWidth(1, twipsToPixels(LarghezzaSecondaColonna, dpi));

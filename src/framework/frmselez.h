@@ -16,56 +16,20 @@
 // refused. A database that cannot be opened or a query that fails shows the
 // "Errore #" message and no dialog, and SelRisultato is -1.
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <vector>
 
-#include "data/database.h"
+#include "data/dberror.h"
+#include "framework/gridmodel.h"
 
 class QPushButton;
 class QTableView;
 
 namespace framework {
-
-// The rows of a query, counted when it opens and read a page at a time as
-// the grid shows them; no statement stays open between reads.
-class SelectionModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    // Throws data::DbError when the file cannot be opened, the query fails
-    // or would write.
-    SelectionModel(const std::filesystem::path& database, const QString& sql,
-                   const QVariantList& params, QObject* parent = nullptr);
-    ~SelectionModel() override;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-    const QStringList& fieldNames() const { return fields_; }
-    // The values of a row (empty for a row that is not there).
-    QVariantList row(int r) const;
-
-    static constexpr int PageRows = 100;
-
-private:
-    const std::vector<QVariantList>& page(int p) const;
-
-    std::unique_ptr<data::Database> db_;
-    mutable data::Statement query_;
-    QStringList fields_;
-    int rows_ = 0;
-    mutable QHash<int, std::vector<QVariantList>> pages_;
-};
 
 class FrmSelez : public QDialog {
     Q_OBJECT
@@ -85,7 +49,8 @@ public:
     void confirm();  // "Conferma", Enter, or a double-click on a row
     void cancel();   // "Annulla", Esc
 
-    SelectionModel* model() const { return model_; }
+    // The rows of the query, read as the grid shows them.
+    GridModel* model() const { return model_; }
     QTableView* Griglia = nullptr;
     QPushButton* BConferma = nullptr;
     QPushButton* BAnnulla = nullptr;
@@ -93,7 +58,8 @@ public:
     void done(int result) override;
 
 private:
-    SelectionModel* model_ = nullptr;
+    data::DataControl* source_ = nullptr;
+    GridModel* model_ = nullptr;
     std::optional<data::DbError> error_;
     bool scelto_ = false;
 };

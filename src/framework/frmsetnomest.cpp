@@ -156,7 +156,7 @@ void FrmSetNomeSt::showDialog() {
 void FrmSetNomeSt::apri() {
     WaitCursor wait;
     riempiLista();
-    mostraPredefinita();
+    showDefaultChoice();
     OStampante->setChecked(true);
     corvaneM().ErrOp = 1;
     chiudiNuova();
@@ -173,7 +173,7 @@ void FrmSetNomeSt::riempiLista() {
     CNome->addItems(names);
 }
 
-void FrmSetNomeSt::mostraPredefinita() {
+void FrmSetNomeSt::showDefaultChoice() {
     const QString& layout = corvaneM().LayoutProc;
     if (!layout.isEmpty()) {
         const int index = CNome->findText(layout, Qt::MatchFixedString);
@@ -272,7 +272,7 @@ void FrmSetNomeSt::cancellaVoce() {
         erroreDatabase(e);
     }
     riempiLista();
-    mostraPredefinita();
+    showDefaultChoice();
 }
 
 void FrmSetNomeSt::impostazioni() {

@@ -71,7 +71,7 @@ private:
     void apri();
     void riempiLista();
     // The name box as at the opening: LayoutProc ticked, else the first name.
-    void mostraPredefinita();
+    void showDefaultChoice();
     void chiudiNuova();
 };
 

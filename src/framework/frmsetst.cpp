@@ -188,7 +188,7 @@ void FrmSetSt::carica() {
 
     // Its fonts and sizes.
     riempiFont();
-    mostraFontDimensione();
+    showFontAndSize();
     if (procedura) {
         if (!m.DefFont) FSFon->setChecked(true);
         if (!m.DefDim) FSDim->setChecked(true);
@@ -203,7 +203,7 @@ void FrmSetSt::riempiFont() {
     Combo2->setEditText(text);
 }
 
-void FrmSetSt::mostraFontDimensione() {
+void FrmSetSt::showFontAndSize() {
     const auto& m = corvaneM();
     const bool procedura = !m.ProcCorrente.isEmpty();
     Combo2->setEditText(procedura ? primoNonVuoto({m.FontProc, m.FontDef, CourierNew})
@@ -228,7 +228,7 @@ void FrmSetSt::sceltaStampante() {
         Combo2->addItems(platform::printer().fonts());
         selezionaPerNome(iniziale);
         Combo2->setCurrentIndex(-1);
-        mostraFontDimensione();
+        showFontAndSize();
     }
 }
 

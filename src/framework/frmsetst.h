@@ -72,7 +72,7 @@ private:
     void carica();
     void setPrinterText(const QString& text);
     void riempiFont();
-    void mostraFontDimensione();
+    void showFontAndSize();
     // Writes Set/<procedure>.set as state, height, width and three empty
     // fields (and the layout the file named).
     void riscriviImpostazioni(const QString& procedura);

@@ -86,7 +86,7 @@ void GridModel::reportLater(const data::DbError& error) const {
 QVariantList GridModel::row(int r) const {
     if (auto it = cache_.constFind(r); it != cache_.constEnd()) return *it;
     QVariantList values;
-    if (!rs_ || failed_) return values;
+    if (!rs_ || failed_ || r < 0 || r >= rows_) return values;
     try {
         values.reserve(fields_.size());
         // The model's own recordset: moving it moves nothing of the form.

@@ -54,8 +54,11 @@ public:
     // Rows read from the database since the last refresh.
     int rowsRead() const { return rowsRead_; }
 
-private:
+    // The values of a row's columns as stored (empty for a row that is not
+    // there or cannot be read).
     QVariantList row(int r) const;
+
+private:
     void reportLater(const data::DbError& error) const;
 
     QPointer<data::DataControl> control_;

@@ -20,12 +20,12 @@ namespace framework {
 
 namespace {
 
-constexpr int Iterazioni = IterazioniPassword;
-constexpr int LunghezzaImpronta = 32;
-constexpr int LunghezzaSale = 16;
-const QString Schema = QStringLiteral("pbkdf2-sha256");
+constexpr int MaxIterations = PasswordIterations;
+constexpr int DigestBytes = 32;
+constexpr int SaltBytes = 16;
+const QString DigestScheme = QStringLiteral("pbkdf2-sha256");
 
-const QString CreaTabella = QStringLiteral(
+const QString CreateTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS Parole (Chiave TEXT PRIMARY KEY COLLATE NOCASE, "
     "Sale TEXT NOT NULL, Impronta TEXT NOT NULL)");
 
@@ -33,7 +33,7 @@ const QString CreaTabella = QStringLiteral(
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations) {
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
     QByteArray out;
-    for (quint32 block = 1; out.size() < LunghezzaImpronta; ++block) {
+    for (quint32 block = 1; out.size() < DigestBytes; ++block) {
         QByteArray first = salt;
         first.append(static_cast<char>(block >> 24))
             .append(static_cast<char>(block >> 16))
@@ -51,11 +51,11 @@ QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterat
         }
         out += t;
     }
-    return out.left(LunghezzaImpronta);
+    return out.left(DigestBytes);
 }
 
 // Compares without stopping at the first difference.
-bool stessiByte(const QByteArray& a, const QByteArray& b) {
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
     unsigned char diff = 0;
     for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
@@ -64,88 +64,85 @@ bool stessiByte(const QByteArray& a, const QByteArray& b) {
 
 // A stored password that can be checked: a salt, an iteration count no
 // higher than the program's own and a digest of the right length.
-struct Registrata {
-    QByteArray sale;
-    int iterazioni = 0;
-    QByteArray impronta;
+struct StoredDigest {
+    QByteArray salt;
+    int iterations = 0;
+    QByteArray digest;
 };
 
-std::optional<Registrata> interpreta(const QString& sale, const QString& impronta) {
-    const QStringList parts = impronta.split(QLatin1Char('$'));
-    if (parts.size() != 3 || parts[0] != Schema) return std::nullopt;
+std::optional<StoredDigest> parseStored(const QString& salt, const QString& digest) {
+    const QStringList parts = digest.split(QLatin1Char('$'));
+    if (parts.size() != 3 || parts[0] != DigestScheme) return std::nullopt;
     bool ok = false;
-    Registrata r{QByteArray::fromHex(sale.toLatin1()), parts[1].toInt(&ok),
-                 QByteArray::fromHex(parts[2].toLatin1())};
+    StoredDigest r{QByteArray::fromHex(salt.toLatin1()), parts[1].toInt(&ok),
+                   QByteArray::fromHex(parts[2].toLatin1())};
     // A count above the program's own would only make each check take longer.
-    if (!ok || r.iterazioni < 1 || r.iterazioni > Iterazioni || r.sale.size() != LunghezzaSale ||
-        r.impronta.size() != LunghezzaImpronta)
+    if (!ok || r.iterations < 1 || r.iterations > MaxIterations || r.salt.size() != SaltBytes ||
+        r.digest.size() != DigestBytes)
         return std::nullopt;
     return r;
 }
 
 // Reads without writing anything: a missing table or record is no password.
-std::optional<Registrata> leggi(data::Database& settings, const QString& chiave) {
+std::optional<StoredDigest> readStored(data::Database& settings, const QString& key) {
     if (!settings.tableExists(QStringLiteral("Parole"))) return std::nullopt;
     data::Statement st = settings.prepare(
         QStringLiteral("SELECT Sale, Impronta FROM Parole WHERE Chiave = ?"), false);
-    st.bind(1, chiave);
+    st.bind(1, key);
     if (!st.step()) return std::nullopt;
-    return interpreta(st.columnText(0), st.columnText(1));
+    return parseStored(st.columnText(0), st.columnText(1));
 }
 
-const QString NonVerificabile = QStringLiteral(
+const QString CannotBeChecked = QStringLiteral(
     "La password non puo' essere verificata: le impostazioni non contengono una password "
     "valida. Reinstallare le impostazioni o rivolgersi all'amministratore.");
 
 }  // namespace
 
-QString improntaPassword(const QString& password, int iterazioni) {
-    QByteArray sale(LunghezzaSale, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sale.data()),
-                                          LunghezzaSale / 4);
-    const QByteArray impronta = pbkdf2(password.toUtf8(), sale, iterazioni);
+QString passwordDigestLine(const QString& password, int iterations) {
+    QByteArray salt(SaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), SaltBytes / 4);
+    const QByteArray digest = pbkdf2(password.toUtf8(), salt, iterations);
     return QStringLiteral("%1 %2$%3$%4")
-        .arg(QString::fromLatin1(sale.toHex()), Schema)
-        .arg(iterazioni)
-        .arg(QString::fromLatin1(impronta.toHex()));
+        .arg(QString::fromLatin1(salt.toHex()), DigestScheme)
+        .arg(iterations)
+        .arg(QString::fromLatin1(digest.toHex()));
 }
 
-bool registraImpronta(data::Database& settings, const QString& registrazione,
-                      const QString& chiave) {
-    const QStringList parts = registrazione.trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 2 || !interpreta(parts[0], parts[1])) return false;
-    settings.exec(CreaTabella);
+bool storeDigestLine(data::Database& settings, const QString& line, const QString& key) {
+    const QStringList parts = line.trimmed().split(QLatin1Char(' '));
+    if (parts.size() != 2 || !parseStored(parts[0], parts[1])) return false;
+    settings.exec(CreateTable);
     settings.exec(QStringLiteral("INSERT OR REPLACE INTO Parole (Chiave, Sale, Impronta) "
                                  "VALUES (?, ?, ?)"),
-                  {chiave, parts[0], parts[1]});
+                  {key, parts[0], parts[1]});
     return true;
 }
 
-void impostaPassword(data::Database& settings, const QString& password, const QString& chiave) {
-    registraImpronta(settings, improntaPassword(password), chiave);
+void setPassword(data::Database& settings, const QString& password, const QString& key) {
+    storeDigestLine(settings, passwordDigestLine(password), key);
 }
 
-PasswordCheck controllaPassword(data::Database& settings, const QString& testo,
-                                const QString& chiave) {
-    const std::optional<Registrata> r = leggi(settings, chiave);
+PasswordCheck checkPassword(data::Database& settings, const QString& text, const QString& key) {
+    const std::optional<StoredDigest> r = readStored(settings, key);
     if (!r) return PasswordCheck::NotStored;
-    return stessiByte(pbkdf2(testo.toUtf8(), r->sale, r->iterazioni), r->impronta)
+    return sameBytes(pbkdf2(text.toUtf8(), r->salt, r->iterations), r->digest)
                ? PasswordCheck::Right
                : PasswordCheck::Wrong;
 }
 
-bool verificaPassword(const QString& testo) {
-    PasswordCheck esito = PasswordCheck::NotStored;
+bool verifyPassword(const QString& text) {
+    PasswordCheck outcome = PasswordCheck::NotStored;
     try {
         data::Database settings(corvaneM().DirDati / "Impostazioni.mdb");
-        esito = controllaPassword(settings, testo);
+        outcome = checkPassword(settings, text);
     } catch (const data::DbError& e) {
         qWarning() << "password not checked, the settings database cannot be read:"
                    << e.description();
     }
-    if (esito == PasswordCheck::NotStored)
-        platform::tell(QString(), NonVerificabile, platform::Icon::Critical);
-    return esito == PasswordCheck::Right;
+    if (outcome == PasswordCheck::NotStored)
+        platform::tell(QString(), CannotBeChecked, platform::Icon::Critical);
+    return outcome == PasswordCheck::Right;
 }
 
 Password::Password(QWidget* parent) : QDialog(parent) {
@@ -164,13 +161,13 @@ Password::Password(QWidget* parent) : QDialog(parent) {
     corvaneM().PasswordOk = false;
 }
 
-void Password::mostra() {
+void Password::showDialog() {
     Password dialog;
     platform::runDialog(dialog);
 }
 
 void Password::ok() {
-    corvaneM().PasswordOk = verificaPassword(TPassword->text());
+    corvaneM().PasswordOk = verifyPassword(TPassword->text());
     TPassword->clear();
     accept();
 }

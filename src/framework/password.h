@@ -26,38 +26,38 @@ class Database;
 namespace framework {
 
 // The key of the password of the destructive commands in Parole.
-inline const QString ChiavePassword = QStringLiteral("Comandi distruttivi");
+inline const QString DestructiveCommandsKey = QStringLiteral("Comandi distruttivi");
 
 // The iteration count of new digests; a stored count above it is refused.
-inline constexpr int IterazioniPassword = 100000;
+inline constexpr int PasswordIterations = 100000;
 
 // A new random salt and the digest of the password with it, as one line:
 // "<salt hex> pbkdf2-sha256$<iterations>$<digest hex>".
-QString improntaPassword(const QString& password, int iterazioni = IterazioniPassword);
+QString passwordDigestLine(const QString& password, int iterations = PasswordIterations);
 
 // Stores such a line under the key (replacing the old one; the table is made
 // when missing). False, and nothing written, when the line is not a valid
 // one. Throws data::DbError.
-bool registraImpronta(data::Database& settings, const QString& registrazione,
-                      const QString& chiave = ChiavePassword);
+bool storeDigestLine(data::Database& settings, const QString& line,
+                     const QString& key = DestructiveCommandsKey);
 
 // Stores the digest of a new password under the key (replacing the old one).
 // Throws data::DbError.
-void impostaPassword(data::Database& settings, const QString& password,
-                     const QString& chiave = ChiavePassword);
+void setPassword(data::Database& settings, const QString& password,
+                 const QString& key = DestructiveCommandsKey);
 
 enum class PasswordCheck { Right, Wrong, NotStored };
 
 // Right only when the text is exactly the stored password (letter case
 // counts, nothing is trimmed); NotStored when the table, the record or a
 // valid digest is missing. Reads only. Throws data::DbError.
-PasswordCheck controllaPassword(data::Database& settings, const QString& testo,
-                                const QString& chiave = ChiavePassword);
+PasswordCheck checkPassword(data::Database& settings, const QString& text,
+                            const QString& key = DestructiveCommandsKey);
 
 // The check against the settings database of the data area: true only for
 // the right text. When the password cannot be checked (no settings database,
 // no valid digest) it refuses and says so in a message.
-bool verificaPassword(const QString& testo);
+bool verifyPassword(const QString& text);
 
 // The password dialog ("Password"): one box that shows "*" for each
 // character, and "OK" (Enter). PasswordOk is false when it opens and true
@@ -69,7 +69,7 @@ public:
     explicit Password(QWidget* parent = nullptr);
 
     // Shows a new dialog modally (through platform::runDialog).
-    static void mostra();
+    static void showDialog();
 
     void ok();  // "OK"
 

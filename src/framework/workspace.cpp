@@ -23,36 +23,35 @@ bool writeRecord(const fs::path& file, const QStringList& fields) {
 }  // namespace
 
 QStringList WorkspaceSettings::fields() const {
-    return {titolo,         lingua,           dirDati,         dirDitta,     valuta,
-            nomeDitta,      dirLavoro,        formatoImporti,  flagDecimali, codAutoTab,
+    return {programTitle,   lingua,           dataFolder,      dirDitta,     valuta,
+            nomeDitta,      workFolder,       amountFormat,    flagDecimali, codAutoTab,
             codAllowPrompt, codPromptInclude, codPromptChar,   codMask,      codFormat,
-            codMaxLen,      dirProgramma,     controlloAccessi};
+            codMaxLen,      programFolder,    controlloAccessi};
 }
 
 WorkspaceSettings WorkspaceSettings::fromFields(const QStringList& f) {
     WorkspaceSettings s;
     QString* places[FieldCount] = {
-        &s.titolo,         &s.lingua,           &s.dirDati,         &s.dirDitta,     &s.valuta,
-        &s.nomeDitta,      &s.dirLavoro,        &s.formatoImporti,  &s.flagDecimali, &s.codAutoTab,
+        &s.programTitle,   &s.lingua,           &s.dataFolder,      &s.dirDitta,     &s.valuta,
+        &s.nomeDitta,      &s.workFolder,       &s.amountFormat,    &s.flagDecimali, &s.codAutoTab,
         &s.codAllowPrompt, &s.codPromptInclude, &s.codPromptChar,   &s.codMask,      &s.codFormat,
-        &s.codMaxLen,      &s.dirProgramma,     &s.controlloAccessi};
+        &s.codMaxLen,      &s.programFolder,    &s.controlloAccessi};
     for (int i = 0; i < FieldCount && i < f.size(); ++i) *places[i] = f[i];
     return s;
 }
 
 QStringList InstallDefaults::fields() const {
-    return {titolo,  dirDati,     dirLavoro,     lingua,     formatoImporti, formatoDecimali,
-            autoTab, allowPrompt, promptInclude, promptChar, mask,           format,
-            maxLen,  dirProgramma};
+    return {programTitle,   dataFolder, workFolder,  lingua,        amountFormat,
+            decimalsFormat, autoTab,    allowPrompt, promptInclude, promptChar,
+            mask,           format,     maxLen,      programFolder};
 }
 
 InstallDefaults InstallDefaults::fromFields(const QStringList& f) {
     InstallDefaults d;
-    QString* places[FieldCount] = {&d.titolo,     &d.dirDati,        &d.dirLavoro,
-                                   &d.lingua,     &d.formatoImporti, &d.formatoDecimali,
-                                   &d.autoTab,    &d.allowPrompt,    &d.promptInclude,
-                                   &d.promptChar, &d.mask,           &d.format,
-                                   &d.maxLen,     &d.dirProgramma};
+    QString* places[FieldCount] = {
+        &d.programTitle,   &d.dataFolder, &d.workFolder,  &d.lingua,        &d.amountFormat,
+        &d.decimalsFormat, &d.autoTab,    &d.allowPrompt, &d.promptInclude, &d.promptChar,
+        &d.mask,           &d.format,     &d.maxLen,      &d.programFolder};
     for (int i = 0; i < FieldCount && i < f.size(); ++i) *places[i] = f[i];
     return d;
 }
@@ -109,7 +108,7 @@ bool writeDefaults(const fs::path& file, const InstallDefaults& defaults) {
 
 void takeFormatFields(const WorkspaceSettings& s) {
     auto& m = corvaneM();
-    m.FormatoImporti = s.formatoImporti;
+    m.FormatoImporti = s.amountFormat;
     m.FlagDecimali = s.flagDecimali;
     m.CodAutoTab = s.codAutoTab;
     m.CodAllowPrompt = s.codAllowPrompt;
@@ -126,7 +125,7 @@ WorkspaceSettings workspaceFromCompany(const WorkspaceSettings& asRead, const Co
     s.dirDitta = row.directory;
     s.valuta = row.euro ? QStringLiteral("E") : QString();
     s.nomeDitta = row.denominazione;
-    s.formatoImporti = row.decimali ? defaults.formatoDecimali : defaults.formatoImporti;
+    s.amountFormat = row.decimali ? defaults.decimalsFormat : defaults.amountFormat;
     s.flagDecimali = flag(row.decimali);
     s.codAutoTab = defaults.autoTab;
     s.codAllowPrompt = defaults.allowPrompt;

@@ -11,14 +11,14 @@ namespace framework {
 // The workspace settings Set/Workspace.set of the start-up directory: one
 // record of 18 quoted fields.
 struct WorkspaceSettings {
-    QString titolo;            // 1 program title, the main window's caption
+    QString programTitle;      // 1 program title, the main window's caption
     QString lingua;            // 2 "0" Italian, "1" English
-    QString dirDati;           // 3 data area
+    QString dataFolder;        // 3 data area
     QString dirDitta;          // 4 working company's directory
     QString valuta;            // 5 "E" Euro, anything else Lire
     QString nomeDitta;         // 6 working company's name
-    QString dirLavoro;         // 7 work area
-    QString formatoImporti;    // 8 amount format
+    QString workFolder;        // 7 work area
+    QString amountFormat;      // 8 amount format
     QString flagDecimali;      // 9 "1" / "0"
     QString codAutoTab;        // 10 product code: AutoTab
     QString codAllowPrompt;    // 11 AllowPrompt
@@ -27,7 +27,7 @@ struct WorkspaceSettings {
     QString codMask;           // 14 input mask
     QString codFormat;         // 15 display format
     QString codMaxLen;         // 16 maximum length
-    QString dirProgramma;      // 17 program area
+    QString programFolder;     // 17 program area
     QString controlloAccessi;  // 18 "1" turns the access check on
 
     static constexpr int FieldCount = 18;
@@ -39,20 +39,20 @@ struct WorkspaceSettings {
 // The installation defaults Opzioni.dat: one record of 14 quoted fields (the
 // program area comes last here, the language fourth).
 struct InstallDefaults {
-    QString titolo;           // 1
-    QString dirDati;          // 2
-    QString dirLavoro;        // 3
-    QString lingua;           // 4 "0" / "1"
-    QString formatoImporti;   // 5 amount format without decimals
-    QString formatoDecimali;  // 6 amount format with decimals
-    QString autoTab;          // 7 "1" / "0"
-    QString allowPrompt;      // 8
-    QString promptInclude;    // 9
-    QString promptChar;       // 10
-    QString mask;             // 11
-    QString format;           // 12
-    QString maxLen;           // 13 whole number as text
-    QString dirProgramma;     // 14
+    QString programTitle;    // 1
+    QString dataFolder;      // 2
+    QString workFolder;      // 3
+    QString lingua;          // 4 "0" / "1"
+    QString amountFormat;    // 5 amount format without decimals
+    QString decimalsFormat;  // 6 amount format with decimals
+    QString autoTab;         // 7 "1" / "0"
+    QString allowPrompt;     // 8
+    QString promptInclude;   // 9
+    QString promptChar;      // 10
+    QString mask;            // 11
+    QString format;          // 12
+    QString maxLen;          // 13 whole number as text
+    QString programFolder;   // 14
 
     static constexpr int FieldCount = 14;
     QStringList fields() const;

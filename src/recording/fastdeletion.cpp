@@ -159,7 +159,7 @@ int deleteRows(data::Database& db, const FastDeletion& deletion) {
 
 bool fastDeletionPassword() {
     framework::corvaneM().PasswordOk = false;
-    framework::Password::mostra();
+    framework::Password::showDialog();
     return framework::corvaneM().PasswordOk;
 }
 

@@ -31,7 +31,7 @@ namespace shell {
 namespace {
 
 const QString kItaliano = QStringLiteral("italiano/italian");
-const QString kInglese = QStringLiteral("inglese/english");
+const QString kInglese = QStringLiteral("english/english");
 
 // Errors of the installation steps that are passed over: the step is skipped.
 bool passedOver(const RunError& e) {
@@ -59,16 +59,16 @@ FrmInstall::FrmInstall(const fs::path& startup, const InstallDefaults& d, QWidge
     setModal(true);
 
     // Relative areas of the defaults are proposed inside the start-up directory.
-    Text2 = box(QStringLiteral("Text2"), d.titolo);
+    Text2 = box(QStringLiteral("Text2"), d.programTitle);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems({kItaliano, kInglese});
     const std::optional<int> lingua = data::wholeNumber<int>(d.lingua);
     Combo1->setCurrentIndex(lingua && (*lingua == 0 || *lingua == 1) ? *lingua : 0);
-    Text1 = box(QStringLiteral("Text1"), resolved(startup, d.dirDati));
-    Text3 = box(QStringLiteral("Text3"), resolved(startup, d.dirLavoro));
-    Text4 = box(QStringLiteral("Text4"), d.formatoImporti);
-    Text5 = box(QStringLiteral("Text5"), d.formatoDecimali);
+    Text1 = box(QStringLiteral("Text1"), resolved(startup, d.dataFolder));
+    Text3 = box(QStringLiteral("Text3"), resolved(startup, d.workFolder));
+    Text4 = box(QStringLiteral("Text4"), d.amountFormat);
+    Text5 = box(QStringLiteral("Text5"), d.decimalsFormat);
     auto check = [this](const QString& name, const QString& caption, const QString& value) {
         auto* c = new QCheckBox(caption, this);
         c->setObjectName(name);
@@ -82,7 +82,7 @@ FrmInstall::FrmInstall(const fs::path& startup, const InstallDefaults& d, QWidge
     Msk = box(QStringLiteral("Msk"), d.mask);
     Frm = box(QStringLiteral("Frm"), d.format);
     Mxl = box(QStringLiteral("Mxl"), d.maxLen);
-    Text6 = box(QStringLiteral("Text6"), resolved(startup, d.dirProgramma));
+    Text6 = box(QStringLiteral("Text6"), resolved(startup, d.programFolder));
     SSCommand1 = new QPushButton(QStringLiteral("OK"), this);
     SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
     SSCommand1->setDefault(true);
@@ -161,12 +161,12 @@ bool FrmInstall::eventFilter(QObject* watched, QEvent* event) {
 
 InstallChoice FrmInstall::choice() const {
     InstallChoice c;
-    c.titolo = Text2->text();
-    c.inglese = Combo1->currentText() == kInglese;
-    c.dirDati = resolved(startup_, Text1->text());
-    c.dirLavoro = resolved(startup_, Text3->text());
-    c.formatoImporti = Text4->text();
-    c.formatoDecimali = Text5->text();
+    c.programTitle = Text2->text();
+    c.english = Combo1->currentText() == kInglese;
+    c.dataFolder = resolved(startup_, Text1->text());
+    c.workFolder = resolved(startup_, Text3->text());
+    c.amountFormat = Text4->text();
+    c.decimalsFormat = Text5->text();
     c.autoTab = Autt->isChecked();
     c.allowPrompt = Allp->isChecked();
     c.promptInclude = Proi->isChecked();
@@ -174,7 +174,7 @@ InstallChoice FrmInstall::choice() const {
     c.mask = Msk->text();
     c.format = Frm->text();
     c.maxLen = Mxl->text();
-    c.dirProgramma = resolved(startup_, Text6->text());
+    c.programFolder = resolved(startup_, Text6->text());
     return c;
 }
 
@@ -212,9 +212,9 @@ void FrmInstall::SSCommand1_Click() {
     // The defaults file first: the placement moves it into the data area.
     if (!writeDefaults(startup_ / kDefaultsFileName, defaultsFromInstallation(c)))
         fatal(RunError::of(rterr::PathAccess));
-    InstallPlaces places{startup_, fs::path(c.dirDati.toStdString()),
-                         fs::path(c.dirLavoro.toStdString()),
-                         fs::path(c.dirProgramma.toStdString())};
+    InstallPlaces places{startup_, fs::path(c.dataFolder.toStdString()),
+                         fs::path(c.workFolder.toStdString()),
+                         fs::path(c.programFolder.toStdString())};
     if (RunError e = installa(places)) fatal(e);
     // The workspace settings last, so an installation that did not finish is
     // offered again at the next start.
@@ -222,11 +222,11 @@ void FrmInstall::SSCommand1_Click() {
         fatal(RunError::of(rterr::PathAccess));
 
     auto& m = framework::corvaneM();
-    m.FlagLingua = c.inglese ? 1 : 0;
-    m.DirDati = places.dirDati;
-    m.DirLavoro = places.dirLavoro;
-    m.DirProgramma = places.dirProgramma;
-    m.FormatoImporti = c.formatoImporti;
+    m.FlagLingua = c.english ? 1 : 0;
+    m.DirDati = places.dataFolder;
+    m.DirLavoro = places.workFolder;
+    m.DirProgramma = places.programFolder;
+    m.FormatoImporti = c.amountFormat;
     m.ErrOp = 0;
     QApplication::restoreOverrideCursor();
     done(QDialog::Accepted);

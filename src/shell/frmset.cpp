@@ -94,7 +94,7 @@ void FrmSet::Traduci() {
     Label5->setText(localized(QStringLiteral("Area programma"), QStringLiteral("Program Area")));
     Label2->setText(localized(QStringLiteral("Lingua"), QStringLiteral("Language")));
     Combo1->setItemText(0, localized(QStringLiteral("italiano"), QStringLiteral("italian")));
-    Combo1->setItemText(1, localized(QStringLiteral("inglese"), QStringLiteral("english")));
+    Combo1->setItemText(1, localized(QStringLiteral("english"), QStringLiteral("english")));
     SSCommand1->setText(localized(QStringLiteral("Conferma"), QStringLiteral("OK")));
     SSCommand2->setText(localized(QStringLiteral("Esci"), QStringLiteral("Exit")));
 }
@@ -103,14 +103,14 @@ void FrmSet::conferma() {
     auto& m = corvaneM();
     const bool english = Combo1->currentText() == Combo1->itemText(1);
     framework::WorkspaceSettings s;
-    s.titolo = Text2->text();
+    s.programTitle = Text2->text();
     s.lingua = english ? QStringLiteral("1") : QStringLiteral("0");
-    s.dirDati = Text1->text();
+    s.dataFolder = Text1->text();
     s.dirDitta = pathText(m.DirDitta);
     s.valuta = m.InLire == 0 ? QStringLiteral("E") : QString();
     s.nomeDitta = m.NomeDitta;
-    s.dirLavoro = Text3->text();
-    s.formatoImporti = m.FormatoImporti;
+    s.workFolder = Text3->text();
+    s.amountFormat = m.FormatoImporti;
     s.flagDecimali = m.FlagDecimali;
     s.codAutoTab = m.CodAutoTab;
     s.codAllowPrompt = m.CodAllowPrompt;
@@ -119,7 +119,7 @@ void FrmSet::conferma() {
     s.codMask = m.CodMask;
     s.codFormat = m.CodFormat;
     s.codMaxLen = m.CodMaxLen;
-    s.dirProgramma = Text6->text();
+    s.programFolder = Text6->text();
     s.controlloAccessi = m.ControlloAccessiCfg;
 
     // A double quote would break the record: the box refuses it.

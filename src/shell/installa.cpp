@@ -76,9 +76,9 @@ QStringList deliveredFiles() {
 
 RunError installa(const InstallPlaces& places) {
     const fs::path start = places.startup;
-    const fs::path dati = resolveIn(start, places.dirDati);
-    const fs::path lavoro = resolveIn(start, places.dirLavoro);
-    const fs::path programma = resolveIn(start, places.dirProgramma);
+    const fs::path dati = resolveIn(start, places.dataFolder);
+    const fs::path lavoro = resolveIn(start, places.workFolder);
+    const fs::path programma = resolveIn(start, places.programFolder);
     const fs::path upgrade = dati / "Upgrade";
     const fs::path reports = dati / "Reports";
 

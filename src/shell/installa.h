@@ -11,9 +11,9 @@ namespace shell {
 // directory, where the delivered files lie.
 struct InstallPlaces {
     std::filesystem::path startup;  // DirAvvio
-    std::filesystem::path dirDati;
-    std::filesystem::path dirLavoro;
-    std::filesystem::path dirProgramma;
+    std::filesystem::path dataFolder;
+    std::filesystem::path workFolder;
+    std::filesystem::path programFolder;
 };
 
 // The file placement of the installation (Installa): makes the data area, the

@@ -19,12 +19,12 @@ namespace shell {
 
 InstallDefaults kitDefaults() {
     InstallDefaults d;
-    d.titolo = QStringLiteral("Dorvi - Presenze e ore lavorate");
-    d.dirDati = QStringLiteral("Dati");
-    d.dirLavoro = QStringLiteral("Lavoro");
+    d.programTitle = QStringLiteral("Dorvi - Presenze e ore lavorate");
+    d.dataFolder = QStringLiteral("Dati");
+    d.workFolder = QStringLiteral("Lavoro");
     d.lingua = QStringLiteral("0");
-    d.formatoImporti = QStringLiteral("#,##0");
-    d.formatoDecimali = QStringLiteral("#,##0.00");
+    d.amountFormat = QStringLiteral("#,##0");
+    d.decimalsFormat = QStringLiteral("#,##0.00");
     d.autoTab = QStringLiteral("1");
     d.allowPrompt = QStringLiteral("0");
     d.promptInclude = QStringLiteral("0");
@@ -32,7 +32,7 @@ InstallDefaults kitDefaults() {
     d.mask = QString();
     d.format = QString();
     d.maxLen = QStringLiteral("20");
-    d.dirProgramma = QStringLiteral("Programma");
+    d.programFolder = QStringLiteral("Programma");
     return d;
 }
 
@@ -71,7 +71,7 @@ KitResult writeKit(const fs::path& folder, const fs::path& program, const fs::pa
                                  : QString();
         try {
             data::Database settings(folder / "Impostazioni.mdb");
-            if (!framework::registraImpronta(settings, line))
+            if (!framework::storeDigestLine(settings, line))
                 r.errors << QStringLiteral("%1: nessuna impronta valida della password")
                                 .arg(qpath(passwordDigest));
         } catch (const data::DbError& e) {

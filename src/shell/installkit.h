@@ -17,7 +17,7 @@ InstallDefaults kitDefaults();
 // compiled-in schema files, the report files of reportsDir, Opzioni.dat,
 // Ditta.dat and the program itself. Existing files are replaced. The settings
 // database receives the password digest of passwordDigest, a file holding one
-// line made by framework::improntaPassword (never the password itself).
+// line made by framework::passwordDigestLine (never the password itself).
 struct KitResult {
     QStringList warnings;  // databases without a schema yet (written empty)
     QStringList errors;    // files that could not be written

@@ -6,18 +6,18 @@ namespace fs = std::filesystem;
 
 namespace shell {
 
-fs::path SettingsDatabase::fileIn(const fs::path& dirDati) {
-    return dirDati / "Impostazioni.mdb";
+fs::path SettingsDatabase::fileIn(const fs::path& dataFolder) {
+    return dataFolder / "Impostazioni.mdb";
 }
 
-SettingsDatabase::Identity SettingsDatabase::identify(const fs::path& dirDati,
+SettingsDatabase::Identity SettingsDatabase::identify(const fs::path& dataFolder,
                                                       const QString& networkUser) {
     Identity id;
     if (networkUser.isEmpty()) {
         id.check = Check::InvalidUser;
         return id;
     }
-    data::Database db(fileIn(dirDati));
+    data::Database db(fileIn(dataFolder));
     const QVariant known =
         db.scalar(QStringLiteral("SELECT 1 FROM Utenti WHERE Nome = ? COLLATE NOCASE LIMIT 1"),
                   {networkUser});
@@ -33,8 +33,8 @@ SettingsDatabase::Identity SettingsDatabase::identify(const fs::path& dirDati,
     return id;
 }
 
-QStringList SettingsDatabase::usersExcept(const fs::path& dirDati, const QString& superUser) {
-    data::Database db(fileIn(dirDati));
+QStringList SettingsDatabase::usersExcept(const fs::path& dataFolder, const QString& superUser) {
+    data::Database db(fileIn(dataFolder));
     data::Statement st = db.prepare(
         QStringLiteral(
             "SELECT Nome FROM Utenti WHERE Nome IS NOT NULL AND Nome <> ? COLLATE NOCASE "
@@ -46,9 +46,9 @@ QStringList SettingsDatabase::usersExcept(const fs::path& dirDati, const QString
     return users;
 }
 
-bool SettingsDatabase::isDenied(const fs::path& dirDati, const QString& procedure,
+bool SettingsDatabase::isDenied(const fs::path& dataFolder, const QString& procedure,
                                 const QString& user) {
-    data::Database db(fileIn(dirDati));
+    data::Database db(fileIn(dataFolder));
     return db
         .scalar(QStringLiteral("SELECT 1 FROM Accessi WHERE Procedura = ? COLLATE NOCASE AND "
                                "Nome = ? COLLATE NOCASE LIMIT 1"),
@@ -56,8 +56,8 @@ bool SettingsDatabase::isDenied(const fs::path& dirDati, const QString& procedur
         .isValid();
 }
 
-QStringList SettingsDatabase::layouts(const fs::path& dirDati, const QString& procedure) {
-    data::Database db(fileIn(dirDati));
+QStringList SettingsDatabase::layouts(const fs::path& dataFolder, const QString& procedure) {
+    data::Database db(fileIn(dataFolder));
     data::Statement st =
         db.prepare(QStringLiteral("SELECT Nome FROM Stampe WHERE Procedura = ? COLLATE NOCASE AND "
                                   "Nome IS NOT NULL ORDER BY rowid"),

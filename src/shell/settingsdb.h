@@ -13,7 +13,7 @@ namespace shell {
 // engine are data::DbError.
 class SettingsDatabase {
 public:
-    static std::filesystem::path fileIn(const std::filesystem::path& dirDati);
+    static std::filesystem::path fileIn(const std::filesystem::path& dataFolder);
 
     // The identification of the user at start-up.
     enum class Check { Ok, InvalidUser, UnknownUser, NoSuperUser };
@@ -21,15 +21,16 @@ public:
         Check check = Check::Ok;
         QString superUser;  // Nome of the first Utenti row with Flag true
     };
-    static Identity identify(const std::filesystem::path& dirDati, const QString& networkUser);
+    static Identity identify(const std::filesystem::path& dataFolder, const QString& networkUser);
 
     // Users other than the superuser, by name.
-    static QStringList usersExcept(const std::filesystem::path& dirDati, const QString& superUser);
+    static QStringList usersExcept(const std::filesystem::path& dataFolder,
+                                   const QString& superUser);
     // True when a row of Accessi denies the procedure to the user.
-    static bool isDenied(const std::filesystem::path& dirDati, const QString& procedure,
+    static bool isDenied(const std::filesystem::path& dataFolder, const QString& procedure,
                          const QString& user);
     // The layouts of a procedure in table order; rows without a name are left out.
-    static QStringList layouts(const std::filesystem::path& dirDati, const QString& procedure);
+    static QStringList layouts(const std::filesystem::path& dataFolder, const QString& procedure);
 };
 
 // The text of the user-check messages (title "Accesso").

@@ -24,14 +24,14 @@ fs::path printSettingsFile(const fs::path& startup) {
 
 WorkspaceSettings workspaceFromInstallation(const InstallChoice& c) {
     WorkspaceSettings s;
-    s.titolo = c.titolo;
-    s.lingua = flag(c.inglese);
-    s.dirDati = c.dirDati;
+    s.programTitle = c.programTitle;
+    s.lingua = flag(c.english);
+    s.dataFolder = c.dataFolder;
     s.dirDitta = QString();
     s.valuta = QStringLiteral("0");
     s.nomeDitta = QString();
-    s.dirLavoro = c.dirLavoro;
-    s.formatoImporti = c.formatoImporti;
+    s.workFolder = c.workFolder;
+    s.amountFormat = c.amountFormat;
     s.flagDecimali = QStringLiteral("0");
     s.codAutoTab = flag(c.autoTab);
     s.codAllowPrompt = flag(c.allowPrompt);
@@ -40,19 +40,19 @@ WorkspaceSettings workspaceFromInstallation(const InstallChoice& c) {
     s.codMask = c.mask;
     s.codFormat = c.format;
     s.codMaxLen = c.maxLen;
-    s.dirProgramma = c.dirProgramma;
+    s.programFolder = c.programFolder;
     s.controlloAccessi = QStringLiteral("0");
     return s;
 }
 
 InstallDefaults defaultsFromInstallation(const InstallChoice& c) {
     InstallDefaults d;
-    d.titolo = c.titolo;
-    d.dirDati = c.dirDati;
-    d.dirLavoro = c.dirLavoro;
-    d.lingua = flag(c.inglese);
-    d.formatoImporti = c.formatoImporti;
-    d.formatoDecimali = c.formatoDecimali;
+    d.programTitle = c.programTitle;
+    d.dataFolder = c.dataFolder;
+    d.workFolder = c.workFolder;
+    d.lingua = flag(c.english);
+    d.amountFormat = c.amountFormat;
+    d.decimalsFormat = c.decimalsFormat;
     d.autoTab = flag(c.autoTab);
     d.allowPrompt = flag(c.allowPrompt);
     d.promptInclude = flag(c.promptInclude);
@@ -60,19 +60,19 @@ InstallDefaults defaultsFromInstallation(const InstallChoice& c) {
     d.mask = c.mask;
     d.format = c.format;
     d.maxLen = c.maxLen;
-    d.dirProgramma = c.dirProgramma;
+    d.programFolder = c.programFolder;
     return d;
 }
 
 WorkspaceSettings workspaceFromOptions(const WorkspaceSettings& inForce, int inLire,
                                        const OptionsChoice& c) {
     WorkspaceSettings s = inForce;
-    s.titolo = c.titolo;
-    s.lingua = flag(c.inglese);
-    s.dirDati = c.dirDati;
+    s.programTitle = c.programTitle;
+    s.lingua = flag(c.english);
+    s.dataFolder = c.dataFolder;
     s.valuta = inLire == 0 ? QStringLiteral("E") : QString();
-    s.dirLavoro = c.dirLavoro;
-    s.dirProgramma = c.dirProgramma;
+    s.workFolder = c.workFolder;
+    s.programFolder = c.programFolder;
     return s;
 }
 

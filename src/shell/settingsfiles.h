@@ -34,18 +34,18 @@ std::filesystem::path printSettingsFile(const std::filesystem::path& startup);
 
 // What the installation dialog accepted.
 struct InstallChoice {
-    QString titolo, dirDati, dirLavoro, formatoImporti, formatoDecimali;
-    bool inglese = false;
+    QString programTitle, dataFolder, workFolder, amountFormat, decimalsFormat;
+    bool english = false;
     bool autoTab = false, allowPrompt = false, promptInclude = false;
-    QString promptChar, mask, format, maxLen, dirProgramma;
+    QString promptChar, mask, format, maxLen, programFolder;
 };
 WorkspaceSettings workspaceFromInstallation(const InstallChoice& c);
 InstallDefaults defaultsFromInstallation(const InstallChoice& c);
 
 // The options dialog: its four boxes and language over the values in force.
 struct OptionsChoice {
-    QString titolo, dirDati, dirLavoro, dirProgramma;
-    bool inglese = false;
+    QString programTitle, dataFolder, workFolder, programFolder;
+    bool english = false;
 };
 WorkspaceSettings workspaceFromOptions(const WorkspaceSettings& inForce, int inLire,
                                        const OptionsChoice& c);

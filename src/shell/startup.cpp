@@ -142,15 +142,15 @@ void Startup::workspace() {
         if (read.status != ReadStatus::Ok) fatal(RunError::of(static_cast<int>(read.status)));
 
         const WorkspaceSettings& s = read.settings;
-        m.TitoloProgramma = s.titolo;
+        m.TitoloProgramma = s.programTitle;
         lingua_ = s.lingua;
-        m.DirDati = area(startup_, s.dirDati);
+        m.DirDati = area(startup_, s.dataFolder);
         m.DirDitta = area(startup_, s.dirDitta);
         valuta_ = s.valuta;
         m.NomeDitta = s.nomeDitta;
-        m.DirLavoro = area(startup_, s.dirLavoro);
+        m.DirLavoro = area(startup_, s.workFolder);
         framework::takeFormatFields(s);
-        m.DirProgramma = area(startup_, s.dirProgramma);
+        m.DirProgramma = area(startup_, s.programFolder);
         m.ControlloAccessiCfg = s.controlloAccessi;
         return;
     }

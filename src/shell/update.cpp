@@ -14,12 +14,12 @@ namespace shell {
 
 namespace fs = std::filesystem;
 
-bool waitingCopyIsNewer(const fs::path& dirDati, const fs::path& dirProgramma) {
+bool waitingCopyIsNewer(const fs::path& dataFolder, const fs::path& programFolder) {
     const auto waiting =
-        modifiedSeconds(platform::programPath(dirDati / "Upgrade", QStringLiteral("Dorvi.exe")));
+        modifiedSeconds(platform::programPath(dataFolder / "Upgrade", QStringLiteral("Dorvi.exe")));
     if (!waiting) return false;
     auto installed =
-        modifiedSeconds(platform::programPath(dirProgramma, QStringLiteral("Dorvi.exe")));
+        modifiedSeconds(platform::programPath(programFolder, QStringLiteral("Dorvi.exe")));
     if (!installed)
         installed =
             modifiedSeconds(fs::path(QCoreApplication::applicationFilePath().toStdString()));

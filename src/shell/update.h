@@ -10,8 +10,8 @@ namespace shell {
 // True when the waiting copy is strictly newer than the installed program
 // (the running executable stands in for a program area without one); false
 // when no copy waits.
-bool waitingCopyIsNewer(const std::filesystem::path& dirDati,
-                        const std::filesystem::path& dirProgramma);
+bool waitingCopyIsNewer(const std::filesystem::path& dataFolder,
+                        const std::filesystem::path& programFolder);
 
 // The update command of the menu: asks, starts the updater and ends the
 // program. An updater that is missing or does not start is a message; the

@@ -25,7 +25,7 @@ class FrmAzzDatipTest : public ::testing::Test {
 protected:
     FrmAzzDatipTest() : company_(env.makeCompanyDatabase()) {
         data::Database settings(framework::settingsDatabase());
-        framework::impostaPassword(settings, QStringLiteral("segreta"));
+        framework::setPassword(settings, QStringLiteral("segreta"));
         company_.exec(
             QStringLiteral("INSERT INTO Dipendenti (NumOrdine, Cognome) VALUES (3, 'A'), "
                            "(7, 'B'), (12, 'C')"));

@@ -33,14 +33,14 @@ protected:
         writeFile(upgrade() / "FileCorvane.mdb", "modello");
         writeFile(upgrade() / "Melvia.mdb", "modello");
         framework::InstallDefaults d;
-        d.formatoImporti = QStringLiteral("#,##0");
-        d.formatoDecimali = QStringLiteral("#,##0.00");
+        d.amountFormat = QStringLiteral("#,##0");
+        d.decimalsFormat = QStringLiteral("#,##0.00");
         d.maxLen = QStringLiteral("20");
         EXPECT_TRUE(framework::writeDefaults(env.area.dataArea() / "Opzioni.dat", d));
         framework::WorkspaceSettings s;
-        s.titolo = QStringLiteral("Dorvi");
+        s.programTitle = QStringLiteral("Dorvi");
         s.lingua = QStringLiteral("0");
-        s.dirDati = QString::fromStdString(env.area.dataArea().string());
+        s.dataFolder = QString::fromStdString(env.area.dataArea().string());
         EXPECT_TRUE(framework::writeWorkspace(env.area.startup(), s));
     }
     fs::path upgrade() const { return env.area.dataArea() / "Upgrade"; }

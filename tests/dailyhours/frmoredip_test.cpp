@@ -150,8 +150,8 @@ TEST_F(GestioneOreDipendenti, SelectsEditsAndRunsTheFastOperations) {
     EXPECT_EQ(form->DBMov->model()->rowCount(), 5);
 
     // Fast deletion behind the password: employee 12 from 5 March on.
-    framework::impostaPassword(*std::make_unique<data::Database>(framework::settingsDatabase()),
-                               "segreta");
+    framework::setPassword(*std::make_unique<data::Database>(framework::settingsDatabase()),
+                           "segreta");
     platform::DialogScript password([](QDialog& dialog) {
         auto& p = dynamic_cast<framework::Password&>(dialog);
         p.TPassword->setText("segreta");

@@ -28,7 +28,7 @@ protected:
         corvaneM().DirDati = area.dataArea();
         settings = area.makeDatabase("Impostazioni", area.dataArea());
         data::Database db(settings);
-        framework::impostaPassword(db, "RT9041");
+        framework::setPassword(db, "RT9041");
     }
     ~PasswordTest() override { framework::resetCorvaneM(); }
 
@@ -41,7 +41,7 @@ protected:
             answer(password);
             return 0;
         });
-        Password::mostra();
+        Password::showDialog();
         EXPECT_EQ(script.count(), 1);
         return corvaneM().PasswordOk;
     }
@@ -63,7 +63,7 @@ TEST_F(PasswordTest, OnlyTheExactTextIsTheRightPassword) {
                  {" RT9041", false}, {"RT9041 ", false}, {"", false},
                  {"RT904", false},   {"RT90410", false}, {"RT9041\n", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(framework::verificaPassword(QString::fromUtf8(c.typed)), c.ok) << c.typed;
+        EXPECT_EQ(framework::verifyPassword(QString::fromUtf8(c.typed)), c.ok) << c.typed;
         EXPECT_EQ(show([&](Password& p) { type(p, QString::fromUtf8(c.typed)); }), c.ok) << c.typed;
     }
     // No message ever names a failure.
@@ -77,7 +77,7 @@ TEST_F(PasswordTest, TheSettingsDatabaseKeepsASaltedDigestNotThePassword) {
         data::Database db(settings);
         data::Statement st =
             db.prepare("SELECT Sale, Impronta FROM Parole WHERE Chiave = ?", false);
-        st.bind(1, framework::ChiavePassword);
+        st.bind(1, framework::DestructiveCommandsKey);
         ASSERT_TRUE(st.step());
         salt = st.columnText(0);
         digest = st.columnText(1);
@@ -92,7 +92,7 @@ TEST_F(PasswordTest, TheSettingsDatabaseKeepsASaltedDigestNotThePassword) {
 
     // The same password stored again gets another salt, hence another digest.
     data::Database db(settings);
-    framework::impostaPassword(db, "RT9041");
+    framework::setPassword(db, "RT9041");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Parole").toInt(), 1);
     EXPECT_NE(db.scalar("SELECT Sale FROM Parole").toString(), salt);
     EXPECT_NE(db.scalar("SELECT Impronta FROM Parole").toString(), digest);
@@ -101,16 +101,16 @@ TEST_F(PasswordTest, TheSettingsDatabaseKeepsASaltedDigestNotThePassword) {
 TEST_F(PasswordTest, AChangedPasswordReplacesTheOldOne) {
     {
         data::Database db(settings);
-        framework::impostaPassword(db, "Nuova-Parola 1");
+        framework::setPassword(db, "Nuova-Parola 1");
     }
-    EXPECT_TRUE(framework::verificaPassword("Nuova-Parola 1"));
-    EXPECT_FALSE(framework::verificaPassword("RT9041"));
-    EXPECT_FALSE(framework::verificaPassword("nuova-parola 1"));
+    EXPECT_TRUE(framework::verifyPassword("Nuova-Parola 1"));
+    EXPECT_FALSE(framework::verifyPassword("RT9041"));
+    EXPECT_FALSE(framework::verifyPassword("nuova-parola 1"));
 }
 
 TEST_F(PasswordTest, FailsClosedWhenTheSettingsDatabaseCannotBeRead) {
     corvaneM().DirDati = area.root() / "altrove";
-    EXPECT_FALSE(framework::verificaPassword("RT9041"));
+    EXPECT_FALSE(framework::verifyPassword("RT9041"));
     EXPECT_FALSE(show([](Password& p) { type(p, "RT9041"); }));
 }
 
@@ -118,7 +118,7 @@ TEST_F(PasswordTest, FailsClosedWhenTheSettingsDatabaseCannotBeRead) {
 // check writes nothing (it never stores a password of its own).
 TEST_F(PasswordTest, WithoutAValidDigestEveryTextIsRefusedAndNothingIsWritten) {
     // A digest made with more iterations than the program's own.
-    QString slow = framework::improntaPassword("RT9041", framework::IterazioniPassword * 2);
+    QString slow = framework::passwordDigestLine("RT9041", framework::PasswordIterations * 2);
     const struct {
         const char* name;
         QString sql;
@@ -136,12 +136,12 @@ TEST_F(PasswordTest, WithoutAValidDigestEveryTextIsRefusedAndNothingIsWritten) {
         SCOPED_TRACE(c.name);
         {
             data::Database db(settings);
-            framework::impostaPassword(db, "RT9041");
+            framework::setPassword(db, "RT9041");
             db.execScript(c.sql);
         }
         const QByteArray before = testing_support::readFile(settings);
         messages.clear();
-        EXPECT_FALSE(framework::verificaPassword("RT9041"));
+        EXPECT_FALSE(framework::verifyPassword("RT9041"));
         EXPECT_FALSE(show([](Password& p) { type(p, "RT9041"); }));
         ASSERT_EQ(messages.all().size(), 2u);
         EXPECT_EQ(messages.last().icon, platform::Icon::Critical);
@@ -150,11 +150,11 @@ TEST_F(PasswordTest, WithoutAValidDigestEveryTextIsRefusedAndNothingIsWritten) {
     }
     // Such a digest is not stored either.
     data::Database db(settings);
-    EXPECT_FALSE(framework::registraImpronta(db, slow));
-    EXPECT_FALSE(framework::registraImpronta(db, "RT9041"));
-    EXPECT_EQ(framework::controllaPassword(db, "RT9041"), framework::PasswordCheck::NotStored);
-    EXPECT_TRUE(framework::registraImpronta(db, framework::improntaPassword("RT9041")));
-    EXPECT_EQ(framework::controllaPassword(db, "RT9041"), framework::PasswordCheck::Right);
+    EXPECT_FALSE(framework::storeDigestLine(db, slow));
+    EXPECT_FALSE(framework::storeDigestLine(db, "RT9041"));
+    EXPECT_EQ(framework::checkPassword(db, "RT9041"), framework::PasswordCheck::NotStored);
+    EXPECT_TRUE(framework::storeDigestLine(db, framework::passwordDigestLine("RT9041")));
+    EXPECT_EQ(framework::checkPassword(db, "RT9041"), framework::PasswordCheck::Right);
 }
 
 TEST_F(PasswordTest, TheDialogHidesTheTextAndStartsAfreshEachTime) {

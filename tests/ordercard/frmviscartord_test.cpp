@@ -34,7 +34,7 @@ class FrmVisCartOrdTest : public ::testing::Test {
 protected:
     FrmVisCartOrdTest() : company_(env.makeCompanyDatabase()) {
         data::Database settings(framework::settingsDatabase());
-        framework::impostaPassword(settings, QStringLiteral("segreta"));
+        framework::setPassword(settings, QStringLiteral("segreta"));
         company_.exec(
             QStringLiteral("INSERT INTO Dipendenti (NumOrdine, Cognome, Nome, Reparto) "
                            "VALUES (1, 'Rossi', 'Mario', 'MO'), (2, 'Neri', NULL, 'AS')"));

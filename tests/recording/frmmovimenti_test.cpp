@@ -33,7 +33,7 @@ protected:
                                     "VALUES (?, ?, 1, '2024-03-01', 0, 24, 5, 0, 8, 0, 0)"),
                      {p, p <= 5 ? 12 : 13});
         data::Database settings(env.area.dataArea() / "Impostazioni.mdb");
-        framework::impostaPassword(settings, QStringLiteral("segreto"));
+        framework::setPassword(settings, QStringLiteral("segreto"));
     }
     static void leave(QWidget* box) {
         QFocusEvent in(QEvent::FocusIn);

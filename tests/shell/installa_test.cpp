@@ -23,7 +23,7 @@ struct Kit {
         // The defaults file as the installation dialog rewrites it.
         writeFile(startup / "Opzioni.dat", QByteArrayLiteral("\"riscritto\"\r\n"));
     }
-    fs::path dati() const { return places.dirDati; }
+    fs::path dati() const { return places.dataFolder; }
 };
 
 TEST(Installa, PlacesTheDataWorkAndProgramAreas) {
@@ -41,12 +41,12 @@ TEST(Installa, PlacesTheDataWorkAndProgramAreas) {
          {"Ditte.mdb", "Manutenzione.mdb", "Impostazioni.mdb", "Messaggi.mdb", "TipiTabelle.mdb",
           "FileCorvane.mdb", "Melvia.mdb", "TempCorvane.mdb", "Ditta.dat", "Dorvi"})
         EXPECT_TRUE(fs::exists(dati / "Upgrade" / f)) << f;
-    EXPECT_TRUE(fs::is_directory(kit.places.dirLavoro));
-    EXPECT_TRUE(fs::exists(kit.places.dirProgramma / "Dorvi"));
+    EXPECT_TRUE(fs::is_directory(kit.places.workFolder));
+    EXPECT_TRUE(fs::exists(kit.places.programFolder / "Dorvi"));
     EXPECT_EQ(readFile(dati / "Opzioni.dat"), QByteArrayLiteral("\"riscritto\"\r\n"));
     // The waiting copy keeps the time of the installed program: no update is offered.
     EXPECT_EQ(modifiedSeconds(dati / "Upgrade" / "Dorvi"),
-              modifiedSeconds(kit.places.dirProgramma / "Dorvi"));
+              modifiedSeconds(kit.places.programFolder / "Dorvi"));
 }
 
 TEST(Installa, SecondInstallationKeepsTheDataArea) {

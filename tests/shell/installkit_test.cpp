@@ -38,12 +38,12 @@ TEST(InstallKit, HoldsEveryFileTheFirstStartExpects) {
     }
     EXPECT_TRUE(fs::exists(kit / "Dipendenti.rpt"));  // brought by a printing procedure
     EXPECT_EQ(readDefaults(kit / kDefaultsFileName).defaults, kitDefaults());
-    EXPECT_EQ(kitDefaults().dirDati, QStringLiteral("Dati"));
+    EXPECT_EQ(kitDefaults().dataFolder, QStringLiteral("Dati"));
 
     data::Database settings(kit / "Impostazioni.mdb");
     EXPECT_TRUE(settings.tableExists(QStringLiteral("Utenti")));
     // The delivered digest is one the check accepts (and not the text tried here).
-    EXPECT_EQ(framework::controllaPassword(settings, "?"), framework::PasswordCheck::Wrong);
+    EXPECT_EQ(framework::checkPassword(settings, "?"), framework::PasswordCheck::Wrong);
     data::Database companies(kit / "Ditte.mdb");
     EXPECT_TRUE(companies.tableExists(QStringLiteral("ElencoDitte")));
     // The table types come filled; the company template holds the coded
@@ -70,16 +70,14 @@ TEST(InstallKit, CarriesThePasswordDigestItIsGiven) {
     TempArea area;
     shell_test::writeProgram(area.root() / "Dorvi");
     const fs::path digest = area.root() / "password.digest";
-    testing_support::writeFile(digest, framework::improntaPassword("Altra 77").toLatin1() + "\n");
+    testing_support::writeFile(digest, framework::passwordDigestLine("Altra 77").toLatin1() + "\n");
     const KitResult r =
         writeKit(area.root() / "kit", area.root() / "Dorvi", sourceReports(), digest);
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
     {
         data::Database settings(area.root() / "kit" / "Impostazioni.mdb");
-        EXPECT_EQ(framework::controllaPassword(settings, "Altra 77"),
-                  framework::PasswordCheck::Right);
-        EXPECT_EQ(framework::controllaPassword(settings, "altra 77"),
-                  framework::PasswordCheck::Wrong);
+        EXPECT_EQ(framework::checkPassword(settings, "Altra 77"), framework::PasswordCheck::Right);
+        EXPECT_EQ(framework::checkPassword(settings, "altra 77"), framework::PasswordCheck::Wrong);
     }
 
     for (const QByteArray& content : {QByteArray("Altra 77\n"), QByteArray()}) {
@@ -88,7 +86,7 @@ TEST(InstallKit, CarriesThePasswordDigestItIsGiven) {
             writeKit(area.root() / "kit2", area.root() / "Dorvi", sourceReports(), digest);
         EXPECT_EQ(bad.errors.size(), 1) << content.toStdString();
         data::Database settings(area.root() / "kit2" / "Impostazioni.mdb");
-        EXPECT_EQ(framework::controllaPassword(settings, "Altra 77"),
+        EXPECT_EQ(framework::checkPassword(settings, "Altra 77"),
                   framework::PasswordCheck::NotStored);
     }
 }

@@ -21,18 +21,18 @@ using testing_support::writeFile;
 
 InstallChoice sampleChoice() {
     InstallChoice c;
-    c.titolo = QStringLiteral("Presenze");
-    c.dirDati = QStringLiteral("/srv/dati");
-    c.dirLavoro = QStringLiteral("/home/lavoro");
-    c.formatoImporti = QStringLiteral("#,##0");
-    c.formatoDecimali = QStringLiteral("#.##0,00");
-    c.inglese = true;
+    c.programTitle = QStringLiteral("Presenze");
+    c.dataFolder = QStringLiteral("/srv/dati");
+    c.workFolder = QStringLiteral("/home/lavoro");
+    c.amountFormat = QStringLiteral("#,##0");
+    c.decimalsFormat = QStringLiteral("#.##0,00");
+    c.english = true;
     c.autoTab = true;
     c.promptInclude = true;
     c.promptChar = QStringLiteral("_");
     c.mask = QStringLiteral(">AAA-999");
     c.maxLen = QStringLiteral("20");
-    c.dirProgramma = QStringLiteral("/opt/dorvi");
+    c.programFolder = QStringLiteral("/opt/dorvi");
     return c;
 }
 
@@ -62,7 +62,7 @@ TEST(WorkspaceSettings, EveryWriterReadsBackIntact) {
     inForce.dirDitta = QStringLiteral("/srv/dati/Rossi, Bianchi");
     inForce.nomeDitta = QStringLiteral("Rossi, Bianchi & C.");
     inForce.controlloAccessi = QStringLiteral("1");
-    OptionsChoice options{QStringLiteral("Nuovo titolo"), QStringLiteral("/srv/altri"),
+    OptionsChoice options{QStringLiteral("Nuovo programTitle"), QStringLiteral("/srv/altri"),
                           QStringLiteral("/tmp/lav"), QStringLiteral("/opt/p"), false};
     const WorkspaceSettings fromOptions = workspaceFromOptions(inForce, 0, options);
     EXPECT_EQ(fromOptions.valuta, QStringLiteral("E"));
@@ -74,13 +74,13 @@ TEST(WorkspaceSettings, EveryWriterReadsBackIntact) {
     const CompanyRow row{QStringLiteral("Verdi S.p.A."), QStringLiteral("/srv/dati/Verdi"), true,
                          true};
     const WorkspaceSettings fromCompany = workspaceFromCompany(installed, row, defaults);
-    EXPECT_EQ(fromCompany.formatoImporti, QStringLiteral("#.##0,00"));
+    EXPECT_EQ(fromCompany.amountFormat, QStringLiteral("#.##0,00"));
     EXPECT_EQ(fromCompany.flagDecimali, QStringLiteral("1"));
     EXPECT_EQ(fromCompany.valuta, QStringLiteral("E"));
     EXPECT_EQ(fromCompany.codPromptInclude, QStringLiteral("1"));
-    EXPECT_EQ(fromCompany.titolo, installed.titolo);
+    EXPECT_EQ(fromCompany.programTitle, installed.programTitle);
     const CompanyRow lire{QStringLiteral("Neri"), QStringLiteral("/srv/dati/Neri"), false, false};
-    EXPECT_EQ(workspaceFromCompany(installed, lire, defaults).formatoImporti,
+    EXPECT_EQ(workspaceFromCompany(installed, lire, defaults).amountFormat,
               QStringLiteral("#,##0"));
     EXPECT_EQ(workspaceFromCompany(installed, lire, defaults).valuta, QString());
 
@@ -101,7 +101,7 @@ TEST(WorkspaceSettings, ValueWithDoubleQuoteIsRefusedAndNothingWritten) {
     const QByteArray before = QByteArrayLiteral("\"old\"\r\n");
     writeFile(workspaceFile(area.startup()), before);
     InstallChoice c = sampleChoice();
-    c.titolo = QStringLiteral("X\",\"1\",\"/altro");
+    c.programTitle = QStringLiteral("X\",\"1\",\"/altro");
     EXPECT_FALSE(writeWorkspace(area.startup(), workspaceFromInstallation(c)));
     EXPECT_EQ(readFile(workspaceFile(area.startup())), before);
     EXPECT_FALSE(writeDefaults(area.startup() / kDefaultsFileName, defaultsFromInstallation(c)));

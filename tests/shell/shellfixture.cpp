@@ -4,10 +4,10 @@
 #include <QDialog>
 
 #include "framework/corvanem.h"
+#include "framework/formregistry.h"
 #include "framework/password.h"
 #include "platform/dialogrunner.h"
 #include "shell/corvane.h"
-#include "framework/formregistry.h"
 #include "shell/frminstall.h"
 #include "shell/hello.h"
 #include "shell/installa.h"
@@ -29,7 +29,7 @@ void writeKitInto(const fs::path& folder) {
                                    QByteArrayLiteral("Titolo=") + report.toUtf8() + "\n");
     writeProgram(sources / "Dorvi");
     testing_support::writeFile(sources / "password.digest",
-                               framework::improntaPassword(kKitPassword).toLatin1());
+                               framework::passwordDigestLine(kKitPassword).toLatin1());
     const shell::KitResult r =
         shell::writeKit(folder, sources / "Dorvi", sources, sources / "password.digest");
     if (!r.errors.isEmpty())
@@ -96,9 +96,8 @@ void ShellRun::exit() {
 
 TestForm::TestForm(const QString& form, const QString& procedura,
                    const framework::CapabilityFlags& flags)
-    : FormArchivio(
-          framework::Procedure{.form = form, .caption = procedura, .procedure = procedura,
-                               .flags = flags}) {
+    : FormArchivio(framework::Procedure{
+          .form = form, .caption = procedura, .procedure = procedura, .flags = flags}) {
     resize(300, 200);
 }
 

@@ -157,7 +157,7 @@ TEST(Startup, InstallationDialogChecksItsBoxes) {
     ASSERT_TRUE(run.start(first.startup));
     EXPECT_EQ(attempts, 1);
     const WorkspaceRead r = readWorkspace(first.startup);
-    EXPECT_EQ(r.settings.titolo, QStringLiteral("Rossi, Bianchi"));
+    EXPECT_EQ(r.settings.programTitle, QStringLiteral("Rossi, Bianchi"));
     EXPECT_EQ(r.settings.lingua, QStringLiteral("1"));
     EXPECT_EQ(framework::corvaneM().FlagLingua, 1);
     EXPECT_TRUE(fs::exists(first.area.root() / "Condivisa" / "Dati" / "Opzioni.dat"));

@@ -131,7 +131,7 @@ TEST(Options, ConfirmWritesTheWorkspaceAndTheSharedVariables) {
         [&] { shell::FrmSet::showDialog(startup, nullptr); });
     const auto read = framework::readWorkspace(startup);
     ASSERT_EQ(read.status, platform::ReadStatus::Ok);
-    EXPECT_EQ(read.settings.titolo, "Presenze");
+    EXPECT_EQ(read.settings.programTitle, "Presenze");
     EXPECT_EQ(read.settings.lingua, "1");
     EXPECT_EQ(read.settings.valuta, "E");
     EXPECT_EQ(read.settings.nomeDitta, "Rossi, S.r.l.");
@@ -150,7 +150,7 @@ TEST(Options, ConfirmWritesTheWorkspaceAndTheSharedVariables) {
             d.SSCommand2->click();
         },
         [&] { shell::FrmSet::showDialog(startup, nullptr); });
-    EXPECT_EQ(framework::readWorkspace(startup).settings.titolo, "Presenze");
+    EXPECT_EQ(framework::readWorkspace(startup).settings.programTitle, "Presenze");
 
     // A settings file that cannot be written: a message, and nothing changes.
     fs::remove_all(startup / "Set");

@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "dorvi_kit: nessuna password sull'ingresso\n");
             return 2;
         }
-        std::printf("%s\n", qPrintable(framework::improntaPassword(password)));
+        std::printf("%s\n", qPrintable(framework::passwordDigestLine(password)));
         return 0;
     }
     if (argc != 5) {

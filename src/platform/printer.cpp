@@ -73,6 +73,18 @@ void drawLine(QPainter& painter, QPrinter& printer, const QFont& font, double to
     painter.drawText(QPointF(0, top * toDevice + metrics.ascent()), text);
 }
 
+// The width of one character of a font of that name at one point, in points
+// (the widest of a few, for a font without a fixed pitch).
+double characterWidthPerPoint(const QString& name) {
+    QFont font = printFont(name, 100);
+    const QFontMetricsF metrics(font);
+    const double pixels = std::max({metrics.horizontalAdvance(QLatin1Char('M')),
+                                    metrics.horizontalAdvance(QLatin1Char('0')),
+                                    metrics.horizontalAdvance(QLatin1Char('_'))});
+    const double dpi = metrics.fontDpi() > 0 ? metrics.fontDpi() : 72.0;
+    return pixels * 72.0 / dpi / 100.0;
+}
+
 }  // namespace
 
 struct SystemPrinter::Slot {
@@ -83,6 +95,7 @@ struct SystemPrinter::Slot {
     int orientation = Portrait;
     bool selectable = true;
     bool paperReadable = true;
+    int failAtLine = 0;
 
     QPageLayout layout() const {
         return QPageLayout(
@@ -98,6 +111,16 @@ struct SystemPrinter::Document {
     QPageLayout layout;  // of the page being printed
     double top = 0;      // points below the top of the printable area
     bool pageHasLines = false;
+    int lines = 0;       // printed so far
+    int failAtLine = 0;  // of a test printer
+    // The font of the last line drawn, kept while name and size stay.
+    QString fontName;
+    double fontSize = 0;
+    QFont font;
+    double ascent = 0;  // device units
+    // The width of a character per point of the document's font name.
+    QString widthFontName;
+    double widthPerPoint = 0;
 };
 
 SystemPrinter::SystemPrinter() : fontName_(QStringLiteral("Courier New")) {
@@ -239,6 +262,7 @@ bool SystemPrinter::startDocument() {
     doc->layout = slot->layout();
     PrintedDocument printed;
     printed.printer = slot->name;
+    doc->failAtLine = slot->failAtLine;
     if (slot->kind != Slot::Kind::Test) {
         if (slot->kind == Slot::Kind::Pdf) {
             printed.file = newPdfFile();
@@ -279,18 +303,42 @@ bool SystemPrinter::startPage() {
     return true;
 }
 
+double SystemPrinter::drawnSize() {
+    if (fitColumns_ <= 0) return fontSize_;
+    if (doc_->widthFontName != fontName_) {
+        doc_->widthFontName = fontName_;
+        doc_->widthPerPoint = characterWidthPerPoint(fontName_);
+    }
+    const double width = doc_->layout.paintRect(QPageLayout::Point).width();
+    if (!(doc_->widthPerPoint > 0)) return fontSize_;
+    return std::min(fontSize_, width / (fitColumns_ * doc_->widthPerPoint));
+}
+
 bool SystemPrinter::printLine(const QString& text) {
     if (!doc_ && !startDocument()) return false;
-    const double height = fontSize_ * LineSpacing;
+    if (doc_->failAtLine > 0 && doc_->lines + 1 >= doc_->failAtLine)
+        return fail(QStringLiteral("Errore di stampa su %1").arg(documents_.back().printer));
+    const double size = drawnSize();
+    const double height = size * LineSpacing;
     if (doc_->pageHasLines &&
         doc_->top + height > doc_->layout.paintRect(QPageLayout::Point).height()) {
         if (!startPage()) return false;
     }
-    if (doc_->painter)
-        drawLine(*doc_->painter, *doc_->qprinter, printFont(fontName_, fontSize_), doc_->top, text);
-    documents_.back().pages.back().lines.push_back({text, fontName_, fontSize_});
+    if (doc_->painter) {
+        if (doc_->fontName != fontName_ || doc_->fontSize != size) {
+            doc_->fontName = fontName_;
+            doc_->fontSize = size;
+            doc_->font = printFont(fontName_, size);
+            doc_->painter->setFont(doc_->font);
+            doc_->ascent = QFontMetricsF(doc_->font, doc_->qprinter.get()).ascent();
+        }
+        const double toDevice = doc_->qprinter->resolution() / 72.0;
+        doc_->painter->drawText(QPointF(0, doc_->top * toDevice + doc_->ascent), text);
+    }
+    documents_.back().pages.back().lines.push_back({text, fontName_, size});
     doc_->top += height;
     doc_->pageHasLines = true;
+    ++doc_->lines;
     return true;
 }
 
@@ -299,9 +347,30 @@ bool SystemPrinter::newPage() {
     return startPage();
 }
 
+void SystemPrinter::fitColumns(int columns) {
+    fitColumns_ = std::max(0, columns);
+}
+
+void SystemPrinter::abortDoc() {
+    if (!doc_) return;
+    std::unique_ptr<Document> doc = std::move(doc_);
+    fitColumns_ = 0;
+    PrintedDocument& printed = documents_.back();
+    printed.aborted = true;
+    // A system printer's spooled job is cancelled; the PDF file is removed below.
+    if (doc->qprinter && printed.file.empty()) doc->qprinter->abort();
+    if (doc->painter && doc->painter->isActive()) doc->painter->end();
+    doc.reset();
+    if (!printed.file.empty()) {
+        std::error_code ec;
+        fs::remove(printed.file, ec);
+    }
+}
+
 bool SystemPrinter::endDoc() {
     if (!doc_) return true;
     std::unique_ptr<Document> doc = std::move(doc_);
+    fitColumns_ = 0;
     documents_.back().ended = true;
     if (doc->painter && !doc->painter->end())
         return fail(QStringLiteral("La stampa su %1 non e' stata completata")
@@ -349,6 +418,7 @@ void SystemPrinter::useTestPrinters(const std::vector<TestPrinter>& printers, bo
         slot.orientation = p.orientation;
         slot.selectable = p.selectable;
         slot.paperReadable = p.paperReadable;
+        slot.failAtLine = p.failAtLine;
         slots_.push_back(slot);
     }
     if (withPdf) {

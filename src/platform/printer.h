@@ -66,7 +66,8 @@ struct PrintedDocument {
     QString printer;             // device name
     std::filesystem::path file;  // the file written (the PDF printer only)
     std::vector<PrintedPage> pages;
-    bool ended = false;  // the end of the document was reached
+    bool ended = false;    // the end of the document was reached
+    bool aborted = false;  // the document was abandoned: nothing of it was printed
 };
 
 // A printer that a test installs in place of the machine's: it keeps its
@@ -77,6 +78,7 @@ struct TestPrinter {
     int orientation = Portrait;
     bool selectable = true;     // false: making it current fails
     bool paperReadable = true;  // false: its paper size and orientation cannot be read
+    int failAtLine = 0;         // the printer fails on this line of a document (0: never)
 };
 
 // The one system printer of the process (printer()).
@@ -133,7 +135,15 @@ public:
     // Ends the document: the pages go to the printer (or the PDF file is
     // complete). Nothing happens without an open document.
     bool endDoc();
+    // Abandons the open document: nothing of it reaches the printer (the PDF
+    // printer removes its file). Nothing happens without an open document.
+    void abortDoc();
     bool documentOpen() const;
+    // Until the document ends, a line of this many characters fits the
+    // printable width: the text is drawn smaller when the font would be too
+    // wide for it (0: the font size as set). The transcript keeps the size
+    // drawn.
+    void fitColumns(int columns);
     // The reason of the last failure, for a message.
     QString lastError() const { return lastError_; }
 
@@ -170,11 +180,13 @@ private:
     bool startPage();
     bool fail(const QString& reason);
     std::filesystem::path newPdfFile() const;
+    double drawnSize();
 
     std::vector<Slot> slots_;
     int current_ = -1;
     QString fontName_;
     double fontSize_ = 10;
+    int fitColumns_ = 0;
     std::filesystem::path pdfFolder_;
     std::unique_ptr<Document> doc_;
     std::vector<PrintedDocument> documents_;

@@ -26,6 +26,8 @@ QString runtimeDescription(int number) {
             return QStringLiteral("Errore di accesso al percorso/file");
         case rterr::PathNotFound:
             return QStringLiteral("Impossibile trovare il percorso");
+        case rterr::PrinterError:
+            return QStringLiteral("Errore della stampante");
         default:
             return QStringLiteral("Errore definito dall'applicazione o dall'oggetto");
     }

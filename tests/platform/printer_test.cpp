@@ -181,6 +181,57 @@ TEST(SystemPrinterTest, ThePdfPrinterWritesOneFileADocumentIntoItsFolder) {
     printer().setPdfFolder({});
 }
 
+TEST(SystemPrinterTest, AnAbortedDocumentLeavesNothingPrinted) {
+    TempArea area;
+    TestPrinters printers({}, true);
+    printer().setPdfFolder(area.workArea());
+    printer().printLine("Foglio presenze");
+    ASSERT_TRUE(printer().documentOpen());
+    const auto file = printer().documents().back().file;
+    printer().abortDoc();
+    EXPECT_FALSE(printer().documentOpen());
+    EXPECT_TRUE(printer().documents().back().aborted);
+    EXPECT_FALSE(printer().documents().back().ended);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    printer().abortDoc();  // nothing open: nothing happens
+    EXPECT_EQ(printer().documents().size(), 1u);
+    printer().setPdfFolder({});
+}
+
+TEST(SystemPrinterTest, ATestPrinterFailsOnItsLineAndKeepsFailing) {
+    TestPrinter laser{"Laser"};
+    laser.failAtLine = 3;
+    TestPrinters printers({laser});
+    EXPECT_TRUE(printer().printLine("1"));
+    EXPECT_TRUE(printer().printLine("2"));
+    EXPECT_FALSE(printer().printLine("3"));
+    EXPECT_EQ(printer().lastError(), "Errore di stampa su Laser");
+    EXPECT_FALSE(printer().printLine("4"));
+    EXPECT_EQ(printer().documents().back().pages[0].texts(), QStringList({"1", "2"}));
+}
+
+TEST(SystemPrinterTest, ColumnsToFitShrinkTheFontUntilTheDocumentEnds) {
+    TestPrinter wide{"Laser"};
+    wide.orientation = platform::Landscape;
+    TestPrinters printers({wide});
+    printer().setFontName("Courier New");
+    printer().setFontSize(7.1);
+    printer().printLine(" ");
+    printer().fitColumns(217);
+    printer().printLine(QString(217, u'_'));
+    printer().fitColumns(20);  // a few columns: the font as set
+    printer().printLine("Totali");
+    printer().endDoc();
+    printer().printLine("Dopo");
+    printer().endDoc();
+    const auto& first = printer().documents()[0].pages[0].lines;
+    EXPECT_DOUBLE_EQ(first[0].size, 7.1);
+    EXPECT_LT(first[1].size, 7.1);
+    EXPECT_GT(first[1].size, 4.0);
+    EXPECT_DOUBLE_EQ(first[2].size, 7.1);
+    EXPECT_DOUBLE_EQ(printer().documents()[1].pages[0].lines[0].size, 7.1);
+}
+
 TEST(SystemPrinterTest, ThePdfPrinterReportsAFolderItCannotWriteInto) {
     TempArea area;
     TestPrinters printers({}, true);

@@ -1,0 +1,97 @@
+#include "hourcards/printjob.h"
+
+#include "framework/corvanem.h"
+#include "framework/printsetup.h"
+#include "framework/recordcommands.h"
+#include "hourcards/linecomposer.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "platform/runtimeerrors.h"
+
+namespace hourcards {
+
+DirectPrintJob::DirectPrintJob() = default;
+
+DirectPrintJob::DirectPrintJob(Options options) : options_(options) {}
+
+DirectPrintJob::~DirectPrintJob() {
+    abort();
+}
+
+bool DirectPrintJob::open() {
+    if (failed_ || open_) return !failed_;
+    platform::SystemPrinter& p = platform::printer();
+    if (options_.orientation) {
+        // The printer the printout goes to, turned before its first page.
+        framework::SelezStampante();
+        savedOrientation_ = p.orientation();
+        p.setOrientation(*options_.orientation);
+    }
+    if (!framework::ImpostaStampa()) {
+        failed_ = true;
+        if (p.documentOpen()) p.abortDoc();
+        abort();
+        return false;
+    }
+    open_ = true;
+    if (options_.fitColumns > 0) p.fitColumns(options_.fitColumns);
+    return true;
+}
+
+bool DirectPrintJob::newPage() {
+    if (failed_ || !open_) return false;
+    if (!framework::FontStampa()) {
+        failed_ = true;
+        abort();
+        return false;
+    }
+    return true;
+}
+
+bool DirectPrintJob::printerFailed() {
+    const QString reason = platform::printer().lastError();
+    failed_ = true;
+    abort();
+    platform::tell(framework::corvaneM().TitoloMsg,
+                   framework::errorText(platform::rterr::PrinterError,
+                                        reason.isEmpty() ? platform::runtimeDescription(
+                                                               platform::rterr::PrinterError)
+                                                         : reason),
+                   platform::Icon::Exclamation);
+    return false;
+}
+
+bool DirectPrintJob::printLine(const QString& text) {
+    if (failed_ || !open_) return false;
+    if (!platform::printer().printLine(text)) return printerFailed();
+    return true;
+}
+
+bool DirectPrintJob::print(LineComposer& lines) {
+    for (const QString& line : lines.takeLines())
+        if (!printLine(line)) return false;
+    return !failed_;
+}
+
+bool DirectPrintJob::end() {
+    if (failed_ || !open_) return false;
+    open_ = false;
+    const bool ended = platform::printer().endDoc();
+    if (!ended) return printerFailed();
+    abort();  // restores the orientation
+    return true;
+}
+
+void DirectPrintJob::abort() {
+    platform::SystemPrinter& p = platform::printer();
+    if (open_) {
+        open_ = false;
+        p.abortDoc();
+    }
+    if (savedOrientation_) {
+        p.setOrientation(*savedOrientation_);
+        savedOrientation_.reset();
+    }
+}
+
+}  // namespace hourcards

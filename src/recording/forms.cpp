@@ -2,11 +2,13 @@
 
 #include "framework/formregistry.h"
 #include "recording/frmmovimenti.h"
+#include "recording/frmorelav.h"
 
 namespace recording {
 
 void registerForms(framework::FormRegistry& registry) {
     registry.registerForm<FrmMovimenti>();
+    registry.registerForm<FrmOreLav>();
 }
 
 }  // namespace recording

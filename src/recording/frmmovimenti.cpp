@@ -29,6 +29,7 @@
 #include "recording/entryfield.h"
 #include "recording/fastdeletion.h"
 #include "recording/movementrow.h"
+#include "recording/registerwindow.h"
 
 namespace recording {
 
@@ -37,51 +38,18 @@ namespace {
 const QString CompanyDb = QStringLiteral("DorviLavoro.mdb");
 const QString AllMovements = QStringLiteral("Select * From Movimenti");
 
-QLineEdit* box(QWidget* parent, const QString& name, int length, int widthChars = 0) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    if (length > 0) b->setMaxLength(length);
-    // Room for as many digits as the box takes, and its frame.
-    const int chars = widthChars ? widthChars : length;
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 16);
-    return b;
-}
-
 QLabel* label(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    return l;
-}
-
-void warn(const QString& text) {
-    platform::tell(framework::corvaneM().TitoloMsg, text, platform::Icon::Exclamation);
-}
-
-void setInsertOffered(framework::FormArchivio& form, bool on) {
-    form.GFzIns = on;
-    framework::commandSurface().setMenuEnabled(QStringLiteral("mnuIns"), on);
-    framework::commandSurface().setKeyEnabled(1, framework::key::Inserisci, on);
+    return new QLabel(text, parent);
 }
 
 }  // namespace
 
-FrmMovimenti::FrmMovimenti(QWidget* parent) : FormArchivio(FormName, parent) {
-    auto* page = new QFrame(this);
-    page->setObjectName(QStringLiteral("Pagina0"));
-    Pagina.append(page);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->addWidget(page);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
+FrmMovimenti::FrmMovimenti(QWidget* parent) : RegisterWindow(FormName, true, parent) {
+    QVBoxLayout* column = buildPage();
+    QWidget* page = Pagina.first();
 
     buildBar(page);
-    DBPres = new QTableView(page);
-    DBPres->setObjectName(QStringLiteral("DBPres"));
-    DBPres->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBPres->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBPres->verticalHeader()->setDefaultSectionSize(DBPres->fontMetrics().height() + 4);
-    DBPres->horizontalHeader()->setDefaultSectionSize(
-        DBPres->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
+    DBPres = listView(page, QStringLiteral("DBPres"));
     GesTas = new QFrame(page);
     GesTas->setObjectName(QStringLiteral("GesTas"));
     SSRich = framework::button(GesTas, QStringLiteral("Richiamo riga"), QStringLiteral("SSRich"));
@@ -115,6 +83,16 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : FormArchivio(FormName, parent) {
         {"Progr", "Dipen", "Nome", "Cognome", "Term", "Data", "Cau", "Anno", "Ordine", "PR", "Ora",
          "Min", "Flag", "DataComp", "OrdComp", "RepOrd", "RepDip"});
 
+    setParts({.list = DBPres,
+              .listControl = Data2_,
+              .grid = grid_,
+              .recallFrame = GesTas,
+              .editFrame = GesRiga,
+              .ok = Command1,
+              .recall = SSRich,
+              .lockedWhileInserting = {FSProgr, FSTerm, FSDipen, FSDat, FSCaus, Command1},
+              .keyLocks = {progrLock_}});
+
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(SSRich, &QPushButton::clicked, this, [this] { SSRich_Click(); });
     connect(DBPres, &QTableView::doubleClicked, this, [this] { SSRich_Click(); });
@@ -131,19 +109,19 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : FormArchivio(FormName, parent) {
 
 void FrmMovimenti::buildBar(QWidget* parent) {
     auto* bar = new QGridLayout;
-    FSProgr = box(parent, "FSProgr", 6);
-    FSDipen = box(parent, "FSDipen", 5);
-    FSCog = box(parent, "FSCog", 0, 16);
+    FSProgr = entryBox(parent, "FSProgr", 6);
+    FSDipen = entryBox(parent, "FSDipen", 5);
+    FSCog = entryBox(parent, "FSCog", 0, 16);
     SSCommand2 = framework::button(parent, QStringLiteral("..."), QStringLiteral("SSCommand2"));
     SSCommand2->setFixedWidth(framework::charWidth(SSCommand2, 4));
-    FSAnno = box(parent, "FSAnno", 2);
-    FSOrd = box(parent, "FSOrd", 5);
-    FSProg = box(parent, "FSProg", 1);
-    FSReo = box(parent, "FSReo", 3);
-    FSRed = box(parent, "FSRed", 3);
-    FSTerm = box(parent, "FSTerm", 4);
-    FSDat = box(parent, "FSDat", 10);
-    FSCaus = box(parent, "FSCaus", 2);
+    FSAnno = entryBox(parent, "FSAnno", 2);
+    FSOrd = entryBox(parent, "FSOrd", 5);
+    FSProg = entryBox(parent, "FSProg", 1);
+    FSReo = entryBox(parent, "FSReo", 3);
+    FSRed = entryBox(parent, "FSRed", 3);
+    FSTerm = entryBox(parent, "FSTerm", 4);
+    FSDat = entryBox(parent, "FSDat", 10);
+    FSCaus = entryBox(parent, "FSCaus", 2);
     Command1 = framework::button(parent, QStringLiteral("OK"), QStringLiteral("Command1"));
 
     auto* row1 = new QHBoxLayout;
@@ -191,9 +169,9 @@ void FrmMovimenti::buildBar(QWidget* parent) {
     checkOnLeave(FSDat, FieldKind::Date);
     for (QLineEdit* b :
          {FSProgr, FSCog, FSAnno, FSOrd, FSProg, FSTerm, FSDat, FSCaus, FSReo, FSRed})
-        connect(b, &QLineEdit::textChanged, this, [this] { withdrawSelection(true); });
+        connect(b, &QLineEdit::textChanged, this, [this] { withdrawSelection(false); });
     connect(FSDipen, &QLineEdit::textChanged, this, [this] {
-        withdrawSelection(true);
+        withdrawSelection(false);
         FSCog->blockSignals(true);
         FSCog->setText(lookup(QStringLiteral("SELECT Cognome FROM Dipendenti WHERE NumOrdine = ?"),
                               QVariant::fromValue<qlonglong>(numericValue(FSDipen->text()))));
@@ -205,27 +183,27 @@ void FrmMovimenti::buildEditFrame() {
     GesRiga = new QFrame(Pagina.first());
     GesRiga->setObjectName(QStringLiteral("GesRiga"));
     GesRiga->setFrameShape(QFrame::StyledPanel);
-    FProgr = box(GesRiga, "FProgr", 6);
-    FTerm = box(GesRiga, "FTerm", 4);
-    FDipen = box(GesRiga, "FDipen", 5);
-    FCog = box(GesRiga, "FCog", 0, 16);
+    FProgr = entryBox(GesRiga, "FProgr", 6);
+    FTerm = entryBox(GesRiga, "FTerm", 4);
+    FDipen = entryBox(GesRiga, "FDipen", 5);
+    FCog = entryBox(GesRiga, "FCog", 0, 16);
     FCog->setReadOnly(true);
     SSCommand1 = framework::button(GesRiga, QStringLiteral("..."), QStringLiteral("SSCommand1"));
     SSCommand1->setFixedWidth(framework::charWidth(SSCommand1, 4));
-    FDat = box(GesRiga, "FDat", 10);
-    FCaus = box(GesRiga, "FCaus", 2);
-    FDca = box(GesRiga, "FDca", 0, 16);
+    FDat = entryBox(GesRiga, "FDat", 10);
+    FCaus = entryBox(GesRiga, "FCaus", 2);
+    FDca = entryBox(GesRiga, "FDca", 0, 16);
     FDca->setReadOnly(true);
     SSCommand3 = framework::button(GesRiga, QStringLiteral("..."), QStringLiteral("SSCommand3"));
     SSCommand3->setFixedWidth(framework::charWidth(SSCommand3, 4));
-    FOra = box(GesRiga, "FOra", 2);
-    FMin = box(GesRiga, "FMin", 2);
-    FFlag = box(GesRiga, "FFlag", 1);
-    FOrd = box(GesRiga, "FOrd", 5);
-    FAnno = box(GesRiga, "FAnno", 2);
-    FProg = box(GesRiga, "FProg", 1);
-    FReo = box(GesRiga, "FReo", 3);
-    FRed = box(GesRiga, "FRed", 3);
+    FOra = entryBox(GesRiga, "FOra", 2);
+    FMin = entryBox(GesRiga, "FMin", 2);
+    FFlag = entryBox(GesRiga, "FFlag", 1);
+    FOrd = entryBox(GesRiga, "FOrd", 5);
+    FAnno = entryBox(GesRiga, "FAnno", 2);
+    FProg = entryBox(GesRiga, "FProg", 1);
+    FReo = entryBox(GesRiga, "FReo", 3);
+    FRed = entryBox(GesRiga, "FRed", 3);
 
     auto* g = new QGridLayout(GesRiga);
     auto pair = [&](int row, int col, const QString& text, std::initializer_list<QWidget*> ws) {
@@ -269,15 +247,15 @@ void FrmMovimenti::buildEditFrame() {
 void FrmMovimenti::buildFastDeletion() {
     CancV = new QGroupBox(QStringLiteral("Cancellazione veloce"), Pagina.first());
     CancV->setObjectName(QStringLiteral("CancV"));
-    FDma1 = box(CancV, "FDma1", 6);
-    FDma2 = box(CancV, "FDma2", 6);
-    FDDi1 = box(CancV, "FDDi1", 5);
-    FDDi2 = box(CancV, "FDDi2", 5);
-    FDda1 = box(CancV, "FDda1", 10);
-    FDda2 = box(CancV, "FDda2", 10);
-    FDanno = box(CancV, "FDanno", 2);
-    FDOrd = box(CancV, "FDOrd", 5);
-    FDPro = box(CancV, "FDPro", 1);
+    FDma1 = entryBox(CancV, "FDma1", 6);
+    FDma2 = entryBox(CancV, "FDma2", 6);
+    FDDi1 = entryBox(CancV, "FDDi1", 5);
+    FDDi2 = entryBox(CancV, "FDDi2", 5);
+    FDda1 = entryBox(CancV, "FDda1", 10);
+    FDda2 = entryBox(CancV, "FDda2", 10);
+    FDanno = entryBox(CancV, "FDanno", 2);
+    FDOrd = entryBox(CancV, "FDOrd", 5);
+    FDPro = entryBox(CancV, "FDPro", 1);
     SSCommand7 = framework::button(CancV, QStringLiteral("Conferma"), QStringLiteral("SSCommand7"));
     SSCommand5 = framework::button(CancV, QStringLiteral("Annulla"), QStringLiteral("SSCommand5"));
     auto* g = new QGridLayout(CancV);
@@ -308,15 +286,11 @@ data::Database& FrmMovimenti::companyDb() {
 
 QString FrmMovimenti::lookup(const QString& sql, const QVariant& value) {
     if (!loaded_) return {};
-    try {
-        return companyDb().scalar(sql, {value}).toString();
-    } catch (const data::DbError&) {
-        return {};  // nothing found to show
-    }
+    return lookupText(companyDb(), sql, value);
 }
 
 void FrmMovimenti::afterLoad() {
-    sqlMovimenti_ = BoundQuery{AllMovements, AllMovements, {}};
+    sqlEdit_ = BoundQuery{AllMovements, AllMovements, {}};
     GesRiga->hide();
     GesTas->hide();
     CancV->hide();
@@ -338,121 +312,24 @@ void FrmMovimenti::afterActivation() {
     framework::commandSurface().Elenco();
 }
 
-void FrmMovimenti::afterDeactivation() {
-    data::DataControl* data1 = Data1.front();
-    if (data1->recordset() && data1->recordset()->editMode() == data::EditMode::AddPending) {
-        // The pending new movement goes, and the window shows the list again, so
-        // that no later save can write the boxes over a stored movement.
-        data1->cancelUpdate();
-        data1->refresh();
-        returnToGrid();
-    }
-    framework::CommandSurface& s = framework::commandSurface();
-    for (int k = 1; k <= 4; ++k) {
-        s.setKeyVisible(2, k, false);
-        s.setKeyEnabled(2, k, false);
-        s.setMenuEnabled(QStringLiteral("mnuTasto%1").arg(k), false);
-        s.setMenuVisible(QStringLiteral("mnuTasto%1").arg(k), false);
-    }
-}
-
 // --- Selection bar -----------------------------------------------------------------
-
-void FrmMovimenti::withdrawSelection(bool okDefault) {
-    if (!loaded_) return;
-    GesRiga->hide();
-    GesTas->hide();
-    DBPres->hide();
-    DBPres->setEnabled(false);
-    setInsertOffered(*this, false);
-    if (okDefault)
-        bar_.boxChanged();
-    else
-        bar_.lookupStarted();
-    followDefaultButton();
-}
-
-void FrmMovimenti::followDefaultButton() {
-    Command1->setDefault(bar_.defaultButton() == SelectionBarState::DefaultButton::Ok);
-    SSRich->setDefault(bar_.defaultButton() == SelectionBarState::DefaultButton::Recall);
-}
 
 void FrmMovimenti::Command1_Click() {
     const SelectionOutcome out = movementSelection(
         MovementBar{FSProgr->text(), FSDipen->text(), FSAnno->text(), FSOrd->text(), FSProg->text(),
                     FSTerm->text(), FSDat->text(), FSCaus->text()});
     if (out.failure == SelectionOutcome::Failure::NotANumber) {
-        warn(checkDataMessage());
+        warnRegister(checkDataMessage());
         return;
     }
-    if (!out.ok()) return;
-    data::DataControl* data1 = Data1.front();
-    try {
-        Data2_->setRecordSource(out.queries.grid.sql, out.queries.grid.params);
-        Data2_->refresh();
-        grid_->refresh();
-        data1->setRecordSource(out.queries.edit.sql, out.queries.edit.params);
-        data1->refresh();
-    } catch (const data::DbError&) {
-        // The previous selection stays in force for editing.
-        data1->setRecordSource(sqlMovimenti_.sql, sqlMovimenti_.params);
-        return;
-    }
-    sqlGriglia_ = out.queries.grid;
-    sqlMovimenti_ = out.queries.edit;
-
-    framework::DisNavigazione();
-    setInsertOffered(*this, true);
-    setSaveDeleteEnabled(*this, false);
-    gridToLastRow();
-    data::Recordset* rs = data1->recordset();
-    if (rs->recordCount() == 0) Trec = 0;
-    framework::ContaRecord(*this);
-    if (rs->recordCount() > 0) data1->moveFirst();
-
-    GesTas->show();
-    SSRich->setEnabled(true);
-    DBPres->setEnabled(true);
-    DBPres->show();
-    DBPres->setFocus();
-    bar_.confirmed();
-    followDefaultButton();
-}
-
-void FrmMovimenti::gridToLastRow() {
-    const int rows = grid_->rowCount();
-    if (rows == 0) return;
-    Data2_->moveLast();
-    DBPres->setCurrentIndex(grid_->index(rows - 1, 0));
-    DBPres->scrollToBottom();
+    if (out.ok()) confirmSelection(out.queries);
 }
 
 void FrmMovimenti::SSRich_Click() {
-    data::Recordset* rs = Data1.front()->recordset();
-    if (!rs || rs->recordCount() == 0) return;
     data::Recordset* gridRs = Data2_->recordset();
     // A grid without a current row has no number to look for.
     if (!gridRs || !gridRs->hasCurrent()) return;
-    const QVariant progr = gridRs->field(QStringLiteral("Progr"));
-    if (!rs->findFirst(QStringLiteral("Progr = ?"), {progr})) return;
-    Data1.front()->updateControls();
-    showEditFrame();
-    framework::DisPagine();
-    GFzPagi = GFzPaga = false;
-    GFzColl = false;
-    framework::commandSurface().setMenuEnabled(QStringLiteral("mnuColl"), false);
-    framework::commandSurface().setKeyEnabled(1, framework::key::Collega, false);
-    bar_.rowRecalled();
-    FProgr->setFocus();
-    progrLock_->entered();
-}
-
-void FrmMovimenti::showEditFrame() {
-    GesRiga->show();
-    GesTas->hide();
-    SSRich->setEnabled(false);
-    DBPres->setEnabled(false);
-    setInsertOffered(*this, false);
+    recallRow(QStringLiteral("Progr = ?"), {gridRs->field(QStringLiteral("Progr"))}, FProgr);
 }
 
 // --- Edit frame ----------------------------------------------------------------------
@@ -476,19 +353,11 @@ void FrmMovimenti::Inserisci() {
     std::int64_t next = 1;
     try {
         next = nextMovementNumber(companyDb());
-        data::DataControl* data1 = Data1.front();
-        data1->setRecordSource(sqlMovimenti_.sql, sqlMovimenti_.params);
-        data1->refresh();
     } catch (const data::DbError& e) {
         framework::reportDbError(e);
         return;
     }
-    framework::NuovoRecord(*this);
-    showEditFrame();
-    for (QWidget* w : {static_cast<QWidget*>(FSProgr), static_cast<QWidget*>(FSTerm),
-                       static_cast<QWidget*>(FSDipen), static_cast<QWidget*>(FSDat),
-                       static_cast<QWidget*>(FSCaus), static_cast<QWidget*>(Command1)})
-        w->setEnabled(false);
+    if (!startNewRow()) return;
     FProgr->setText(QString::number(next));
     Data1.front()->setDataChanged(FProgr, true);
     copyBarIntoRow();
@@ -507,11 +376,13 @@ void FrmMovimenti::recallOrNew() {
     if (!rs) return;
     if (rs->editMode() != data::EditMode::None || data1->anyDataChanged()) data1->cancelUpdate();
     if (rs->findFirst(QStringLiteral("Progr = ?"), {*number})) {
+        newRow_ = false;
         data1->updateControls();
         if (GesRiga->isVisible()) FDipen->setFocus();
         return;
     }
     framework::NuovoRecord(*this);
+    newRow_ = true;
     FProgr->setText(QString::number(*number));
     data1->setDataChanged(FProgr, true);
     copyBarIntoRow();
@@ -539,7 +410,7 @@ void FrmMovimenti::Controlli() {
             FProgr->setText(b.progr);
             data1->setDataChanged(FProgr, false);
         }
-        warn(check.message);
+        warnRegister(check.message);
         m.ErrOp = 1;
         return;
     }
@@ -565,30 +436,13 @@ void FrmMovimenti::Aggiorna() {
         }
     framework::Registra(*this);
     if (framework::corvaneM().ErrOp == 1) return;
-    Data2_->refresh();
-    grid_->refresh();
-    returnToGrid();
-    if (bar_.gridVisible()) {
-        DBPres->show();
-        DBPres->setEnabled(true);
-        DBPres->setFocus();
-    }
+    newRow_ = false;
+    rowsChanged();
+    returnToList();
 }
 
 void FrmMovimenti::Cancella() {
-    data::DataControl* data1 = Data1.front();
-    data::Recordset* rs = data1->recordset();
-    if (rs && rs->editMode() == data::EditMode::AddPending) {
-        // A movement never saved is only dropped: no stored movement goes in its place.
-        data1->cancelUpdate();
-    } else {
-        framework::corvaneM().DescrRecord = QStringLiteral("movimento");
-        framework::CancellaRecord(*this);
-    }
-    Data2_->refresh();
-    grid_->refresh();
-    returnToGrid();
-    if (DBPres->isVisible()) DBPres->setFocus();
+    deleteRow();
 }
 
 void FrmMovimenti::Azzera() {
@@ -596,25 +450,11 @@ void FrmMovimenti::Azzera() {
 }
 
 void FrmMovimenti::StopOp() {
-    data::DataControl* data1 = Data1.front();
-    data1->cancelUpdate();
-    data1->refresh();
-    if (data1->recordset()->recordCount() > 0) data1->moveLast();
-    Data2_->refresh();
-    grid_->refresh();
-    gridToLastRow();
-    InsC = false;
-    returnToGrid();
+    abandonRow();
 }
 
 void FrmMovimenti::Rivedi() {
-    if (!DBPres->isEnabled()) return;
-    Data2_->setRecordSource(sqlGriglia_.sql, sqlGriglia_.params);
-    Data2_->refresh();
-    grid_->refresh();
-    data::DataControl* data1 = Data1.front();
-    data1->setRecordSource(sqlMovimenti_.sql, sqlMovimenti_.params);
-    data1->refresh();
+    reviewSelection();
 }
 
 void FrmMovimenti::Ordinamento() {
@@ -625,46 +465,16 @@ void FrmMovimenti::Ordinamento() {
     data1->refresh();
 }
 
-void FrmMovimenti::returnToGrid() {
-    CommandLock::Suspend closing(*progrLock_);
-    GesRiga->hide();
-    GesTas->setVisible(bar_.state() != SelectionBarState::State::NoSelection);
-    for (QWidget* w : {static_cast<QWidget*>(SSRich), static_cast<QWidget*>(FSProgr),
-                       static_cast<QWidget*>(FSTerm), static_cast<QWidget*>(FSDipen),
-                       static_cast<QWidget*>(FSDat), static_cast<QWidget*>(FSCaus),
-                       static_cast<QWidget*>(Command1), static_cast<QWidget*>(DBPres)})
-        w->setEnabled(true);
-    if (bar_.state() == SelectionBarState::State::RowRecalled) bar_.backToList();
-    setInsertOffered(*this, bar_.insertAllowed());
-    setSaveDeleteEnabled(*this, false);
-}
-
 // --- Lookups -------------------------------------------------------------------------
 
 void FrmMovimenti::SSCommand1_Click() {
-    const LookupQuery q = employeeLookup(FDipen->text(), FCog->text());
-    if (!q.query) {
-        warn(q.message);
-        return;
-    }
-    if (auto row = framework::scegli(framework::companyDatabase(), q.query->sql, q.query->params)) {
-        FDipen->setText(row->values.value(QStringLiteral("NumOrdine")).toString());
+    if (chooseEmployee(employeeLookup(FDipen->text(), FCog->text()), FDipen))
         Data1.front()->setDataChanged(FDipen, true);
-        FDipen->setFocus();
-    }
 }
 
 void FrmMovimenti::SSCommand2_Click() {
-    withdrawSelection(false);
-    const LookupQuery q = employeeLookup(FSDipen->text(), FSCog->text());
-    if (!q.query) {
-        warn(q.message);
-        return;
-    }
-    if (auto row = framework::scegli(framework::companyDatabase(), q.query->sql, q.query->params)) {
-        FSDipen->setText(row->values.value(QStringLiteral("NumOrdine")).toString());
-        FSDipen->setFocus();
-    }
+    withdrawSelection(true);
+    chooseEmployee(employeeLookup(FSDipen->text(), FSCog->text()), FSDipen);
 }
 
 void FrmMovimenti::SSCommand3_Click() {
@@ -677,22 +487,6 @@ void FrmMovimenti::SSCommand3_Click() {
 }
 
 // --- Personal key and fast deletion ----------------------------------------------------
-
-void FrmMovimenti::TastiPers() {
-    framework::CommandSurface& s = framework::commandSurface();
-    s.setKeyToolTip(2, 1, QStringLiteral("Cancellazione veloce"));
-    s.setKeyVisible(2, 1, true);
-    s.setKeyEnabled(2, 1, true);
-    s.setMenuCaption(QStringLiteral("mnuTasto1"), QStringLiteral("Cancellazione veloce"));
-    s.setMenuEnabled(QStringLiteral("mnuTasto1"), true);
-    s.setMenuVisible(QStringLiteral("mnuTasto1"), true);
-}
-
-void FrmMovimenti::Tasto1() {
-    framework::CommandSurface& s = framework::commandSurface();
-    if (s.keyValue(2, 1) == 1 && !GesRiga->isVisible()) CancVel();
-    s.setKeyValue(2, 1, 0);
-}
 
 void FrmMovimenti::CancVel() {
     if (!fastDeletionPassword()) return;
@@ -713,30 +507,8 @@ void FrmMovimenti::SSCommand7_Click() {
         {FDma1, &b.progrFrom},  {FDma2, &b.progrTo},  {FDDi1, &b.employeeFrom},
         {FDDi2, &b.employeeTo}, {FDda1, &b.dateFrom}, {FDda2, &b.dateTo}};
     for (const auto& [w, text] : back) w->setText(*text);
-    if (!check.ok) {
-        warn(check.message);
-        return;
-    }
-    int deleted = 0;
-    data::DataControl* data1 = Data1.front();
-    {
-        framework::WaitCursor wait;
-        try {
-            deleted = deleteRows(companyDb(), check.deletion);
-        } catch (const data::DbError& e) {
-            framework::reportDbError(e);
-            return;
-        }
-        data1->setRecordSource(sqlMovimenti_.sql, sqlMovimenti_.params);
-        data1->refresh();
-    }
-    if (deleted == 0) {
-        warn(nothingToDeleteMessage());
-        return;
-    }
-    Data2_->refresh();
-    grid_->refresh();
-    CancV->hide();
+    // Nothing deleted: the frame stays for another range.
+    if (confirmFastDeletion(check) > 0) CancV->hide();
 }
 
 }  // namespace recording

@@ -7,9 +7,7 @@
 
 #include <QPointer>
 
-#include "framework/formarchivio.h"
-#include "recording/boundquery.h"
-#include "recording/selectionbar.h"
+#include "recording/registerwindow.h"
 
 class QFrame;
 class QGroupBox;
@@ -17,15 +15,11 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace framework {
-class GridModel;
-}
-
 namespace recording {
 
 class CommandLock;
 
-class FrmMovimenti : public framework::FormArchivio {
+class FrmMovimenti : public RegisterWindow {
     Q_OBJECT
 public:
     static inline const QString FormName = QStringLiteral("frmmovimenti");
@@ -41,9 +35,7 @@ public:
     void StopOp() override;
     void Rivedi() override;
     void Ordinamento() override;
-    void TastiPers() override;
-    void Tasto1() override;
-    void CancVel();
+    void CancVel() override;
 
     // --- Handlers -----------------------------------------------------------------
     void Command1_Click();    // the bar's "OK"
@@ -54,9 +46,7 @@ public:
     void SSCommand7_Click();  // fast deletion: "Conferma"
     void SSCommand5_Click();  // fast deletion: "Annulla"
 
-    const SelectionBarState& barState() const { return bar_; }
-    const BoundQuery& SqlMovimenti() const { return sqlMovimenti_; }
-    const BoundQuery& SqlGriglia() const { return sqlGriglia_; }
+    const BoundQuery& SqlMovimenti() const { return sqlEdit_; }
 
     // Selection bar.
     QLineEdit *FSProgr, *FSDipen, *FSCog, *FSAnno, *FSOrd, *FSProg, *FSReo, *FSRed, *FSTerm, *FSDat,
@@ -79,31 +69,20 @@ public:
 protected:
     void afterLoad() override;
     void afterActivation() override;
-    void afterDeactivation() override;
 
 private:
     void buildBar(QWidget* parent);
     void buildEditFrame();
     void buildFastDeletion();
-    // A change of the bar withdraws the list; the lookup keeps the default.
-    void withdrawSelection(bool okDefault);
-    void followDefaultButton();
     // The number box was left: the movement of that number, or a new one.
     void recallOrNew();
     void copyBarIntoRow();
-    void showEditFrame();
-    void returnToGrid();
-    void gridToLastRow();
     QString lookup(const QString& sql, const QVariant& value);
     data::Database& companyDb();
 
-    SelectionBarState bar_{true};
-    BoundQuery sqlMovimenti_;
-    BoundQuery sqlGriglia_;
     framework::GridModel* grid_ = nullptr;
     data::DataControl* Data2_ = nullptr;
     CommandLock* progrLock_ = nullptr;
-    bool loaded_ = false;
 };
 
 }  // namespace recording

@@ -9,22 +9,20 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "common/forms/formtestenvironment.h"
 #include "data/database.h"
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
 #include "framework/password.h"
 #include "platform/dialogrunner.h"
+#include "registerwindowfixture.h"
 
 using namespace recording;
 
 namespace {
 
-class FrmMovimentiTest : public ::testing::Test {
+class FrmMovimentiTest : public rectest::RegisterWindowTest {
 protected:
     FrmMovimentiTest() {
-        const auto file = env.makeCompanyDatabase();
-        db = std::make_unique<data::Database>(file);
         db->exec(
             QStringLiteral("INSERT INTO Dipendenti (NumOrdine, Cognome) VALUES (12, 'Rossi')"));
         for (int p = 1; p <= 10; ++p)
@@ -32,19 +30,7 @@ protected:
                                     "Causale, Anno, Ordine, Progressivo, Ora, Minuti, Flag) "
                                     "VALUES (?, ?, 1, '2024-03-01', 0, 24, 5, 0, 8, 0, 0)"),
                      {p, p <= 5 ? 12 : 13});
-        data::Database settings(env.area.dataArea() / "Impostazioni.mdb");
-        framework::setPassword(settings, QStringLiteral("segreto"));
     }
-    static void leave(QWidget* box) {
-        QFocusEvent in(QEvent::FocusIn);
-        QApplication::sendEvent(box, &in);
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(box, &out);
-    }
-    int count(const QString& sql) { return db->scalar(sql).toInt(); }
-
-    testing_support::FormTestEnvironment env;
-    std::unique_ptr<data::Database> db;
 };
 
 }  // namespace
@@ -112,12 +98,7 @@ TEST_F(FrmMovimentiTest, SelectInsertRecallAndFastDeletion) {
 
     // Fast deletion: the password, then movements 1 to 3.
     env.messages.clear();
-    platform::DialogScript password([](QDialog& dialog) {
-        auto& p = dynamic_cast<framework::Password&>(dialog);
-        p.TPassword->setText(QStringLiteral("segreto"));
-        p.ok();
-        return 1;
-    });
+    auto password = rightPassword();
     env.surface.setKeyValue(2, 1, 1);
     form->Tasto1();
     EXPECT_EQ(env.surface.keyValue(2, 1), 0);

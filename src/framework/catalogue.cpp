@@ -200,6 +200,7 @@ std::vector<Procedure> build() {
          .menuCaption = "Status ordini",
          .button = 2,
          .buttonCaption = "Status ordini",
+         .nocnt = true,
          .print = P::Report,
          .reportArea = Area::WorkArea,
          .reportFile = CardDb},

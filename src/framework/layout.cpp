@@ -1,9 +1,8 @@
 #include "framework/layout.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QTimer>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace framework {
@@ -25,11 +25,16 @@ FieldPage::FieldPage(QWidget* parent, int index)
 
 QLineEdit* FieldPage::field(const QString& label, const QString& name, int maxLength,
                             int widthChars) {
-    auto* edit = new QLineEdit(frame_);
+    QLineEdit* edit = entryBox(frame_, name, maxLength, widthChars > 0 ? widthChars + 2 : 0);
+    row(label, edit);
+    return edit;
+}
+
+QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength, int widthChars) {
+    auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (maxLength > 0) edit->setMaxLength(maxLength);
-    if (widthChars > 0) edit->setFixedWidth(charWidth(edit, widthChars + 2));
-    row(label, edit);
+    if (widthChars > 0) edit->setFixedWidth(charWidth(edit, widthChars));
     return edit;
 }
 

@@ -41,6 +41,10 @@ private:
     QFormLayout* rows_;
 };
 
+// An entry box named `name` ("FCod") outside a page; maxLength 0 leaves it
+// unlimited, widthChars 0 lets it stretch, otherwise it is as wide as that
+// many average characters.
+QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength = 0, int widthChars = 0);
 // A push button named `name` ("SSEsegui") with its caption.
 QPushButton* button(QWidget* parent, const QString& caption, const QString& name);
 // A row of buttons, right-aligned.

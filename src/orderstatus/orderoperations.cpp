@@ -83,6 +83,12 @@ std::optional<std::int64_t> reopeningProgressive(data::Database& db, std::int64_
     return highest.toLongLong() + 1;
 }
 
+std::optional<OrderKey> dialogOrderKey(const OrderDialog& dialog) {
+    const auto number = data::parseWholeNumber(dialog.number);
+    if (!number) return std::nullopt;
+    return OrderKey{numericValue(dialog.year), *number, numericValue(dialog.progressive)};
+}
+
 CheckedDialog checkOrderDialog(OrderOperation operation, const OrderDialog& dialog) {
     CheckedDialog c;
     const DialogBox firstBox =
@@ -104,7 +110,7 @@ CheckedDialog checkOrderDialog(OrderOperation operation, const OrderDialog& dial
         c.refusal = refuse(QStringLiteral("Numero ordine troppo alto"), DialogBox::Number);
         return c;
     }
-    c.key = {numericValue(dialog.year), *number, numericValue(dialog.progressive)};
+    c.key = *dialogOrderKey(dialog);
     c.date = *date;
     return c;
 }
@@ -128,7 +134,7 @@ CheckedDialog checkTransferDialog(const OrderDialog& dialog) {
         c.refusal = refuse(QStringLiteral("Nuovo numero ordine troppo alto"), DialogBox::NewNumber);
         return c;
     }
-    c.key = {numericValue(dialog.year), *number, numericValue(dialog.progressive)};
+    c.key = *dialogOrderKey(dialog);
     c.newKey = {c.key.year, *newNumber, numericValue(dialog.newProgressive)};
     return c;
 }

@@ -58,6 +58,9 @@ struct CheckedDialog {
     QDate date;                    // FDat; transfer: nothing checked
 };
 CheckedDialog checkOrderDialog(OrderOperation operation, const OrderDialog& dialog);
+// The order of the dialog's boxes: (Val(FAnno), FCod, Val(FProg)); nullopt
+// when the number is not a whole number.
+std::optional<calculation::OrderKey> dialogOrderKey(const OrderDialog& dialog);
 CheckedDialog checkTransferDialog(const OrderDialog& dialog);
 
 // Opening, closing or reopening: the journal movement (employee 0, the

@@ -1,5 +1,6 @@
 // The main window opens the calculation window of this build from its menu
 // item and its side-panel button: once, and to the front on the next choice.
+// The order-status window likewise.
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,18 @@
 
 #include "calculation/frmelabore.h"
 #include "framework/corvanem.h"
-#include "shell/corvane.h"
 #include "framework/formregistry.h"
+#include "orderstatus/frmstatus.h"
 #include "shell/builtforms.h"
+#include "shell/corvane.h"
 #include "shell/sidepanel.h"
 #include "shellfixture.h"
 
 namespace {
 
 using calculation::FrmElabore;
-using shell::Corvane;
 using framework::FormRegistry;
+using shell::Corvane;
 
 class CalcoloMenu : public ::testing::Test {
 protected:
@@ -154,6 +156,28 @@ TEST_F(CalcoloMenu, WithoutACompanyTheWindowSaysSoAndCloses) {
     trigger("mnuElab");
     EXPECT_NE(qobject_cast<FrmElabore*>(active()), nullptr);
     EXPECT_TRUE(run_->messages.empty());
+}
+
+TEST_F(CalcoloMenu, StatusMenuAndSecondButtonOpenTheOrderStatusWindow) {
+    chooseCompany();
+    EXPECT_TRUE(w().menuEnabled(QStringLiteral("mnuStatus")));
+    EXPECT_TRUE(w().sidePanel()->TProc(2)->isEnabled());
+    trigger("mnuStatus");
+    auto* status = qobject_cast<orderstatus::FrmStatus*>(active());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->subWindow()->windowTitle(), QStringLiteral("Status ordini"));
+    EXPECT_EQ(w().panelText(1), QStringLiteral("Status"));
+    // Every record command, print and review stay off for it.
+    for (const char* item : {"mnuIns", "mnuAggio", "mnuCanc", "mnuStampa", "mnuRive", "mnuAva"})
+        EXPECT_FALSE(w().menuEnabled(QString::fromLatin1(item))) << item;
+    status->SSChiudi->click();
+    EXPECT_EQ(run_->messages.texts(), QStringList({"Non ci sono ordini aperti"}));
+
+    trigger("mnuDip");
+    w().sidePanel()->TProc(2)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(active(), status);
+    EXPECT_EQ(w().mdiArea()->subWindowList().size(), 2);
 }
 
 }  // namespace

@@ -68,9 +68,11 @@ inline void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
 }
 
 // The main of a benchmark program: the regional settings the program starts
-// with, then the benchmarks named on the command line.
-inline int runBenchmarks(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+// with, then the benchmarks named on the command line. Benchmarks that draw
+// text run under a QApplication.
+template <typename Application = QCoreApplication>
+int runBenchmarks(int argc, char** argv) {
+    Application app(argc, argv);
     data::setRegional(data::RegionalSettings{});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -287,6 +287,7 @@ std::vector<Procedure> build() {
          .procedure = "Stampa presenze",
          .menu = "mnuStlib",
          .menuCaption = "Stampa fogli presenze",
+         .nocnt = true,
          .print = P::Direct},
         // Price-list import.
         {.form = "frmimport",

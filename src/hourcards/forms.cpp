@@ -1,11 +1,12 @@
 #include "hourcards/forms.h"
 
 #include "framework/formregistry.h"
+#include "hourcards/frmstafogpre.h"
 
 namespace hourcards {
 
 void registerForms(framework::FormRegistry& registry) {
-    (void)registry;
+    registry.registerForm<FrmStaFogPre>();
 }
 
 }  // namespace hourcards

@@ -27,15 +27,23 @@ bool DirectPrintJob::open() {
         savedOrientation_ = p.orientation();
         p.setOrientation(*options_.orientation);
     }
+    // The first line of the job already fits the paper.
+    p.fitColumns(options_.fitColumns, options_.fitLines);
     if (!framework::ImpostaStampa()) {
         failed_ = true;
         if (p.documentOpen()) p.abortDoc();
+        p.fitColumns(0, 0);
         abort();
         return false;
     }
     open_ = true;
-    if (options_.fitColumns > 0) p.fitColumns(options_.fitColumns);
     return true;
+}
+
+void DirectPrintJob::fit(int columns, int lines) {
+    options_.fitColumns = columns;
+    options_.fitLines = lines;
+    if (open_) platform::printer().fitColumns(columns, lines);
 }
 
 bool DirectPrintJob::newPage() {

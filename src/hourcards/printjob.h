@@ -20,6 +20,8 @@ public:
         // A line of this many characters fits the printable width (0: the
         // font as set).
         int fitColumns = 0;
+        // And this many lines the printable height (0: the font as set).
+        int fitLines = 0;
         // The orientation the printout needs (platform::Portrait or
         // Landscape); the printer's own is restored when the job is over.
         std::optional<int> orientation;
@@ -35,6 +37,9 @@ public:
     // ImpostaStampa: the procedure's printer and font, and the first line
     // holding a blank. False after its message when nothing can be printed.
     bool open();
+    // From now on, lines of that many characters and pages of that many lines
+    // fit the paper (0: no limit).
+    void fit(int columns, int lines);
     // FontStampa: a new page beginning with a line holding a blank.
     bool newPage();
     // The lines the composer has finished, in order.

@@ -304,14 +304,19 @@ bool SystemPrinter::startPage() {
 }
 
 double SystemPrinter::drawnSize() {
-    if (fitColumns_ <= 0) return fontSize_;
-    if (doc_->widthFontName != fontName_) {
-        doc_->widthFontName = fontName_;
-        doc_->widthPerPoint = characterWidthPerPoint(fontName_);
+    double size = fontSize_;
+    const QRectF area = doc_->layout.paintRect(QPageLayout::Point);
+    if (fitColumns_ > 0) {
+        if (doc_->widthFontName != fontName_) {
+            doc_->widthFontName = fontName_;
+            doc_->widthPerPoint = characterWidthPerPoint(fontName_);
+        }
+        if (doc_->widthPerPoint > 0)
+            size = std::min(size, area.width() / (fitColumns_ * doc_->widthPerPoint));
     }
-    const double width = doc_->layout.paintRect(QPageLayout::Point).width();
-    if (!(doc_->widthPerPoint > 0)) return fontSize_;
-    return std::min(fontSize_, width / (fitColumns_ * doc_->widthPerPoint));
+    // A hair less than the exact size, so that sums of line heights stay inside.
+    if (fitLines_ > 0) size = std::min(size, area.height() / (fitLines_ * LineSpacing) * 0.999);
+    return size;
 }
 
 bool SystemPrinter::printLine(const QString& text) {
@@ -347,14 +352,15 @@ bool SystemPrinter::newPage() {
     return startPage();
 }
 
-void SystemPrinter::fitColumns(int columns) {
+void SystemPrinter::fitColumns(int columns, int lines) {
     fitColumns_ = std::max(0, columns);
+    fitLines_ = std::max(0, lines);
 }
 
 void SystemPrinter::abortDoc() {
     if (!doc_) return;
     std::unique_ptr<Document> doc = std::move(doc_);
-    fitColumns_ = 0;
+    fitColumns_ = fitLines_ = 0;
     PrintedDocument& printed = documents_.back();
     printed.aborted = true;
     // A system printer's spooled job is cancelled; the PDF file is removed below.
@@ -370,7 +376,7 @@ void SystemPrinter::abortDoc() {
 bool SystemPrinter::endDoc() {
     if (!doc_) return true;
     std::unique_ptr<Document> doc = std::move(doc_);
-    fitColumns_ = 0;
+    fitColumns_ = fitLines_ = 0;
     documents_.back().ended = true;
     if (doc->painter && !doc->painter->end())
         return fail(QStringLiteral("La stampa su %1 non e' stata completata")

@@ -139,11 +139,12 @@ public:
     // printer removes its file). Nothing happens without an open document.
     void abortDoc();
     bool documentOpen() const;
-    // Until the document ends, a line of this many characters fits the
-    // printable width: the text is drawn smaller when the font would be too
-    // wide for it (0: the font size as set). The transcript keeps the size
-    // drawn.
-    void fitColumns(int columns);
+    // Until the document ends (or, set between documents, until the next one
+    // ends), a line of this many characters fits the
+    // printable width, and that many lines the printable height: the text is
+    // drawn smaller when the font would be too large for them (0: no limit).
+    // The transcript keeps the size drawn.
+    void fitColumns(int columns, int lines = 0);
     // The reason of the last failure, for a message.
     QString lastError() const { return lastError_; }
 
@@ -187,6 +188,7 @@ private:
     QString fontName_;
     double fontSize_ = 10;
     int fitColumns_ = 0;
+    int fitLines_ = 0;
     std::filesystem::path pdfFolder_;
     std::unique_ptr<Document> doc_;
     std::vector<PrintedDocument> documents_;

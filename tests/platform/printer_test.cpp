@@ -221,6 +221,8 @@ TEST(SystemPrinterTest, ColumnsToFitShrinkTheFontUntilTheDocumentEnds) {
     printer().printLine(QString(217, u'_'));
     printer().fitColumns(20);  // a few columns: the font as set
     printer().printLine("Totali");
+    printer().fitColumns(0, 200);  // 200 lines on the page
+    printer().printLine("Righe");
     printer().endDoc();
     printer().printLine("Dopo");
     printer().endDoc();
@@ -229,6 +231,8 @@ TEST(SystemPrinterTest, ColumnsToFitShrinkTheFontUntilTheDocumentEnds) {
     EXPECT_LT(first[1].size, 7.1);
     EXPECT_GT(first[1].size, 4.0);
     EXPECT_DOUBLE_EQ(first[2].size, 7.1);
+    EXPECT_LT(first[3].size, 3.0);
+    EXPECT_EQ(platform::linesThatFit(printer().pageLayout(), first[3].size), 200);
     EXPECT_DOUBLE_EQ(printer().documents()[1].pages[0].lines[0].size, 7.1);
 }
 

@@ -1,8 +1,10 @@
 #include "framework/gridmodel.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
+#include <memory>
 
 #include "data/regional.h"
 #include "framework/recordcommands.h"
@@ -122,6 +124,26 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
+bool GridModel::writeCell(int row, const QString& field, const QVariant& value) {
+    data::DataControl* control = control_;
+    data::Recordset* rs = control ? control->recordset() : nullptr;
+    if (!rs || rs->editMode() != data::EditMode::None || row < 0 || row >= rs->recordCount())
+        return false;
+    const bool written = underPolicy([&] {
+                             rs->setAbsolutePosition(row);
+                             rs->edit();
+                             rs->setField(field, value);
+                             rs->update();
+                             control->updateControls();
+                         }) == PolicyResult::Done;
+    if (!written) {
+        underPolicy([&] { rs->cancelUpdate(); });
+        return false;
+    }
+    refresh();
+    return true;
+}
+
 GridModel* bindGrid(QTableView* grid, data::DataControl* control) {
     return bindGrid(grid, control, new GridModel(control, grid));
 }
@@ -143,6 +165,29 @@ GridModel* bindGrid(QTableView* grid, data::DataControl* control, GridModel* mod
                              control->updateControls();
                          });
                      });
+    // Rows read again keep the columns' widths and hidden columns (a reset
+    // of the model would give every column the default width).
+    struct Layout {
+        std::vector<int> widths;
+        std::vector<bool> hidden;
+    };
+    auto kept = std::make_shared<Layout>();
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, grid, [grid, model, kept] {
+        kept->widths.clear();
+        kept->hidden.clear();
+        for (int i = 0; i < model->columnCount(); ++i) {
+            kept->hidden.push_back(grid->isColumnHidden(i));
+            kept->widths.push_back(grid->horizontalHeader()->sectionSize(i));
+        }
+    });
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid, model, kept] {
+        if (static_cast<int>(kept->widths.size()) != model->columnCount()) return;
+        for (int i = 0; i < model->columnCount(); ++i) {
+            if (kept->widths[static_cast<size_t>(i)] > 0)
+                grid->setColumnWidth(i, kept->widths[static_cast<size_t>(i)]);
+            grid->setColumnHidden(i, kept->hidden[static_cast<size_t>(i)]);
+        }
+    });
     model->refresh();
     return model;
 }

@@ -58,6 +58,13 @@ public:
     // there or cannot be read).
     QVariantList row(int r) const;
 
+protected:
+    // Writes a value typed into a cell into the field of the data control's
+    // row at the same position, under the shared error policy, and shows the
+    // rows again. False when nothing was written (the control busy with a
+    // row of its own, a value the field cannot take, a database error).
+    bool writeCell(int row, const QString& field, const QVariant& value);
+
 private:
     void reportLater(const data::DbError& error) const;
 

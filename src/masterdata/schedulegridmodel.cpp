@@ -29,23 +29,7 @@ bool ScheduleGridModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     }
     // The row of the window's data control at the same position is written.
-    data::DataControl* control = dataControl();
-    data::Recordset* rs = control ? control->recordset() : nullptr;
-    if (!rs || rs->editMode() != data::EditMode::None || index.row() >= rs->recordCount())
-        return false;
-    const bool written = framework::underPolicy([&] {
-                             rs->setAbsolutePosition(index.row());
-                             rs->edit();
-                             rs->setField(field, cell.value);
-                             rs->update();
-                             control->updateControls();
-                         }) == framework::PolicyResult::Done;
-    if (!written) {
-        framework::underPolicy([&] { rs->cancelUpdate(); });
-        return false;
-    }
-    refresh();
-    return true;
+    return writeCell(index.row(), field, cell.value);
 }
 
 }  // namespace masterdata

@@ -2,6 +2,7 @@
 
 #include "framework/formregistry.h"
 #include "recording/frmmovimenti.h"
+#include "recording/frmordini.h"
 #include "recording/frmorelav.h"
 
 namespace recording {
@@ -9,6 +10,7 @@ namespace recording {
 void registerForms(framework::FormRegistry& registry) {
     registry.registerForm<FrmMovimenti>();
     registry.registerForm<FrmOreLav>();
+    registry.registerForm<FrmOrdini>();
 }
 
 }  // namespace recording

@@ -88,7 +88,6 @@ int stateCode(const QString& field) {
 
 // Fail closed: a settings database that cannot be read denies.
 bool denied(const QString& procedura, const QString& utente) {
-    const auto& m = corvaneM();
     try {
         data::Database db(settingsDatabase());
         data::Statement st =
@@ -104,7 +103,6 @@ bool denied(const QString& procedura, const QString& utente) {
 }
 
 QString defaultLayout(const QString& procedura) {
-    const auto& m = corvaneM();
     try {
         data::Database db(settingsDatabase());
         data::Statement st = db.prepare(

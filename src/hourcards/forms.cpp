@@ -2,11 +2,13 @@
 
 #include "framework/formregistry.h"
 #include "hourcards/frmstafogpre.h"
+#include "hourcards/frmviscartored.h"
 
 namespace hourcards {
 
 void registerForms(framework::FormRegistry& registry) {
     registry.registerForm<FrmStaFogPre>();
+    registry.registerForm<FrmVisCartOreD>();
 }
 
 }  // namespace hourcards

@@ -70,15 +70,15 @@ FrmVisCartOreD::FrmVisCartOreD(QWidget* parent) : FormArchivio(FormName, parent)
     SSCommand2->setObjectName(QStringLiteral("SSCommand2"));
     SSCommand2->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     SSCommand2->setFixedWidth(framework::charWidth(SSCommand2, 3));
-    FAnn = box(pagina, QStringLiteral("FAnn"), 4, 5);
-    FMes = box(pagina, QStringLiteral("FMes"), 2, 3);
+    FAnn = box(pagina, QStringLiteral("FAnn"), 4, 6);
+    FMes = box(pagina, QStringLiteral("FMes"), 2, 4);
     SSConSel = framework::button(pagina, QStringLiteral("OK"), QStringLiteral("SSConSel"));
     FMatr = box(pagina, QStringLiteral("FMatr"), 5, 6);
     FQual = box(pagina, QStringLiteral("FQual"), 20, 18);
     FRep = box(pagina, QStringLiteral("FRep"), 3, 4);
-    FDnas = box(pagina, QStringLiteral("FDnas"), 10, 11);
-    FDass = box(pagina, QStringLiteral("FDass"), 10, 11);
-    FDces = box(pagina, QStringLiteral("FDces"), 10, 11);
+    FDnas = box(pagina, QStringLiteral("FDnas"), 10, 13);
+    FDass = box(pagina, QStringLiteral("FDass"), 10, 13);
+    FDces = box(pagina, QStringLiteral("FDces"), 10, 13);
     // The number box takes digits only, so that it always reads as a number.
     framework::applyKeyFilter(FDipend, framework::KeyFilter::Digits);
     for (QLineEdit* b : {FAnn, FMes, FDnas, FDass, FDces})
@@ -123,12 +123,12 @@ FrmVisCartOreD::FrmVisCartOreD(QWidget* parent) : FormArchivio(FormName, parent)
     GesRiga = new QFrame(pagina);
     GesRiga->setObjectName(QStringLiteral("GesRiga"));
     GesRiga->setFrameShape(QFrame::StyledPanel);
-    FDat = box(GesRiga, QStringLiteral("FDat"), 10, 11);
+    FDat = box(GesRiga, QStringLiteral("FDat"), 10, 13);
     framework::applyKeyFilter(FDat, framework::KeyFilter::Dates);
     for (int k = 0; k < 5; ++k) {
         const int length = k == 4 ? 3 : 2;
-        FOra[k] = box(GesRiga, QStringLiteral("FOra%1").arg(k + 1), length, length + 1);
-        FMin[k] = box(GesRiga, QStringLiteral("FMin%1").arg(k + 1), length, length + 1);
+        FOra[k] = box(GesRiga, QStringLiteral("FOra%1").arg(k + 1), length, length + 2);
+        FMin[k] = box(GesRiga, QStringLiteral("FMin%1").arg(k + 1), length, length + 2);
     }
     FCaus = box(GesRiga, QStringLiteral("FCaus"), 40, 0);
     SSAggio = framework::button(GesRiga, QStringLiteral("Aggiorna"), QStringLiteral("SSAggio"));

@@ -29,11 +29,7 @@ namespace {
 const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 
 QLineEdit* box(QWidget* parent, const QString& name, int maxLength, int chars) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    if (maxLength > 0) b->setMaxLength(maxLength);
-    b->setFixedWidth(framework::charWidth(b, chars));
-    return b;
+    return framework::entryBox(parent, name, maxLength, chars);
 }
 
 void lightYellow(QLineEdit* b) {

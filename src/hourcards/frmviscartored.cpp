@@ -32,11 +32,7 @@ namespace {
 const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 
 QLineEdit* box(QWidget* parent, const QString& name, int maxLength, int chars) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    if (maxLength > 0) b->setMaxLength(maxLength);
-    if (chars > 0) b->setFixedWidth(framework::charWidth(b, chars));
-    return b;
+    return framework::entryBox(parent, name, maxLength, chars);
 }
 
 QLabel* label(QWidget* parent, const QString& text) {

@@ -38,8 +38,8 @@ protected:
 };
 
 TEST_F(DayEditTest, FindsTheDayOfTypeOneAsTheFrameShowsIt) {
-    add({7, "2024-03-05", {"8", "30", "", "", "", "", "", "", "-1", "15"}, QStringLiteral("Visita")});
-    add({7, "2024-03-06", {"4"}, {}, 2});
+    addDay({7, "2024-03-05", {"8", "30", "", "", "", "", "", "", "-1", "15"}, QStringLiteral("Visita")});
+    addDay({7, "2024-03-06", {"4"}, {}, 2});
     const auto row = hourcards::findDay(cards().db(), 7, day("2024-03-05"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->entry.date, "05/03/2024");
@@ -72,8 +72,8 @@ TEST_F(DayEditTest, SavesANewDayAndChangesAnExistingOneInPlace) {
 }
 
 TEST_F(DayEditTest, RefusalsWriteNothing) {
-    add({7, "2024-03-05", {"8", "0"}});
-    add({7, "2024-03-06", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}});
+    addDay({7, "2024-03-05", {"8", "0"}});
+    addDay({7, "2024-03-06", {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}});
     const auto fifth = hourcards::findDay(cards().db(), 7, day("2024-03-05"));
     const auto sixth = hourcards::findDay(cards().db(), 7, day("2024-03-06"));
     ASSERT_TRUE(fifth && sixth);

@@ -125,13 +125,13 @@ protected:
 };
 
 TEST_F(HourCardBuild, AMonthWithCodesHolidaysAndRecoveryOfBothSigns) {
-    add({7, "2024-02-01", {"8", "50", Null, Null, "1", "25"}});
-    add({7, "2024-02-02", {"F"}, QStringLiteral("Malattia")});
-    add({7, "2024-02-05", {"8", Null, "", "50", Null, Null, "2", Null, "1", "30"}});
-    add({7, "2024-02-06", {"7", "50", Null, Null, Null, Null, Null, Null, "-2", "0"}});
-    add({7, "2024-02-07", {"0", "0", Null, Null, Null, Null, Null, Null, Null, "-45"}});
-    add({8, "2024-02-01", {"9", "0"}});  // another employee
-    add({7, "2024-03-01", {"9", "0"}});  // another month
+    addDay({7, "2024-02-01", {"8", "50", Null, Null, "1", "25"}});
+    addDay({7, "2024-02-02", {"F"}, QStringLiteral("Malattia")});
+    addDay({7, "2024-02-05", {"8", Null, "", "50", Null, Null, "2", Null, "1", "30"}});
+    addDay({7, "2024-02-06", {"7", "50", Null, Null, Null, Null, Null, Null, "-2", "0"}});
+    addDay({7, "2024-02-07", {"0", "0", Null, Null, Null, Null, Null, Null, Null, "-45"}});
+    addDay({8, "2024-02-01", {"9", "0"}});  // another employee
+    addDay({7, "2024-03-01", {"9", "0"}});  // another month
 
     const hourcards::HourCard card = build(7, 2024, 2);
     ASSERT_EQ(card.lines.size(), 30u);  // 29 days of a leap February and the totals
@@ -156,8 +156,8 @@ TEST_F(HourCardBuild, MonthLengthsAndTwoRowsOfOneDay) {
     EXPECT_EQ(build(7, 2024, 4).lines.size(), 31u);
     EXPECT_EQ(build(7, 2024, 3).lines.size(), 32u);
 
-    add({7, "2024-04-10", {"4", "0"}});
-    add({7, "2024-04-10", {"2", "0"}, {}, 2});
+    addDay({7, "2024-04-10", {"4", "0"}});
+    addDay({7, "2024-04-10", {"2", "0"}, {}, 2});
     const hourcards::HourCard card = build(7, 2024, 4);
     ASSERT_EQ(card.lines.size(), 32u);
     EXPECT_EQ(card.lines[9][0], "10");

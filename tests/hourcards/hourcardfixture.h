@@ -5,17 +5,12 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
-#include "clockcards/carddatabase.h"
-#include "common/temparea.h"
-#include "data/database.h"
+#include "clockcards/cardfixture.h"
 
 namespace hourcardtest {
 
-inline QDate day(const char* iso) {
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using cardtest::day;
 
 // One OreDip row as a test writes it: the five pairs as texts (Null when
 // not given), the cause, Tipo 1 unless told.
@@ -28,20 +23,8 @@ struct Hours {
 };
 
 // A company with its database and the workstation's scratch database.
-class HourCardFixture : public ::testing::Test {
+class HourCardFixture : public cardtest::CardFixture {
 protected:
-    HourCardFixture() : file_(area_.makeDatabase(QStringLiteral("DorviLavoro"), area_.company())) {
-        company_ = std::make_unique<data::Database>(file_);
-    }
-
-    data::Database& company() { return *company_; }
-    clockcards::CardDatabase& cards() {
-        if (!cards_)
-            cards_ = std::make_unique<clockcards::CardDatabase>(area_.workArea(), area_.company());
-        return *cards_;
-    }
-    const testing_support::TempArea& area() const { return area_; }
-
     void employee(int number, const QString& surname, const QVariant& name = {},
                   const QVariant& left = {}) {
         company().exec(QStringLiteral("INSERT INTO Dipendenti (NumOrdine, Cognome, Nome, DataLic, "
@@ -49,7 +32,7 @@ protected:
                        {number, surname, name, left});
     }
 
-    void add(const Hours& h) {
+    void addDay(const Hours& h) {
         QVariantList values{h.employee, QString::fromLatin1(h.date), h.tipo};
         for (int i = 0; i < 10; ++i) values << (i < h.pairs.size() ? h.pairs[i] : QVariant());
         values << h.causale;
@@ -58,12 +41,6 @@ protected:
                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        values);
     }
-
-private:
-    testing_support::TempArea area_;
-    std::filesystem::path file_;
-    std::unique_ptr<data::Database> company_;
-    std::unique_ptr<clockcards::CardDatabase> cards_;
 };
 
 }  // namespace hourcardtest

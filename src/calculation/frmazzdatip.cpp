@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "calculation/pannellopassword.h"
+#include "calculation/period.h"
 #include "calculation/purge.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
@@ -22,23 +23,6 @@ namespace calculation {
 namespace {
 
 const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
-
-// The checks of "Esegui" on the date boxes: no default for an empty one.
-struct PurgeDates {
-    QString message;
-    QDate from, to;
-};
-PurgeDates checkPurgeDates(const QString& first, const QString& last) {
-    if (first.isEmpty()) return {QStringLiteral("Inserire la data iniziale"), {}, {}};
-    if (last.isEmpty()) return {QStringLiteral("Inserire la data finale"), {}, {}};
-    const auto from = data::parseShortDate(first);
-    const auto to = data::parseShortDate(last);
-    if (!from || !to)
-        return {QStringLiteral("Verificare che i dati siano inseriti correttamente"), {}, {}};
-    if (*from > *to) return {QStringLiteral("Intervallo tra date errato"), {}, {}};
-    return {QString(), *from, *to};
-}
-
 }  // namespace
 
 FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
@@ -108,7 +92,7 @@ void FrmAzzDatip::SSEsegui_Click() {
     const framework::EmployeeRangeCheck employees =
         Dipendenti->check(framework::EmptyEnds::Refused);
     if (!employees.ok) return warn(employees.message);
-    const PurgeDates dates = checkPurgeDates(FDat1->text(), FDat2->text());
+    const RequiredRange dates = checkRequiredDateRange(FDat1->text(), FDat2->text());
     if (!dates.message.isEmpty()) return warn(dates.message);
     Elabora();
     if (framework::corvaneM().ErrOp == 0) closeWindow();
@@ -117,7 +101,7 @@ void FrmAzzDatip::SSEsegui_Click() {
 void FrmAzzDatip::Elabora() {
     const framework::EmployeeRangeCheck employees = framework::checkEmployeeRange(
         false, Dipendenti->FDip1->text(), Dipendenti->FDip2->text(), framework::EmptyEnds::Refused);
-    const PurgeDates dates = checkPurgeDates(FDat1->text(), FDat2->text());
+    const RequiredRange dates = checkRequiredDateRange(FDat1->text(), FDat2->text());
     framework::corvaneM().ErrOp = 1;
     if (!employees.ok || !dates.message.isEmpty()) return;
     PurgeRequest request;

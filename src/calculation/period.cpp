@@ -41,4 +41,15 @@ RangeCheck checkDateRange(const QString& startText, const QString& endText) {
     return r;
 }
 
+RequiredRange checkRequiredDateRange(const QString& first, const QString& last) {
+    if (first.isEmpty()) return {QStringLiteral("Inserire la data iniziale"), {}, {}};
+    if (last.isEmpty()) return {QStringLiteral("Inserire la data finale"), {}, {}};
+    const auto from = data::parseShortDate(first);
+    const auto to = data::parseShortDate(last);
+    if (!from || !to)
+        return {QStringLiteral("Verificare che i dati siano inseriti correttamente"), {}, {}};
+    if (*from > *to) return {QStringLiteral("Intervallo tra date errato"), {}, {}};
+    return {QString(), *from, *to};
+}
+
 }  // namespace calculation

@@ -28,4 +28,14 @@ struct RangeCheck {
 };
 RangeCheck checkDateRange(const QString& startText, const QString& endText);
 
+// The checks of two date boxes that have no default, in order: "Inserire la
+// data iniziale", "Inserire la data finale", a text that is no date
+// "Verificare che i dati siano inseriti correttamente", the first after the
+// last "Intervallo tra date errato". `message` is empty when they pass.
+struct RequiredRange {
+    QString message;
+    QDate from, to;
+};
+RequiredRange checkRequiredDateRange(const QString& first, const QString& last);
+
 }  // namespace calculation

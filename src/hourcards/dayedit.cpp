@@ -25,8 +25,9 @@ std::optional<QDate> pickedDay(const QString& firstCell, const QString& month,
 
 std::optional<DayRow> findDay(data::Database& db, std::int64_t employee, const QDate& day) {
     data::Statement q = db.prepare(
-        QStringLiteral("SELECT rowid, Data, Ora1, Min1, Ora2, Min2, Ora3, Min3, Ora4, Min4, "
-                       "Ora5, Min5, Causale FROM OreDip WHERE Dipend = ? AND Data = ? AND Tipo = 1"),
+        QStringLiteral(
+            "SELECT rowid, Data, Ora1, Min1, Ora2, Min2, Ora3, Min3, Ora4, Min4, "
+            "Ora5, Min5, Causale FROM OreDip WHERE Dipend = ? AND Data = ? AND Tipo = 1"),
         false);
     q.bindInt(1, employee).bindText(2, data::isoDate(day));
     if (!q.step()) return std::nullopt;

@@ -19,8 +19,7 @@ namespace hourcards {
 // month and year of the selection boxes (their leading numbers). Nothing for
 // the totals line "TOT.", a cell that is not a day number, or a day the
 // month does not have.
-std::optional<QDate> pickedDay(const QString& firstCell, const QString& month,
-                               const QString& year);
+std::optional<QDate> pickedDay(const QString& firstCell, const QString& month, const QString& year);
 
 // The texts of the edit frame: the date, the five pairs and the cause.
 struct DayEntry {

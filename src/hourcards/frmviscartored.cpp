@@ -194,8 +194,7 @@ FrmVisCartOreD::FrmVisCartOreD(QWidget* parent) : FormArchivio(FormName, parent)
             if (SSAggio->isDefault()) SSAggio_Click();
         });
 
-    addDataControl(QStringLiteral("Data1"),
-                   framework::inWorkArea(clockcards::cardDatabaseName()),
+    addDataControl(QStringLiteral("Data1"), framework::inWorkArea(clockcards::cardDatabaseName()),
                    QStringLiteral("CartLav"));
     resize(framework::twipsToPixels(9855, logicalDpiX()),
            framework::twipsToPixels(6780, logicalDpiY()));
@@ -251,9 +250,8 @@ void FrmVisCartOreD::warn(const QString& text) {
 }
 
 data::Database& FrmVisCartOreD::cardDatabase() {
-    clockcards::CardDatabase cards(
-        database(framework::inWorkArea(clockcards::cardDatabaseName())),
-        framework::corvaneM().DirDitta);
+    clockcards::CardDatabase cards(database(framework::inWorkArea(clockcards::cardDatabaseName())),
+                                   framework::corvaneM().DirDitta);
     return cards.db();
 }
 
@@ -300,8 +298,7 @@ void FrmVisCartOreD::SSCommand2_Click() {
 }
 
 void FrmVisCartOreD::SSConSel_Click() {
-    const HourCardSelection s =
-        checkHourCardSelection(FDipend->text(), FAnn->text(), FMes->text());
+    const HourCardSelection s = checkHourCardSelection(FDipend->text(), FAnn->text(), FMes->text());
     if (!s.ok) {
         warn(s.message);
         return;
@@ -358,8 +355,7 @@ void FrmVisCartOreD::Tasto2() {
 // --- The card --------------------------------------------------------------------------
 
 void FrmVisCartOreD::Elabora() {
-    const HourCardSelection s =
-        checkHourCardSelection(FDipend->text(), FAnn->text(), FMes->text());
+    const HourCardSelection s = checkHourCardSelection(FDipend->text(), FAnn->text(), FMes->text());
     if (!s.ok) {
         warn(s.message);
         return;

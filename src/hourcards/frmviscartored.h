@@ -33,8 +33,8 @@ public:
     void Tasto1() override;  // previous employee
     void Tasto2() override;  // next employee
 
-    void SSConSel_Click();     // "OK"
-    void SSCommand2_Click();   // employee lookup
+    void SSConSel_Click();       // "OK"
+    void SSCommand2_Click();     // employee lookup
     void GriCart_Pick(int row);  // a pick of a card line (0 = the first day)
     void SSAggio_Click();
     void SSAnnulla_Click();

@@ -38,7 +38,8 @@ std::int64_t recoveryOfDay(const QVariant& ora, const QVariant& min) {
         if (isAbsenceCode(fieldText(ora))) return 0;
         const double hours = fieldNumber(ora);
         const double second = fieldNumber(min);
-        const auto magnitude = std::llround(std::fabs(hours) * double(unitsPerHour(CardUnit)) + std::fabs(second));
+        const auto magnitude =
+            std::llround(std::fabs(hours) * double(unitsPerHour(CardUnit)) + std::fabs(second));
         return hours < 0 || second < 0 ? -magnitude : magnitude;
     }
     if (isPresent(min)) return std::llround(fieldNumber(min));
@@ -71,8 +72,7 @@ CardTotals CardTotals::carried() const {
 
 QStringList hourCardDayCells(const CardDay& day) {
     QStringList cells{QString::number(day.date.day()), clockcards::SiglaGiorno(day.date)};
-    for (size_t k = 0; k < 4; ++k)
-        cells << pairCell(day.ora[k], day.min[k], QStringLiteral("00"));
+    for (size_t k = 0; k < 4; ++k) cells << pairCell(day.ora[k], day.min[k], QStringLiteral("00"));
     cells << pairCell(day.ora[4], day.min[4], QStringLiteral("#00"));
     if (isPresent(day.causale)) cells << fieldText(day.causale).left(40);
     return cells;

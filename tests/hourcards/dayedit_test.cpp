@@ -38,7 +38,10 @@ protected:
 };
 
 TEST_F(DayEditTest, FindsTheDayOfTypeOneAsTheFrameShowsIt) {
-    addDay({7, "2024-03-05", {"8", "30", "", "", "", "", "", "", "-1", "15"}, QStringLiteral("Visita")});
+    addDay({7,
+            "2024-03-05",
+            {"8", "30", "", "", "", "", "", "", "-1", "15"},
+            QStringLiteral("Visita")});
     addDay({7, "2024-03-06", {"4"}, {}, 2});
     const auto row = hourcards::findDay(cards().db(), 7, day("2024-03-05"));
     ASSERT_TRUE(row);
@@ -52,8 +55,9 @@ TEST_F(DayEditTest, FindsTheDayOfTypeOneAsTheFrameShowsIt) {
 }
 
 TEST_F(DayEditTest, SavesANewDayAndChangesAnExistingOneInPlace) {
-    auto saved = hourcards::saveDay(cards().db(), std::nullopt, "7",
-                                    entry("05/03/2024", {"8", "30", "", "", "", "", "", "", "", ""}));
+    auto saved =
+        hourcards::saveDay(cards().db(), std::nullopt, "7",
+                           entry("05/03/2024", {"8", "30", "", "", "", "", "", "", "", ""}));
     ASSERT_TRUE(saved.saved) << saved.message.toStdString();
     EXPECT_EQ(saved.entry.min[1], "0");
     EXPECT_EQ(stored("Ora1", 7, "2024-03-05"), "8");
@@ -108,8 +112,8 @@ TEST_F(DayEditTest, RefusalsWriteNothing) {
     EXPECT_EQ(stored("Ora1", 7, "2024-03-06"), "0");
 
     // "00" in one box is an entry.
-    const auto saved = hourcards::saveDay(cards().db(), sixth->rowid, "7",
-                                          entry("06/03/2024", {"00"}));
+    const auto saved =
+        hourcards::saveDay(cards().db(), sixth->rowid, "7", entry("06/03/2024", {"00"}));
     EXPECT_TRUE(saved.saved);
     EXPECT_EQ(stored("Ora1", 7, "2024-03-06"), "00");
 }

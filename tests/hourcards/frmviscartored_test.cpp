@@ -23,10 +23,11 @@ protected:
             "(3, 'Rossi', 'Anna', 103, 'Operaia', 'MO', '1980-05-02', '2010-01-11', '2023-12-31', "
             "1), (5, 'Bianchi', 'Luca', NULL, NULL, NULL, NULL, NULL, NULL, 1), "
             "(9, 'Verdi', 'Ugo', 109, 'Tecnico', 'UT', '1975-07-30', '2001-03-01', NULL, 1)"));
-        db().exec(QStringLiteral(
-            "INSERT INTO OreDip (Dipend, Data, Tipo, Ora1, Min1, Ora5, Min5) VALUES "
-            "(3, '2024-03-04', 1, '8', '50', '-1', '30'), (3, '2024-03-05', 1, '7', '0', NULL, NULL), "
-            "(5, '2024-03-04', 1, '6', '0', NULL, NULL)"));
+        db().exec(
+            QStringLiteral("INSERT INTO OreDip (Dipend, Data, Tipo, Ora1, Min1, Ora5, Min5) VALUES "
+                           "(3, '2024-03-04', 1, '8', '50', '-1', '30'), (3, '2024-03-05', 1, '7', "
+                           "'0', NULL, NULL), "
+                           "(5, '2024-03-04', 1, '6', '0', NULL, NULL)"));
     }
     data::Database& db() { return *company_; }
     QString cell(FrmVisCartOreD& f, int row, int column) {
@@ -174,12 +175,12 @@ TEST_F(FrmVisCartOreDTest, ADayIsSavedOrAbandonedAndTheCardBuiltAgain) {
     f->SSAggio_Click();
     EXPECT_EQ(env.messages.texts(), QStringList{framework::texts::PosizioneOccupata});
     EXPECT_TRUE(f->dayOpen());
-    EXPECT_EQ(db().scalar("SELECT Ora1 FROM OreDip WHERE Dipend = 3 AND Data = '2024-03-05'")
-                  .toString(),
-              "7");
-    EXPECT_EQ(db().scalar("SELECT Min1 FROM OreDip WHERE Dipend = 3 AND Data = '2024-03-04'")
-                  .toString(),
-              "50");
+    EXPECT_EQ(
+        db().scalar("SELECT Ora1 FROM OreDip WHERE Dipend = 3 AND Data = '2024-03-05'").toString(),
+        "7");
+    EXPECT_EQ(
+        db().scalar("SELECT Min1 FROM OreDip WHERE Dipend = 3 AND Data = '2024-03-04'").toString(),
+        "50");
     env.saveScreenshot(*f, "frmviscartored-day.png");
 }
 
@@ -194,9 +195,9 @@ TEST_F(FrmVisCartOreDTest, AChangeOfEmployeeClosesTheOpenDayWritingNothing) {
     EXPECT_FALSE(f->dayOpen());
     EXPECT_FALSE(f->SSAggio->isDefault());
     f->SSAggio_Click();  // nothing is open: nothing happens
-    EXPECT_EQ(db().scalar("SELECT Ora1 FROM OreDip WHERE Dipend = 3 AND Data = '2024-03-04'")
-                  .toString(),
-              "8");
+    EXPECT_EQ(
+        db().scalar("SELECT Ora1 FROM OreDip WHERE Dipend = 3 AND Data = '2024-03-04'").toString(),
+        "8");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM OreDip WHERE Dipend = 5").toInt(), 1);
 
     // Typing another number closes a new day as well.

@@ -42,9 +42,11 @@ TEST(HourCardLines, PairCellsFollowThePairAndRecoveryRules) {
         {"second field stored as a number", {"8", 5}, {"8,05", empty, empty, empty, empty}},
         {"holiday code", {Null, Null, "F", "50"}, {empty, "F", empty, empty, empty}},
         {"two letters are no code", {"AB", "10"}, {"AB,10", empty, empty, empty, empty}},
-        {"recovery positive", {Null, Null, Null, Null, Null, Null, Null, Null, "1", "30"},
+        {"recovery positive",
+         {Null, Null, Null, Null, Null, Null, Null, Null, "1", "30"},
          {empty, empty, empty, empty, "1,30"}},
-        {"recovery negative hours", {Null, Null, Null, Null, Null, Null, Null, Null, "-1", "30"},
+        {"recovery negative hours",
+         {Null, Null, Null, Null, Null, Null, Null, Null, "-1", "30"},
          {empty, empty, empty, empty, "-1,30"}},
         {"recovery negative second field alone",
          {Null, Null, Null, Null, Null, Null, Null, Null, Null, "-30"},
@@ -76,9 +78,9 @@ TEST(HourCardLines, RecoveryOfADayKeepsItsSign) {
         QVariant ora, min;
         std::int64_t expected;
     } cases[] = {
-        {"1", "30", 130},  {"-1", "30", -130}, {"0", "-30", -30}, {Null, "-30", -30},
-        {"-0", "30", 30},  {"", "20", 20},     {"F", "30", 0},    {Null, Null, 0},
-        {"2", Null, 200},  {"1", "-5", -105},
+        {"1", "30", 130}, {"-1", "30", -130}, {"0", "-30", -30}, {Null, "-30", -30},
+        {"-0", "30", 30}, {"", "20", 20},     {"F", "30", 0},    {Null, Null, 0},
+        {"2", Null, 200}, {"1", "-5", -105},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hourcards::recoveryOfDay(c.ora, c.min), c.expected)
@@ -103,8 +105,8 @@ TEST(HourCardLines, TotalsCarryAtAHundredAndShowTheRecoveryWithItsOwnSign) {
     const struct {
         std::int64_t sum;
         const char* shown;
-    } recovery[] = {{130, "1,30"}, {-130, "-1,30"}, {30, "0,30"}, {-30, "0,-30"}, {0, "0,00"},
-                    {105, "1,05"}};
+    } recovery[] = {{130, "1,30"},  {-130, "-1,30"}, {30, "0,30"},
+                    {-30, "0,-30"}, {0, "0,00"},     {105, "1,05"}};
     for (const auto& r : recovery) {
         CardTotals rt;
         rt.recovery = r.sum;
@@ -135,8 +137,7 @@ TEST_F(HourCardBuild, AMonthWithCodesHolidaysAndRecoveryOfBothSigns) {
 
     const hourcards::HourCard card = build(7, 2024, 2);
     ASSERT_EQ(card.lines.size(), 30u);  // 29 days of a leap February and the totals
-    EXPECT_EQ(card.lines[0],
-              (QStringList{"1", "Gio", "8,50", "", "1,25", "", ""}));
+    EXPECT_EQ(card.lines[0], (QStringList{"1", "Gio", "8,50", "", "1,25", "", ""}));
     EXPECT_EQ(card.lines[1], (QStringList{"2", "Ven", "F", "", "", "", "", "Malattia"}));
     EXPECT_EQ(card.lines[2], (QStringList{"3", "Sab", "", "", "", "", ""}));
     EXPECT_EQ(card.lines[4], (QStringList{"5", "Lun", "8,", "0,50", "", "2,", "1,30"}));

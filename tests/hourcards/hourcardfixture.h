@@ -16,7 +16,7 @@ using cardtest::day;
 // not given), the cause, Tipo 1 unless told.
 struct Hours {
     int employee;
-    const char* date;  // ISO
+    const char* date;      // ISO
     QVariantList pairs{};  // Ora1, Min1, Ora2, Min2, ... (missing ones Null)
     QVariant causale{};
     int tipo = 1;

@@ -6,10 +6,10 @@ TEST(HourCardSelection, ChecksInTheOrderOfTheOkButton) {
     const struct {
         const char *employee, *year, *month, *message;
     } refused[] = {
-        {"", "", "", "Inserire il dipendente"},   {"0", "2024", "3", "Inserire il dipendente"},
-        {"12", "", "", "Inserire l'anno"},        {"12", "2024", "", "Inserire il mese"},
-        {"12", "0", "3", "Anno errato"},          {"12", "/", "3", "Anno errato"},
-        {"12", "2024", "0", "Mese errato"},       {"12", "2024", "13", "Mese errato"},
+        {"", "", "", "Inserire il dipendente"}, {"0", "2024", "3", "Inserire il dipendente"},
+        {"12", "", "", "Inserire l'anno"},      {"12", "2024", "", "Inserire il mese"},
+        {"12", "0", "3", "Anno errato"},        {"12", "/", "3", "Anno errato"},
+        {"12", "2024", "0", "Mese errato"},     {"12", "2024", "13", "Mese errato"},
         {"12", "2024", "/", "Mese errato"},
     };
     for (const auto& c : refused) {

@@ -91,6 +91,9 @@ void FormArchivio::Form_Load() {
     }
     Form_Resize();
     if (!accessDenied_) openDataControls();
+    // A window that closes as it is activated (denied to the user, or its
+    // databases cannot be opened) reads nothing more.
+    if (accessDenied_) return;
     afterLoad();
     Ordinamento();
 }

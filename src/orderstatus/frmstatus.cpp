@@ -158,7 +158,9 @@ FrmStatus::FrmStatus(QWidget* parent) : FormArchivio(FormName, parent) {
             [this](const QModelIndex& index) { DBGrid_RowPick(index.row()); });
     DBGrid->installEventFilter(this);
 
-    setDesignSize(DesignHeight, DesignWidth);
+    // The page keeps its designed width; the window is as much wider as the
+    // page starts further right.
+    setDesignSize(DesignHeight, DesignWidth + framework::pixelsToTwips(shift_, logicalDpiX()));
     followWindow(pagina);
     followWindow(DBGrid);
 
@@ -178,8 +180,12 @@ FrmStatus::FrmStatus(QWidget* parent) : FormArchivio(FormName, parent) {
     // connection to the same database.
     addDataControl(QStringLiteral("Data1"), framework::inCompany(CompanyDatabase),
                    QStringLiteral("Ordini"));
-    resize(framework::twipsToPixels(DesignWidth, logicalDpiX()) + shift_,
-           framework::twipsToPixels(DesignHeight, logicalDpiY()));
+    resize(sizeHint());
+}
+
+QSize FrmStatus::sizeHint() const {
+    return {framework::twipsToPixels(DesignWidth, logicalDpiX()) + shift_,
+            framework::twipsToPixels(DesignHeight, logicalDpiY())};
 }
 
 QRect FrmStatus::overGrid(int width, int height) const {

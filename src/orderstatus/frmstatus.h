@@ -80,6 +80,9 @@ public:
     // Leaving row i's exit-minutes box: its duration, or the split at midnight.
     void TextMin2_LostFocus(int i);
 
+    // The window as designed (the page wider when the buttons are).
+    QSize sizeHint() const override;
+
     // --- What the window shows -------------------------------------------------
     int listRowCount() const;
     QStringList listRow(int row) const;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "calculation/frmelabore.h"
+#include "common/forms/formtestenvironment.h"
 #include "framework/corvanem.h"
 #include "framework/formregistry.h"
 #include "orderstatus/frmstatus.h"
@@ -166,12 +167,17 @@ TEST_F(CalcoloMenu, StatusMenuAndSecondButtonOpenTheOrderStatusWindow) {
     auto* status = qobject_cast<orderstatus::FrmStatus*>(active());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->subWindow()->windowTitle(), QStringLiteral("Status ordini"));
+    // Shown whole, at its designed size.
+    EXPECT_GE(status->height(), status->sizeHint().height());
+    EXPECT_GE(status->width(), status->sizeHint().width());
     EXPECT_EQ(w().panelText(1), QStringLiteral("Status"));
     // Every record command, print and review stay off for it.
     for (const char* item : {"mnuIns", "mnuAggio", "mnuCanc", "mnuStampa", "mnuRive", "mnuAva"})
         EXPECT_FALSE(w().menuEnabled(QString::fromLatin1(item))) << item;
     status->SSChiudi->click();
     EXPECT_EQ(run_->messages.texts(), QStringList({"Non ci sono ordini aperti"}));
+    status->SSApri->click();
+    testing_support::FormTestEnvironment::saveScreenshot(w(), "/tmp/mdi-status.png");
 
     trigger("mnuDip");
     w().sidePanel()->TProc(2)->click();

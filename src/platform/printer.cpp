@@ -330,17 +330,18 @@ bool SystemPrinter::printLine(const QString& text) {
         if (!startPage()) return false;
     }
     if (doc_->painter) {
-        if (doc_->fontName != fontName_ || doc_->fontSize != size) {
+        if (doc_->fontName != fontName_ || doc_->fontSize != size || doc_->font.bold() != bold_) {
             doc_->fontName = fontName_;
             doc_->fontSize = size;
             doc_->font = printFont(fontName_, size);
+            doc_->font.setBold(bold_);
             doc_->painter->setFont(doc_->font);
             doc_->ascent = QFontMetricsF(doc_->font, doc_->qprinter.get()).ascent();
         }
         const double toDevice = doc_->qprinter->resolution() / 72.0;
         doc_->painter->drawText(QPointF(0, doc_->top * toDevice + doc_->ascent), text);
     }
-    documents_.back().pages.back().lines.push_back({text, fontName_, size});
+    documents_.back().pages.back().lines.push_back({text, fontName_, size, bold_});
     doc_->top += height;
     doc_->pageHasLines = true;
     ++doc_->lines;
@@ -436,6 +437,7 @@ void SystemPrinter::useTestPrinters(const std::vector<TestPrinter>& printers, bo
     current_ = slots_.empty() ? -1 : 0;
     fontName_ = QStringLiteral("Courier New");
     fontSize_ = 10;
+    bold_ = false;
     documents_.clear();
     lastError_.clear();
 }
@@ -461,6 +463,7 @@ void SystemPrinter::useSystemPrinters() {
     if (current_ < 0) current_ = count() - 1;
     fontName_ = QStringLiteral("Courier New");
     fontSize_ = 10;
+    bold_ = false;
     lastError_.clear();
 }
 

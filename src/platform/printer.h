@@ -55,6 +55,7 @@ struct PrintedLine {
     QString text;
     QString font;
     double size = 0;
+    bool bold = false;
 };
 
 struct PrintedPage {
@@ -114,6 +115,10 @@ public:
     // False without a current printer, for an empty name or a size not above 0.
     bool setFontName(const QString& name);
     bool setFontSize(double points);
+    // Bold lines from the next one on, until switched off (the one style
+    // attribute the direct printouts switch).
+    void setBold(bool bold) { bold_ = bold; }
+    bool bold() const { return bold_; }
 
     // Paper code and orientation of the current printer; nullopt when they
     // cannot be read (no current printer).
@@ -187,6 +192,7 @@ private:
     int current_ = -1;
     QString fontName_;
     double fontSize_ = 10;
+    bool bold_ = false;
     int fitColumns_ = 0;
     int fitLines_ = 0;
     std::filesystem::path pdfFolder_;

@@ -26,36 +26,15 @@ const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 }  // namespace
 
 FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
-    auto* pagina = new QFrame(this);
-    pagina->setObjectName(QStringLiteral("Pagina0"));
-    pagina->setFrameShape(QFrame::StyledPanel);
-    Pagina.append(pagina);
-    Dipendenti = new framework::SceltaDipendenti(
-        {QStringLiteral("Label4"), QStringLiteral("SSCommand1"), QStringLiteral("Label1")}, pagina);
-    auto* label2 = new QLabel(QStringLiteral("Da data a data"), pagina);
-    label2->setObjectName(QStringLiteral("Label2"));
-    FDat1 = new QLineEdit(pagina);
-    FDat1->setObjectName(QStringLiteral("FDat1"));
-    FDat2 = new QLineEdit(pagina);
-    FDat2->setObjectName(QStringLiteral("FDat2"));
-    for (QLineEdit* b : {FDat1, FDat2}) {
-        b->setFixedWidth(framework::charWidth(b, 13));
-        framework::applyKeyFilter(b, framework::KeyFilter::Dates);
-    }
-    SSEsegui = framework::button(pagina, QStringLiteral("Esegui"), QStringLiteral("SSEsegui"));
-    SSAnnulla = framework::button(pagina, QStringLiteral("Annulla"), QStringLiteral("SSAnnulla"));
-    auto* g = new QGridLayout(pagina);
-    g->setContentsMargins(8, 8, 8, 8);
-    g->addWidget(Dipendenti, 0, 0, 1, 4);
-    g->addWidget(label2, 1, 0);
-    g->addWidget(FDat1, 1, 1);
-    g->addWidget(FDat2, 1, 2);
-    g->setColumnStretch(3, 1);
-    g->setRowStretch(2, 1);
-    g->addLayout(framework::buttonRow({SSEsegui, SSAnnulla}), 3, 0, 1, 4);
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(4, 4, 4, 4);
-    all->addWidget(pagina);
+    SSEsegui = framework::button(this, QStringLiteral("Esegui"), QStringLiteral("SSEsegui"));
+    SSAnnulla = framework::button(this, QStringLiteral("Annulla"), QStringLiteral("SSAnnulla"));
+    const framework::EmployeeDaysPage page = framework::employeeDaysPage(
+        this, {QStringLiteral("Label4"), QStringLiteral("SSCommand1"), QStringLiteral("Label1")},
+        SSEsegui, SSAnnulla);
+    Pagina.append(page.page);
+    Dipendenti = page.employees;
+    FDat1 = page.FDat1;
+    FDat2 = page.FDat2;
 
     // Locked at every opening: the panel covers the page.
     Frame1 = new PannelloPassword(this);

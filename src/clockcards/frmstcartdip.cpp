@@ -27,41 +27,18 @@ const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 }  // namespace
 
 FrmStCartDip::FrmStCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
-    auto* pagina = new QFrame(this);
-    pagina->setObjectName(QStringLiteral("Pagina0"));
-    pagina->setFrameShape(QFrame::StyledPanel);
-    Pagina.append(pagina);
-    Dipendenti = new framework::SceltaDipendenti(
-        {QStringLiteral("Label3"), QStringLiteral("SSCommand2"), QString()}, pagina);
-    auto* label2 = new QLabel(QStringLiteral("Da data a data"), pagina);
-    label2->setObjectName(QStringLiteral("Label2"));
-    FDat1 = new QLineEdit(pagina);
-    FDat1->setObjectName(QStringLiteral("FDat1"));
-    FDat2 = new QLineEdit(pagina);
-    FDat2->setObjectName(QStringLiteral("FDat2"));
-    for (QLineEdit* b : {FDat1, FDat2}) {
-        b->setFixedWidth(framework::charWidth(b, 13));
-        framework::applyKeyFilter(b, framework::KeyFilter::Dates);
-        checkOnLeave(b, BoxKind::Date);
-    }
+    SSConSel = framework::button(this, QStringLiteral("Esegui"), QStringLiteral("SSConSel"));
+    SSCommand1 = framework::button(this, QStringLiteral("Annulla"), QStringLiteral("SSCommand1"));
+    const framework::EmployeeDaysPage page = framework::employeeDaysPage(
+        this, {QStringLiteral("Label3"), QStringLiteral("SSCommand2"), QString()}, SSConSel,
+        SSCommand1);
+    Pagina.append(page.page);
+    Dipendenti = page.employees;
+    FDat1 = page.FDat1;
+    FDat2 = page.FDat2;
+    for (QLineEdit* b : {FDat1, FDat2}) checkOnLeave(b, BoxKind::Date);
     checkOnLeave(Dipendenti->FDip1, BoxKind::WholeNumber);
     checkOnLeave(Dipendenti->FDip2, BoxKind::WholeNumber);
-    SSConSel = framework::button(pagina, QStringLiteral("Esegui"), QStringLiteral("SSConSel"));
-    SSCommand1 = framework::button(pagina, QStringLiteral("Annulla"), QStringLiteral("SSCommand1"));
-
-    auto* g = new QGridLayout(pagina);
-    g->setContentsMargins(8, 8, 8, 8);
-    g->addWidget(Dipendenti, 0, 0, 1, 4);
-    g->addWidget(label2, 1, 0);
-    g->addWidget(FDat1, 1, 1);
-    g->addWidget(FDat2, 1, 2);
-    g->setColumnStretch(3, 1);
-    g->setRowStretch(2, 1);
-    auto* buttons = framework::buttonRow({SSConSel, SSCommand1});
-    g->addLayout(buttons, 3, 0, 1, 4);
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(4, 4, 4, 4);
-    all->addWidget(pagina);
     setFirstField(Dipendenti->FDipS);
 
     connect(SSConSel, &QPushButton::clicked, this, [this] { SSConSel_Click(); });

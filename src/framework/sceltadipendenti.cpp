@@ -1,14 +1,17 @@
 #include "framework/sceltadipendenti.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "data/regional.h"
 #include "framework/frmselez.h"
+#include "framework/keyfilters.h"
 #include "framework/layout.h"
 #include "framework/paths.h"
 
@@ -130,6 +133,36 @@ void SceltaDipendenti::pick() {
     if (!row) return;
     FDip1->setText(row->values.value(QStringLiteral("NumOrdine")).toString());
     FDip1->setFocus();
+}
+
+EmployeeDaysPage employeeDaysPage(QWidget* form, const SceltaDipendenti::Names& names,
+                                  QPushButton* run, QPushButton* cancel) {
+    EmployeeDaysPage p;
+    p.page = new QFrame(form);
+    p.page->setObjectName(QStringLiteral("Pagina0"));
+    p.page->setFrameShape(QFrame::StyledPanel);
+    p.employees = new SceltaDipendenti(names, p.page);
+    auto* label2 = new QLabel(QStringLiteral("Da data a data"), p.page);
+    label2->setObjectName(QStringLiteral("Label2"));
+    p.FDat1 = entryBox(p.page, QStringLiteral("FDat1"), 0, 13);
+    p.FDat2 = entryBox(p.page, QStringLiteral("FDat2"), 0, 13);
+    for (QLineEdit* b : {p.FDat1, p.FDat2}) applyKeyFilter(b, KeyFilter::Dates);
+    auto* g = new QGridLayout(p.page);
+    g->setContentsMargins(8, 8, 8, 8);
+    g->addWidget(p.employees, 0, 0, 1, 4);
+    g->addWidget(label2, 1, 0);
+    g->addWidget(p.FDat1, 1, 1);
+    g->addWidget(p.FDat2, 1, 2);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(2, 1);
+    g->addLayout(buttonRow({run, cancel}), 3, 0, 1, 4);
+    // The buttons come last in the focus order, after the boxes.
+    QWidget::setTabOrder(p.FDat2, run);
+    QWidget::setTabOrder(run, cancel);
+    auto* all = new QVBoxLayout(form);
+    all->setContentsMargins(4, 4, 4, 4);
+    all->addWidget(p.page);
+    return p;
 }
 
 }  // namespace framework

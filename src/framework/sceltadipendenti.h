@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -72,5 +73,18 @@ public:
     QPushButton* picker = nullptr;
     QLineEdit* FDip2 = nullptr;
 };
+
+// The page of the windows that work on employees and a range of days: the
+// frame Pagina0 holding the employee block, "Da data a data" with FDat1 and
+// FDat2 (dates only), and the window's two buttons along the bottom; the
+// page fills the form.
+struct EmployeeDaysPage {
+    QFrame* page = nullptr;
+    SceltaDipendenti* employees = nullptr;
+    QLineEdit* FDat1 = nullptr;
+    QLineEdit* FDat2 = nullptr;
+};
+EmployeeDaysPage employeeDaysPage(QWidget* form, const SceltaDipendenti::Names& names,
+                                  QPushButton* run, QPushButton* cancel);
 
 }  // namespace framework

@@ -9,6 +9,10 @@
 #include "common/forms/formtestenvironment.h"
 #include "common/temparea.h"
 #include "data/database.h"
+#include "framework/catalogue.h"
+#include "framework/corvanem.h"
+#include "framework/formregistry.h"
+#include "hourcards/forms.h"
 #include "platform/printer.h"
 
 using hourcards::FrmStCartOreD;
@@ -118,4 +122,47 @@ TEST_F(FrmStCartOreDTest, PrintsOneCardPerEmployeeAndGoesBackToAnEmptyRange) {
     f->SSEsegui_Click();
     EXPECT_EQ(env.messages.texts(), QStringList{"Non ci sono dati da stampare"});
     EXPECT_EQ(docs.size(), 2u);
+}
+
+TEST_F(FrmStCartOreDTest, BothHourCardWindowsAreReachableFromTheirMenus) {
+    framework::FormRegistry registry;
+    hourcards::registerForms(registry);
+    const struct {
+        const char *menu, *form, *caption, *procedure;
+    } windows[] = {
+        {"mnuViscd", "frmviscartored", "Visualizzazione cartellino ore dipendenti",
+         "Vis. ore dipendenti"},
+        {"mnuStacd", "frmstcartored", "Stampa cartellino ore dipendenti", "Stampa ore dipendenti"},
+    };
+    for (const auto& w : windows) {
+        EXPECT_TRUE(registry.hasForm(QString::fromLatin1(w.form))) << w.form;
+        const framework::Procedure* entry =
+            framework::procedureForMenu(QString::fromLatin1(w.menu));
+        ASSERT_NE(entry, nullptr) << w.menu;
+        EXPECT_EQ(entry->form, w.form);
+        EXPECT_EQ(entry->caption, w.caption);
+        EXPECT_EQ(entry->procedure, w.procedure);
+        EXPECT_TRUE(entry->nocnt);
+    }
+    auto f = env.open<FrmStCartOreD>();
+    EXPECT_EQ(framework::corvaneM().ProcCorrente, "Stampa ore dipendenti");
+    EXPECT_EQ(f->windowTitle(), "Stampa cartellino ore dipendenti");
+    EXPECT_FALSE(env.surface.menuEnabled("mnuIns"));
+    EXPECT_FALSE(env.surface.menuEnabled("mnuStampa"));
+    EXPECT_EQ(f->FileDitta, env.area.company() / "Ditta.dat");
+}
+
+TEST_F(FrmStCartOreDTest, APrinterFailureAbandonsTheCardsAndReportsNoSuccess) {
+    platform::TestPrinter failing{QStringLiteral("Rotta")};
+    failing.failAtLine = 5;
+    platform::TestPrinters broken({failing}, false);
+    auto f = env.open<FrmStCartOreD>();
+    fill(*f, false, "", "", "01/03/2024", "02/03/2024");
+    f->SSEsegui_Click();
+    EXPECT_FALSE(env.messages.texts().contains("Stampa inviata correttamente"));
+    EXPECT_FALSE(env.messages.empty());
+    const auto& docs = platform::printer().documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(docs[0].aborted);
+    EXPECT_FALSE(docs[0].ended);
 }

@@ -64,6 +64,8 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : RegisterWindow(FormName, true, par
     column->addWidget(CancV);
     column->addWidget(GesTas);
     column->addWidget(GesRiga);
+    // With no list shown the bar stays at the top.
+    column->addStretch(0);
 
     // Data1(0) on Movimenti (the edit frame's boxes), Data2 on MovimentiA (the grid).
     auto* data1 = addDataControl(QStringLiteral("Data1"), framework::inCompany(CompanyDb),

@@ -71,6 +71,8 @@ FrmOreLav::FrmOreLav(QWidget* parent) : RegisterWindow(FormName, false, parent) 
     column->addWidget(CancV);
     column->addWidget(GesTas);
     column->addWidget(GesRiga);
+    // With no list shown the bar stays at the top.
+    column->addStretch(0);
 
     // Data1(0) on OreLavoro (the edit frame's boxes), Data4 on OreLavoroA (the list).
     auto* data1 =

@@ -1,6 +1,6 @@
 // The main window opens the calculation window of this build from its menu
 // item and its side-panel button: once, and to the front on the next choice.
-// The order-status window likewise.
+// The order-status window and the registers of hours and orders likewise.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,12 @@
 
 #include "calculation/frmelabore.h"
 #include "common/forms/formtestenvironment.h"
+#include "data/database.h"
 #include "framework/corvanem.h"
 #include "framework/formregistry.h"
 #include "orderstatus/frmstatus.h"
+#include "recording/frmordini.h"
+#include "recording/frmorelav.h"
 #include "shell/builtforms.h"
 #include "shell/corvane.h"
 #include "shell/sidepanel.h"
@@ -50,9 +53,9 @@ protected:
         ASSERT_TRUE(run_->start(startup_));
     }
     // A company chosen, with its database.
-    void chooseCompany() {
+    std::filesystem::path chooseCompany() {
         framework::corvaneM().DirDitta = area_.company();
-        area_.makeDatabase(QStringLiteral("DorviLavoro"), area_.company());
+        return area_.makeDatabase(QStringLiteral("DorviLavoro"), area_.company());
     }
     void TearDown() override { run_.reset(); }
 
@@ -184,6 +187,43 @@ TEST_F(CalcoloMenu, StatusMenuAndSecondButtonOpenTheOrderStatusWindow) {
     QApplication::processEvents();
     EXPECT_EQ(active(), status);
     EXPECT_EQ(w().mdiArea()->subWindowList().size(), 2);
+}
+
+TEST_F(CalcoloMenu, RegistersOpenFromTheirMenuItemsAndButtons) {
+    data::Database(chooseCompany())
+        .exec(QStringLiteral("INSERT INTO Ordini (Anno, Numero, Progressivo, Descrizione) "
+                             "VALUES (24, 5, 0, 'Telai')"));
+    trigger("mnuOrelav");
+    auto* hours = qobject_cast<recording::FrmOreLav*>(active());
+    ASSERT_NE(hours, nullptr);
+    EXPECT_EQ(hours->subWindow()->windowTitle(), QStringLiteral("Gestione ore lavorate"));
+    EXPECT_EQ(w().panelText(1), QStringLiteral("Ore lavorate"));
+    // Nothing listed yet: no insert; the fast deletion on personal key 1.
+    EXPECT_FALSE(w().menuEnabled(QStringLiteral("mnuIns")));
+    EXPECT_TRUE(w().menuEnabled(QStringLiteral("mnuTasto1")));
+    EXPECT_TRUE(w().keyVisible(2, 1));
+
+    w().sidePanel()->TProc(9)->click();
+    QApplication::processEvents();
+    auto* orders = qobject_cast<recording::FrmOrdini*>(active());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->subWindow()->windowTitle(), QStringLiteral("Ordini"));
+    EXPECT_EQ(orders->FNum->text(), QStringLiteral("5"));
+    for (const char* item : {"mnuStampa", "mnuRice", "mnuRive", "mnuAva"})
+        EXPECT_TRUE(w().menuEnabled(QString::fromLatin1(item))) << item;
+    for (const char* item : {"mnuIns", "mnuAggio", "mnuCanc", "mnuTasto1"})
+        EXPECT_FALSE(w().menuEnabled(QString::fromLatin1(item))) << item;
+    if (const char* shot = std::getenv("DORVI_SCREENSHOTS"))
+        w().grab().save(
+            QString::fromStdString((std::filesystem::path(shot) / "registers-main.png").string()));
+
+    trigger("mnuOrdinit");
+    EXPECT_EQ(active(), orders);
+    w().sidePanel()->TProc(5)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(active(), hours);
+    EXPECT_EQ(w().mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(run_->messages.empty()) << run_->messages.texts().join('|').toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "framework/commands.h"
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
+#include "framework/frmselez.h"
 #include "framework/password.h"
 #include "platform/dialogrunner.h"
 #include "registerwindowfixture.h"
@@ -235,4 +236,43 @@ TEST_F(FrmOreLavTest, LeavingTheWindowDropsTheNewRow) {
     if (const char* shot = std::getenv("DORVI_SCREENSHOTS"))
         testing_support::FormTestEnvironment::saveScreenshot(
             *form, std::filesystem::path(shot) / "frmorelav.png");
+}
+
+// The two employee lookups by surname: the bar's withdraws the list first,
+// the edit frame's fills the row's employee; an apostrophe is refused.
+TEST_F(FrmOreLavTest, EmployeeLookupsBySurname) {
+    auto form = env.open<FrmOreLav>();
+    select(*form, "12", "", "");
+    ASSERT_TRUE(form->DBMov->isVisible());
+    form->FSRag->setText(QStringLiteral("Bia"));
+    {
+        platform::DialogScript script([](QDialog& dialog) {
+            auto& d = dynamic_cast<framework::FrmSelez&>(dialog);
+            EXPECT_EQ(d.model()->rowCount(), 1);
+            d.Griglia->setCurrentIndex(d.model()->index(0, 0));
+            d.BConferma->click();
+            return 0;
+        });
+        form->SSCommand2->click();
+        EXPECT_EQ(script.count(), 1);
+    }
+    EXPECT_FALSE(form->DBMov->isVisible());
+    EXPECT_EQ(form->FSCod->text(), QStringLiteral("13"));
+    EXPECT_EQ(form->FSRag->text(), QStringLiteral("Bianchi"));
+
+    form->SSConSel->click();
+    framework::insertCommand();
+    form->FRag->setText(QStringLiteral("D'A"));
+    form->SSCommand1->click();
+    EXPECT_EQ(env.messages.texts(), QStringList{"Carattere ' non ammesso nella ricerca"});
+    form->FRag->setText(QStringLiteral("ross"));
+    platform::DialogScript script([](QDialog& dialog) {
+        auto& d = dynamic_cast<framework::FrmSelez&>(dialog);
+        d.Griglia->setCurrentIndex(d.model()->index(0, 0));
+        d.BConferma->click();
+        return 0;
+    });
+    form->SSCommand1->click();
+    EXPECT_EQ(form->FCod->text(), QStringLiteral("12"));
+    EXPECT_EQ(form->FRag->text(), QStringLiteral("Rossi"));
 }

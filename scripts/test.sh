@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# The tests are turned on whatever an earlier command chose for build/.
+# The tests and benchmarks are turned on whatever an earlier command chose for
+# build/; the benchmarks are built (so they keep compiling), not run.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVI_BUILD_TESTS=ON \
-      -DDORVI_BUILD_BENCH=OFF >/dev/null
+      -DDORVI_BUILD_BENCH=ON >/dev/null
 cmake --build build --parallel "$(nproc)"
 cd build
 # No test found is a failure, never a pass.

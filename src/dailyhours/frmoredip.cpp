@@ -62,11 +62,7 @@ void warn(const QString& title, const QString& text) {
 }
 
 QLineEdit* box(QWidget* parent, const QString& name, int maxLength, int chars) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    if (maxLength > 0) b->setMaxLength(maxLength);
-    b->setFixedWidth(framework::charWidth(b, chars));
-    return b;
+    return framework::entryBox(parent, name, maxLength, chars);
 }
 
 QFrame* frame(QWidget* parent, const QString& name) {

@@ -67,9 +67,12 @@ bool isBlankMasked(const QLineEdit* edit) {
     return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// The number of digits of a box's display format; 0 when it has none.
+const char* const DisplayDigits = "displayDigits";
+
 void install() {
     data::installFieldAdapter(std::make_shared<Adapter<QLineEdit>>(
-        [](QLineEdit* e, const QVariant&, const QString& text) { e->setText(text); },
+        [](QLineEdit* e, const QVariant&, const QString& text) { e->setText(shownText(e, text)); },
         [](const QLineEdit* e) -> std::optional<QVariant> {
             if (e->text().isEmpty() || isBlankMasked(e)) return QVariant();
             return QVariant(e->text());
@@ -139,6 +142,26 @@ void install() {
 void installFieldWidgets() {
     static std::once_flag once;
     std::call_once(once, install);
+}
+
+QString zeroPadded(const QString& text, int digits) {
+    if (text.isEmpty() || text.size() >= digits) return text;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return text;
+    return QString(digits - text.size(), QLatin1Char('0')) + text;
+}
+
+QString shownText(const QLineEdit* box, const QString& text) {
+    const int digits = box->property(DisplayDigits).toInt();
+    return digits > 0 ? zeroPadded(text, digits) : text;
+}
+
+void setDisplayFormat(QLineEdit* box, const QString& zeros) {
+    box->setProperty(DisplayDigits, int(zeros.size()));
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        const QString shown = shownText(box, box->text());
+        if (shown != box->text()) box->setText(shown);
+    });
 }
 
 }  // namespace framework

@@ -21,6 +21,7 @@
 #include "data/regional.h"
 #include "data/wholenumber.h"
 #include "framework/corvanem.h"
+#include "framework/fieldwidgets.h"
 #include "framework/keyfilters.h"
 #include "framework/layout.h"
 #include "framework/printsetup.h"
@@ -208,6 +209,9 @@ void FrmStatus::buildDialog() {
     FProg = box(Conferma, QStringLiteral("FProg"), 3, 5);
     FNOrd = box(Conferma, QStringLiteral("FNOrd"), 5, 7);
     FNProg = box(Conferma, QStringLiteral("FNProg"), 3, 5);
+    framework::setDisplayFormat(FAnno, QStringLiteral("00"));
+    for (QLineEdit* number : {FCod, FNOrd})
+        framework::setDisplayFormat(number, QStringLiteral("00000"));
     FDat = box(Conferma, QStringLiteral("FDat"), 10, 13);
     FRep = box(Conferma, QStringLiteral("FRep"), 3, 5);
     FDes = box(Conferma, QStringLiteral("FDes"), 40, 30);

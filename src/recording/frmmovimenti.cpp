@@ -16,6 +16,7 @@
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
+#include "framework/fieldwidgets.h"
 #include "framework/frmselez.h"
 #include "framework/gridmodel.h"
 #include "framework/keyfilters.h"
@@ -256,6 +257,7 @@ void FrmMovimenti::buildFastDeletion() {
     FDda1 = entryBox(CancV, "FDda1", 10);
     FDda2 = entryBox(CancV, "FDda2", 10);
     FDanno = entryBox(CancV, "FDanno", 2);
+    framework::setDisplayFormat(FDanno, QStringLiteral("00"));
     FDOrd = entryBox(CancV, "FDOrd", 5);
     FDPro = entryBox(CancV, "FDPro", 1);
     SSCommand7 = framework::button(CancV, QStringLiteral("Conferma"), QStringLiteral("SSCommand7"));

@@ -12,6 +12,7 @@
 #include "data/datacontrol.h"
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
+#include "framework/fieldwidgets.h"
 #include "framework/gridmodel.h"
 #include "framework/keyfilters.h"
 #include "framework/layout.h"
@@ -112,6 +113,8 @@ FrmOrdini::FrmOrdini(QWidget* parent) : ArchiveForm(FormName, parent) {
     FAnno = keyBox(this, QStringLiteral("FAnno"), 2);
     FNum = keyBox(this, QStringLiteral("FNum"), 5);
     MaskEdBox1 = keyBox(this, QStringLiteral("MaskEdBox1"), 1);
+    framework::setDisplayFormat(FAnno, QStringLiteral("00"));
+    framework::setDisplayFormat(FNum, QStringLiteral("00000"));
     auto* strip = new QHBoxLayout;
     strip->addWidget(new QLabel(QStringLiteral("Anno Numero Progr"), this));
     strip->addWidget(FAnno);
@@ -190,7 +193,8 @@ void FrmOrdini::Controlli() {
     box.adding = rs && rs->editMode() == data::EditMode::AddPending;
     box.number = FNum->text();
     box.changed = data1->dataChanged(FNum);
-    if (rs && rs->hasCurrent()) box.stored = rs->field(Numero).toString();
+    if (rs && rs->hasCurrent())
+        box.stored = framework::shownText(FNum, rs->field(Numero).toString());
     const RowCheck check = checkOrderNumber(box);
     if (FNum->text() != box.number) {
         FNum->setText(box.number);

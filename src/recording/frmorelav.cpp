@@ -16,6 +16,7 @@
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
+#include "framework/fieldwidgets.h"
 #include "framework/gridmodel.h"
 #include "framework/keyfilters.h"
 #include "framework/layout.h"
@@ -119,6 +120,8 @@ void FrmOreLav::buildBar(QWidget* parent) {
     FSAnno = entryBox(parent, QStringLiteral("FSAnno"), 2);
     FSOrd = entryBox(parent, QStringLiteral("FSOrd"), 5);
     FSProg = entryBox(parent, QStringLiteral("FSProg"), 1);
+    framework::setDisplayFormat(FSAnno, QStringLiteral("00"));
+    framework::setDisplayFormat(FSOrd, QStringLiteral("00000"));
     FSAnn = entryBox(parent, QStringLiteral("FSAnn"), 4);
     FSMes = entryBox(parent, QStringLiteral("FSMes"), 2);
     SSConSel = framework::button(parent, QStringLiteral("OK"), QStringLiteral("SSConSel"));
@@ -219,6 +222,7 @@ void FrmOreLav::buildFastDeletion(QWidget* parent) {
     FAnno1 = entryBox(CancV, QStringLiteral("FAnno1"), 2);
     FOrd1 = entryBox(CancV, QStringLiteral("FOrd1"), 5);
     FProg1 = entryBox(CancV, QStringLiteral("FProg1"), 1);
+    framework::setDisplayFormat(FAnno1, QStringLiteral("00"));
     FDda1 = entryBox(CancV, QStringLiteral("FDda1"), 64, 10);
     FDda2 = entryBox(CancV, QStringLiteral("FDda2"), 64, 10);
     SSCommand7 = framework::button(CancV, QStringLiteral("Conferma"), QStringLiteral("SSCommand7"));

@@ -58,7 +58,7 @@ protected:
 TEST_F(FrmAzzDatipTest, LockedAtEveryOpening) {
     auto wrong = env.open<FrmAzzDatip>();
     EXPECT_TRUE(wrong->Frame1->isVisibleTo(wrong.get()));
-    env.saveScreenshot(*wrong, "/tmp/frmazzdatip_locked.png");
+    env.saveScreenshot(*wrong, "frmazzdatip_locked.png");
     wrong->Frame1->Passwd->setText(QStringLiteral("SEGRETA"));
     wrong->Frame1->SSCommand2->click();
     EXPECT_TRUE(wrong->isUnloaded());
@@ -72,7 +72,7 @@ TEST_F(FrmAzzDatipTest, LockedAtEveryOpening) {
 
 TEST_F(FrmAzzDatipTest, ChecksOfEseguiInTheirOrder) {
     auto form = openUnlocked();
-    env.saveScreenshot(*form, "/tmp/frmazzdatip.png");
+    env.saveScreenshot(*form, "frmazzdatip.png");
     struct Case {
         bool single;
         const char *first, *last, *from, *to, *message;

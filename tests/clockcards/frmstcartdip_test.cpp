@@ -71,7 +71,7 @@ TEST_F(FrmStCartDipTest, OneCardPerEmployeeAfterOneSetUp) {
     EXPECT_EQ(block->FDip1->text(), "0");
     EXPECT_EQ(block->FDip2->text(), "99999");
     EXPECT_EQ(form->FDat1->text(), "01/3/2024");
-    env.saveScreenshot(*form, "/tmp/frmstcartdip.png");
+    env.saveScreenshot(*form, "frmstcartdip.png");
 
     form->FDat2->clear();
     platform::TestPrinters printers({{"Laser"}}, false);

@@ -73,7 +73,7 @@ TEST_F(FrmVisCartDipTest, BuildsTheCardOfTheProcessingMonthAndPrintsIt) {
     EXPECT_EQ(form->FGio->text(), "1");
     EXPECT_EQ(form->FTore->text(), "4,41");
     EXPECT_TRUE(env.surface.menuEnabled("mnuStampa"));
-    env.saveScreenshot(*form, "/tmp/frmviscartdip.png");
+    env.saveScreenshot(*form, "frmviscartdip.png");
 
     platform::TestPrinters printers({{"Laser"}}, false);
     platform::DialogScript script([](QDialog& d) {

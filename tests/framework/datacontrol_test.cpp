@@ -280,3 +280,38 @@ TEST_F(DataControlTest, BadRecordSourceOrFileIsADbErrorAndTheControlStaysSafe) {
     dc.refresh();
     EXPECT_EQ(cognome.text(), "Bianchi");
 }
+
+namespace {
+
+TEST(DisplayFormat, WholeNumbersShowWithTheFormatsDigits) {
+    const struct {
+        const char* text;
+        int digits;
+        const char* shown;
+    } cases[] = {
+        {"12", 5, "00012"}, {"0", 2, "00"},  {"123456", 5, "123456"}, {"", 5, ""},
+        {"-3", 2, "-3"},    {"1a", 5, "1a"}, {" 7", 2, " 7"},         {"24", 2, "24"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(framework::zeroPadded(c.text, c.digits), c.shown) << c.text;
+}
+
+// A bound box shows the stored number padded, gives back the number, and pads
+// what the user typed when the focus leaves it.
+TEST_F(DataControlTest, ABoxWithADisplayFormatShowsThePaddedNumberAndStoresTheNumber) {
+    QLineEdit reparto2;
+    framework::setDisplayFormat(&reparto2, QStringLiteral("00000"));
+    dc.bind(&reparto2, "Reparto");
+    dc.refresh();
+    EXPECT_EQ(reparto2.text(), "00001");
+    EXPECT_FALSE(dc.dataChanged(&reparto2));
+    reparto2.setText("42");
+    emit reparto2.editingFinished();
+    EXPECT_EQ(reparto2.text(), "00042");
+    dc.updateRecord();
+    EXPECT_EQ(check.scalar("SELECT Reparto FROM Persone WHERE Num = 1").toInt(), 42);
+    EXPECT_EQ(check.scalar("SELECT typeof(Reparto) FROM Persone WHERE Num = 1").toString(),
+              "integer");
+}
+
+}  // namespace

@@ -90,7 +90,7 @@ TEST_F(FrmVisCartOrdTest, ListsTheOrderAndMovesALineBehindThePassword) {
     EXPECT_EQ(form->FGio->text(), "2");
     EXPECT_EQ(form->FTore->text(), "12,00");
     EXPECT_TRUE(env.surface.menuEnabled("mnuStampa"));
-    env.saveScreenshot(*form, "/tmp/frmviscartord.png");
+    env.saveScreenshot(*form, "frmviscartord.png");
 
     // The print: one printed row per pair, by day and employee.
     cardtest::installReport(env.area, "Situazione ordine.rpt");
@@ -122,7 +122,7 @@ TEST_F(FrmVisCartOrdTest, ListsTheOrderAndMovesALineBehindThePassword) {
         platform::DialogScript wrong([&](QDialog& d) {
             auto& move = dynamic_cast<calculation::SpostaOrd&>(d);
             lockedAtOpen = move.Frame1->isVisibleTo(&move) && !move.Esegui->isEnabled();
-            testing_support::FormTestEnvironment::saveScreenshot(move, "/tmp/spostaord.png");
+            testing_support::FormTestEnvironment::saveScreenshot(move, "spostaord.png");
             move.Frame1->Passwd->setText(QStringLiteral("Segreta"));
             move.Frame1->SSCommand2->click();
             EXPECT_EQ(move.result(), QDialog::Rejected);
@@ -141,7 +141,7 @@ TEST_F(FrmVisCartOrdTest, ListsTheOrderAndMovesALineBehindThePassword) {
             move.Frame1->Passwd->setText(QStringLiteral("segreta"));
             move.Frame1->SSCommand2->click();
             EXPECT_TRUE(move.Esegui->isEnabled());
-            testing_support::FormTestEnvironment::saveScreenshot(move, "/tmp/spostaord_open.png");
+            testing_support::FormTestEnvironment::saveScreenshot(move, "spostaord_open.png");
             EXPECT_EQ(move.Text2->text(), "24");
             EXPECT_EQ(move.Text3->text(), "0");
             move.Text1->setText(QStringLiteral("500"));

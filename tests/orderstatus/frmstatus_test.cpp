@@ -103,7 +103,7 @@ TEST_F(FrmStatusTest, OpensWithTheDefaultDepartmentAndNoList) {
     form->Rivedi();  // before any button: nothing
     EXPECT_FALSE(form->DBGrid->isVisible());
     EXPECT_TRUE(env.messages.empty());
-    env.saveScreenshot(*form, "/tmp/frmstatus-load.png");
+    env.saveScreenshot(*form, "frmstatus-load.png");
 }
 
 TEST_F(FrmStatusTest, ListsByModeAndDepartment) {
@@ -152,7 +152,7 @@ TEST_F(FrmStatusTest, ListsByModeAndDepartment) {
     form->FReparto->clear();
     form->SSChiudi->click();
     EXPECT_EQ(form->listRowCount(), 5);
-    env.saveScreenshot(*form, "/tmp/frmstatus-list.png");
+    env.saveScreenshot(*form, "frmstatus-list.png");
 }
 
 TEST_F(FrmStatusTest, OpeningChecksEveryBoxThenWritesAndOffersTheNextOrder) {
@@ -168,7 +168,7 @@ TEST_F(FrmStatusTest, OpeningChecksEveryBoxThenWritesAndOffersTheNextOrder) {
     EXPECT_EQ(form->FRep->text(), "MO");
     EXPECT_FALSE(form->FNOrd->isVisible());
     EXPECT_TRUE(form->FDat->isVisible());
-    env.saveScreenshot(*form, "/tmp/frmstatus-apertura.png");
+    env.saveScreenshot(*form, "frmstatus-apertura.png");
 
     struct Step {
         const char* number;
@@ -306,7 +306,7 @@ TEST_F(FrmStatusTest, TransferAsksBeforeJoiningAnExistingOrder) {
     EXPECT_TRUE(form->FNProg->isVisible());
     EXPECT_FALSE(form->FDat->isVisible());
     EXPECT_TRUE(form->FNOrd->text().isEmpty());
-    env.saveScreenshot(*form, "/tmp/frmstatus-trasferimento.png");
+    env.saveScreenshot(*form, "frmstatus-trasferimento.png");
 
     form->SSCommand2->click();
     EXPECT_EQ(env.messages.texts(), QStringList({"Inserire nuovo numero ordine"}));
@@ -364,7 +364,7 @@ TEST_F(FrmStatusTest, ClosingRunningWorkRecomputesTheDay) {
     EXPECT_FALSE(form->Conferma->isVisible());
     EXPECT_EQ(form->DipRiga, "3");
     EXPECT_EQ(form->DataRiga, QDate(2024, 3, 12));
-    env.saveScreenshot(*form, "/tmp/frmstatus-frame1.png");
+    env.saveScreenshot(*form, "frmstatus-frame1.png");
 
     form->Text1->setText("25");
     form->Text2->setText("0");
@@ -436,7 +436,7 @@ TEST_F(FrmStatusTest, HoursEntryRowsAndTheirConfirmation) {
     EXPECT_EQ(env.messages.last().icon, platform::Icon::None);
     EXPECT_EQ(env.messages.last().title, "");
     EXPECT_EQ(form->TotOre->text(), "08,98");
-    env.saveScreenshot(*form, "/tmp/frmstatus-frame2.png");
+    env.saveScreenshot(*form, "frmstatus-frame2.png");
 
     env.messages.clear();
     form->Command2->click();

@@ -64,7 +64,7 @@ TEST_F(FrmOrdiniTest, BrowseGuardSortSearchAndPrint) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ordini"));
     EXPECT_EQ(framework::corvaneM().SqlBase, QStringLiteral("Select * from Ordini"));
     EXPECT_EQ(current(*form), QStringLiteral("1/0"));
-    EXPECT_EQ(form->FNum->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->FNum->text(), QStringLiteral("00001"));
     EXPECT_EQ(form->FDes->text(), QStringLiteral("PROVA uno"));
     EXPECT_FALSE(env.surface.menuEnabled(QStringLiteral("mnuIns")));
     EXPECT_TRUE(env.surface.menuEnabled(QStringLiteral("mnuStampa")));
@@ -74,7 +74,7 @@ TEST_F(FrmOrdiniTest, BrowseGuardSortSearchAndPrint) {
     framework::RecordAvanti();
     EXPECT_EQ(env.messages.texts(), QStringList{"Non e' possibile variare il numero"});
     EXPECT_EQ(env.messages.last().title, QStringLiteral("Ordini"));
-    EXPECT_EQ(form->FNum->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->FNum->text(), QStringLiteral("00001"));
     EXPECT_EQ(current(*form), QStringLiteral("1/0"));
     // The description corrected is written when the register moves.
     form->FDes->setText(QStringLiteral("Corretto"));
@@ -92,7 +92,7 @@ TEST_F(FrmOrdiniTest, BrowseGuardSortSearchAndPrint) {
     EXPECT_EQ(env.messages.texts(), QStringList{"Numero non valido"});
     EXPECT_EQ(current(*form), QStringLiteral("2/0"));
     framework::cancelCommand();
-    EXPECT_EQ(form->FNum->text(), QStringLiteral("123"));
+    EXPECT_EQ(form->FNum->text(), QStringLiteral("00123"));
 
     // A header click sorts by the column; the base query stays.
     form->sortByColumn(2);
@@ -153,7 +153,7 @@ TEST_F(FrmOrdiniTest, BrowseGuardSortSearchAndPrint) {
     // A double click goes back to the record of that row.
     form->gridViewRow(2);
     EXPECT_FALSE(form->Griglia->isVisible());
-    EXPECT_EQ(form->FNum->text(), QStringLiteral("7"));
+    EXPECT_EQ(form->FNum->text(), QStringLiteral("00007"));
     if (const char* shot = std::getenv("DORVI_SCREENSHOTS"))
         testing_support::FormTestEnvironment::saveScreenshot(
             *form, std::filesystem::path(shot) / "frmordini.png");

@@ -180,7 +180,7 @@ TEST_F(CalcoloMenu, StatusMenuAndSecondButtonOpenTheOrderStatusWindow) {
     status->SSChiudi->click();
     EXPECT_EQ(run_->messages.texts(), QStringList({"Non ci sono ordini aperti"}));
     status->SSApri->click();
-    testing_support::FormTestEnvironment::saveScreenshot(w(), "/tmp/mdi-status.png");
+    testing_support::FormTestEnvironment::saveScreenshot(w(), "mdi-status.png");
 
     trigger("mnuDip");
     w().sidePanel()->TProc(2)->click();
@@ -208,7 +208,7 @@ TEST_F(CalcoloMenu, RegistersOpenFromTheirMenuItemsAndButtons) {
     auto* orders = qobject_cast<recording::FrmOrdini*>(active());
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->subWindow()->windowTitle(), QStringLiteral("Ordini"));
-    EXPECT_EQ(orders->FNum->text(), QStringLiteral("5"));
+    EXPECT_EQ(orders->FNum->text(), QStringLiteral("00005"));
     for (const char* item : {"mnuStampa", "mnuRice", "mnuRive", "mnuAva"})
         EXPECT_TRUE(w().menuEnabled(QString::fromLatin1(item))) << item;
     for (const char* item : {"mnuIns", "mnuAggio", "mnuCanc", "mnuTasto1"})

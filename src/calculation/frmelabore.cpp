@@ -95,9 +95,9 @@ QSize FrmElabore::sizeHint() const {
 void FrmElabore::afterLoad() {
     const auto& m = framework::corvaneM();
     const QDate elab = m.DataElab.isValid() ? m.DataElab : QDate::currentDate();
-    const MonthPeriod periodo = PeriodoMese(elab);
-    FDat1->setText(periodo.first);
-    FDat2->setText(periodo.last);
+    const MonthPeriod period = PeriodoMese(elab);
+    FDat1->setText(period.first);
+    FDat2->setText(period.last);
 }
 
 void FrmElabore::SSCommand14_Click() {

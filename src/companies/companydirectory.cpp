@@ -117,15 +117,15 @@ CreationResult createCompanyDirectory(const QString& directory, const QString& n
     } catch (const data::DbError& e) {
         return fail(e.description());
     }
-    const fs::path ditta = dittaFile(dir);
-    made.push_back(ditta);
-    switch (writeDitta(ditta, newCompanyFields(name))) {
+    const fs::path companyData = dittaFile(dir);
+    made.push_back(companyData);
+    switch (writeDitta(companyData, newCompanyFields(name))) {
         case DittaWrite::Written:
             break;
         case DittaWrite::HoldsQuote:
             return fail(QStringLiteral("Carattere \" non ammesso: %1").arg(name));
         case DittaWrite::Failed:
-            return fail(QStringLiteral("Impossibile scrivere %1").arg(qpath(ditta)));
+            return fail(QStringLiteral("Impossibile scrivere %1").arg(qpath(companyData)));
     }
     return {};
 }

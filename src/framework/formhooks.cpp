@@ -87,14 +87,14 @@ int stateCode(const QString& field) {
 }
 
 // Fail closed: a settings database that cannot be read denies.
-bool denied(const QString& procedura, const QString& utente) {
+bool denied(const QString& procedure, const QString& user) {
     try {
         data::Database db(settingsDatabase());
         data::Statement st =
             db.prepare(QStringLiteral("SELECT 1 FROM Accessi WHERE Procedura = ? AND Nome = ? "
                                       "LIMIT 1"),
                        false);
-        st.bind(1, procedura).bind(2, utente);
+        st.bind(1, procedure).bind(2, user);
         return st.step();
     } catch (const data::DbError& e) {
         qWarning() << "access check not possible, procedure denied:" << e.description();
@@ -102,13 +102,13 @@ bool denied(const QString& procedura, const QString& utente) {
     }
 }
 
-QString defaultLayout(const QString& procedura) {
+QString defaultLayout(const QString& procedure) {
     try {
         data::Database db(settingsDatabase());
         data::Statement st = db.prepare(
             QStringLiteral("SELECT Nome FROM Stampe WHERE Procedura = ? ORDER BY rowid LIMIT 1"),
             false);
-        st.bind(1, procedura);
+        st.bind(1, procedure);
         if (st.step() && !st.isNull(0)) return st.columnText(0);
     } catch (const data::DbError& e) {
         qWarning() << "no default print layout:" << e.description();
@@ -168,12 +168,12 @@ int gridColumns(const QTableView* grid) {
 
 }  // namespace
 
-fs::path settingsFile(const QString& procedura) {
-    return settingsFolder() / (procedura + QStringLiteral(".set")).toStdString();
+fs::path settingsFile(const QString& procedure) {
+    return settingsFolder() / (procedure + QStringLiteral(".set")).toStdString();
 }
 
-fs::path gridFile(const QString& procedura) {
-    return settingsFolder() / (procedura + QStringLiteral("G.set")).toStdString();
+fs::path gridFile(const QString& procedure) {
+    return settingsFolder() / (procedure + QStringLiteral("G.set")).toStdString();
 }
 
 QString currentPrinterName() {

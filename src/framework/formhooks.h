@@ -61,8 +61,8 @@ void LeggiGriglia(FormArchivio& form);
 void AltriComandi();
 
 // The settings files of a procedure word, in DirAvvio/Set.
-std::filesystem::path settingsFile(const QString& procedura);
-std::filesystem::path gridFile(const QString& procedura);
+std::filesystem::path settingsFile(const QString& procedure);
+std::filesystem::path gridFile(const QString& procedure);
 
 // Print settings derivation: the procedure's own value, else the general one,
 // else the built-in default (system printer, "Courier New", "7"). Fields 4-6

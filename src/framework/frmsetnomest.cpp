@@ -60,11 +60,11 @@ void erroreDatabase(const data::DbError& e) {
 }
 
 // The procedure's layout names in table order, without empty names.
-QStringList leggiNomi(const QString& procedura) {
+QStringList layoutNames(const QString& procedure) {
     data::Database db(fileImpostazioni());
     data::Statement st = db.prepare(
         QStringLiteral("SELECT Nome FROM Stampe WHERE Procedura = ? ORDER BY rowid"), false);
-    st.bind(1, procedura);
+    st.bind(1, procedure);
     QStringList names;
     while (st.step())
         if (!st.isNull(0) && !st.columnText(0).isEmpty()) names << st.columnText(0);
@@ -165,7 +165,7 @@ void FrmSetNomeSt::apri() {
 void FrmSetNomeSt::riempiLista() {
     QStringList names;
     try {
-        names = leggiNomi(corvaneM().ProcCorrente);
+        names = layoutNames(corvaneM().ProcCorrente);
     } catch (const data::DbError& e) {
         erroreDatabase(e);
     }

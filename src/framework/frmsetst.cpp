@@ -37,7 +37,7 @@ const QString DimensioneIniziale = QStringLiteral("7");
 QPointer<FrmSetSt> aperto;
 QString iniziale;
 
-QString primoNonVuoto(std::initializer_list<QString> values) {
+QString firstNonEmpty(std::initializer_list<QString> values) {
     for (const QString& v : values)
         if (!v.isEmpty()) return v;
     return {};
@@ -165,19 +165,19 @@ void FrmSetSt::setPrinterText(const QString& text) {
 void FrmSetSt::carica() {
     auto& m = corvaneM();
     platform::SystemPrinter& p = platform::printer();
-    const bool procedura = !m.ProcCorrente.isEmpty();
+    const bool forProcedure = !m.ProcCorrente.isEmpty();
 
     // The name and the "Salvare" column.
-    FNome->setText(procedura ? m.ProcCorrente : Generale);
-    Label4->setVisible(procedura);
-    for (QCheckBox* box : {FSSta, FSFon, FSDim}) box->setVisible(procedura);
+    FNome->setText(forProcedure ? m.ProcCorrente : Generale);
+    Label4->setVisible(forProcedure);
+    for (QCheckBox* box : {FSSta, FSFon, FSDim}) box->setVisible(forProcedure);
 
     // The printer box and its list of the installed printers.
     const QString current = p.currentName();
-    QString printer = procedura ? primoNonVuoto({m.StampanteProc, m.StampanteDef, current})
-                                : primoNonVuoto({m.StampanteDef, current});
+    QString printer = forProcedure ? firstNonEmpty({m.StampanteProc, m.StampanteDef, current})
+                                   : firstNonEmpty({m.StampanteDef, current});
     if (printer.isEmpty()) printer = iniziale;
-    if (procedura && !m.DefStampante) FSSta->setChecked(true);
+    if (forProcedure && !m.DefStampante) FSSta->setChecked(true);
     iniziale = current;
     Combo1->clear();
     Combo1->addItems(p.deviceNames());
@@ -189,7 +189,7 @@ void FrmSetSt::carica() {
     // Its fonts and sizes.
     riempiFont();
     showFontAndSize();
-    if (procedura) {
+    if (forProcedure) {
         if (!m.DefFont) FSFon->setChecked(true);
         if (!m.DefDim) FSDim->setChecked(true);
     }
@@ -205,11 +205,11 @@ void FrmSetSt::riempiFont() {
 
 void FrmSetSt::showFontAndSize() {
     const auto& m = corvaneM();
-    const bool procedura = !m.ProcCorrente.isEmpty();
-    Combo2->setEditText(procedura ? primoNonVuoto({m.FontProc, m.FontDef, CourierNew})
-                                  : primoNonVuoto({m.FontDef, CourierNew}));
-    Text1->setText(procedura ? primoNonVuoto({m.DimFontProc, m.DimFontDef, DimensioneIniziale})
-                             : primoNonVuoto({m.DimFontDef, DimensioneIniziale}));
+    const bool forProcedure = !m.ProcCorrente.isEmpty();
+    Combo2->setEditText(forProcedure ? firstNonEmpty({m.FontProc, m.FontDef, CourierNew})
+                                     : firstNonEmpty({m.FontDef, CourierNew}));
+    Text1->setText(forProcedure ? firstNonEmpty({m.DimFontProc, m.DimFontDef, DimensioneIniziale})
+                                : firstNonEmpty({m.DimFontDef, DimensioneIniziale}));
 }
 
 void FrmSetSt::scegliStampante(int index) {
@@ -259,12 +259,12 @@ void FrmSetSt::impostGen() {
     setPrinterText(m.StampanteDef);
     Combo2->setEditText(m.FontDef);
     Text1->setText(m.DimFontDef);
-    riscriviImpostazioni(m.ProcCorrente);
+    rewriteSettings(m.ProcCorrente);
 }
 
-void FrmSetSt::riscriviImpostazioni(const QString& procedura) {
+void FrmSetSt::rewriteSettings(const QString& procedure) {
     auto& m = corvaneM();
-    const fs::path file = settingsFile(procedura);
+    const fs::path file = settingsFile(procedure);
     platform::FieldReader reader(file);
     QString state;
     QString layout;
@@ -322,8 +322,8 @@ void FrmSetSt::ripristina() {
         return;
     }
 
-    const QString procedura = m.ProcCorrente;
-    platform::FieldReader reader(settingsFile(procedura));
+    const QString procedure = m.ProcCorrente;
+    platform::FieldReader reader(settingsFile(procedure));
     std::optional<QStringList> f;
     if (reader.status() == platform::ReadStatus::Ok) f = reader.next(6);
     m.DefStampante = m.DefFont = m.DefDim = true;
@@ -337,7 +337,7 @@ void FrmSetSt::ripristina() {
     } else {
         if (reader.status() == platform::ReadStatus::FileMissing ||
             reader.status() == platform::ReadStatus::PastEnd)
-            riscriviImpostazioni(procedura);
+            rewriteSettings(procedure);
         m.StampanteProc.clear();
         m.FontProc.clear();
         m.DimFontProc.clear();
@@ -346,19 +346,19 @@ void FrmSetSt::ripristina() {
         FSSta->setChecked(true);
         setPrinterText(m.StampanteProc);
     } else {
-        setPrinterText(primoNonVuoto({m.StampanteDef, p.currentName()}));
+        setPrinterText(firstNonEmpty({m.StampanteDef, p.currentName()}));
     }
     if (!m.FontProc.isEmpty()) {
         FSFon->setChecked(true);
         Combo2->setEditText(m.FontProc);
     } else {
-        Combo2->setEditText(primoNonVuoto({m.FontDef, CourierNew}));
+        Combo2->setEditText(firstNonEmpty({m.FontDef, CourierNew}));
     }
     if (!m.DimFontProc.isEmpty()) {
         FSDim->setChecked(true);
         Text1->setText(m.DimFontProc);
     } else {
-        Text1->setText(primoNonVuoto({m.DimFontDef, DimensioneIniziale}));
+        Text1->setText(firstNonEmpty({m.DimFontDef, DimensioneIniziale}));
     }
 }
 

@@ -75,7 +75,7 @@ private:
     void showFontAndSize();
     // Writes Set/<procedure>.set as state, height, width and three empty
     // fields (and the layout the file named).
-    void riscriviImpostazioni(const QString& procedura);
+    void rewriteSettings(const QString& procedure);
     int statoFinestra() const;
 
     int listIndex_ = -1;

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-std::vector<AccessSlot> loadAccessSlots(data::Database& settings, const QString& procedura,
+std::vector<AccessSlot> loadAccessSlots(data::Database& settings, const QString& procedure,
                                         const QString& superUser) {
     std::vector<AccessSlot> userSlots;
     auto users =
@@ -16,7 +16,7 @@ std::vector<AccessSlot> loadAccessSlots(data::Database& settings, const QString&
     while (users.step()) {
         const QString nome = users.columnText(0);
         denied.reset();
-        denied.bind(1, procedura).bind(2, nome);
+        denied.bind(1, procedure).bind(2, nome);
         denied.step();
         userSlots.push_back({nome, denied.columnInt(0) == 0});
         denied.reset();
@@ -24,7 +24,7 @@ std::vector<AccessSlot> loadAccessSlots(data::Database& settings, const QString&
     return userSlots;
 }
 
-void saveAccessSlots(data::Database& settings, const QString& procedura,
+void saveAccessSlots(data::Database& settings, const QString& procedure,
                      const std::vector<AccessSlot>& userSlots) {
     data::Transaction tx(settings);
     auto& remove =
@@ -35,16 +35,16 @@ void saveAccessSlots(data::Database& settings, const QString& procedura,
         settings.cached(QStringLiteral("INSERT INTO Accessi (Procedura, Nome) VALUES (?, ?)"));
     for (const AccessSlot& slot : userSlots) {
         if (slot.allowed) {
-            remove.bind(1, procedura).bind(2, slot.nome);
+            remove.bind(1, procedure).bind(2, slot.nome);
             remove.run();
             continue;
         }
-        count.bind(1, procedura).bind(2, slot.nome);
+        count.bind(1, procedure).bind(2, slot.nome);
         count.step();
         const bool has = count.columnInt(0) > 0;
         count.reset();
         if (has) continue;
-        add.bind(1, procedura).bind(2, slot.nome);
+        add.bind(1, procedure).bind(2, slot.nome);
         add.run();
     }
     tx.commit();

@@ -21,12 +21,12 @@ struct AccessSlot {
 
 inline constexpr int kAccessSlots = 15;
 
-std::vector<AccessSlot> loadAccessSlots(data::Database& settings, const QString& procedura,
+std::vector<AccessSlot> loadAccessSlots(data::Database& settings, const QString& procedure,
                                         const QString& superUser);
 
 // Writes the slots back in one transaction: an allowed user loses every
 // denial of the procedure, a denied user gets one when he has none.
-void saveAccessSlots(data::Database& settings, const QString& procedura,
+void saveAccessSlots(data::Database& settings, const QString& procedure,
                      const std::vector<AccessSlot>& userSlots);
 
 }  // namespace shell

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "calculation/hourscalculation.h"
 #include "calculation/runlog.h"
 #include "data/database.h"
@@ -42,35 +43,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::check;
+using bench::PeakRss;
+
 constexpr int kEmployees = 400;
 constexpr int kOrdersPerDay = 12;
 const QDate kFirstDay(2024, 1, 1);
-
-// ---- resident memory -----------------------------------------------------------
-
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0) return std::stol(line.substr(n + 1));
-    return -1;
-}
-
-// Measures the peak resident memory of a stretch of work above the memory
-// in use when it started (the kernel's high-water mark is reset first).
-class PeakRss {
-public:
-    PeakRss() {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        base_ = statusKb("VmRSS:");
-    }
-    long growthKb() const { return std::max(0L, statusKb("VmHWM:") - base_); }
-    static long peakKb() { return statusKb("VmHWM:"); }
-
-private:
-    long base_ = 0;
-};
 
 // ---- synthetic company ---------------------------------------------------------
 
@@ -240,10 +218,6 @@ void BM_CalculationAgain(benchmark::State& state) {
 }
 
 // ---- the floor: plain SQLite -----------------------------------------------------
-
-void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
-    if (rc != expected) throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 // The floor of a run: read the movements, write one row per group; again is
 // the run over a range that has its rows, which are deleted first.
@@ -439,11 +413,5 @@ BENCHMARK(BM_ReaderDuringCalculation)
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    data::setRegional(data::RegionalSettings{});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -14,10 +14,6 @@ namespace {
 
 using hourcards::Format;
 
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 TEST(PrintFormatTest, NumbersInThePatternsOfThePrintouts) {
     struct Case {
         double value;

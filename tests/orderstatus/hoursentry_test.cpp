@@ -122,7 +122,9 @@ TEST_F(HoursEntryTest, AWrongValueIsRefusedBeforeAnyWrite) {
         EXPECT_FALSE(r.done) << c.message;
         EXPECT_EQ(r.message.toStdString(), c.message);
         EXPECT_EQ(r.focus.kind, c.box) << c.message;
-        if (c.box != Box::Employee) EXPECT_EQ(r.focus.row, 1) << c.message;
+        if (c.box != Box::Employee) {
+            EXPECT_EQ(r.focus.row, 1) << c.message;
+        }
     }
     EXPECT_TRUE(movements().empty());
     EXPECT_EQ(hoursRows(), std::vector<std::string>{"7 2024-01-11 345 3.0"});

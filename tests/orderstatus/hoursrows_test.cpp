@@ -78,8 +78,9 @@ TEST(HoursRowsTest, DurationsSplitsAndTotals) {
         rows[std::size_t(c.index)] = c.typed;
         EXPECT_EQ(leaveExitMinutes(rows, c.index, kToday), std::nullopt) << c.what;
         EXPECT_EQ(show(rows[std::size_t(c.index)]), c.rows[0]) << c.what;
-        if (c.index + 1 < kEntryRows)
+        if (c.index + 1 < kEntryRows) {
             EXPECT_EQ(show(rows[std::size_t(c.index + 1)]), c.rows[1]) << c.what;
+        }
         EXPECT_EQ(totalText(rows), c.total) << c.what;
     }
 }

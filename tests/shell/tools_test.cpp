@@ -87,8 +87,9 @@ TEST(ProcessingDate, AcceptsDatesAndRefusesWhatIsNoDate) {
             EXPECT_EQ(corvaneM().DataElab, c.expected);
             EXPECT_TRUE(env.messages.empty());
         }
-        if (QString(c.typed).isEmpty())
+        if (QString(c.typed).isEmpty()) {
             EXPECT_EQ(after, data::formatShortDate(QDate::currentDate())) << "today filled in";
+        }
     }
     // Annulla after a valid date leaves it as it was.
     answer<shell::ChData>(

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include "framework/layout.h"
 #include "masterdata/panel.h"
 #include "masterdata/validation.h"
 
@@ -29,6 +30,12 @@ FrmCausali::FrmCausali(QWidget* parent) : ArchiveForm(FormName, parent) {
     addCheck([this] { return checkReasonCode(FCod->text()).passed(); }, kCodiceNonValido, FCod);
     setFirstField(FCod);
     setDesignSize(4275, 6375);
+}
+
+void FrmCausali::afterLoad() {
+    // The description as wide as its box; the code and the charge code narrow.
+    Tabe->setColumnWidth(0, framework::charWidth(Tabe, 8));
+    Tabe->setColumnWidth(1, framework::charWidth(Tabe, 40));
 }
 
 }  // namespace masterdata

@@ -23,6 +23,9 @@ public:
     QLineEdit* FCod = nullptr;  // "Codice"
     QLineEdit* FDes = nullptr;  // "Descrizione"
     QLineEdit* FCim = nullptr;  // "C.Imputaz."
+
+protected:
+    void afterLoad() override;
 };
 
 }  // namespace masterdata

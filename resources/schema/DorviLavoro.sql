@@ -101,6 +101,9 @@ CREATE INDEX Movimenti_Calcolo ON Movimenti
 CREATE INDEX Movimenti_Data ON Movimenti (Data);
 -- The order journal of a range of days.
 CREATE INDEX Movimenti_Giornale ON Movimenti (Causale, Data);
+-- One order's movements (its card, its transfer); the number alone serves the
+-- registers' order box.
+CREATE INDEX Movimenti_Ordine ON Movimenti (Ordine, Anno, Progressivo);
 
 -- Clock movements with the employee's name, for the movement register's grid.
 CREATE VIEW MovimentiA AS
@@ -131,6 +134,8 @@ CREATE TABLE OreLavoro (
 );
 -- Ranges of days: the calculation's delete, the purge, the monthly readers.
 CREATE INDEX OreLavoro_Data ON OreLavoro (Data);
+-- One order's hours (its transfer, the order-hours register's order box).
+CREATE INDEX OreLavoro_Ordine ON OreLavoro (Ordine, Anno, Progressivo);
 -- The rows that mark open work (Ora1 "N "), by order: the order-status lists
 -- and the checks before closing or moving an order.
 CREATE INDEX OreLavoro_Aperti ON OreLavoro (Anno, Ordine, Progressivo) WHERE rtrim(Ora1) = 'N';

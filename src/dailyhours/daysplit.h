@@ -41,7 +41,7 @@ struct OvertimeRounding {
 // Rounds the parts of an overtime to a multiple of the step, up to the
 // smallest multiple not below them or down to the largest not above them.
 // Nothing carries into the hours: parts may reach the unit or more.
-std::int64_t roundOvertimeParts(std::int64_t parts, const OvertimeRounding& rounding);
+std::int64_t roundOvertimeRemainder(std::int64_t parts, const OvertimeRounding& rounding);
 
 // A worked time above the contract day: the contract day, as it stands, goes
 // to the ordinary pair, the excess to the overtime pair with its parts

@@ -271,12 +271,12 @@ void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, isoDate(*d));
 }
 
-template <int Part>
+template <int Field>
 void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const auto d = argDate(argv[0]);
     if (!d) return sqlite3_result_error(ctx, "Data type mismatch in criteria expression", -1);
-    sqlite3_result_int(ctx, Part == 0 ? d->year() : Part == 1 ? d->month() : d->day());
+    sqlite3_result_int(ctx, Field == 0 ? d->year() : Field == 1 ? d->month() : d->day());
 }
 
 void fnWeekday(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces the grid-and-panel windows of the master data share: the edit
+// What the grid-and-panel windows of the master data share: the edit
 // panel GesRiga and its labelled boxes.
 
 #include <QString>

@@ -10,9 +10,9 @@ void Clause::add(const QString& joinAnd, const QString& joinPlain, const QString
     params_ += values;
 }
 
-void Clause::append(const QString& piece) {
-    text_ += piece;
-    sql_ += piece;
+void Clause::append(const QString& text) {
+    text_ += text;
+    sql_ += text;
 }
 
 BoundQuery Clause::after(const QString& prefix) const {

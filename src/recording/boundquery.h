@@ -25,8 +25,8 @@ public:
     // shown: the condition as the window shows it; sql: the same with '?'.
     void add(const QString& joinAnd, const QString& joinPlain, const QString& shown,
              const QString& sql, const QVariantList& values = {});
-    // A piece written the same in both texts (the order part).
-    void append(const QString& piece);
+    // A text written the same in both forms of the clause (the order part).
+    void append(const QString& text);
 
     bool holdsEquals() const { return text_.contains(QLatin1Char('=')); }
     const QString& text() const { return text_; }

@@ -86,7 +86,7 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : RegisterWindow(FormName, true, par
         {"Progr", "Dipen", "Nome", "Cognome", "Term", "Data", "Cau", "Anno", "Ordine", "PR", "Ora",
          "Min", "Flag", "DataComp", "OrdComp", "RepOrd", "RepDip"});
 
-    setParts({.list = DBPres,
+    setWidgets({.list = DBPres,
               .listControl = Data2_,
               .grid = grid_,
               .recallFrame = GesTas,

@@ -89,7 +89,7 @@ FrmOreLav::FrmOreLav(QWidget* parent) : RegisterWindow(FormName, false, parent) 
         {"Dipend", "Cognome", "Nome", "Anno", "Ordine", "Progressivo", "Data", "Ora1", "Min1"},
         {"Num", "Cognome", "Nome", "Anno", "Ordine", "Pro", "Data", "Ora", "Min"});
 
-    setParts({.list = DBMov,
+    setWidgets({.list = DBMov,
               .listControl = Data4_,
               .grid = grid_,
               .recallFrame = GesTas,

@@ -161,15 +161,15 @@ void RegisterWindow::TastiPers() {
 }
 
 void RegisterWindow::Tasto1() {
-    if (takeFastDeletionKey() && !parts_.editFrame->isVisible()) CancVel();
+    if (takeFastDeletionKey() && !widgets_.editFrame->isVisible()) CancVel();
 }
 
 void RegisterWindow::withdrawSelection(bool lookup) {
     if (!loaded_) return;
-    parts_.editFrame->hide();
-    parts_.recallFrame->hide();
-    parts_.list->hide();
-    parts_.list->setEnabled(false);
+    widgets_.editFrame->hide();
+    widgets_.recallFrame->hide();
+    widgets_.list->hide();
+    widgets_.list->setEnabled(false);
     setInsertOffered(*this, false);
     if (lookup)
         bar_.lookupStarted();
@@ -179,16 +179,16 @@ void RegisterWindow::withdrawSelection(bool lookup) {
 }
 
 void RegisterWindow::followDefaultButton() {
-    parts_.ok->setDefault(bar_.defaultButton() == SelectionBarState::DefaultButton::Ok);
-    parts_.recall->setDefault(bar_.defaultButton() == SelectionBarState::DefaultButton::Recall);
+    widgets_.ok->setDefault(bar_.defaultButton() == SelectionBarState::DefaultButton::Ok);
+    widgets_.recall->setDefault(bar_.defaultButton() == SelectionBarState::DefaultButton::Recall);
 }
 
 bool RegisterWindow::confirmSelection(const SelectionQueries& q) {
     data::DataControl* data1 = Data1.front();
     try {
-        parts_.listControl->setRecordSource(q.grid.sql, q.grid.params);
-        parts_.listControl->refresh();
-        parts_.grid->refresh();
+        widgets_.listControl->setRecordSource(q.grid.sql, q.grid.params);
+        widgets_.listControl->refresh();
+        widgets_.grid->refresh();
         data1->setRecordSource(q.edit.sql, q.edit.params);
         data1->refresh();
     } catch (const data::DbError&) {
@@ -208,18 +208,18 @@ bool RegisterWindow::confirmSelection(const SelectionQueries& q) {
     framework::ContaRecord(*this);
     if (rs->recordCount() > 0) data1->moveFirst();
 
-    parts_.recallFrame->show();
-    parts_.recall->setEnabled(true);
-    parts_.list->setEnabled(true);
-    parts_.list->show();
-    parts_.list->setFocus();
+    widgets_.recallFrame->show();
+    widgets_.recall->setEnabled(true);
+    widgets_.list->setEnabled(true);
+    widgets_.list->show();
+    widgets_.list->setFocus();
     bar_.confirmed();
     followDefaultButton();
     return true;
 }
 
 void RegisterWindow::listToLastRow() {
-    gridToLastRow(parts_.list, parts_.grid, parts_.listControl);
+    gridToLastRow(widgets_.list, widgets_.grid, widgets_.listControl);
 }
 
 bool RegisterWindow::recallRow(const QString& criterion, const QVariantList& params,
@@ -254,22 +254,22 @@ bool RegisterWindow::startNewRow() {
     framework::NuovoRecord(*this);
     newRow_ = true;
     showEditFrame();
-    for (QWidget* w : parts_.lockedWhileInserting) w->setEnabled(false);
+    for (QWidget* w : widgets_.lockedWhileInserting) w->setEnabled(false);
     return true;
 }
 
 void RegisterWindow::showEditFrame() {
-    parts_.editFrame->show();
-    parts_.recallFrame->hide();
-    parts_.recall->setEnabled(false);
-    parts_.list->setEnabled(false);
+    widgets_.editFrame->show();
+    widgets_.recallFrame->hide();
+    widgets_.recall->setEnabled(false);
+    widgets_.list->setEnabled(false);
     setInsertOffered(*this, false);
 }
 
 void RegisterWindow::rowsChanged() {
     showRowsChanged();
-    framework::underPolicy(*this, [&] { parts_.listControl->refresh(); });
-    parts_.grid->refresh();
+    framework::underPolicy(*this, [&] { widgets_.listControl->refresh(); });
+    widgets_.grid->refresh();
 }
 
 void RegisterWindow::deleteRow() {
@@ -293,9 +293,9 @@ void RegisterWindow::abandonRow() {
         data1->cancelUpdate();
         data1->refresh();
         if (data1->recordset()->recordCount() > 0) data1->moveLast();
-        parts_.listControl->refresh();
+        widgets_.listControl->refresh();
     });
-    parts_.grid->refresh();
+    widgets_.grid->refresh();
     listToLastRow();
     InsC = false;
     newRow_ = false;
@@ -303,33 +303,33 @@ void RegisterWindow::abandonRow() {
 }
 
 void RegisterWindow::reviewSelection() {
-    if (!parts_.list->isEnabled()) return;
+    if (!widgets_.list->isEnabled()) return;
     data::DataControl* data1 = Data1.front();
     framework::underPolicy(*this, [&] {
-        parts_.listControl->setRecordSource(sqlGrid_.sql, sqlGrid_.params);
-        parts_.listControl->refresh();
+        widgets_.listControl->setRecordSource(sqlGrid_.sql, sqlGrid_.params);
+        widgets_.listControl->refresh();
         data1->setRecordSource(sqlEdit_.sql, sqlEdit_.params);
         data1->refresh();
     });
-    parts_.grid->refresh();
+    widgets_.grid->refresh();
 }
 
 void RegisterWindow::returnToList() {
     std::vector<std::unique_ptr<CommandLock::Suspend>> closing;
-    for (CommandLock* lock : parts_.keyLocks)
+    for (CommandLock* lock : widgets_.keyLocks)
         closing.push_back(std::make_unique<CommandLock::Suspend>(*lock));
-    parts_.editFrame->hide();
-    parts_.recallFrame->setVisible(bar_.state() != SelectionBarState::State::NoSelection);
-    for (QWidget* w : parts_.lockedWhileInserting) w->setEnabled(true);
-    parts_.recall->setEnabled(true);
-    parts_.list->setEnabled(true);
+    widgets_.editFrame->hide();
+    widgets_.recallFrame->setVisible(bar_.state() != SelectionBarState::State::NoSelection);
+    for (QWidget* w : widgets_.lockedWhileInserting) w->setEnabled(true);
+    widgets_.recall->setEnabled(true);
+    widgets_.list->setEnabled(true);
     if (bar_.state() == SelectionBarState::State::RowRecalled) bar_.backToList();
     setInsertOffered(*this, bar_.insertAllowed());
     setSaveDeleteEnabled(*this, false);
     followDefaultButton();
     if (bar_.gridVisible()) {
-        parts_.list->show();
-        parts_.list->setFocus();
+        widgets_.list->show();
+        widgets_.list->setFocus();
     }
 }
 

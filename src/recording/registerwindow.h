@@ -98,7 +98,7 @@ protected:
     RegisterWindow(const QString& formName, bool okDefaultOnChange, QWidget* parent);
 
     // What the window built, given once by its constructor.
-    struct Parts {
+    struct RegisterWidgets {
         QTableView* list = nullptr;
         data::DataControl* listControl = nullptr;  // the list's data control
         framework::GridModel* grid = nullptr;
@@ -111,7 +111,7 @@ protected:
         // The edit frame's key boxes (BloccoComandi).
         std::vector<CommandLock*> keyLocks;
     };
-    void setParts(Parts parts) { parts_ = std::move(parts); }
+    void setWidgets(RegisterWidgets widgets) { widgets_ = std::move(widgets); }
     // The single page frame Pagina(0) filling the window; its column of
     // widgets (bar, list, frames) is returned.
     QVBoxLayout* buildPage();
@@ -162,7 +162,7 @@ private:
     void showEditFrame();
     void listToLastRow();
 
-    Parts parts_;
+    RegisterWidgets widgets_;
     BoundQuery sqlGrid_;
 };
 

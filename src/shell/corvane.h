@@ -60,7 +60,7 @@ public:
     // The caption becomes the program title.
     void Traduci();
 
-    // --- Parts, by their names -------------------------------------------------
+    // --- Menus, keys and panels, by their names -------------------------------
     QAction* menuItem(const QString& name) const;
     QMenu* menu(const QString& name) const;
     QAction* key(int toolbar, int index) const;

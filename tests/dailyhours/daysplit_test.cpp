@@ -19,7 +19,7 @@ TEST(ShortfallCount, CountsAnHourAs1440AndAHundredthAsAbout14) {
         EXPECT_EQ(shortfallCount(800, c.worked), c.count) << c.worked;
 }
 
-TEST(OvertimeRounding, RoundsThePartsToTheStepWithoutCarry) {
+TEST(OvertimeRounding, RoundsTheRemainderToTheStepWithoutCarry) {
     struct Case {
         std::int64_t parts;
         OvertimeRounding rounding;
@@ -29,7 +29,7 @@ TEST(OvertimeRounding, RoundsThePartsToTheStepWithoutCarry) {
          {Case{30, {25, true}, 50}, Case{30, {25, false}, 25}, Case{50, {25, true}, 50},
           Case{30, {1, true}, 30}, Case{30, {0, true}, 30}, Case{0, {25, true}, 0},
           Case{50, {15, true}, 60}, Case{50, {45, true}, 90}, Case{50, {15, false}, 45}})
-        EXPECT_EQ(roundOvertimeParts(c.parts, c.rounding), c.rounded)
+        EXPECT_EQ(roundOvertimeRemainder(c.parts, c.rounding), c.rounded)
             << c.parts << " step " << c.rounding.step << (c.rounding.up ? " up" : " down");
 }
 

@@ -37,16 +37,8 @@ const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 }  // namespace
 
 FrmElabore::FrmElabore(QWidget* parent) : FormArchivio(FormName, parent) {
-    auto* pagina = new QFrame(this);
-    pagina->setObjectName(QStringLiteral("Pagina0"));
-    pagina->setFrameShape(QFrame::StyledPanel);
-    pagina->setGeometry(framework::twipsToPixels(PaginaSinistra, logicalDpiX()),
-                        framework::twipsToPixels(PaginaAlto, logicalDpiY()),
-                        framework::twipsToPixels(PaginaLarghezza, logicalDpiX()),
-                        framework::twipsToPixels(PaginaAltezza, logicalDpiY()));
-    Pagina.append(pagina);
     setDesignSize(DesignHeight, DesignWidth);
-    followWindow(pagina);
+    QFrame* pagina = addDesignedPage(PaginaSinistra, PaginaAlto, PaginaLarghezza, PaginaAltezza);
 
     Label13 = new QLabel(QStringLiteral("Da data a data"), pagina);
     Label13->setObjectName(QStringLiteral("Label13"));

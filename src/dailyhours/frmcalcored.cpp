@@ -29,16 +29,8 @@ const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 }  // namespace
 
 FrmCalcOreD::FrmCalcOreD(QWidget* parent) : FormArchivio(FormName, parent) {
-    auto* page = new QFrame(this);
-    page->setObjectName(QStringLiteral("Pagina0"));
-    page->setFrameShape(QFrame::StyledPanel);
-    page->setGeometry(framework::twipsToPixels(PageLeft, logicalDpiX()),
-                      framework::twipsToPixels(PageTop, logicalDpiY()),
-                      framework::twipsToPixels(PageWidth, logicalDpiX()),
-                      framework::twipsToPixels(PageHeight, logicalDpiY()));
-    Pagina.append(page);
     setDesignSize(DesignHeight, DesignWidth);
-    followWindow(page);
+    QFrame* page = addDesignedPage(PageLeft, PageTop, PageWidth, PageHeight);
 
     Label1 = new QLabel(QStringLiteral("Del mese"), page);
     Label1->setObjectName(QStringLiteral("Label1"));

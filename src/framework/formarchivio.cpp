@@ -1,6 +1,7 @@
 #include "framework/formarchivio.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QResizeEvent>
@@ -312,6 +313,22 @@ void FormArchivio::closeWindow() {
     } else {
         close();
     }
+}
+
+QRect twipsRect(const QWidget* widget, int left, int top, int width, int height) {
+    const int dx = widget->logicalDpiX(), dy = widget->logicalDpiY();
+    return {twipsToPixels(left, dx), twipsToPixels(top, dy), twipsToPixels(width, dx),
+            twipsToPixels(height, dy)};
+}
+
+QFrame* FormArchivio::addDesignedPage(int left, int top, int width, int height) {
+    auto* page = new QFrame(this);
+    page->setObjectName(QStringLiteral("Pagina0"));
+    page->setFrameShape(QFrame::StyledPanel);
+    page->setGeometry(twipsRect(this, left, top, width, height));
+    Pagina.append(page);
+    followWindow(page);
+    return page;
 }
 
 int twipsToPixels(int twips, int dpi) {

@@ -37,6 +37,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -53,6 +54,8 @@
 class QTableView;
 class QMdiSubWindow;
 class QResizeEvent;
+
+class QFrame;
 
 namespace framework {
 
@@ -174,6 +177,9 @@ public:
     // larger than its margins.
     enum class Follow { Stretch, KeepHeight };
     void followWindow(QWidget* child, Follow how = Follow::Stretch);
+    // The window's one framed page Pagina(0), placed as designed (twips) and
+    // following the window's size; call setDesignSize first.
+    QFrame* addDesignedPage(int left, int top, int width, int height);
     // The margins of a child in twips (width, height): the designed window
     // less the child (KeepHeight: less its top). Empty before the load.
     QSize resizeMargins(const QWidget* child) const;
@@ -252,5 +258,7 @@ private:
 // Twips (1/1440 inch) and pixels at a logical resolution.
 int twipsToPixels(int twips, int dpi);
 int pixelsToTwips(int pixels, int dpi);
+// A rectangle given in twips, in pixels of a widget's logical resolution.
+QRect twipsRect(const QWidget* widget, int left, int top, int width, int height);
 
 }  // namespace framework

@@ -40,14 +40,8 @@ QDate processingDate() {
 }  // namespace
 
 FrmStaFogPre::FrmStaFogPre(QWidget* parent) : FormArchivio(FormName, parent) {
-    auto* page = new QFrame(this);
-    page->setObjectName(QStringLiteral("Pagina0"));
-    page->setFrameShape(QFrame::StyledPanel);
-    page->setGeometry(0, 0, framework::twipsToPixels(PageWidth, logicalDpiX()),
-                      framework::twipsToPixels(PageHeight, logicalDpiY()));
-    Pagina.append(page);
     setDesignSize(DesignHeight, DesignWidth);
-    followWindow(page);
+    QFrame* page = addDesignedPage(0, 0, PageWidth, PageHeight);
 
     auto label = [page](const QString& text, const QString& name) {
         auto* l = new QLabel(text, page);

@@ -35,6 +35,8 @@
 
 namespace orderstatus {
 
+using framework::twipsRect;
+
 // The list grid's rows: kept as read, their cells built as they are shown.
 class OrderListModel : public QAbstractTableModel {
 public:
@@ -92,12 +94,6 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength, int chars) {
 
 QLabel* label(QWidget* parent, const QString& text) {
     return new QLabel(text, parent);
-}
-
-QRect twipsRect(const QWidget* w, int left, int top, int width, int height) {
-    const int dx = w->logicalDpiX(), dy = w->logicalDpiY();
-    return {framework::twipsToPixels(left, dx), framework::twipsToPixels(top, dy),
-            framework::twipsToPixels(width, dx), framework::twipsToPixels(height, dy)};
 }
 
 }  // namespace

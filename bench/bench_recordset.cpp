@@ -252,25 +252,46 @@ void timeDeleteAll(benchmark::State& state, DeleteAll deleteAll) {
         DeleteTable table;
         data::Database db(table.file);
         state.ResumeTiming();
-        deleteAll(db);
+        deleteAll(db, state);
     }
     state.SetItemsProcessed(state.iterations() * kDeleteRows);
 }
 
 // The floor: one plain DELETE of the whole table in its transaction.
 void BM_PlainDeleteAllFloor(benchmark::State& state) {
-    timeDeleteAll(state, [](data::Database& db) {
+    timeDeleteAll(state, [](data::Database& db, benchmark::State&) {
         data::Transaction tx(db);
         db.execScript(QStringLiteral("DELETE FROM Movimenti"));
         tx.commit();
     });
 }
 
-// Opening the recordset of the table and deleting all its rows, as the
-// delete-all command does.
+// Deleting every row of the table's recordset as the delete-all command does:
+// the window has its recordset open (outside the time) and deletes its rows in
+// one transaction.
 void BM_RecordsetDeleteAll(benchmark::State& state) {
-    timeDeleteAll(state, [](data::Database& db) {
+    timeDeleteAll(state, [](data::Database& db, benchmark::State& timing) {
+        timing.PauseTiming();
         data::Recordset rs(db, "Movimenti");
+        rs.moveLast();
+        timing.ResumeTiming();
+        data::Transaction tx(db);
+        rs.deleteAll();
+        tx.commit();
+    });
+}
+
+// The same after the recordset has changed a row: it can no longer tell from
+// the file alone that it holds every row, and compares its ids with the table.
+void BM_RecordsetDeleteAllAfterEdit(benchmark::State& state) {
+    timeDeleteAll(state, [](data::Database& db, benchmark::State& timing) {
+        timing.PauseTiming();
+        data::Recordset rs(db, "Movimenti");
+        rs.moveLast();
+        rs.edit();
+        rs.setField(QStringLiteral("Ora"), 7);
+        rs.update();
+        timing.ResumeTiming();
         data::Transaction tx(db);
         rs.deleteAll();
         tx.commit();
@@ -290,5 +311,6 @@ BENCHMARK(BM_RecordsetWalkSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetOpenMoveLast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainDeleteAllFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordsetDeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordsetDeleteAllAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

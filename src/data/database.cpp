@@ -309,6 +309,11 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=OFF;"));
         else
             execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+        // A page cache of 16 MiB (the engine's default is 2 MiB) holds the
+        // inner pages of a table of years of movements, so reading rows by id
+        // in a sort order does not fetch the same pages from the file again
+        // and again. Pages are only cached as they are read.
+        execScript(QStringLiteral("PRAGMA cache_size=-16384;"));
         // Reading the schema now turns a file that is no database into an error here.
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (...) {

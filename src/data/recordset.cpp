@@ -333,14 +333,16 @@ struct Recordset::Impl {
 
     // How the source reads.
     bool dynaset = false;
-    QString selectList;    // select list of the source (translated)
-    QString fromClause;    // "FROM <name> [alias]" of the source
-    QString restClause;    // WHERE / ORDER BY / LIMIT of the source
-    QString idExpr;        // row id of the base table within the source
-    QString baseName;      // base table name, unquoted
-    QString baseSql;       // base table as SQL text (quoted, maybe schema-qualified)
-    QString snapshotSql;   // full source text for a snapshot
-    int selectParams = 0;  // '?' in the select list
+    QString selectList;       // select list of the source (translated)
+    QString fromClause;       // "FROM <name> [alias]" of the source
+    QString restClause;       // WHERE / ORDER BY / LIMIT of the source
+    QString idExpr;           // row id of the base table within the source
+    QString baseName;         // base table name, unquoted
+    QString baseSql;          // base table as SQL text (quoted, maybe schema-qualified)
+    QByteArray baseSchema;    // schema that holds the base table
+    bool wholeTable = false;  // the source reads every row of its base table
+    QString snapshotSql;      // full source text for a snapshot
+    int selectParams = 0;     // '?' in the select list
     // Without an ORDER BY of its own, the source reads in row id order (the
     // engine could otherwise walk an index): where that clause goes in restClause.
     qsizetype orderAt = 0;
@@ -354,6 +356,9 @@ struct Recordset::Impl {
 
     // Rows.
     std::vector<std::int64_t> ids;  // base row ids (snapshot: 0..n-1)
+    // The data version of the base table's file when the ids of a whole-table
+    // source were read; none once this recordset has written.
+    std::optional<unsigned> idsVersion;
     bool idsAscending = true;
     std::vector<char> deletedFlags;  // allocated on the first delete
     std::vector<qsizetype> deletedSorted;
@@ -447,6 +452,7 @@ struct Recordset::Impl {
         if (isBareName(sql, t)) {
             snapshotSql = QStringLiteral("SELECT * FROM ") + sql;
             selectList = QStringLiteral("*");
+            wholeTable = true;
             return resolveSource(sql, t, 0, t.size(), QString());
         }
         snapshotSql = sql;
@@ -494,6 +500,7 @@ struct Recordset::Impl {
             if (isWord(sql, t[j], "limit") && limitAt < 0) limitAt = t[j].begin - t[fromEnd].begin;
         }
         orderAt = ordered ? -1 : (limitAt < 0 ? restClause.size() : limitAt);
+        wholeTable = limitAt < 0 && (fromEnd == t.size() || isWord(sql, t[fromEnd], "order"));
         // The FROM clause must name one table or view, with an optional alias.
         size_t k = from + 1;
         if (k >= fromEnd) return false;
@@ -534,6 +541,7 @@ struct Recordset::Impl {
         QString foundSchema;
         const QString type = objectType(schema, name, &foundSchema);
         const QString prefix = schema.isEmpty() ? QString() : quoteIdent(schema) + QLatin1Char('.');
+        baseSchema = foundSchema.toUtf8();
         if (type == QLatin1String("table")) {
             baseName = name;
             baseSql = prefix + quoteIdent(name);
@@ -547,6 +555,7 @@ struct Recordset::Impl {
             baseName = base;
             baseSql = prefix + quoteIdent(base);
             idExpr = qualifier + QStringLiteral(".\"_rowid\"");
+            wholeTable = false;  // a view may leave rows of its table out
             dynaset = true;
             return true;
         }
@@ -758,7 +767,21 @@ struct Recordset::Impl {
             idsStmt.bind(int(i - skip + 1), params.at(i));
         sqlite3_stmt* h = idsStmt.handle();
         const int col = sqlite3_column_count(h) - 1;
-        while (idsStmt.step()) out.push_back(sqlite3_column_int64(h, col));
+        idsVersion.reset();
+        while (idsStmt.step()) {
+            // Read while the rows are being read, so no other commit comes between.
+            if (out.empty() && wholeTable) idsVersion = dataVersion();
+            out.push_back(sqlite3_column_int64(h, col));
+        }
+    }
+
+    // A number that changes with every change of the base table's file, made by
+    // this connection or another; meaningful inside a read of that file.
+    unsigned dataVersion() const {
+        unsigned version = 0;
+        sqlite3_file_control(db.handle(), baseSchema.constData(), SQLITE_FCNTL_DATA_VERSION,
+                             &version);
+        return version;
     }
 
     void runSnapshot(std::vector<std::int64_t>& outIds, Batch& out) {
@@ -1002,6 +1025,7 @@ struct Recordset::Impl {
     }
 
     void write() {
+        idsVersion.reset();
         QStringList cols;
         QVariantList values;
         for (int c = 0; c < columnCount; ++c) {
@@ -1050,6 +1074,7 @@ struct Recordset::Impl {
     }
 
     void removeCurrent() {
+        idsVersion.reset();
         Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
                                         QStringLiteral(" WHERE rowid = ?"));
         st.bindInt(1, ids[size_t(pos)]);
@@ -1063,8 +1088,63 @@ struct Recordset::Impl {
 
     void removeAll() {
         if (liveCount() == 0) return;
-        // The row ids go to a scratch table of the connection, then one
-        // statement deletes them from the base table.
+        // The check of what the table holds and the deletion see the same rows.
+        std::optional<Transaction> own;
+        if (!db.inTransaction()) own.emplace(db);
+        if (unchangedSinceRead() || liveRowsAreWholeTable())
+            cachedStatement(QStringLiteral("DELETE FROM ") + baseSql).run();
+        else
+            removeLiveRowsById();
+        if (own) own->commit();
+        deletedFlags.assign(ids.size(), 1);
+        deletedSorted.resize(ids.size());
+        std::iota(deletedSorted.begin(), deletedSorted.end(), qsizetype(0));
+        invalidate();
+    }
+
+    // Whether the base table's file is as it was when the ids of a whole-table
+    // source were read: then the ids are every row of the table.
+    bool unchangedSinceRead() {
+        if (!idsVersion) return false;
+        // A read of the file inside this transaction brings its version up to date.
+        Statement& st = cachedStatement(QStringLiteral("SELECT 1 FROM ") + baseSql +
+                                        QStringLiteral(" LIMIT 1"));
+        ResetGuard guard{st};
+        st.step();
+        return dataVersion() == *idsVersion;
+    }
+
+    // The live row ids, ascending and each once.
+    std::vector<std::int64_t> liveIdsAscending() const {
+        std::vector<std::int64_t> live;
+        live.reserve(size_t(liveCount()));
+        for (qsizetype i = 0; i < size(); ++i)
+            if (!isDeleted(i)) live.push_back(ids[size_t(i)]);
+        if (!idsAscending) std::sort(live.begin(), live.end());
+        live.erase(std::unique(live.begin(), live.end()), live.end());
+        return live;
+    }
+
+    // Whether the live rows are exactly the rows the base table holds now: then
+    // one DELETE of the whole table removes them, which the engine does page by
+    // page instead of row by row.
+    bool liveRowsAreWholeTable() {
+        const std::vector<std::int64_t> live = liveIdsAscending();
+        Statement& st = cachedStatement(QStringLiteral("SELECT rowid FROM ") + baseSql +
+                                        QStringLiteral(" ORDER BY rowid"));
+        ResetGuard guard{st};
+        sqlite3_stmt* h = st.handle();
+        size_t k = 0;
+        while (st.step()) {
+            if (k == live.size() || sqlite3_column_int64(h, 0) != live[k]) return false;
+            ++k;
+        }
+        return k == live.size();
+    }
+
+    // The row ids go to a scratch table of the connection, then one statement
+    // deletes them from the base table.
+    void removeLiveRowsById() {
         db.execScript(QStringLiteral(
             "CREATE TEMP TABLE IF NOT EXISTS RecordsetRowIds (Id INTEGER PRIMARY KEY)"));
         struct Scratch {
@@ -1076,20 +1156,15 @@ struct Recordset::Impl {
                 }
             }
         } scratch{db};
-        Statement& insert = cachedStatement(
-            QStringLiteral("INSERT OR IGNORE INTO temp.RecordsetRowIds VALUES (?)"));
-        for (qsizetype i = 0; i < size(); ++i) {
-            if (isDeleted(i)) continue;
-            insert.bindInt(1, ids[size_t(i)]);
+        Statement& insert =
+            cachedStatement(QStringLiteral("INSERT INTO temp.RecordsetRowIds VALUES (?)"));
+        for (std::int64_t id : liveIdsAscending()) {
+            insert.bindInt(1, id);
             insert.run();
         }
         cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
                         QStringLiteral(" WHERE rowid IN (SELECT Id FROM temp.RecordsetRowIds)"))
             .run();
-        deletedFlags.assign(ids.size(), 1);
-        deletedSorted.resize(ids.size());
-        std::iota(deletedSorted.begin(), deletedSorted.end(), qsizetype(0));
-        invalidate();
     }
 
     // ---- finding ----

@@ -431,6 +431,40 @@ TEST_F(RecordsetTest, DeleteAllRemovesTheRecordsetsRowsWithOneStatement) {
     EXPECT_EQ(errorOf([&] { snapshot.deleteAll(); }), err::NotUpdatable);
 }
 
+// A row added to the table after the recordset read its rows is not one of its
+// rows: deleting them all leaves it, whoever added it, and whether the caller
+// holds a transaction or not.
+TEST_F(RecordsetTest, DeleteAllLeavesRowsAddedAfterTheRecordsetWasRead) {
+    Database other(file);
+    const struct {
+        const char* name;
+        Database* adder;
+        bool callerTransaction;
+    } cases[] = {
+        {"another connection", &other, true},
+        {"the same connection", &db, true},
+        {"another connection, no transaction", &other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execScript(
+            "DELETE FROM Persone; INSERT INTO Persone (Num, Cognome) "
+            "VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+        Recordset rs(db, "Persone");
+        rs.moveLast();
+        c.adder->execScript("INSERT INTO Persone (Num, Cognome) VALUES (7, 'nuovo')");
+        if (c.callerTransaction) {
+            data::Transaction transaction(db);
+            rs.deleteAll();
+            transaction.commit();
+        } else {
+            rs.deleteAll();
+        }
+        EXPECT_EQ(rs.recordCount(), 0);
+        EXPECT_EQ(db.scalar("Select group_concat(Num) from Persone").toString(), "7");
+    }
+}
+
 TEST_F(RecordsetTest, AbsolutePositionAndBookmarksRoundTrip) {
     Recordset rs(db, "Select * from Persone Order By Importo Desc");
     rs.moveLast();

@@ -15,6 +15,9 @@ QString yearCell(std::int64_t year) {
 QString numberCell(std::int64_t n) {
     return n == 0 ? QString() : QString::number(n);
 }
+std::optional<std::int64_t> shownNumber(std::int64_t n) {
+    return n == 0 ? std::nullopt : std::optional<std::int64_t>(n);
+}
 
 std::vector<ClockMovement> readCardMovements(data::Database& db, const EmployeeCardSelection& s) {
     QString sql = QStringLiteral("SELECT ") + movementColumns() +
@@ -105,9 +108,10 @@ EmployeeCard buildEmployeeCard(CardDatabase& cards, const EmployeeCardSelection&
         line.row = r;
         PrintedRow p = dayRowPrint(employee, r);
         p.employee = s.employee;
-        p.year = r.year;
-        p.order = r.order;
-        p.progressive = r.progressive;
+        // The printout shows what the card's cells show: blank for 0.
+        p.year = shownNumber(r.year);
+        p.order = shownNumber(r.order);
+        p.progressive = shownNumber(r.progressive);
         line.cells << QString::number(r.day.day()) << *p.weekday << yearCell(r.year)
                    << numberCell(r.order) << numberCell(r.progressive);
         for (size_t k = 0; k < 5; ++k) line.cells << *p.entries[k] << *p.exits[k];

@@ -279,6 +279,7 @@ void FrmOreDip::afterLoad() {
                        static_cast<QWidget*>(GesTas)})
         w->hide();
     SSRich->setEnabled(false);
+    enterRecalls(false);
     setBarEnabled(true);
     DBMov->setEnabled(false);
     DBMov->hide();
@@ -376,10 +377,16 @@ void FrmOreDip::setBarEnabled(bool enabled, bool yearToo) {
     if (yearToo) FSAnn->setEnabled(enabled);
 }
 
+void FrmOreDip::enterRecalls(bool recall) {
+    SSConSel->setDefault(!recall);
+    SSRich->setDefault(recall);
+}
+
 void FrmOreDip::listMode(bool focusList) {
     GesRiga->hide();
     GesTas->show();
     SSRich->setEnabled(true);
+    enterRecalls(true);
     setBarEnabled(true);
     DBMov->setEnabled(true);
     setInsertOn(true);
@@ -408,6 +415,7 @@ void FrmOreDip::refreshList() {
 // --- Selection bar ---------------------------------------------------------------------
 
 void FrmOreDip::selectionChanged() {
+    enterRecalls(false);
     GesRiga->hide();
     GesTas->hide();
     DBMov->hide();
@@ -477,6 +485,7 @@ void FrmOreDip::SSConSel_Click() {
     keptType_.reset();
     GesTas->show();
     SSRich->setEnabled(true);
+    enterRecalls(true);
     DBMov->setEnabled(true);
     DBMov->show();
     DBMov->setFocus();

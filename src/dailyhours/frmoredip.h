@@ -144,6 +144,9 @@ protected:
 private:
     void selectionChanged();
     void listMode(bool focusList = true);
+    // The button Enter presses: "Richiamo riga" while the list is shown,
+    // the bar's "OK" while it is not.
+    void enterRecalls(bool recall);
     void setInsertOn(bool on);
     void setSaveAndDeleteOn(bool on);
     void restoreEditRows();

@@ -25,6 +25,10 @@ public:
     virtual void setKeyValue(int toolbar, int index, int value) = 0;
     virtual int keyValue(int toolbar, int index) const = 0;
     virtual void setKeyToolTip(int toolbar, int index, const QString& text) = 0;
+    // The image of a personal key by its key in the image list ImmPers
+    // ("piu", "meno"); an empty key, or one without an image, leaves the
+    // key showing its text.
+    virtual void setKeyImage(int toolbar, int index, const QString& image) = 0;
 
     virtual void setPanelText(int panel, const QString& text) = 0;
     virtual QString panelText(int panel) const = 0;

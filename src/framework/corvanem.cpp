@@ -18,6 +18,7 @@ public:
     void setKeyValue(int, int, int) override {}
     int keyValue(int, int) const override { return 0; }
     void setKeyToolTip(int, int, const QString&) override {}
+    void setKeyImage(int, int, const QString&) override {}
     void setPanelText(int, const QString&) override {}
     QString panelText(int) const override { return {}; }
     void setWaitCursor(bool) override {}

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
@@ -200,6 +202,29 @@ void FormArchivio::Form_Unload() {
 void FormArchivio::closeEvent(QCloseEvent* event) {
     if (!unloaded_) Form_Unload();
     QWidget::closeEvent(event);
+}
+
+QPushButton* FormArchivio::enterButton() const {
+    auto usable = [this](QPushButton* b) {
+        return b && isAncestorOf(b) && b->isEnabled() && b->isVisible();
+    };
+    // The focus of the window the form stands in (the main window's, or its own).
+    if (auto* focused = qobject_cast<QPushButton*>(window()->focusWidget()); usable(focused))
+        return focused;
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->isDefault() && usable(b)) return b;
+    return nullptr;
+}
+
+void FormArchivio::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (QPushButton* b = enterButton()) {
+            b->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormArchivio::resizeEvent(QResizeEvent* event) {

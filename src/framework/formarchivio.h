@@ -51,6 +51,8 @@
 #include "framework/formstate.h"
 #include "framework/paths.h"
 
+class QKeyEvent;
+class QPushButton;
 class QTableView;
 class QMdiSubWindow;
 class QResizeEvent;
@@ -206,6 +208,11 @@ public:
     // Closes the form's window (its sub-window when it has one).
     void closeWindow();
 
+    // The button Enter presses: the focused push button of the window, else
+    // its default button while it is shown and enabled; nullptr when none.
+    // Procedure windows are no dialogs, so the base presses it itself.
+    QPushButton* enterButton() const;
+
 protected:
     // --- Life-cycle hooks (empty by default; the base does the rest) ------------
     // At load, once the databases are resolved, before CaricaForm: a window's
@@ -224,6 +231,8 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Enter (or the keypad's Enter) that no box used presses enterButton().
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Declared {

@@ -188,11 +188,7 @@ FrmVisCartOreD::FrmVisCartOreD(QWidget* parent) : FormArchivio(FormName, parent)
         clearGrid();
     });
     connect(FMes, &QLineEdit::textChanged, this, [this] { clearGrid(); });
-    // Enter in the frame presses its default button.
-    for (QLineEdit* b : GesRiga->findChildren<QLineEdit*>())
-        connect(b, &QLineEdit::returnPressed, this, [this] {
-            if (SSAggio->isDefault()) SSAggio_Click();
-        });
+    // Enter in the frame presses its default button (the form base does it).
 
     addDataControl(QStringLiteral("Data1"), framework::inWorkArea(clockcards::cardDatabaseName()),
                    QStringLiteral("CartLav"));
@@ -229,12 +225,14 @@ void FrmVisCartOreD::TastiPers() {
     framework::CommandSurface& s = framework::commandSurface();
     const struct {
         int key;
+        const char* image;
         const char* tip;
         const char* menu;
         const char* caption;
-    } keys[] = {{1, "Dipendente iniziale", "mnuTasto1", "Dipend. iniz."},
-                {2, "Dipendente successivo", "mnuTasto2", "Dipend. success."}};
+    } keys[] = {{1, "meno", "Dipendente iniziale", "mnuTasto1", "Dipend. iniz."},
+                {2, "piu", "Dipendente successivo", "mnuTasto2", "Dipend. success."}};
     for (const auto& k : keys) {
+        s.setKeyImage(2, k.key, QString::fromLatin1(k.image));
         s.setKeyToolTip(2, k.key, QString::fromLatin1(k.tip));
         s.setKeyVisible(2, k.key, true);
         s.setKeyEnabled(2, k.key, true);

@@ -53,7 +53,8 @@ FrmOrari::FrmOrari(QWidget* parent) : ArchiveForm(FormName, parent) {
 
     framework::FieldPage page(this, 0);
     FPau = minutesBox(page.frame(), QStringLiteral("FPau"));
-    page.row(QStringLiteral("Minuti pausa"), FPau);
+    // The break is counted in hours, as the daily-hours computation reads it.
+    page.row(QStringLiteral("Ore pausa"), FPau);
     Check4 = new QCheckBox(QStringLiteral("Sabato lavorativo"), page.frame());
     Check4->setObjectName(QStringLiteral("Check4"));
     Check5 = new QCheckBox(QStringLiteral("Domenica lavorativa"), page.frame());
@@ -155,6 +156,7 @@ void FrmOrari::Controlli() {
     const Verdict verdict =
         checkSchedule(FCodOr->text(), Data1.front()->dataChanged(FCodOr), addingRow(*this));
     if (!settleChecks(*this, verdict, FCodOr, QStringLiteral("CodOr"))) return;
+    if (!settleChecks(*this, checkBreakHours(FPau->text()), FPau, QStringLiteral("Pausa"))) return;
     zeroIfEmpty(*this, FArrStr);
     zeroIfEmpty(*this, FPau);
 }

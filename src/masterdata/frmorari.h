@@ -30,7 +30,7 @@ public:
 
     QLineEdit* FCodOr = nullptr;   // "Codice "
     QLineEdit* FDes = nullptr;     // "Descrizione"
-    QLineEdit* FPau = nullptr;     // "Minuti pausa"
+    QLineEdit* FPau = nullptr;     // "Ore pausa"
     QCheckBox* Check4 = nullptr;   // "Sabato lavorativo"
     QCheckBox* Check5 = nullptr;   // "Domenica lavorativa"
     QLineEdit* FArrStr = nullptr;  // "Arrot. straordinari min."

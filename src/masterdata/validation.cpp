@@ -1,6 +1,7 @@
 #include "masterdata/validation.h"
 
 #include "data/jetsql.h"
+#include "framework/texts.h"
 
 namespace masterdata {
 
@@ -25,6 +26,14 @@ Verdict checkEmployee(const QString& number, bool numberEdited, bool adding,
 Verdict checkSchedule(const QString& code, bool codeEdited, bool adding) {
     if (!nonZeroNumber(code)) return {kCodiceNonValido};
     if (codeEdited && !adding) return {QStringLiteral("Non e' possibile variare il codice"), true};
+    return {};
+}
+
+Verdict checkBreakHours(const QString& text) {
+    if (text.isEmpty()) return {};
+    bool whole = false;
+    const int hours = text.toInt(&whole);
+    if (!whole || hours < 0 || hours > 23) return {framework::texts::ValiditaDati};
     return {};
 }
 

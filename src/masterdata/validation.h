@@ -27,6 +27,11 @@ Verdict checkEmployee(const QString& number, bool numberEdited, bool adding,
 // il codice"), even when the same number is typed back.
 Verdict checkSchedule(const QString& code, bool codeEdited, bool adding);
 
+// A schedule's break, counted in hours as the daily-hours computation reads
+// it: empty (saved as 0) or a whole number from 0 to 23, else "Controllare la
+// validita' dei dati inseriti".
+Verdict checkBreakHours(const QString& text);
+
 // Table types and coded tables: a code is required ("Codice non valido");
 // any characters, blanks included, make a code.
 Verdict checkCode(const QString& code);

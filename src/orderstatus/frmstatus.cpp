@@ -507,8 +507,9 @@ void FrmStatus::backToMode() {
 void FrmStatus::DBGrid_RowPick(int row) {
     if (row < 0 || row >= list_->rowCount()) return;
     const PickedRow picked = pickedRow(list_->cells(row));
-    FAnno->setText(picked.year);
-    FCod->setText(picked.number);
+    // The picked key as the boxes show a typed one: with the format's digits.
+    FAnno->setText(framework::shownText(FAnno, picked.year));
+    FCod->setText(framework::shownText(FCod, picked.number));
     FProg->setText(picked.progressive);
     FRep->setText(picked.department);
     FDes->setText(picked.description);

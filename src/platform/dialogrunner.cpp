@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <utility>
 
+#include "platform/modalreturn.h"
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,7 @@ int runDialog(QDialog& dialog) {
     // A copy: the runner may install another one while it runs.
     const DialogRunner runner = installed();
     if (runner) return runner(dialog);
+    const ModalReturn back;
     return dialog.exec();
 }
 

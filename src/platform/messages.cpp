@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/modalreturn.h"
+
 namespace platform {
 
 namespace {
@@ -81,8 +83,8 @@ public:
                          text.toLocal8Bit().constData());
             return closedAnswer(buttons);
         }
-        QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons),
-                        QApplication::activeWindow());
+        const ModalReturn back;
+        QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), back.window());
         box.setDefaultButton(firstButton(buttons));
         switch (box.exec()) {
             case QMessageBox::Ok:

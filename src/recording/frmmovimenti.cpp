@@ -87,14 +87,14 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : RegisterWindow(FormName, true, par
          "Min", "Flag", "DataComp", "OrdComp", "RepOrd", "RepDip"});
 
     setWidgets({.list = DBPres,
-              .listControl = Data2_,
-              .grid = grid_,
-              .recallFrame = GesTas,
-              .editFrame = GesRiga,
-              .ok = Command1,
-              .recall = SSRich,
-              .lockedWhileInserting = {FSProgr, FSTerm, FSDipen, FSDat, FSCaus, Command1},
-              .keyLocks = {progrLock_}});
+                .listControl = Data2_,
+                .grid = grid_,
+                .recallFrame = GesTas,
+                .editFrame = GesRiga,
+                .ok = Command1,
+                .recall = SSRich,
+                .lockedWhileInserting = {FSProgr, FSTerm, FSDipen, FSDat, FSCaus, Command1},
+                .keyLocks = {progrLock_}});
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(SSRich, &QPushButton::clicked, this, [this] { SSRich_Click(); });
@@ -242,6 +242,11 @@ void FrmMovimenti::buildEditFrame() {
                              QVariant::fromValue<qlonglong>(numericValue(FDipen->text()))));
     });
     connect(FCaus, &QLineEdit::textChanged, this, [this] {
+        // An empty box names no reason (its value 0 is the entry's code).
+        if (FCaus->text().trimmed().isEmpty()) {
+            FDca->clear();
+            return;
+        }
         FDca->setText(lookup(QStringLiteral("SELECT Descrizione FROM Causali WHERE Codice = ?"),
                              QVariant::fromValue<qlonglong>(numericValue(FCaus->text()))));
     });
@@ -440,9 +445,7 @@ void FrmMovimenti::Aggiorna() {
         }
     framework::Registra(*this);
     if (framework::corvaneM().ErrOp == 1) return;
-    newRow_ = false;
-    rowsChanged();
-    returnToList();
+    rowSaved();
 }
 
 void FrmMovimenti::Cancella() {

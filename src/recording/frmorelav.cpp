@@ -90,14 +90,14 @@ FrmOreLav::FrmOreLav(QWidget* parent) : RegisterWindow(FormName, false, parent) 
         {"Num", "Cognome", "Nome", "Anno", "Ordine", "Pro", "Data", "Ora", "Min"});
 
     setWidgets({.list = DBMov,
-              .listControl = Data4_,
-              .grid = grid_,
-              .recallFrame = GesTas,
-              .editFrame = GesRiga,
-              .ok = SSConSel,
-              .recall = SSRich,
-              .lockedWhileInserting = {FSCod, FSAnn, FSMes, SSCommand2, SSConSel},
-              .keyLocks = {employeeLock_, dateLock_}});
+                .listControl = Data4_,
+                .grid = grid_,
+                .recallFrame = GesTas,
+                .editFrame = GesRiga,
+                .ok = SSConSel,
+                .recall = SSRich,
+                .lockedWhileInserting = {FSCod, FSAnn, FSMes, SSCommand2, SSConSel},
+                .keyLocks = {employeeLock_, dateLock_}});
 
     connect(SSConSel, &QPushButton::clicked, this, [this] { SSConSel_Click(); });
     connect(SSRich, &QPushButton::clicked, this, [this] { SSRich_Click(); });
@@ -408,9 +408,9 @@ void FrmOreLav::GesProg() {
 void FrmOreLav::Aggiorna() {
     framework::Registra(*this);
     if (framework::corvaneM().ErrOp == 1) return;
-    newRow_ = false;
-    rowsChanged();
     if (InsC) {
+        newRow_ = false;
+        rowsChanged();
         // Continuous insert: the next row with this employee and this date.
         lastDate_ = FDat->text();
         lastEmployee_ = FCod->text();
@@ -418,7 +418,7 @@ void FrmOreLav::Aggiorna() {
         FOra1->setFocus();
         return;
     }
-    returnToList();
+    rowSaved();
 }
 
 void FrmOreLav::Cancella() {

@@ -272,6 +272,14 @@ void RegisterWindow::rowsChanged() {
     widgets_.grid->refresh();
 }
 
+void RegisterWindow::rowSaved() {
+    newRow_ = false;
+    rowsChanged();
+    // The list holds the saved row: it stands as after a confirmed selection.
+    bar_.confirmed();
+    returnToList();
+}
+
 void RegisterWindow::deleteRow() {
     data::DataControl* data1 = Data1.front();
     data::Recordset* rs = data1->recordset();

@@ -132,6 +132,10 @@ protected:
     bool startNewRow();
     // Rows were saved or deleted: the list again (and what the window shows of them).
     void rowsChanged();
+    // A row was saved (outside continuous insert): the list read again and
+    // shown with "Richiamo riga", also before the bar's first "OK" (the
+    // first row of an empty register), and the list focused.
+    void rowSaved();
     // Cancella: a row never saved is only dropped; a stored one is deleted
     // after the question; then the list again.
     void deleteRow();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "data/regional.h"
 #include "framework/catalogue.h"
@@ -29,6 +31,7 @@
 #include "platform/messages.h"
 #include "platform/process.h"
 #include "shell/hello.h"
+#include "shell/pictures.h"
 #include "shell/runtimeerror.h"
 #include "shell/settingsfiles.h"
 #include "shell/sidepanel.h"
@@ -182,6 +185,9 @@ QIcon listaImm(const QStyle* style, int image) {
 Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Corvane"));
     setWindowTitle(QStringLiteral("Dorvi"));
+    // Every window of the program, dialogs included, carries its icon.
+    QApplication::setWindowIcon(programIcon());
+    setWindowIcon(programIcon());
     resize(1024, 720);
 
     mdi_ = new QMdiArea(this);
@@ -206,9 +212,12 @@ Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
     updateProcedures();
 
     previousSurface_ = framework::setCommandSurface(this);
+    // The menu keys win over the boxes of the procedure windows.
+    qApp->installEventFilter(this);
 }
 
 Corvane::~Corvane() {
+    qApp->removeEventFilter(this);
     // Child windows go first, while this window still stands in for the surface.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
     if (waitDepth_ > 0) QApplication::restoreOverrideCursor();
@@ -389,6 +398,35 @@ void Corvane::buildMenus() {
     items_.insert(QStringLiteral("mnuSposta"), sposta->menuAction());
     connect(addItem(sposta, QStringLiteral("mnuSpoOrdi"), QStringLiteral("Sposta su ordine..")),
             &QAction::triggered, this, &Corvane::onMove);
+
+    // F10 keeps its system meaning: the menu bar opens on its first menu.
+    menuBarKey_ = new QAction(this);
+    menuBarKey_->setObjectName(QStringLiteral("MenuBarKey"));
+    menuBarKey_->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuBarKey_);
+    connect(menuBarKey_, &QAction::triggered, this, &Corvane::openMenuBar);
+}
+
+void Corvane::openMenuBar() {
+    for (QAction* a : menuBar()->actions()) {
+        if (!a->isVisible() || !a->isEnabled()) continue;
+        menuBar()->setFocus(Qt::MenuBarFocusReason);
+        menuBar()->setActiveAction(a);
+        return;
+    }
+}
+
+bool Corvane::isMenuKey(const QKeyEvent& key) const {
+    const QKeySequence pressed(
+        QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    auto binds = [&](const QAction* a) {
+        return a && a->isEnabled() && a->isVisible() && !a->shortcut().isEmpty() &&
+               a->shortcut() == pressed;
+    };
+    if (binds(menuBarKey_)) return true;
+    for (const QAction* a : items_)
+        if (binds(a)) return true;
+    return false;
 }
 
 void Corvane::buildToolbars() {
@@ -418,6 +456,7 @@ void Corvane::buildToolbars() {
     toolbar2_->setObjectName(QStringLiteral("Toolbar2"));
     toolbar2_->setMovable(false);
     toolbar2_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar2_->setIconSize(QSize(16, 16));
     for (int n = 1; n <= 4; ++n) {
         QAction* a = toolbar2_->addAction(QStringLiteral("Tasto%1").arg(n));
         a->setObjectName(QStringLiteral("Tasto%1").arg(n));
@@ -521,7 +560,12 @@ bool Corvane::keyEnabled(int toolbar, int index) const {
 }
 
 void Corvane::setKeyVisible(int toolbar, int index, bool visible) {
-    if (QAction* a = key(toolbar, index)) a->setVisible(visible);
+    QAction* a = key(toolbar, index);
+    if (!a) return;
+    a->setVisible(visible);
+    // A hidden personal key gives its image back: the next window's
+    // TastiPers gives it its own.
+    if (toolbar == 2 && !visible) setKeyImage(2, index, QString());
 }
 
 bool Corvane::keyVisible(int toolbar, int index) const {
@@ -544,6 +588,16 @@ void Corvane::setKeyToolTip(int toolbar, int index, const QString& text) {
     a->setToolTip(text);
     // The personal keys have no picture of their own: they show their purpose.
     if (toolbar == 2) a->setText(text);
+}
+
+void Corvane::setKeyImage(int toolbar, int index, const QString& image) {
+    QAction* a = key(toolbar, index);
+    if (!a || toolbar != 2) return;
+    const QIcon icon = immPers(image);
+    a->setIcon(icon);
+    // With an image the key shows the image, its purpose in the tooltip.
+    if (auto* button = qobject_cast<QToolButton*>(toolbar2_->widgetForAction(a)))
+        button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
 }
 
 void Corvane::setPanelText(int n, const QString& text) {
@@ -630,6 +684,7 @@ FormArchivio* Corvane::openProcedure(const QString& form) {
     if (!f) return nullptr;
     QMdiSubWindow* sub = mdi_->addSubWindow(f);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(programIcon());
     sub->setWindowTitle(f->windowTitle());
     QPointer<FormArchivio> guard(f);
     f->Form_Load();
@@ -716,6 +771,18 @@ void Corvane::closeEvent(QCloseEvent* event) {
 }
 
 bool Corvane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A box of a procedure window would take the keys that are also
+        // text-editing keys (Ctrl+X, Shift+Ins, Ctrl+Ins ...): the key of an
+        // enabled menu item goes to the item wherever the focus is; the
+        // boxes keep the keys no menu uses.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && isMenuKey(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == mdi_->viewport()) {
             // A double click on the background shows or hides the side panel.

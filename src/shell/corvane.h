@@ -9,6 +9,7 @@
 #include "platform/filelock.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -48,6 +49,7 @@ public:
     void setKeyValue(int toolbar, int index, int value) override;
     int keyValue(int toolbar, int index) const override;
     void setKeyToolTip(int toolbar, int index, const QString& text) override;
+    void setKeyImage(int toolbar, int index, const QString& image) override;
     void setPanelText(int panel, const QString& text) override;
     QString panelText(int panel) const override;
     void setWaitCursor(bool wait) override;
@@ -135,6 +137,10 @@ private:
     void onMove();
     void showAbout();
     void showActiveForm();
+    // F10: the menu bar opened on its first menu.
+    void openMenuBar();
+    // The key of an enabled menu item (or F10).
+    bool isMenuKey(const QKeyEvent& key) const;
 
     QMdiArea* mdi_;
     framework::FormActivation* activation_;
@@ -145,6 +151,7 @@ private:
     std::array<QAction*, 5> keys2_{};
     QToolBar* toolbar1_ = nullptr;
     QToolBar* toolbar2_ = nullptr;
+    QAction* menuBarKey_ = nullptr;
     std::array<QLabel*, 8> panels_{};
     int waitDepth_ = 0;
     int pendingState_ = 0;

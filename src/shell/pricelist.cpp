@@ -1,6 +1,7 @@
 #include "shell/pricelist.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 #include "data/database.h"
@@ -70,19 +71,36 @@ std::optional<double> priceOf(const PriceListLine& line) {
     return std::round(*value * 10000.0) / 10000.0;
 }
 
+namespace {
+
+QString unreadableListing(const QFile& file) {
+    // The window speaks Italian only: the reason in its words, not the system's.
+    const QFileInfo info(file.fileName());
+    QString reason;
+    if (!info.exists())
+        reason = QStringLiteral("il file non esiste");
+    else if (info.isDir())
+        reason = QStringLiteral("e' una cartella");
+    else if (!info.isReadable())
+        reason = QStringLiteral("accesso negato");
+    else
+        reason = QStringLiteral("errore di lettura");
+    return QStringLiteral("Impossibile leggere il file %1: %2").arg(file.fileName(), reason);
+}
+
+}  // namespace
+
 PriceListImport importPriceList(data::Database& company, const std::filesystem::path& listing,
                                 const std::function<bool(qint64, qint64)>& progress) {
     PriceListImport result;
     QFile file(QString::fromStdString(listing.string()));
     if (!file.open(QIODevice::ReadOnly)) {
-        result.message = QStringLiteral("Impossibile leggere il file %1: %2")
-                             .arg(file.fileName(), file.errorString());
+        result.message = unreadableListing(file);
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError) {
-        result.message = QStringLiteral("Impossibile leggere il file %1: %2")
-                             .arg(file.fileName(), file.errorString());
+        result.message = unreadableListing(file);
         return result;
     }
     const QStringList lines = listingLines(bytes);

@@ -40,8 +40,11 @@ TEST_F(CardReportsTest, EmployeeCardAndMarksCard) {
     platform::ReportControl card = report("Cartellino dipendente.rpt");
     ASSERT_EQ(card.PrintReport(), 0) << card.LastErrorString.toStdString();
     ASSERT_EQ(card.layout().rows.size(), 2u);
+    // As the card on the screen: a progressive 0 and the order of a day
+    // without marks are blank.
     EXPECT_EQ(card.layout().rows[0].mid(0, 7).join('|').toStdString(),
-              "04/03/2024|Lun|24|345|0|8,05|12,30");
+              "04/03/2024|Lun|24|345||8,05|12,30");
+    EXPECT_EQ(card.layout().rows[1].mid(0, 6).join('|').toStdString(), "05/03/2024|Mar||||");
     EXPECT_TRUE(card.layout().totals.back().cells.contains(QStringLiteral("4,41")));
 
     buildMarksCard(cards(), employeesInRange(cards(), 7, 7).front(), day("2024-03-04"),

@@ -58,8 +58,10 @@ TEST_F(EmployeeCardTest, AWeekWithMarksOnOneDay) {
         "Dipendente, Cognome, Nome, RepTest, Data, GioSet, Anno, Ordine, Progressivo, Inizio1, "
         "Fine1, Inizio5, OraErr, TotOre, RepRiga"));
     ASSERT_EQ(rows.size(), 8);
-    EXPECT_EQ(rows[0], "7|Rossi|Mario|MO|2024-03-01|Ven|0|0|0|||||0.0| ");
-    EXPECT_EQ(rows[3], "7|Rossi|Mario|MO|2024-03-03|Dom|24|400|0|13,00|17,00|||4.0|AS");
+    // The printed rows leave blank what the card's cells leave blank: the
+    // order of a day without marks, a progressive 0.
+    EXPECT_EQ(rows[0], "7|Rossi|Mario|MO|2024-03-01|Ven|<null>|<null>|<null>|||||0.0| ");
+    EXPECT_EQ(rows[3], "7|Rossi|Mario|MO|2024-03-03|Dom|24|400|<null>|13,00|17,00|||4.0|AS");
 }
 
 TEST_F(EmployeeCardTest, NoMarksLeavesBothTablesEmpty) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "common/forms/formtestenvironment.h"
 #include "data/database.h"
@@ -103,3 +104,14 @@ TEST_F(CalcoloOreDipendenti, AMonthWithoutOrderHoursIsSaidAndTheWindowCloses) {
 }
 
 }  // namespace
+
+// Enter on the focused "Esegui" runs it, as a click does.
+TEST_F(CalcoloOreDipendenti, EnterOnTheFocusedButtonPressesIt) {
+    addHours(7, "2024-03-05", "9", "30");
+    auto form = env.open<FrmCalcOreD>();
+    form->SSEsegui->setFocus();
+    QTest::keyClick(form->SSEsegui, Qt::Key_Return);
+    EXPECT_TRUE(env.messages.empty()) << env.messages.texts().join('|').toStdString();
+    EXPECT_FALSE(isOpen(*form));
+    EXPECT_EQ(day(7, "2024-03-05"), "8/0 1/30");
+}

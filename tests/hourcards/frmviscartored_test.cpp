@@ -61,6 +61,9 @@ TEST_F(FrmVisCartOreDTest, OpensOnTheProcessingMonthWithItsKeys) {
     }
     EXPECT_TRUE(env.surface.menuVisible("mnuTasto1"));
     EXPECT_TRUE(env.surface.menuEnabled("mnuTasto2"));
+    // The keys' images of ImmPers: a minus back, a plus forward.
+    EXPECT_EQ(env.surface.keyImage(2, 1), "meno");
+    EXPECT_EQ(env.surface.keyImage(2, 2), "piu");
     EXPECT_FALSE(env.surface.menuEnabled("mnuIns"));
 
     f->SSConSel_Click();

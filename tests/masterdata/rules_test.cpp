@@ -12,6 +12,7 @@ TEST(Validation, EachRuleAcceptsAndRefusesItsValues) {
     const QString noSchedule = "Inserire tabella orario";
     const QString badCode = "Codice non valido";
     const QString fixedCode = "Non e' possibile variare il codice";
+    const QString validity = "Controllare la validita' dei dati inseriti";
     struct Case {
         const char* rule;
         Verdict got;
@@ -40,6 +41,13 @@ TEST(Validation, EachRuleAcceptsAndRefusesItsValues) {
         {"schedule 0", checkSchedule("0", false, true), badCode, false},
         {"schedule letters", checkSchedule("abc", false, true), badCode, false},
         {"schedule stored, retyped", checkSchedule("4", true, false), fixedCode, true},
+        // A schedule's break in hours: 0 to 23, empty meaning 0.
+        {"break empty", checkBreakHours(""), {}, false},
+        {"break 0", checkBreakHours("0"), {}, false},
+        {"break 23", checkBreakHours("23"), {}, false},
+        {"break 24", checkBreakHours("24"), validity, false},
+        {"break letters", checkBreakHours("1h"), validity, false},
+        {"break negative", checkBreakHours("-1"), validity, false},
         // Table types and coded tables: any text, blanks too.
         {"code", checkCode("CC"), {}, false},
         {"code of blanks", checkCode("  "), {}, false},

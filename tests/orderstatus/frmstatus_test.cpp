@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "clockcards/cardfixture.h"
 #include "common/forms/formtestenvironment.h"
@@ -225,7 +226,8 @@ TEST_F(FrmStatusTest, ClosingIsRefusedWhileWorkRunsAndPrintsTheCard) {
     form->DBGrid_RowPick(rowOf(*form, "100"));
     EXPECT_TRUE(form->Conferma->isVisible());
     EXPECT_FALSE(form->FCod->isEnabled());
-    EXPECT_EQ(form->FCod->text(), "100");
+    // The picked number with the format's digits, as a typed one is shown.
+    EXPECT_EQ(form->FCod->text(), "00100");
     EXPECT_EQ(form->FProg->text(), "0");
     EXPECT_EQ(form->FRep->text(), "MO");
     EXPECT_EQ(form->FDes->text(), "Telai");
@@ -265,6 +267,30 @@ TEST_F(FrmStatusTest, ClosingIsRefusedWhileWorkRunsAndPrintsTheCard) {
               1);
     EXPECT_EQ(form->Operazione, "C");
     EXPECT_EQ(form->listRowCount(), 4);
+}
+
+// Enter on a focused button presses it: a mode button, then the order
+// dialog's "Conferma"; the picked order shows the format's digits.
+TEST_F(FrmStatusTest, EnterPressesTheFocusedButton) {
+    addOrder(24, 7, 0, true, "MO", "Assi");
+    auto form = env.open<FrmStatus>();
+    form->SSRiapri->setFocus();
+    QTest::keyClick(form->SSRiapri, Qt::Key_Return);
+    EXPECT_EQ(form->Operazione, "R");
+    const int row = rowOf(*form, "7");
+    ASSERT_GE(row, 0);
+    form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(row, 0));
+    QTest::keyClick(form->DBGrid, Qt::Key_Return);
+    ASSERT_TRUE(form->Conferma->isVisible());
+    EXPECT_EQ(form->FCod->text(), "00007");
+    EXPECT_EQ(form->FAnno->text(), "24");
+    form->SSCommand2->setFocus();
+    QTest::keyClick(form->SSCommand2, Qt::Key_Return);
+    EXPECT_TRUE(env.messages.empty()) << env.messages.texts().join(';').toStdString();
+    EXPECT_FALSE(form->Conferma->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ordini WHERE Numero = 7 AND Progressivo = 1 AND "
+                    "Chiuso = 0"),
+              1);
 }
 
 TEST_F(FrmStatusTest, ReopeningProposesTheNextProgressiveShownWhole) {
@@ -402,7 +428,7 @@ TEST_F(FrmStatusTest, HoursEntryRowsAndTheirConfirmation) {
     EXPECT_TRUE(form->Frame2->isVisible());
     EXPECT_FALSE(form->Conferma->isVisible());
     EXPECT_EQ(form->TextData[0]->text(), data::formatShortDate(QDate::currentDate()));
-    EXPECT_EQ(form->FCod->text(), "101");
+    EXPECT_EQ(form->FCod->text(), "00101");
 
     form->TextDip->setText("3");
     EXPECT_EQ(form->TextNome->text(), "Rossi");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "data/database.h"
 #include "framework/commandsurface.h"
@@ -127,4 +128,43 @@ TEST_F(FrmMovimentiTest, SelectInsertRecallAndFastDeletion) {
         testing_support::FormTestEnvironment::saveScreenshot(
             *form, std::filesystem::path(shot) / "frmmovimenti.png");
     }
+}
+
+// Enter as a user presses it: after a box of the bar changed it runs "OK",
+// on the list it runs "Richiamo riga"; on the fast deletion's focused
+// "Conferma" it deletes. A new movement shows no reason while its reason box
+// is empty.
+TEST_F(FrmMovimentiTest, EnterRunsTheDefaultOrTheFocusedButton) {
+    db->exec(QStringLiteral("INSERT INTO Causali (Codice, Descrizione) VALUES (0, 'Entrata')"));
+    auto form = env.open<FrmMovimenti>();
+    form->FSAnno->clear();
+    form->FSDipen->setFocus();
+    QTest::keyClicks(form->FSDipen, QStringLiteral("12"));
+    QTest::keyClick(form->FSDipen, Qt::Key_Return);
+    ASSERT_TRUE(form->DBPres->isVisible());
+    EXPECT_EQ(form->DBPres->model()->rowCount(), 5);
+    ASSERT_EQ(form->focusWidget(), form->DBPres);
+    QTest::keyClick(form->DBPres, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(form->GesRiga->isVisible());
+    EXPECT_EQ(form->FProgr->text(), QStringLiteral("5"));
+    form->StopOp();
+
+    form->Inserisci();
+    ASSERT_TRUE(form->GesRiga->isVisible());
+    EXPECT_EQ(form->FCaus->text(), QString());
+    EXPECT_EQ(form->FDca->text(), QString());
+    form->FCaus->setText(QStringLiteral("0"));
+    EXPECT_EQ(form->FDca->text(), QStringLiteral("Entrata"));
+    form->StopOp();
+
+    auto password = rightPassword();
+    env.surface.setKeyValue(2, 1, 1);
+    form->Tasto1();
+    ASSERT_TRUE(form->CancV->isVisible());
+    form->FDma1->setText(QStringLiteral("1"));
+    form->FDma2->setText(QStringLiteral("2"));
+    form->SSCommand7->setFocus();
+    QTest::keyClick(form->SSCommand7, Qt::Key_Return);
+    EXPECT_FALSE(form->CancV->isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), 8);
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "data/database.h"
 #include "framework/commands.h"
@@ -275,4 +276,34 @@ TEST_F(FrmOreLavTest, EmployeeLookupsBySurname) {
     form->SSCommand1->click();
     EXPECT_EQ(form->FCod->text(), QStringLiteral("12"));
     EXPECT_EQ(form->FRag->text(), QStringLiteral("Rossi"));
+}
+
+// Enter on the list recalls its row ("Richiamo riga" is the default button
+// after the selection); a save brings the list back with "Richiamo riga"
+// shown, enabled and the default, the list focused, and Enter recalls again.
+TEST_F(FrmOreLavTest, EnterRecallsAndASaveBringsTheListBack) {
+    auto form = env.open<FrmOreLav>();
+    select(*form, "12", "2024", "3");
+    ASSERT_EQ(form->focusWidget(), form->DBMov);
+    EXPECT_TRUE(form->SSRich->isDefault());
+    QTest::keyClick(form->DBMov, Qt::Key_Return);
+    ASSERT_TRUE(form->GesRiga->isVisible());
+    EXPECT_EQ(form->FDat->text(), QStringLiteral("05/03/2024"));
+    leave(form->FCod);
+    form->FOra1->setText(QStringLiteral("2"));
+    form->FMin1->setText(QStringLiteral("0"));
+    framework::saveCommand();
+    EXPECT_TRUE(env.messages.empty()) << env.messages.texts().join('|').toStdString();
+    EXPECT_EQ(ora1(12, "2024-03-05", 126), QStringLiteral("2/0"));
+
+    EXPECT_FALSE(form->GesRiga->isVisible());
+    EXPECT_TRUE(form->DBMov->isVisible());
+    EXPECT_TRUE(form->DBMov->isEnabled());
+    EXPECT_TRUE(form->GesTas->isVisible());
+    EXPECT_TRUE(form->SSRich->isEnabled());
+    EXPECT_TRUE(form->SSRich->isDefault());
+    EXPECT_EQ(form->focusWidget(), form->DBMov);
+    EXPECT_TRUE(env.surface.menuEnabled(QStringLiteral("mnuIns")));
+    QTest::keyClick(form->DBMov, Qt::Key_Return);
+    EXPECT_TRUE(form->GesRiga->isVisible());
 }

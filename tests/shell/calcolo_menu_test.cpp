@@ -31,44 +31,21 @@ using calculation::FrmElabore;
 using framework::FormRegistry;
 using shell::Corvane;
 
-class CalcoloMenu : public ::testing::Test {
+class CalcoloMenu : public shell_test::InstalledProgram {
 protected:
-    void SetUp() override {
-        startup_ = area_.root() / "Inizio";
-        shell_test::writeKitInto(startup_);
-        {
-            shell_test::ShellRun install;
-            ASSERT_TRUE(install.start(startup_));
-            install.exit();
-        }
-        run_ = std::make_unique<shell_test::ShellRun>();
-        // The windows of this build, as the program registers them, and one
-        // more window to stand in front of the calculation.
-        shell::registerBuiltForms(FormRegistry::instance());
+    // One more window to stand in front of the calculation.
+    void registerForms() override {
         FormRegistry::instance().registerForm(QStringLiteral("frmdipend"), [] {
             return new shell_test::TestForm(QStringLiteral("frmdipend"),
                                             QStringLiteral("Dipendenti"),
                                             shell_test::archiveFlags());
         });
-        ASSERT_TRUE(run_->start(startup_));
     }
     // A company chosen, with its database.
     std::filesystem::path chooseCompany() {
         framework::corvaneM().DirDitta = area_.company();
         return area_.makeDatabase(QStringLiteral("DorviLavoro"), area_.company());
     }
-    void TearDown() override { run_.reset(); }
-
-    Corvane& w() { return run_->window(); }
-    void trigger(const char* item) {
-        w().menuItem(QString::fromLatin1(item))->trigger();
-        QApplication::processEvents();
-    }
-    framework::FormArchivio* active() { return framework::corvaneM().FormAttiva.data(); }
-
-    testing_support::TempArea area_;
-    std::filesystem::path startup_;
-    std::unique_ptr<shell_test::ShellRun> run_;
 };
 
 TEST_F(CalcoloMenu, MenuItemOpensTheCalculationWindowOnceAndBringsItToTheFront) {

@@ -27,38 +27,14 @@ using companies::FrmDatiDitta;
 using companies::FrmSelDitta;
 using framework::corvaneM;
 
-class CompaniesMenu : public ::testing::Test {
+class CompaniesMenu : public shell_test::InstalledProgram {
 protected:
-    void SetUp() override {
-        startup_ = area_.root() / "Inizio";
-        shell_test::writeKitInto(startup_);
-        {
-            shell_test::ShellRun install;
-            ASSERT_TRUE(install.start(startup_));
-            install.exit();
-        }
-        run_ = std::make_unique<shell_test::ShellRun>();
-        shell::registerBuiltForms(framework::FormRegistry::instance());
-        ASSERT_TRUE(run_->start(startup_));
-    }
-    void TearDown() override { run_.reset(); }
-
-    shell::Corvane& w() { return run_->window(); }
-    void trigger(const char* item) {
-        w().menuItem(QString::fromLatin1(item))->trigger();
-        QApplication::processEvents();
-    }
-    framework::FormArchivio* active() { return corvaneM().FormAttiva.data(); }
     void create(FrmSelDitta& form, const QString& name) {
         trigger("mnuIns");
         form.FDen->setText(name);
         form.FDen_LostFocus();
         trigger("mnuAggio");
     }
-
-    testing_support::TempArea area_;
-    std::filesystem::path startup_;
-    std::unique_ptr<shell_test::ShellRun> run_;
 };
 
 TEST_F(CompaniesMenu, TwoCompaniesCreatedAndTheStatusBarFollowsTheChoice) {

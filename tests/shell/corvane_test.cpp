@@ -4,14 +4,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -20,6 +26,7 @@
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
 #include "framework/formregistry.h"
+#include "shell/pictures.h"
 #include "shell/sidepanel.h"
 #include "shellfixture.h"
 
@@ -263,6 +270,118 @@ TEST_F(MainWindow, RecordCommandsReachTheActiveForm) {
     EXPECT_EQ(
         dip->calls.mid(dip->calls.size() - 6),
         (QStringList{"Cancella", "Stampa", "Rice", "Rivedi", "Collegamento 42", "Ordinamento"}));
+}
+
+// The menu keys that are also text-editing keys act with the caret in a
+// box; the keys no menu uses stay the box's.
+TEST_F(MainWindow, MenuKeysActWithTheCaretInAnEntryBox) {
+    TestForm* dip = open("mnuDip");
+    QPointer<QLineEdit> box = new QLineEdit(QStringLiteral("Rossi"), dip);
+    box->show();
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QApplication::clipboard()->setText(QStringLiteral("incollato"));
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(box.data(), key, mods);
+        QApplication::processEvents();
+    };
+
+    box->selectAll();
+    press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(dip->calls.last(), QStringLiteral("Inserisci"));
+    press(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(dip->calls.last(), QStringLiteral("StopOp"));
+    EXPECT_EQ(box->text(), QStringLiteral("Rossi"));
+    // Home and a selection with Shift+End are the box's own.
+    press(Qt::Key_Home, Qt::NoModifier);
+    press(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("Rossi"));
+    // Ctrl+X closes the window: nothing is cut.
+    press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("incollato"));
+    EXPECT_TRUE(w().mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(framework::corvaneM().ProcCorrente, QString());
+}
+
+// F10 opens the menu bar on its first menu, also from a grid, whose current
+// row stays.
+TEST_F(MainWindow, F10OpensTheMenuBar) {
+    TestForm* dip = open("mnuDip");
+    auto* grid = new QTableView(dip);
+    QStandardItemModel model(3, 2);
+    grid->setModel(&model);
+    grid->show();
+    grid->setCurrentIndex(model.index(1, 0));
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    const QStringList calls = dip->calls;
+    QTest::keyClick(grid, Qt::Key_F10);
+    QApplication::processEvents();
+    QMenu* file = w().menu(QStringLiteral("mnuFile"));
+    EXPECT_EQ(w().menuBar()->activeAction(), file->menuAction());
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    file->close();
+    QApplication::processEvents();
+    EXPECT_EQ(dip->calls, calls);
+}
+
+// Enter presses the focused button of a procedure window, else its default
+// button while it is shown and enabled; in a box it presses the default one.
+TEST_F(MainWindow, EnterPressesTheFocusedOrTheDefaultButton) {
+    TestForm* dip = open("mnuDip");
+    auto* box = new QLineEdit(dip);
+    auto* first = new QPushButton(QStringLiteral("Primo"), dip);
+    auto* second = new QPushButton(QStringLiteral("Secondo"), dip);
+    QStringList pressed;
+    QObject::connect(first, &QPushButton::clicked, [&] { pressed << QStringLiteral("Primo"); });
+    QObject::connect(second, &QPushButton::clicked, [&] { pressed << QStringLiteral("Secondo"); });
+    for (QWidget* wdg : std::initializer_list<QWidget*>{box, first, second}) wdg->show();
+    second->setDefault(true);
+    auto enterOn = [&](QWidget* target, Qt::Key key = Qt::Key_Return) {
+        target->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(target, key);
+        QApplication::processEvents();
+    };
+    enterOn(first);
+    enterOn(box, Qt::Key_Enter);
+    second->setEnabled(false);  // a disabled default button is not pressed
+    enterOn(box);
+    second->setEnabled(true);
+    second->setDefault(false);
+    enterOn(box);
+    EXPECT_EQ(pressed, (QStringList{"Primo", "Secondo"}));
+}
+
+// Every procedure window carries the program's icon; the hour card's personal
+// keys show the images "meno" and "piu", and a hidden key gives its image back.
+TEST_F(MainWindow, WindowsCarryTheProgramIconAndPersonalKeysTheirImages) {
+    auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    EXPECT_FALSE(programIcon().isNull());
+    EXPECT_EQ(image(QApplication::windowIcon()), image(programIcon()));
+    open("mnuDip");
+    open("mnuCausal");
+    ASSERT_EQ(w().mdiArea()->subWindowList().size(), 2);
+    for (QMdiSubWindow* sub : w().mdiArea()->subWindowList())
+        EXPECT_EQ(image(sub->windowIcon()), image(programIcon()));
+
+    w().setKeyImage(2, 1, QStringLiteral("meno"));
+    w().setKeyImage(2, 2, QStringLiteral("piu"));
+    w().setKeyToolTip(2, 1, QStringLiteral("Dipendente iniziale"));
+    for (int k : {1, 2}) w().setKeyVisible(2, k, true);
+    EXPECT_EQ(image(w().key(2, 1)->icon()), image(immPers(QStringLiteral("meno"))));
+    EXPECT_EQ(image(w().key(2, 2)->icon()), image(immPers(QStringLiteral("piu"))));
+    EXPECT_NE(image(immPers(QStringLiteral("meno"))), image(immPers(QStringLiteral("piu"))));
+    auto* button = qobject_cast<QToolButton*>(w().toolbar(2)->widgetForAction(w().key(2, 1)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Dipendente iniziale"));
+    w().setKeyVisible(2, 1, false);
+    EXPECT_TRUE(w().key(2, 1)->icon().isNull());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
 }
 
 TEST_F(MainWindow, PagingStopsAtTheFirstAndLastPage) {

@@ -31,6 +31,8 @@ TEST(InstallKit, HoldsEveryFileTheFirstStartExpects) {
     const KitResult r = writeKit(kit, area.root() / "Dorvi", sourceReports(),
                                  sourceResources() / "password.digest");
     EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    // Every delivered database is as it should be: the build has nothing to say.
+    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(QLatin1Char('\n')).toStdString();
 
     for (const QString& file : deliveredFiles()) {
         if (optionalDeliveredFiles().contains(file)) continue;

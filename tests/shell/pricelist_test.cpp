@@ -110,7 +110,15 @@ TEST(PriceListImport, AppendsAllOrNothing) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Listino").toInt(), 4);
 
-    result = shell::importPriceList(db, area.workArea() / "manca.txt");
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.startsWith("Impossibile leggere il file"));
+    // A file that cannot be read is told in Italian only, not in the system's words.
+    const QString missing = QString::fromStdString((area.workArea() / "manca.txt").string());
+    const QString folder = QString::fromStdString(area.workArea().string());
+    const std::pair<QString, QString> unreadable[] = {
+        {missing, "Impossibile leggere il file " + missing + ": il file non esiste"},
+        {folder, "Impossibile leggere il file " + folder + ": e' una cartella"}};
+    for (const auto& [path, message] : unreadable) {
+        result = shell::importPriceList(db, path.toStdString());
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, message);
+    }
 }

@@ -1,12 +1,18 @@
 #include "shellfixture.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "framework/corvanem.h"
 #include "framework/formregistry.h"
 #include "framework/password.h"
 #include "platform/dialogrunner.h"
+#include "shell/builtforms.h"
 #include "shell/corvane.h"
 #include "shell/frminstall.h"
 #include "shell/hello.h"
@@ -92,6 +98,48 @@ void ShellRun::exit() {
     window_->menuItem(QStringLiteral("mnuEsc"))->trigger();
     QApplication::processEvents();
     window_.reset();
+}
+
+void InstalledProgram::SetUp() {
+    startup_ = area_.root() / "Inizio";
+    writeKitInto(startup_);
+    {
+        ShellRun install;
+        ASSERT_TRUE(install.start(startup_));
+        install.exit();
+    }
+    run_ = std::make_unique<ShellRun>();
+    shell::registerBuiltForms(framework::FormRegistry::instance());
+    registerForms();
+    ASSERT_TRUE(run_->start(startup_));
+}
+
+void InstalledProgram::trigger(const char* item) {
+    w().menuItem(QString::fromLatin1(item))->trigger();
+    QApplication::processEvents();
+}
+
+framework::FormArchivio* InstalledProgram::active() {
+    return framework::corvaneM().FormAttiva.data();
+}
+
+RealMessageBoxes::RealMessageBoxes()
+    : previous_(platform::setMessageService(nullptr)), closer_(std::make_unique<QTimer>()) {
+    QObject::connect(closer_.get(), &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        texts << box->text();
+        if (QAbstractButton* b = box->defaultButton())
+            b->click();
+        else
+            box->accept();
+    });
+    closer_->start(10);
+}
+
+RealMessageBoxes::~RealMessageBoxes() {
+    closer_->stop();
+    platform::setMessageService(previous_);
 }
 
 TestForm::TestForm(const QString& form, const QString& procedura,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "shell/settingsfiles.h"
 
 class QDialog;
+class QTimer;
 
 // Readable texts in the failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -93,6 +96,42 @@ private:
     std::unique_ptr<shell::Corvane> window_;
     bool ended_ = false;
     int endCode_ = 0;
+};
+
+// An installation in a start-up folder and the program started on it with
+// the windows of this build; a test adds or replaces windows in
+// registerForms(), before the start.
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override { run_.reset(); }
+    virtual void registerForms() {}
+
+    shell::Corvane& w() { return run_->window(); }
+    // A menu item chosen, and what it started has run.
+    void trigger(const char* item);
+    framework::FormArchivio* active();
+
+    testing_support::TempArea area_;
+    fs::path startup_;
+    std::unique_ptr<ShellRun> run_;
+};
+
+// The program's own message boxes while it lives, instead of the recorder:
+// each box is shown modally as the program shows it, and closed with its
+// default button as soon as it stands on the screen. Their texts are kept.
+class RealMessageBoxes {
+public:
+    RealMessageBoxes();
+    ~RealMessageBoxes();
+    RealMessageBoxes(const RealMessageBoxes&) = delete;
+    RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+
+    QStringList texts;
+
+private:
+    platform::MessageService* previous_;
+    std::unique_ptr<QTimer> closer_;
 };
 
 // A data form for the routing tests: counts the protocol calls it receives.

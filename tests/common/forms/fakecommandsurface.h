@@ -51,6 +51,9 @@ public:
     void setKeyToolTip(int toolbar, int index, const QString& text) override {
         toolTip_[{toolbar, index}] = text;
     }
+    void setKeyImage(int toolbar, int index, const QString& image) override {
+        image_[{toolbar, index}] = image;
+    }
     void setPanelText(int panel, const QString& text) override { panels_[panel] = text; }
     QString panelText(int panel) const override { return panels_.value(panel); }
     void setWaitCursor(bool wait) override { waiting_ = wait; }
@@ -61,6 +64,7 @@ public:
     bool menuVisible(const QString& item) const { return menuVisible_.value(item, true); }
     bool keyKnown(int toolbar, int index) const { return keyEnabled_.contains({toolbar, index}); }
     bool waiting() const { return waiting_; }
+    QString keyImage(int toolbar, int index) const { return image_.value({toolbar, index}); }
     int elencoCalls() const { return elenco_; }
     // Everything on / off, to see what a routine changes.
     void setAll(bool enabled) {
@@ -77,6 +81,7 @@ private:
     QHash<QString, bool> menuEnabled_;
     QHash<QString, bool> menuVisible_;
     QHash<QString, QString> menuCaption_;
+    QHash<std::pair<int, int>, QString> image_;
     QHash<std::pair<int, int>, bool> keyEnabled_;
     QHash<std::pair<int, int>, bool> keyVisible_;
     QHash<std::pair<int, int>, int> keyValue_;

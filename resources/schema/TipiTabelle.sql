@@ -1,0 +1,4 @@
+-- TipiTabelle.mdb: placed by the installation in the data area, with its
+-- spare copy in Upgrade, as every installation has it. No window reads a
+-- table of it: the table types the coded tables use live in Messaggi.mdb.
+-- So it is delivered without tables.

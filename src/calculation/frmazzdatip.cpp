@@ -37,8 +37,7 @@ FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
     FDat2 = page.FDat2;
 
     // Locked at every opening: the panel covers the page.
-    Frame1 = new PannelloPassword(this);
-    Frame1->raise();
+    Frame1 = new PannelloPassword(this, {page.page});
     setFirstField(Frame1->Passwd);
     connect(Frame1, &PannelloPassword::unlocked, this, [this] { Dipendenti->FDipS->setFocus(); });
     connect(Frame1, &PannelloPassword::refused, this, [this] { closeWindow(); });

@@ -10,7 +10,8 @@
 
 namespace calculation {
 
-PannelloPassword::PannelloPassword(QWidget* parent) : QFrame(parent) {
+PannelloPassword::PannelloPassword(QWidget* parent, QList<QWidget*> covered)
+    : QFrame(parent), covered_(std::move(covered)) {
     setObjectName(QStringLiteral("Frame1"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -27,12 +28,21 @@ PannelloPassword::PannelloPassword(QWidget* parent) : QFrame(parent) {
     l->addStretch();
     connect(SSCommand2, &QPushButton::clicked, this, [this] { ok(); });
     connect(Passwd, &QLineEdit::returnPressed, this, [this] { ok(); });
+    lock();
+}
+
+void PannelloPassword::lock() {
+    for (QWidget* w : covered_) w->setEnabled(false);
+    show();
+    raise();
+    Passwd->setFocus();
 }
 
 void PannelloPassword::ok() {
     const bool right = framework::verifyPassword(Passwd->text());
     Passwd->clear();
     if (right) {
+        for (QWidget* w : covered_) w->setEnabled(true);
         hide();
         emit unlocked();
     } else {

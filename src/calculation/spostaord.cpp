@@ -66,11 +66,8 @@ SpostaOrd::SpostaOrd(const QString& cardYear, const QString& cardNumber,
     setTabOrder(Esci, Text2);
     setTabOrder(Text2, Text3);
 
-    Frame1 = new PannelloPassword(this);
-    connect(Frame1, &PannelloPassword::unlocked, this, [this] {
-        setLocked(false);
-        Text1->setFocus();
-    });
+    Frame1 = new PannelloPassword(this, {Label1, Label2, Text1, Text2, Text3, Esegui, Esci});
+    connect(Frame1, &PannelloPassword::unlocked, this, [this] { Text1->setFocus(); });
     connect(Frame1, &PannelloPassword::refused, this, [this] { reject(); });
     connect(Esegui, &QPushButton::clicked, this, [this] { Esegui_Click(); });
     connect(Esci, &QPushButton::clicked, this, [this] { Esci_Click(); });
@@ -81,17 +78,6 @@ SpostaOrd::SpostaOrd(const QString& cardYear, const QString& cardNumber,
     Text3->setText(QStringLiteral("0"));
     resize(framework::twipsToPixels(4830, logicalDpiX()),
            framework::twipsToPixels(2985, logicalDpiY()));
-    setLocked(true);
-}
-
-void SpostaOrd::setLocked(bool locked) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Text3, Esegui})
-        w->setEnabled(!locked);
-    Frame1->setVisible(locked);
-    if (locked) {
-        Frame1->raise();
-        Frame1->Passwd->setFocus();
-    }
 }
 
 void SpostaOrd::resizeEvent(QResizeEvent* event) {

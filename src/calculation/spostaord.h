@@ -48,8 +48,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void setLocked(bool locked);
-
     QString cardYear_, cardNumber_, cardProgressive_;
     std::vector<MoveLine> lines_;
     data::Database& company_;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,7 +55,51 @@ protected:
     data::Database company_;
 };
 
+// A key pressed and released on the widget that has the focus, as a user types.
+void press(QWidget& window, int key, const QString& text = {}) {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void type(QWidget& window, const QString& text) {
+    for (QChar c : text) press(window, c.unicode(), QString(c));
+}
+
 }  // namespace
+
+TEST_F(FrmAzzDatipTest, NothingUnderThePanelIsReachedByKeysBeforeThePassword) {
+    auto form = env.open<FrmAzzDatip>();
+    QWidget* page = form->Pagina.front();
+    // From the panel: Tab, a range of employees and of days, Tab on to
+    // "Esegui" and Space, as a user would try without the password.
+    QList<QWidget*> reached;
+    auto tab = [&] {
+        press(*form, Qt::Key_Tab);
+        reached << form->focusWidget();
+    };
+    for (int i = 0; i < 5; ++i) tab();
+    for (const char* text : {"1", "99999", "01/01/2024", "31/12/2024"}) {
+        type(*form, QString::fromLatin1(text));
+        tab();
+    }
+    for (int i = 0; i < 10 && form->focusWidget() != form->SSEsegui; ++i) tab();
+    press(*form, Qt::Key_Space);
+
+    for (QWidget* w : reached) EXPECT_FALSE(page->isAncestorOf(w)) << w->objectName().toStdString();
+    EXPECT_FALSE(form->Dipendenti->FDip1->isEnabled());
+    EXPECT_FALSE(form->SSEsegui->isEnabled());
+    EXPECT_EQ(movements(3) + movements(7), 4) << "nothing purged";
+    EXPECT_TRUE(env.messages.empty());
+
+    // With the password the page is reached and runs.
+    auto open = openUnlocked();
+    EXPECT_TRUE(open->SSEsegui->isEnabled());
+    EXPECT_TRUE(open->Dipendenti->FDip1->isEnabled());
+    EXPECT_EQ(open->focusWidget(), open->Dipendenti->FDipS);
+}
 
 TEST_F(FrmAzzDatipTest, LockedAtEveryOpening) {
     auto wrong = env.open<FrmAzzDatip>();

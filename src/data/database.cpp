@@ -164,6 +164,11 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
+Statement& Statement::bindColumn(int index, const Statement& from, int col) {
+    check(stmt_, sqlite3_bind_value(stmt_, index, sqlite3_column_value(from.stmt_, col)));
+    return *this;
+}
+
 Statement& Statement::bindAll(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) bind(i + 1, values.at(i));
     return *this;
@@ -462,11 +467,10 @@ QStringList Database::integrityCheck() {
     return findings;
 }
 
-void Database::backupTo(const fs::path& target) {
-    fs::path temp = target;
-    temp += ".tmp";
+void Database::backupTo(const fs::path& target, const fs::path& temp) {
     std::error_code ec;
-    fs::remove(temp, ec);
+    fs::path journal = temp;
+    journal += "-journal";
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(temp.string().c_str(), &dest,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -487,12 +491,16 @@ void Database::backupTo(const fs::path& target) {
     sqlite3_close_v2(dest);
     if (rc != SQLITE_OK) {
         fs::remove(temp, ec);
+        fs::remove(journal, ec);
         throw makeDbError(rc, rc, message);
     }
     fs::rename(temp, target, ec);
-    if (ec)
-        throw DbError(err::CannotOpen,
-                      QString::fromStdString("Copia non riuscita: " + ec.message()));
+    if (ec) {
+        const std::string why = ec.message();
+        fs::remove(temp, ec);
+        fs::remove(journal, ec);
+        throw DbError(err::CannotOpen, QString::fromStdString("Copia non riuscita: " + why));
+    }
 }
 
 void Database::compactInto(const fs::path& target) {

@@ -41,6 +41,8 @@ public:
     Statement& bindText(int index, const QString& value);
     Statement& bindNull(int index);
     Statement& bindAll(const QVariantList& values);  // from parameter 1 on
+    // The value of a column of another statement's current row, as stored.
+    Statement& bindColumn(int index, const Statement& from, int col);
 
     // Advances to the next row; false when done. Throws DbError on failure.
     bool step();
@@ -118,8 +120,10 @@ public:
 
     // "ok" when sound, else the engine's findings.
     QStringList integrityCheck();
-    // Online copy of the whole database into a new file (replacing it).
-    void backupTo(const std::filesystem::path& target);
+    // Online copy of the whole database into target (replacing it): written
+    // into the new file temporary, which is then renamed over target; on a
+    // failure the temporary and its journal are removed.
+    void backupTo(const std::filesystem::path& target, const std::filesystem::path& temporary);
     // Compacted copy into a new file, which must not exist yet.
     void compactInto(const std::filesystem::path& target);
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/fdio.h"
+#include "platform/temporaryfiles.h"
 
 namespace platform {
 
@@ -192,44 +193,11 @@ QByteArray plainLine(const QStringList& fields) {
     return (parts.join(u',') + QStringLiteral("\r\n")).toUtf8();
 }
 
-namespace {
-
-// Removes ".<name>.tmp<pid>.<n>" files of the target that a write which never
-// finished left behind. Another workstation may be writing the same file over
-// a share (its process id means nothing here): only files some seconds old
-// whose process does not run here, or an hour old, are stale.
-void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
-    namespace fs = std::filesystem;
-    const std::string prefix = "." + name + ".tmp";
-    const auto now = fs::file_time_type::clock::now();
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        const std::string entryName = entry.path().filename().string();
-        if (entryName.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string rest = entryName.substr(prefix.size());
-        const size_t dot = rest.find('.');
-        if (dot == 0 || dot == std::string::npos ||
-            rest.find_first_not_of("0123456789.") != std::string::npos)
-            continue;
-        const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
-        std::error_code timeError;
-        const auto age = now - fs::last_write_time(entry.path(), timeError);
-        if (timeError) continue;
-        const bool gone =
-            pid <= 0 || pid > INT_MAX || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
-        if ((gone && age > std::chrono::seconds(5)) || age > std::chrono::hours(1))
-            fs::remove(entry.path(), timeError);
-    }
-}
-
-}  // namespace
-
 bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& bytes, int* error) {
-    static std::atomic<unsigned> counter{0};
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    removeStaleTemporaries(folder, file.filename().string());
-    const std::string stem = "." + file.filename().string() + ".tmp" + std::to_string(::getpid());
+    const std::string name = file.filename().string();
+    removeStaleTemporaries(folder, [&](const std::string& target) { return target == name; });
     const auto failed = [&] {
         if (error) *error = errno;
         return false;
@@ -238,7 +206,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& by
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / (stem + "." + std::to_string(counter++));
+        temp = folder / temporaryFor(file).filename();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return failed();
     }
@@ -258,12 +226,7 @@ bool writeFileAtomically(const std::filesystem::path& file, const QByteArray& by
         errno = firstError;
         return failed();
     }
-    // Make the rename itself durable.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    syncFolder(folder);  // the rename itself durable
     return true;
 }
 

@@ -1,11 +1,17 @@
 #include "shell/maintenance.h"
 
+#include <QRegularExpression>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
 #include "framework/waitcursor.h"
 #include "platform/messages.h"
+#include "platform/temporaryfiles.h"
 
 namespace shell {
 
@@ -35,13 +41,23 @@ Texts textsOf(MaintenanceCommand command) {
             QStringLiteral("Rirp: DorviLavboro.mdb ERRORE #")};
 }
 
+bool isSafetyCopyName(const std::string& name) {
+    static const QRegularExpression pattern(QStringLiteral("^Dorvilavoro\\d{8}\\.Mdb$"));
+    return pattern.match(QString::fromStdString(name)).hasMatch();
+}
+
 QString pathText(const fs::path& p) {
     return QString::fromStdString(p.string());
 }
 
+// A check that cannot even walk the file finds it damaged too.
 bool isSound(data::Database& db) {
-    const QStringList findings = db.integrityCheck();
-    return findings.size() == 1 && findings.front() == QLatin1String("ok");
+    try {
+        const QStringList findings = db.integrityCheck();
+        return findings.size() == 1 && findings.front() == QLatin1String("ok");
+    } catch (const data::DbError&) {
+        return false;
+    }
 }
 
 [[noreturn]] void damaged(const fs::path& file) {
@@ -49,65 +65,183 @@ bool isSound(data::Database& db) {
                         QStringLiteral("Il database %1 e' danneggiato").arg(pathText(file)));
 }
 
-// Copies every row that can be read into a new file made from the same schema.
-void copyReadableRows(data::Database& source, const fs::path& target) {
+[[noreturn]] void inUse(const fs::path& file) {
+    throw data::DbError(data::err::InUse,
+                        QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso. "
+                                       "Chiudere le finestre aperte sulla ditta")
+                            .arg(pathText(file)));
+}
+
+QString quotedName(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+// Whether a table reads from a row id on: the read statement positioned at
+// the first row at or after it, the end of the table, or damage.
+enum class Probe { Row, End, Unreadable };
+
+Probe probe(data::Statement& read, std::int64_t from) {
+    try {
+        read.reset();
+        read.bindInt(1, from);
+        return read.step() ? Probe::Row : Probe::End;
+    } catch (const data::DbError&) {
+        return Probe::Unreadable;
+    }
+}
+
+// The first row id past `bad`, where the table cannot be read, from which it
+// reads again; nothing when the rest cannot be read. Damage covers a stretch
+// of row ids (a page, or the pages under a damaged inner page): leaps of
+// growing length find a readable place past it, halving finds where it ends.
+std::optional<std::int64_t> readableAgain(data::Statement& read, std::int64_t bad) {
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    // Distances in unsigned arithmetic: row ids may be negative.
+    auto distance = [](std::int64_t a, std::int64_t b) {
+        return std::uint64_t(b) - std::uint64_t(a);
+    };
+    auto plus = [](std::int64_t a, std::uint64_t d) { return std::int64_t(std::uint64_t(a) + d); };
+    std::int64_t good = top;
+    for (std::uint64_t leap = 1;; leap *= 2) {
+        const std::int64_t at = leap >= distance(bad, top) ? top : plus(bad, leap);
+        if (probe(read, at) != Probe::Unreadable) {
+            good = at;
+            break;
+        }
+        if (at == top) return std::nullopt;
+        bad = at;
+    }
+    while (distance(bad, good) > 1) {
+        const std::int64_t mid = plus(bad, distance(bad, good) / 2);
+        (probe(read, mid) == Probe::Unreadable ? bad : good) = mid;
+    }
+    return good;
+}
+
+// Copies the rows of one table that can be read, in row-id order and with
+// their row ids, and steps over what cannot be read. Gives the number of
+// unreadable stretches and of rows the new file's keys refused.
+int copyTable(data::Database& source, data::Database& target, const QString& table) {
+    QStringList columns;
+    for (const QString& column : source.columnNames(table)) columns << quotedName(column);
+    const QString name = quotedName(table);
+    data::Statement read = source.prepare(
+        QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE rowid >= ? ORDER BY rowid")
+            .arg(columns.join(QLatin1Char(',')), name),
+        false);
+    data::Statement write =
+        target.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid, %2) VALUES (?%3)")
+                           .arg(name, columns.join(QLatin1Char(',')),
+                                QStringLiteral(",?").repeated(columns.size())),
+                       false);
+    int skipped = 0;
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    for (;;) {
+        std::optional<std::int64_t> last;
+        bool more = false;
+        read.reset();
+        read.bindInt(1, from);
+        do {
+            try {
+                more = read.step();
+            } catch (const data::DbError&) {
+                break;
+            }
+            if (!more) return skipped;
+            last = read.columnInt(0);
+            for (int c = 0; c <= columns.size(); ++c) write.bindColumn(c + 1, read, c);
+            write.run();
+            if (target.changes() == 0) ++skipped;
+        } while (more);
+        // The table stopped reading past the last row copied (or at `from`).
+        std::int64_t bad = from;
+        if (last) {
+            if (*last == std::numeric_limits<std::int64_t>::max()) return skipped;
+            const Probe next = probe(read, *last + 1);
+            if (next == Probe::End) return skipped;
+            if (next == Probe::Row) {
+                from = *last + 1;
+                continue;
+            }
+            bad = *last + 1;
+        }
+        ++skipped;
+        const std::optional<std::int64_t> again = readableAgain(read, bad);
+        if (!again) return skipped;
+        from = *again;
+    }
+}
+
+// Makes target anew from source's schema and every row that can be read;
+// gives the number of parts that could not be copied. The new file is
+// checked before it is kept.
+int copyReadableRows(data::Database& source, const fs::path& target) {
     data::Database out(target, data::Database::Open::Create);
     data::Statement objects = source.prepare(
-        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name "
-                       "NOT LIKE 'sqlite_%' ORDER BY type = 'table' DESC, rowid"),
+        QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL "
+                       "AND name NOT LIKE 'sqlite_%' ORDER BY type = 'table' DESC, "
+                       "type = 'index' DESC, rowid"),
         false);
     QStringList tables, later;
     data::Transaction tx(out);
     while (objects.step()) {
-        if (objects.columnText(0) == QLatin1String("table")) {
+        const QString type = objects.columnText(0);
+        // Tables and their keys first, so that a copied row the keys refuse
+        // is counted; views after the rows.
+        if (type == QLatin1String("table") || type == QLatin1String("index"))
             out.execScript(objects.columnText(2));
-            tables << objects.columnText(1);
-        } else {
+        else
             later << objects.columnText(2);
-        }
+        if (type == QLatin1String("table")) tables << objects.columnText(1);
     }
-    out.attach(source.file(), QStringLiteral("damaged"));
-    for (const QString& table : tables) {
-        const QString quoted = QLatin1Char('"') + QString(table).replace('"', "\"\"") + '"';
-        try {
-            out.execScript(QStringLiteral("INSERT OR IGNORE INTO main.%1 SELECT * FROM damaged.%1")
-                               .arg(quoted));
-        } catch (const data::DbError&) {
-            // A table whose pages cannot be walked keeps what the walk reached
-            // before the damage; the rest of the file is still copied.
-        }
-    }
+    int skipped = 0;
+    for (const QString& table : tables) skipped += copyTable(source, out, table);
     for (const QString& sql : later) out.execScript(sql);
+    out.execScript(QStringLiteral("PRAGMA user_version=%1")
+                       .arg(source.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
     tx.commit();
-    out.detach(QStringLiteral("damaged"));
     if (!isSound(out)) damaged(target);
+    return skipped;
 }
 
-void repair(const fs::path& file) {
-    {
-        data::Database db(file);
-        if (isSound(db)) return;
-        // Damaged indexes are the common case and are rebuilt in place.
-        db.execScript(QStringLiteral("REINDEX"));
-        if (isSound(db)) return;
+// Repairs a damaged file: every row that can be read is copied into a new
+// file, which takes the old one's place in one rename. The engine's exclusive
+// lock is held from before the check to after the rename, so no workstation
+// is reading or writing the file while it is replaced. Gives the number of
+// parts that could not be copied.
+int repair(const fs::path& file) {
+    data::Database db(file);
+    try {
+        db.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const data::DbError& e) {
+        if (e.isLocked()) inUse(file);
+        throw;
     }
+    if (isSound(db)) return 0;
     fs::path fresh = file;
     fresh.replace_extension(".new");
     std::error_code ec;
     fs::remove(fresh, ec);
+    int skipped = 0;
     try {
-        data::Database db(file);
-        copyReadableRows(db, fresh);
+        skipped = copyReadableRows(db, fresh);
     } catch (...) {
         fs::remove(fresh, ec);
         throw;
     }
-    fs::rename(fresh, file, ec);
+    // Replaced only while the lock still stands.
+    if (!db.inTransaction())
+        ec = std::make_error_code(std::errc::device_or_resource_busy);
+    else
+        fs::rename(fresh, file, ec);
     if (ec) {
         fs::remove(fresh, ec);
         throw data::DbError(data::err::CannotOpen,
                             QStringLiteral("Impossibile sostituire %1").arg(pathText(file)));
     }
+    platform::syncFolder(file.parent_path());
+    return skipped;
 }
 
 void compact(const fs::path& file) {
@@ -115,7 +249,12 @@ void compact(const fs::path& file) {
     if (!isSound(db)) damaged(file);
     // The engine rewrites the file within its own transaction: a failure or a
     // crash leaves the file as it was.
-    db.execScript(QStringLiteral("VACUUM"));
+    try {
+        db.execScript(QStringLiteral("VACUUM"));
+    } catch (const data::DbError& e) {
+        if (e.isLocked()) inUse(file);
+        throw;
+    }
     if (!isSound(db)) damaged(file);
 }
 
@@ -158,19 +297,22 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
     const Texts texts = textsOf(command);
     const fs::path file = companyDir / kDatabaseName.toStdString();
     try {
-        if (data::Database::connectionsTo(file) > 0)
-            throw data::DbError(data::err::InUse,
-                                QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso. "
-                                               "Chiudere le finestre aperte sulla ditta")
-                                    .arg(pathText(file)));
+        if (data::Database::connectionsTo(file) > 0) inUse(file);
         {
+            // Copies that a killed run left half made go first, whatever their name.
+            platform::removeStaleTemporaries(companyDir, isSafetyCopyName);
+            const fs::path copy =
+                companyDir / safetyCopyName(processingDate, now.time()).toStdString();
             data::Database db(file);
-            db.backupTo(companyDir / safetyCopyName(processingDate, now.time()).toStdString());
+            db.backupTo(copy, platform::temporaryFor(copy));
         }
         if (command == MaintenanceCommand::Compaction) compact(file);
-        if (command == MaintenanceCommand::Repair) repair(file);
+        if (command == MaintenanceCommand::Repair) outcome.skipped = repair(file);
         outcome.ok = true;
         outcome.logText = texts.success;
+        if (outcome.skipped > 0)
+            outcome.logText +=
+                QStringLiteral(", parti illeggibili saltate: %1").arg(outcome.skipped);
     } catch (const data::DbError& e) {
         outcome.number = e.number();
         outcome.description = e.description();

@@ -8,10 +8,12 @@
 // taken with the engine's online backup, so it is consistent even while
 // another workstation writes. Compaction rewrites the file in place under the
 // engine's own transaction, so other workstations never lose a write to a file
-// replaced under them. Repair rebuilds the indexes and, when the file is still
-// damaged, copies what can be read into a new file that replaces the old one
-// in one rename. Integrity is checked before and after; a failed step leaves
-// the database as it was.
+// replaced under them. Repair, when the file is damaged, copies every row it
+// can read, table by table, into a new file that replaces the old one in one
+// rename, under the engine's exclusive lock: a file another workstation is
+// using is refused as "in use". What could not be read is counted in the log.
+// Integrity is checked before and after; a failed step leaves the database as
+// it was.
 
 #include <QDate>
 #include <QDateTime>
@@ -35,6 +37,7 @@ struct MaintenanceOutcome {
     QString description;  // and its description
     QString logText;      // what the log row says
     bool logged = false;  // the log row was written
+    int skipped = 0;      // parts a repair could not read (counted in the log row)
 };
 
 // Runs a command on the company database of companyDir, logging it in the

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "calculation/runlog.h"
+#include "common/otherprocess.h"
 #include "companyfixture.h"
 #include "framework/corvanem.h"
 #include "platform/endprogram.h"
@@ -19,49 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Another workstation: a child process that takes the lock, says so, and
-// holds it until told to let it go (or until the parent goes).
-class OtherWorkstation {
-public:
-    explicit OtherWorkstation(const fs::path& lockFile) {
-        int toParent[2], toChild[2];
-        if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(toParent[0]);
-            ::close(toChild[1]);
-            platform::LockedFile lock;
-            const char held =
-                lock.tryAcquire(lockFile) == platform::LockedFile::Status::Ok ? 'h' : 'x';
-            (void)!::write(toParent[1], &held, 1);
-            char c;
-            (void)!::read(toChild[0], &c, 1);  // the parent's word, or its end
-            lock.release();
-            ::_exit(0);
-        }
-        ::close(toParent[1]);
-        ::close(toChild[0]);
-        release_ = toChild[1];
-        char held = 0;
-        held_ = ::read(toParent[0], &held, 1) == 1 && held == 'h';
-        ::close(toParent[0]);
-    }
-    ~OtherWorkstation() {
-        letGo();
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool holds() const { return held_; }
-    void letGo() {
-        if (release_ < 0) return;
-        (void)!::write(release_, "r", 1);
-        ::close(release_);
-        release_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool held_ = false;
+// Another workstation holding the calculation's lock.
+struct OtherWorkstation : testing_support::OtherProcess {
+    explicit OtherWorkstation(
+        const fs::path& lockFile,
+        std::shared_ptr<platform::LockedFile> lock = std::make_shared<platform::LockedFile>())
+        : OtherProcess(
+              [=] { return lock->tryAcquire(lockFile) == platform::LockedFile::Status::Ok; },
+              [=] { lock->release(); }) {}
 };
 
 // Whether another process could take the lock now.
@@ -280,8 +248,7 @@ TEST_F(HoursCalculationTest, ALogThatCannotBeOpenedEndsTheProgramBeforeAnyData) 
     platform::MessageRecorder messages;
     platform::EndProgramTrap trap;
     EXPECT_THROW(reportCalculation(r), platform::ProgramEnded);
-    EXPECT_EQ(messages.last().text,
-              "Errore # 75 verificato: Errore di accesso al percorso/file");
+    EXPECT_EQ(messages.last().text, "Errore # 75 verificato: Errore di accesso al percorso/file");
 }
 
 TEST(ReportCalculation, ADatabaseHeldByAnotherWorkstationIsAWarning) {

@@ -138,7 +138,7 @@ TEST_F(DatabaseTest, TransactionGuardRollsBackUnlessCommitted) {
 TEST_F(DatabaseTest, BackupCompactAttachAndIntegrity) {
     Database db(file);
     EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
-    db.backupTo(area.dataArea() / "Copia.mdb");
+    db.backupTo(area.dataArea() / "Copia.mdb", area.dataArea() / ".Copia.mdb.tmp1.0");
     db.compactInto(area.dataArea() / "Compatto.mdb");
     EXPECT_THROW(db.compactInto(area.dataArea() / "Compatto.mdb"), DbError);
     for (const char* name : {"Copia.mdb", "Compatto.mdb"}) {

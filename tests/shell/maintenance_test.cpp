@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <memory>
+
+#include "common/otherprocess.h"
 #include "common/temparea.h"
 #include "data/database.h"
 #include "data/dberror.h"
@@ -53,6 +58,72 @@ struct Company {
                                      QDateTime(QDate(2026, 12, 12), QTime(9, 7)));
     }
     fs::path copy() const { return area.company() / "Dorvilavoro05010907.Mdb"; }
+};
+
+// Whether the engine's check finds a file whole (a check that cannot walk
+// it at all finds it damaged).
+bool sound(const fs::path& file) {
+    try {
+        Database d(file);
+        return d.integrityCheck() == QStringList{"ok"};
+    } catch (const data::DbError&) {
+        return false;
+    }
+}
+
+// A company whose Movimenti (a table with indexes) and Listino (one without)
+// hold 3000 rows each, one of them marked in the middle.
+struct DamagedCompany : Company {
+    DamagedCompany() {
+        Database d(db);
+        data::Transaction tx(d);
+        auto& movement = d.cached(
+            "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Progressivo, "
+            "Ora, Minuti, RepOrd, RepDip) VALUES (?, ?, '2026-03-04', 0, 26, 1, 0, 8, 0, ?, ?)");
+        auto& price =
+            d.cached("INSERT INTO Listino (Codice, Descrizione, Prezzo) VALUES (?, ?, ?)");
+        for (int i = 1; i <= 3000; ++i) {
+            const bool marked = i == 1500;
+            movement.bindInt(1, i).bindInt(2, i % 40);
+            movement.bindText(3, marked ? QString("#7#") : QString("R%1").arg(i % 10));
+            movement.bindText(4, marked ? QString("@8@") : QString("D%1").arg(i % 10));
+            movement.run();
+            price.bindText(1, marked ? QString("SEGNO-LISTINO") : QString("C%1").arg(i));
+            price.bindText(2, QString("Prodotto %1").arg(i)).bindDouble(3, i / 4.0);
+            price.run();
+        }
+        tx.commit();
+    }
+    // Overwrites with garbage the page that holds a marked row.
+    void damagePageHolding(const QByteArray& marker) const {
+        QByteArray bytes = testing_support::readFile(db);
+        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+        const qsizetype at = bytes.indexOf(marker);
+        ASSERT_GT(at, pageSize) << "the marked row is on a page of its table";
+        ASSERT_EQ(bytes.indexOf(marker, at + 1), -1);
+        const qsizetype page = at / pageSize * pageSize;
+        for (qsizetype i = 0; i < pageSize; ++i) bytes[page + i] = char(0xa5 ^ (i * 37));
+        testing_support::writeFile(db, bytes);
+        ASSERT_FALSE(sound(db));
+    }
+    int count(const char* table) const {
+        Database d(db);
+        return d.scalar(QString("SELECT count(*) FROM ") + table).toInt();
+    }
+};
+
+// Another workstation reading the company database in a transaction of its own.
+struct OtherWorkstation : testing_support::OtherProcess {
+    explicit OtherWorkstation(const fs::path& file,
+                              std::shared_ptr<sqlite3*> other = std::make_shared<sqlite3*>(nullptr))
+        : OtherProcess(
+              [=] {
+                  return sqlite3_open_v2(file.c_str(), other.get(), SQLITE_OPEN_READWRITE,
+                                         nullptr) == SQLITE_OK &&
+                         sqlite3_exec(*other, "BEGIN; SELECT count(*) FROM Ordini;", nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
+              },
+              [=] { sqlite3_close(*other); }) {}
 };
 
 }  // namespace
@@ -134,4 +205,93 @@ TEST(Maintenance, WithoutItsLogNothingStarts) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.logged);
     EXPECT_FALSE(fs::exists(c.copy()));
+}
+
+TEST(MaintenanceRepair, CopiesEveryReadableRowOfADamagedTableAndCountsWhatItSkipped) {
+    struct Case {
+        const char* table;
+        QByteArray marker;
+    };
+    for (const Case& c : {Case{"Movimenti", "#7#@8@"}, Case{"Listino", "SEGNO-LISTINO"}}) {
+        SCOPED_TRACE(c.table);
+        DamagedCompany company;
+        company.damagePageHolding(c.marker);
+        const auto outcome = company.run(MaintenanceCommand::Repair);
+        ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
+        EXPECT_EQ(outcome.skipped, 1);
+        EXPECT_EQ(company.log(),
+                  QStringList{"RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: 1"});
+
+        Database d(company.db);
+        EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
+        // One page of rows is lost, the rows before and after it are kept
+        // with their row ids, and the other tables are whole.
+        const int rows = company.count(c.table);
+        EXPECT_LT(rows, 3000);
+        EXPECT_GT(rows, 2800) << "no more than one page";
+        EXPECT_EQ(d.scalar(QString("SELECT count(*) FROM %1 WHERE rowid IN (1, 3000)").arg(c.table))
+                      .toInt(),
+                  2);
+        EXPECT_EQ(
+            d.scalar(QString("SELECT max(rowid) FROM %1 WHERE rowid < 1500").arg(c.table)).toInt() +
+                1 + 3000 - rows,
+            d.scalar(QString("SELECT min(rowid) FROM %1 WHERE rowid > 1500").arg(c.table)).toInt())
+            << "exactly the rows of one stretch are missing";
+        EXPECT_EQ(company.count(c.table == QString("Listino") ? "Movimenti" : "Listino"), 3000);
+        EXPECT_EQ(company.count("Ordini"), 300);
+        // The indexes answer as the rows do.
+        EXPECT_EQ(d.scalar("SELECT count(*) FROM Movimenti INDEXED BY Movimenti_Data WHERE Data "
+                           "= '2026-03-04'")
+                      .toInt(),
+                  company.count("Movimenti"));
+        EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
+        // The safety copy keeps the file as it was before the repair.
+        EXPECT_FALSE(sound(company.copy()));
+    }
+}
+
+TEST(MaintenanceRepair, AFileAnotherWorkstationHoldsIsNeitherRepairedNorCompacted) {
+    DamagedCompany damaged;
+    damaged.damagePageHolding("SEGNO-LISTINO");
+    Company sound;
+    struct Case {
+        const Company& company;
+        MaintenanceCommand command;
+    };
+    for (const Case& c :
+         {Case{damaged, MaintenanceCommand::Repair}, Case{sound, MaintenanceCommand::Compaction}}) {
+        const QByteArray before = testing_support::readFile(c.company.db);
+        OtherWorkstation other(c.company.db);
+        ASSERT_TRUE(other.holds());
+        const auto outcome = c.company.run(c.command);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.number, data::err::InUse) << outcome.description.toStdString();
+        EXPECT_EQ(testing_support::readFile(c.company.db), before);
+        EXPECT_FALSE(fs::exists(c.company.area.company() / "DorviLavoro.new"));
+    }
+    // Once the other workstation has let go, the repair runs.
+    const auto outcome = damaged.run(MaintenanceCommand::Repair);
+    EXPECT_TRUE(outcome.ok) << outcome.description.toStdString();
+    EXPECT_EQ(damaged.count("Movimenti"), 3000);
+}
+
+TEST(Maintenance, ASafetyCopyRemovesWhatKilledCopiesLeft) {
+    Company c;
+    const fs::path folder = c.area.company();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    // A copy killed two hours ago under another name, with its journal, and
+    // one that another process is writing now.
+    const std::string killed = ".Dorvilavoro01020304.Mdb.tmp999999999.0";
+    const std::string running = ".Dorvilavoro01020305.Mdb.tmp" + std::to_string(::getpid()) + ".7";
+    for (const std::string& name : {killed, killed + "-journal", running}) {
+        testing_support::writeFile(folder / name, "mezza copia");
+        if (name != running) fs::last_write_time(folder / name, old);
+    }
+    const auto outcome = c.run(MaintenanceCommand::SafetyCopy);
+    ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
+    EXPECT_FALSE(fs::exists(folder / killed));
+    EXPECT_FALSE(fs::exists(folder / (killed + "-journal")));
+    EXPECT_TRUE(fs::exists(folder / running));
+    EXPECT_EQ(testing_support::folderEntries(folder),
+              (std::set<std::string>{"DorviLavoro.mdb", "Dorvilavoro05010907.Mdb", running}));
 }

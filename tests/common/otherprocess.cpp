@@ -1,0 +1,45 @@
+#include "common/otherprocess.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testing_support {
+
+OtherProcess::OtherProcess(const std::function<bool()>& take,
+                           const std::function<void()>& release) {
+    int toParent[2], toChild[2];
+    if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        const char held = take() ? 'h' : 'x';
+        (void)!::write(toParent[1], &held, 1);
+        char c;
+        (void)!::read(toChild[0], &c, 1);  // the parent's word, or its end
+        release();
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    release_ = toChild[1];
+    char held = 0;
+    held_ = ::read(toParent[0], &held, 1) == 1 && held == 'h';
+    ::close(toParent[0]);
+}
+
+OtherProcess::~OtherProcess() {
+    letGo();
+}
+
+void OtherProcess::letGo() {
+    if (release_ < 0) return;
+    (void)!::write(release_, "r", 1);
+    ::close(release_);
+    release_ = -1;
+    ::waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace testing_support

@@ -86,6 +86,9 @@ DittaRead openDitta(const fs::path& file) {
             lengthened += QStringLiteral(",\"\"");
         bytes = (lengthened + QStringLiteral("\r\n")).toUtf8();
     }
+    // A line the lengthening cannot make whole (a quote left open, a line
+    // break inside quotes) would grow at every opening: it stays as it is.
+    if (!FieldReader::fromText(bytes).next(DittaFieldCount)) return {ReadStatus::PastEnd, {}, true};
     if (!platform::writeFileAtomically(file, bytes)) return {ReadStatus::Failed, {}};
     return readDitta(file);
 }

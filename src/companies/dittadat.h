@@ -25,6 +25,7 @@ std::filesystem::path dittaFile(const std::filesystem::path& companyDir);
 struct DittaRead {
     platform::ReadStatus status = platform::ReadStatus::Ok;
     QStringList fields;
+    bool damaged = false;  // short, and lengthening cannot make it whole
 };
 DittaRead readDitta(const std::filesystem::path& file, int count = DittaFieldCount);
 
@@ -47,7 +48,9 @@ QStringList newCompanyFields(const QString& name);
 // Opens the file for the company data form: a missing file is created with
 // 154 empty fields; a file with fewer than 154 fields is rewritten as its
 // first line followed by as many empty fields as it lacks (a file with no
-// text becomes 154 empty fields). Then the 154 fields are read. Any other
+// text becomes 154 empty fields). Then the 154 fields are read. A short file
+// that the lengthening would not make whole is damaged: it is left as it
+// is and comes back as PastEnd with damaged set. Any other
 // failure (the directory missing, the file unreadable or not writable)
 // comes back as its status with no fields, and nothing is written.
 DittaRead openDitta(const std::filesystem::path& file);

@@ -234,7 +234,11 @@ void FrmDatiDitta::Apri() {
     if (read.status != platform::ReadStatus::Ok) {
         // Nothing may be saved over the file: the window closes as it is
         // activated, as a denied one does.
-        openError_ = runError(read.status);
+        openError_ = read.damaged ? framework::errorText(
+                                        static_cast<int>(read.status),
+                                        QStringLiteral("Il file %1 e' danneggiato")
+                                            .arg(QString::fromStdString(dittaPath_.string())))
+                                  : runError(read.status);
         warn(openError_);
         setAccessDenied(true);
         return;

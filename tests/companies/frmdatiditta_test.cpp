@@ -159,6 +159,23 @@ TEST_F(FrmDatiDittaTest, AShortFileIsLengthenedAndAMissingDirectoryLeavesNothing
     EXPECT_FALSE(fs::exists("Ditta.dat"));
 }
 
+TEST_F(FrmDatiDittaTest, AFileThatNeverReadsWholeIsReportedDamagedAndLeftAsItWas) {
+    // An open quote, and a line break inside quotes: the form writes neither.
+    for (const QByteArray& bytes :
+         {QByteArray("\"Gamma\",\"Via Po\r\n"), QByteArray("\"Gamma\",\"Via\r\nPo\",\"x\"\r\n")}) {
+        writeFile(file(), bytes);
+        for (int opening = 0; opening < 2; ++opening) {
+            env.messages.clear();
+            auto form = env.open<FrmDatiDitta>();
+            ASSERT_EQ(env.messages.texts().size(), 1);
+            EXPECT_TRUE(env.messages.texts().front().contains("danneggiato"))
+                << env.messages.texts().front().toStdString();
+            EXPECT_TRUE(form->isUnloaded());
+            EXPECT_EQ(readFile(file()), bytes) << "opening " << opening;
+        }
+    }
+}
+
 TEST_F(FrmDatiDittaTest, CodeDescriptionsFollowTheTypedCode) {
     auto form = env.open<FrmDatiDitta>();
     QLineEdit* code = form->box("FCfa");

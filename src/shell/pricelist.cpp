@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <cstdint>
 
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 
 namespace shell {
 
@@ -66,9 +68,12 @@ std::optional<double> priceOf(const PriceListLine& line) {
     if (line.prezzo.isEmpty()) return 0.0;
     const QChar thousands = data::regional().thousandsSeparator;
     const auto value = data::parseNumber(QString(line.prezzo).remove(thousands));
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    // An amount keeps four decimals.
-    return std::round(*value * 10000.0) / 10000.0;
+    if (!value) return std::nullopt;
+    // A currency amount is a whole number of ten-thousandths within 64 bits.
+    const std::optional<std::int64_t> tenThousandths =
+        data::wholeNumber<std::int64_t>(std::round(*value * 10000.0));
+    if (!tenThousandths) return std::nullopt;
+    return double(*tenThousandths) / 10000.0;
 }
 
 namespace {

@@ -44,7 +44,8 @@ private:
 // The lines of a listing: ended by CR, CR LF or LF; single-byte text.
 QStringList listingLines(const QByteArray& bytes);
 
-// The price of a product line as an amount; nullopt when the text is no number.
+// The price of a product line as a currency amount (four decimals); nullopt
+// when the text is no number or lies outside the currency's range.
 std::optional<double> priceOf(const PriceListLine& line);
 
 struct PriceListImport {

@@ -105,6 +105,19 @@ TEST(PriceListImport, AppendsAllOrNothing) {
     EXPECT_EQ(result.message, "Prezzo non valido alla riga 5: tre");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Listino").toInt(), 4);
 
+    // A price beyond the currency's range (some read as infinite once scaled):
+    // refused on its line, nothing of the file added.
+    for (const char* price : {"1e308", "9e99", "-9e99", "1e15"}) {
+        testing_support::writeFile(
+            file, (good + QStringList{product("C3", "Tre", price)}).join("\r\n").toLatin1());
+        result = shell::importPriceList(db, file);
+        EXPECT_FALSE(result.ok) << price;
+        EXPECT_EQ(result.message, QString("Prezzo non valido alla riga 5: ") + price);
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Listino").toInt(), 4);
+    EXPECT_EQ(db.scalar("SELECT max(abs(Prezzo)) FROM Listino").toDouble(), 2.5);
+    EXPECT_EQ(shell::priceOf({"A", "", "922337203685477", 1}), 922337203685477.0);
+
     // Cancelled from the progress indication.
     result = shell::importPriceList(db, file, [](qint64, qint64) { return false; });
     EXPECT_TRUE(result.cancelled);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/jetsql.h"
+#include "data/wholenumber.h"
 
 namespace calculation {
 
@@ -36,10 +37,20 @@ HoursValue ValoreOre(std::string_view hours, bool hoursIsNull, std::string_view 
             return v;
         }
     }
-    v.kind = HoursValue::Kind::Hours;
     const double whole = data::vbValUtf8(hours), second100 = data::vbValUtf8(second);
+    const auto wholeHundredths = data::wholeNumber<std::int64_t>(std::round(whole * 100.0));
+    const auto secondHundredths = data::wholeNumber<std::int64_t>(std::round(second100));
+    std::int64_t sum = 0;
+    if (!wholeHundredths || !secondHundredths ||
+        __builtin_add_overflow(*wholeHundredths, *secondHundredths, &sum)) {
+        // Beyond what any amount of hours can be: shown as stored, counts nothing.
+        v.kind = HoursValue::Kind::Code;
+        v.code = QString::fromUtf8(hours.data(), qsizetype(hours.size()));
+        return v;
+    }
+    v.kind = HoursValue::Kind::Hours;
     v.hours = whole + second100 / 100.0;
-    v.hundredths = std::llround(whole * 100.0) + std::llround(second100);
+    v.hundredths = sum;
     return v;
 }
 

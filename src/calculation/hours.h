@@ -51,7 +51,8 @@ struct HoursValue {
 };
 // An hours field without value or empty gives no hours; one holding a letter
 // is a code (the open-work marker or a code typed by hand), which counts as no
-// hours; otherwise Val(hours) + Val(second) / 100.
+// hours; otherwise Val(hours) + Val(second) / 100. A pair whose hundredths
+// lie beyond 64 bits counts as no hours either: it is taken as a code.
 HoursValue ValoreOre(const QVariant& hoursField, const QVariant& secondField);
 // The same over the fields' UTF-8 texts as the engine gives them, for loops
 // over many rows; hoursIsNull when the hours field has no value.

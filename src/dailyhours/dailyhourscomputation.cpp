@@ -5,8 +5,10 @@
 
 #include "calculation/hours.h"
 #include "dailyhours/dayrange.h"
+#include "dailyhours/typedvalues.h"
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 
 namespace dailyhours {
 
@@ -45,7 +47,9 @@ QString carriedHolidayField(const QVariant& field) {
     if (!field.isValid() || field.isNull()) return QStringLiteral("0");
     const QString text = field.toString();
     if (text.trimmed().isEmpty()) return QStringLiteral("0");
-    if (const auto n = data::parseNumber(text)) return QString::number(qint64(std::nearbyint(*n)));
+    if (const auto n = data::parseNumber(text))
+        if (const auto whole = data::wholeNumber<qint64>(std::nearbyint(*n)))
+            return QString::number(*whole);
     return text;
 }
 
@@ -71,7 +75,10 @@ void DailyHoursWalk::finish() {
 
 void DailyHoursWalk::closeDay() {
     const bool rest = settings_.isRestWeekday(day_) || store_.isHoliday(day_);
-    const auto hundredths = std::int64_t(std::nearbyint(total_ * double(kHundredths.partsPerHour)));
+    // A day beyond 64 bits of hundredths holds no hours a day can have.
+    const std::int64_t hundredths =
+        data::wholeNumber<std::int64_t>(std::nearbyint(total_ * double(kHundredths.partsPerHour)))
+            .value_or(0);
     store_.replaceDay(employee_, day_, RipartizioneOre(hundredths, rest, settings_));
     total_ = 0;
     ++daysWritten_;
@@ -149,8 +156,8 @@ private:
 
 MonthRequest checkMonthRequest(const QString& year, const QString& month) {
     MonthRequest r;
-    r.year = int(data::vbVal(year));
-    r.month = int(data::vbVal(month));
+    r.year = leadingWholeNumber(year);
+    r.month = leadingWholeNumber(month);
     if (year.isEmpty())
         r.message = QStringLiteral("Inserire l'anno");
     else if (month.isEmpty())

@@ -41,6 +41,7 @@ FrmCalcOreD::FrmCalcOreD(QWidget* parent) : FormArchivio(FormName, parent) {
     Label2->setObjectName(QStringLiteral("Label2"));
     FMes = new QLineEdit(page);
     FMes->setObjectName(QStringLiteral("FMes"));
+    FMes->setMaxLength(2);  // 1 to 12
     for (QLineEdit* box : {FAnn, FMes}) {
         box->setFixedWidth(framework::charWidth(box, 6));
         framework::applyKeyFilter(box, framework::KeyFilter::Dates);

@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 
 #include "dailyhours/employeesettings.h"
+#include "dailyhours/typedvalues.h"
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 
 namespace dailyhours {
 
@@ -18,10 +20,6 @@ bool isDigitsOnly(const QString& text) {
 bool isLetter(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-}
-
-int boxValue(const QString& text) {
-    return int(data::vbVal(text));
 }
 
 const QString kZero = QStringLiteral("0");
@@ -83,12 +81,12 @@ QStringList monthInsertFields(const TypedDay& day, bool restDay, const HourPair&
 }
 
 QString checkYearBox(const QString& year) {
-    if (year.isEmpty() || boxValue(year) == 0) return QStringLiteral("Anno non valido");
+    if (year.isEmpty() || leadingWholeNumber(year) == 0) return QStringLiteral("Anno non valido");
     return {};
 }
 
 QString checkMonthBox(const QString& month) {
-    const int m = boxValue(month);
+    const int m = leadingWholeNumber(month);
     if (month.isEmpty() || m < 1 || m > 12) return QStringLiteral("Mese non valido");
     return {};
 }
@@ -102,16 +100,16 @@ MonthInsertCheck checkMonthInsert(data::Database& db, const MonthInsertBoxes& bo
         return c;
     };
     const QString employeeInvalid = QStringLiteral("Numero non valido");
-    c.employee = std::int64_t(data::vbVal(boxes.employee));
+    c.employee = data::wholeNumber<std::int64_t>(data::vbVal(boxes.employee)).value_or(0);
     if (boxes.employee.isEmpty() || c.employee == 0)
         return refuse(employeeInvalid, MonthInsertFocus::Employee);
     // A year of one or two digits would not be the year the rows are dated by.
-    c.year = boxValue(boxes.year);
+    c.year = leadingWholeNumber(boxes.year);
     if (!checkYearBox(boxes.year).isEmpty() || c.year < 100)
         return refuse(QStringLiteral("Anno non valido"), MonthInsertFocus::Year);
     if (const QString m = checkMonthBox(boxes.month); !m.isEmpty())
         return refuse(m, MonthInsertFocus::Month);
-    c.month = boxValue(boxes.month);
+    c.month = leadingWholeNumber(boxes.month);
     if (!readEmployee(db, c.employee)) return refuse(employeeInvalid, MonthInsertFocus::Employee);
     c.dayCount = dayLayout(c.month, c.year).dayCount;
     for (int d = 1; d <= c.dayCount; ++d) {

@@ -11,6 +11,7 @@
 
 #include "dailyhours/employeesettings.h"
 #include "dailyhours/registerselection.h"
+#include "dailyhours/typedvalues.h"
 #include "data/dberror.h"
 #include "data/jetsql.h"
 #include "framework/corvanem.h"
@@ -174,7 +175,7 @@ void MonthInsertFrame::monthLeft() {
 }
 
 void MonthInsertFrame::layOutDays() {
-    layout_ = dayLayout(int(data::vbVal(FIMes->text())), int(data::vbVal(FIAnn->text())));
+    layout_ = dayLayout(leadingWholeNumber(FIMes->text()), leadingWholeNumber(FIAnn->text()));
     for (int d = 29; d <= kDayBoxes; ++d) {
         const size_t i = size_t(d - 1);
         const bool shown = layout_.shows(d);

@@ -11,10 +11,6 @@ namespace {
 
 const QString kOrder = QStringLiteral(" ORDER BY Dipend, Tipo, Data");
 
-int leadingNumber(const QString& text) {
-    return int(data::vbVal(text));
-}
-
 }  // namespace
 
 RegisterSelection buildRegisterSelection(const SelectionBar& bar) {
@@ -32,8 +28,8 @@ RegisterSelection buildRegisterSelection(const SelectionBar& bar) {
     }
     const bool hasYear = !bar.year.isEmpty();
     const bool hasMonth = !bar.month.isEmpty();
-    const int year = hasYear ? leadingNumber(bar.year) : 0;
-    const int month = hasMonth ? leadingNumber(bar.month) : 0;
+    const int year = hasYear ? leadingWholeNumber(bar.year) : 0;
+    const int month = hasMonth ? leadingWholeNumber(bar.month) : 0;
     const bool yearIsDate = year >= 1 && year <= 9999;
     // Ranges of days where they are dates, so that the day index serves.
     if (hasYear && hasMonth && yearIsDate && month >= 1 && month <= 12) {

@@ -77,6 +77,17 @@ TEST(ValoreOre, CodesCountNothingAndHundredthsAreHundredths) {
     EXPECT_DOUBLE_EQ(ValoreOre("0", "5").hours, 0.05);
     EXPECT_DOUBLE_EQ(ValoreOre("0", "50").hours, 0.5);
     EXPECT_DOUBLE_EQ(ValoreOre("7", "75").hours, 7.75);
+    // Values no hours can be, as another program may have stored them: each
+    // part alone beyond 64 bits of hundredths, or only their sum.
+    const char* big = "99999999999999999999";
+    for (auto [hours, second] : {std::pair{big, big}, std::pair{big, "0"}, std::pair{"1", big},
+                                 std::pair{"92233720368547750", "99999"}}) {
+        const HoursValue v = ValoreOre(hours, second);
+        EXPECT_EQ(v.kind, Kind::Code) << hours << " " << second;
+        EXPECT_EQ(v.hundredths, 0);
+        EXPECT_EQ(v.code, hours);
+    }
+    EXPECT_EQ(ValoreOre("90000000000000000", "5").hundredths, 9000000000000000005);
     EXPECT_DOUBLE_EQ(ValoreOre(" 8", QVariant()).hours, 8.0);
     EXPECT_DOUBLE_EQ(ValoreOre("", "").hours, 0.0);
 }

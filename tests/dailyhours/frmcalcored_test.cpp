@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "common/forms/formtestenvironment.h"
+#include "dailyhours/dailyhourscomputation.h"
 #include "data/database.h"
 #include "framework/corvanem.h"
 
@@ -84,6 +87,32 @@ TEST_F(CalcoloOreDipendenti, ChecksTheBoxesThenComputesTheMonthAndCloses) {
     EXPECT_FALSE(isOpen(*form));
     EXPECT_EQ(day(7, "2024-03-05"), "8/0 1/30");
     EXPECT_EQ(db_.scalar("SELECT count(*) FROM OreDip").toInt(), 1);
+}
+
+TEST_F(CalcoloOreDipendenti, AMonthTypedBeyondItsLengthOrBeyond32BitsIsRefused) {
+    auto form = env.open<FrmCalcOreD>();
+    form->FMes->clear();
+    form->FMes->setFocus();
+    for (QChar c : QString("99999999999")) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(form->FMes, &press);
+    }
+    EXPECT_EQ(form->FMes->text(), "99");
+    form->SSEsegui->click();
+    ASSERT_EQ(env.messages.all().size(), 1u);
+    EXPECT_EQ(env.messages.last().text, "Mese errato");
+    EXPECT_TRUE(isOpen(*form));
+
+    // The checks themselves, for texts that reach them some other way.
+    for (auto [year, month, message] : {std::tuple{"99999999999", "3", "Anno errato"},
+                                        std::tuple{"4294967296", "3", "Anno errato"},
+                                        std::tuple{"2024", "99999999999", "Mese errato"},
+                                        std::tuple{"2024", "4294967299", "Mese errato"}}) {
+        const dailyhours::MonthRequest r = dailyhours::checkMonthRequest(year, month);
+        EXPECT_FALSE(r.ok) << year << " " << month;
+        EXPECT_EQ(r.message, message) << year << " " << month;
+    }
+    EXPECT_EQ(db_.scalar("SELECT count(*) FROM OreDip").toInt(), 0);
 }
 
 TEST_F(CalcoloOreDipendenti, AMonthWithoutOrderHoursIsSaidAndTheWindowCloses) {

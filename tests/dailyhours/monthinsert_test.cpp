@@ -157,6 +157,12 @@ TEST_F(MonthInsert, RefusesBadInputWithItsMessageAndWritesNothing) {
         {"two-digit year", boxes("5", "24"), "Anno non valido", MonthInsertFocus::Year, 0},
         {"no month", boxes("5", "2024", ""), "Mese non valido", MonthInsertFocus::Month, 0},
         {"month 13", boxes("5", "2024", "13"), "Mese non valido", MonthInsertFocus::Month, 0},
+        {"employee beyond 64 bits", boxes("1e30"), "Numero non valido", MonthInsertFocus::Employee,
+         0},
+        {"year beyond 32 bits", boxes("5", "4294967296"), "Anno non valido", MonthInsertFocus::Year,
+         0},
+        {"month beyond 32 bits", boxes("5", "2024", "4294967299"), "Mese non valido",
+         MonthInsertFocus::Month, 0},
         {"two letters", withDay(boxes(), 3, "FE", ""), invalid, MonthInsertFocus::DayHours, 3},
         {"a blank", withDay(boxes(), 7, " ", ""), invalid, MonthInsertFocus::DayHours, 7},
         {"minutes not a number", withDay(boxes(), 8, "8", "3a"), invalid,
@@ -186,6 +192,7 @@ TEST_F(MonthInsert, RefusesBadInputWithItsMessageAndWritesNothing) {
     EXPECT_EQ(checkYearBox(""), "Anno non valido");
     EXPECT_EQ(checkYearBox("0"), "Anno non valido");
     EXPECT_EQ(checkYearBox("2"), "");  // still typing
+    EXPECT_EQ(checkYearBox("99999999999"), "Anno non valido");
     EXPECT_EQ(checkMonthBox("0"), "Mese non valido");
     EXPECT_EQ(checkMonthBox("12/"), "");
 }

@@ -26,6 +26,8 @@ TEST(RegisterSelection, BuildsOneConditionPerFilledBox) {
         {{"", "04", ""}, " WHERE Data BETWEEN ? AND ?", {"0004-01-01", "0004-12-31~"}},
         {{"", "2024/", "2/"}, " WHERE Data BETWEEN ? AND ?", {"2024-02-01", "2024-02-29~"}},
         {{"5", "/", ""}, " WHERE Dipend = ? AND Year(Data) = ?", {5, 0}},
+        // Beyond 32 bits a box holds no year or month (never a wrapped one).
+        {{"", "99999999999", "4294967299"}, " WHERE Year(Data) = ? AND Month(Data) = ?", {0, 0}},
         {{"", "2024", "13"},
          " WHERE Data BETWEEN ? AND ? AND Month(Data) = ?",
          {"2024-01-01", "2024-12-31~", 13}},

@@ -1,18 +1,20 @@
 #include "companies/companydirectory.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "companies/dittadat.h"
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/schema.h"
 #include "framework/corvanem.h"
+#include "platform/temporaryfiles.h"
 
 namespace fs = std::filesystem;
 
@@ -86,47 +88,53 @@ QString proposedDirectory(const fs::path& dataFolder, const QString& name) {
 
 CreationResult createCompanyDirectory(const QString& directory, const QString& name,
                                       const Places& places) {
-    const fs::path dir = toPath(directory);
+    fs::path dir = toPath(directory);
+    if (!dir.has_filename()) dir = dir.parent_path();  // a trailing separator
     if (!wellFormed(dir)) return {Creation::BadDirectory, {}};
     std::error_code ec;
     if (!fs::is_directory(dir.parent_path(), ec) || protectedPlace(dir, places))
         return {Creation::BadDirectory, {}};
-    // The folder itself is made here and nowhere else: it must not be there.
-    if (::mkdir(dir.c_str(), 0777) != 0) return {Creation::BadDirectory, {}};
+    // The folder is filled under a temporary name and renamed into place once
+    // whole, so a creation killed part-way leaves nothing under the name.
+    if (fs::exists(fs::symlink_status(dir, ec))) return {Creation::BadDirectory, {}};
+    const fs::path parent = dir.parent_path();
+    platform::removeStaleTemporaries(parent, [](const std::string&) { return true; });
+    const fs::path temp = platform::makeTemporaryFolder(dir);
+    if (temp.empty()) return {Creation::BadDirectory, {}};
 
-    std::vector<fs::path> made;
     auto fail = [&](const QString& error) {
-        for (const fs::path& f : made) fs::remove(f, ec);
-        fs::remove(dir, ec);
+        fs::remove_all(temp, ec);
         return CreationResult{Creation::Failed, error};
     };
     const fs::path upgrade = places.dataFolder / "Upgrade";
     for (const char* file : {kFileCorvane, kMelvia}) {
-        const fs::path target = dir / file;
-        fs::copy_file(upgrade / file, target, fs::copy_options::none, ec);
-        if (ec) {
-            made.push_back(target);  // a partial copy goes too
+        fs::copy_file(upgrade / file, temp / file, fs::copy_options::none, ec);
+        if (ec)
             return fail(QStringLiteral("%1: %2").arg(qpath(upgrade / file),
                                                      QString::fromStdString(ec.message())));
-        }
-        made.push_back(target);
     }
     try {
-        made.push_back(dir / kDorviLavoro);
-        data::createFromSchema(QStringLiteral("DorviLavoro"), dir / kDorviLavoro);
+        data::createFromSchema(QStringLiteral("DorviLavoro"), temp / kDorviLavoro);
     } catch (const data::DbError& e) {
         return fail(e.description());
     }
-    const fs::path companyData = dittaFile(dir);
-    made.push_back(companyData);
-    switch (writeDitta(companyData, newCompanyFields(name))) {
+    switch (writeDitta(dittaFile(temp), newCompanyFields(name))) {
         case DittaWrite::Written:
             break;
         case DittaWrite::HoldsQuote:
             return fail(QStringLiteral("Carattere \" non ammesso: %1").arg(name));
         case DittaWrite::Failed:
-            return fail(QStringLiteral("Impossibile scrivere %1").arg(qpath(companyData)));
+            return fail(QStringLiteral("Impossibile scrivere %1").arg(qpath(dittaFile(dir))));
     }
+    // Never over a folder that appeared meanwhile.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dir.c_str(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        fail({});
+        if (error == EEXIST) return {Creation::BadDirectory, {}};
+        return {Creation::Failed,
+                systemError(QStringLiteral("Creazione non riuscita"), dir, error)};
+    }
+    platform::syncFolder(parent);
     return {};
 }
 

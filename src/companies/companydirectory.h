@@ -39,9 +39,11 @@ struct CreationResult {
     QString error;  // what failed, for Failed
 };
 // Makes the folder named by directory (its parent must exist, the folder
-// must not) and fills it: the two templates, the company database and the
-// first company data file with the name. A failure part-way removes what this
-// call made, so the disk is as before.
+// must not) with the two templates, the company database and the first
+// company data file with the name. The folder is filled under a temporary
+// name and renamed into place at the end: a failure part-way removes what
+// this call made, and a creation killed part-way leaves nothing under the
+// name (its temporary folder goes with the next creation in the same place).
 CreationResult createCompanyDirectory(const QString& directory, const QString& name,
                                       const Places& places);
 // Takes back a directory that createCompanyDirectory made, when the company's

@@ -4,6 +4,11 @@
 #include "companies/companydirectory.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "common/temparea.h"
 #include "companies/dittadat.h"
@@ -75,6 +80,41 @@ TEST_F(CompanyDirectory, ATemplateThatCannotBeCopiedTakesBackWhatWasMade) {
     EXPECT_EQ(
         companies::createCompanyDirectory(in("Beta"), QStringLiteral("Beta"), places_).outcome,
         Creation::Created);
+}
+
+TEST_F(CompanyDirectory, ACreationKilledPartWayLeavesNothingUnderTheName) {
+    // The second template outgrows what the creating process may write: the
+    // system kills it while it copies.
+    writeFile(upgrade() / "Melvia.mdb", QByteArray(2 << 20, 'm'));
+    const auto before = folderEntries(area_.dataArea());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit small{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        companies::createCompanyDirectory(in("Gamma"), QStringLiteral("Gamma"), places_);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the creation must be killed part-way";
+
+    EXPECT_FALSE(fs::exists(area_.dataArea() / "Gamma"));
+    auto left = folderEntries(area_.dataArea());
+    ASSERT_EQ(left.size(), before.size() + 1) << "its temporary folder";
+    for (const std::string& name : before) left.erase(name);
+    const fs::path temporary = area_.dataArea() / *left.begin();
+    EXPECT_TRUE(fs::is_directory(temporary));
+
+    // Some seconds later the same name is created, and what the killed one
+    // left goes.
+    fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::seconds(10));
+    ASSERT_EQ(
+        companies::createCompanyDirectory(in("Gamma"), QStringLiteral("Gamma"), places_).outcome,
+        Creation::Created);
+    auto after = before;
+    after.insert("Gamma");
+    EXPECT_EQ(folderEntries(area_.dataArea()), after);
+    EXPECT_EQ(fs::file_size(area_.dataArea() / "Gamma" / "Melvia.mdb"), 2u << 20);
 }
 
 TEST_F(CompanyDirectory, ANameWithADoubleQuoteLeavesNoDirectory) {

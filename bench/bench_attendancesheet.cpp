@@ -7,14 +7,11 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPrinter>
 #include <map>
 #include <memory>
 
 #include "bench/benchsupport.h"
+#include "bench/pdffloor.h"
 #include "data/database.h"
 #include "data/regional.h"
 #include "data/schema.h"
@@ -145,42 +142,17 @@ void BM_VerticalSheetFloor(benchmark::State& state) {
     Company& c = company(employees);
     usePdfPrinter(c.folder.path());
     platform::MessageRecorder messages;
-    std::vector<QStringList> pages;
-    double size = 0;
+    std::vector<platform::PrintedDocument> documents;
     {
         data::Database companyDb(c.companyFile);
         data::Database scratchDb(c.scratchFile);
         hourcards::printVerticalSheet(companyDb, scratchDb, c.request(employees));
-        for (const auto& page : platform::printer().documents().back().pages) {
-            pages.push_back(page.texts());
-            size = page.lines.back().size;
-        }
+        documents = platform::printer().documents();
         removePdfs();
     }
     const fs::path file = c.folder.path() / "floor.pdf";
     const QPageLayout layout = platform::pageLayoutOf(platform::paper::A4, platform::Portrait);
-    for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file.string()));
-        printer.setPageLayout(layout);
-        QPainter painter(&printer);
-        QFont font(QStringLiteral("Courier New"));
-        font.setPointSizeF(size);
-        font.setStyleHint(QFont::TypeWriter);
-        painter.setFont(font);
-        const double ascent = QFontMetricsF(font, &printer).ascent();
-        const double step = size * platform::LineSpacing * printer.resolution() / 72.0;
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0) printer.newPage();
-            double top = 0;
-            for (const QString& line : pages[p]) {
-                painter.drawText(QPointF(0, top + ascent), line);
-                top += step;
-            }
-        }
-        painter.end();
-    }
+    for (auto _ : state) bench::drawPdfDocuments(documents, file, layout);
     std::error_code ec;
     fs::remove(file, ec);
     state.counters["employees"] = employees;

@@ -1,11 +1,11 @@
-// The marks-and-hours cards of a month for 50 and 500 employees, each card
-// printed through its report file to the PDF printer, against a plain-SQLite
-// floor that reads the same movements and hours of each employee and writes
-// the same number of printed rows in one transaction with one prepared
-// statement (no slots, no report, no printer).
+// Printing through report layouts: the marks-and-hours cards of a month for
+// 50 and 500 employees (a document each), the order card of one order of
+// 2,000 movements and the employee card of one employee's month, each to the
+// PDF printer. Each is measured against its floor: the same pages (same lines,
+// fonts and number of documents) drawn with QPainter into PDF documents.
 //
 // Counters: employees, msPerEmployee (the wall time of a run divided by the
-// employees), pages (printed pages of the run).
+// employees), documents and pages (printed in a run).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -16,12 +16,17 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/benchsupport.h"
+#include "bench/pdffloor.h"
 #include "calculation/orderhours.h"
 #include "clockcards/carddatabase.h"
+#include "clockcards/cardtexts.h"
+#include "clockcards/employeecard.h"
 #include "clockcards/markscards.h"
 #include "data/database.h"
 #include "data/regional.h"
 #include "data/schema.h"
+#include "ordercard/ordercard.h"
 #include "platform/printer.h"
 #include "platform/report.h"
 
@@ -31,6 +36,10 @@ namespace {
 
 const QDate kFrom(2024, 3, 1), kTo(2024, 3, 31);
 constexpr int kMaxEmployees = 500;
+// The order of the order card: 50 more employees each clock in and out on it
+// on the first 20 working days of the month, 2,000 movements in all.
+const calculation::OrderKey kCardOrder{24, 900, 0};
+constexpr int kOrderEmployees = 50, kOrderDays = 20;
 
 // A company of 500 employees: on each working day of March two pairs of
 // movements, on one order or two, and the hours the calculation makes of them.
@@ -71,6 +80,20 @@ Company& company() {
                 }
             }
         }
+        for (int e = kMaxEmployees + 1; e <= kMaxEmployees + kOrderEmployees; ++e) {
+            emp.bindAll({e, QStringLiteral("Cognome%1").arg(e), QStringLiteral("Nome")});
+            emp.run();
+            int days = 0;
+            for (QDate d = kFrom; days < kOrderDays; d = d.addDays(1)) {
+                if (d.dayOfWeek() > 5) continue;
+                ++days;
+                for (const auto& [hour, minute] : {std::pair{8, e % 15}, std::pair{16, e % 40}}) {
+                    mov.bindAll(
+                        {++progr, e, data::isoDate(d), qlonglong(kCardOrder.number), hour, minute});
+                    mov.run();
+                }
+            }
+        }
         calculation::RicalcoloOreLavoro(db, calculation::Scope::days(kFrom, kTo));
         t.commit();
         return made;
@@ -82,105 +105,161 @@ std::vector<clockcards::CardEmployee> firstEmployees(clockcards::CardDatabase& c
     return clockcards::employeesInRange(cards, 1, n);
 }
 
-void BM_MarksCards(benchmark::State& state) {
-    Company& c = company();
-    const int n = int(state.range(0));
-    platform::printer().useTestPrinters({}, true);
-    platform::printer().setPdfFolder(c.work());
-    clockcards::CardDatabase cards(c.work(), c.dir());
-    const auto employees = firstEmployees(cards, n);
+// The report control of a layout of the installed kit, printing the scratch
+// database's StaCart to the printer.
+platform::ReportControl reportOf(const char* layout, const clockcards::CardDatabase& cards) {
     platform::ReportControl report;
-    report.ReportFileName = fs::path(DORVI_RESOURCES_DIR) / "reports" / "Marcature e ore.rpt";
+    report.ReportFileName = fs::path(DORVI_RESOURCES_DIR) / "reports" / layout;
     report.DataFiles[0] = cards.file();
     report.Destination = platform::ReportControl::ToPrinter;
-    report.SortFields[0] = QStringLiteral("+{StaCart.Data}");
-    std::size_t pages = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        platform::printer().clearDocuments();
-        const auto start = std::chrono::steady_clock::now();
-        clockcards::runMarksCards(
-            cards, employees, kFrom, kTo, [&](const clockcards::CardEmployee&) {
-                if (report.PrintReport() != 0)
-                    state.SkipWithError(report.LastErrorString.toStdString().c_str());
-            });
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        pages = 0;
-        for (const auto& doc : platform::printer().documents()) pages += doc.pages.size();
-    }
-    state.counters["employees"] = n;
-    state.counters["msPerEmployee"] = seconds * 1000.0 / double(state.iterations()) / n;
-    state.counters["pages"] = double(pages);
-    for (const auto& entry : fs::directory_iterator(c.work()))
+    return report;
+}
+
+void print(benchmark::State& state, platform::ReportControl& report) {
+    if (report.PrintReport() != 0)
+        state.SkipWithError(report.LastErrorString.toStdString().c_str());
+}
+
+void usePdfPrinter() {
+    platform::printer().useTestPrinters({}, true);
+    platform::printer().setPdfFolder(company().work());
+    platform::printer().clearDocuments();
+}
+
+void removePdfs() {
+    for (const auto& entry : fs::directory_iterator(company().work()))
         if (entry.path().extension() == ".pdf") fs::remove(entry.path());
 }
 
-// The floor: per employee, read the month's movements and hours and write as
-// many rows into a bare StaCart, all in one transaction.
-void BM_Floor(benchmark::State& state) {
-    Company& c = company();
-    const int n = int(state.range(0));
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    const std::string attach = "ATTACH '" + (c.dir() / "DorviLavoro.mdb").string() + "' AS d";
-    sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE StaCart (Dipendente, Data, Ora, Minuti, Ora1, Min1)", nullptr,
-                 nullptr, nullptr);
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT m.Data, m.Ora, m.Minuti, o.Ora1, o.Min1 FROM d.Movimenti m LEFT "
-                       "JOIN d.OreLavoro o ON o.Dipend = m.Dipendente AND o.Data = m.Data AND "
-                       "o.Anno = m.Anno AND o.Ordine = m.Ordine AND o.Progressivo = m.Progressivo "
-                       "WHERE m.Dipendente = ? AND m.Data BETWEEN ? AND ? ORDER BY m.Data, "
-                       "m.Ordine, m.Ora, m.Minuti",
-                       -1, &read, nullptr);
-    sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO StaCart VALUES (?, ?, ?, ?, ?, ?)", -1, &write, nullptr);
-    const std::string from = kFrom.toString(Qt::ISODate).toStdString();
-    const std::string to = kTo.toString(Qt::ISODate).toStdString();
+// Runs a print once per iteration and sets the counters of what it printed.
+template <typename Print>
+void timePrint(benchmark::State& state, Print run) {
+    usePdfPrinter();
     double seconds = 0;
+    std::size_t documents = 0, pages = 0;
     for (auto _ : state) {
+        platform::printer().clearDocuments();
         const auto start = std::chrono::steady_clock::now();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int e = 1; e <= n; ++e) {
-            sqlite3_exec(db, "DELETE FROM StaCart", nullptr, nullptr, nullptr);
-            sqlite3_bind_int(read, 1, e);
-            sqlite3_bind_text(read, 2, from.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(read, 3, to.c_str(), -1, SQLITE_STATIC);
-            while (sqlite3_step(read) == SQLITE_ROW) {
-                sqlite3_bind_int(write, 1, e);
-                for (int col = 0; col < 5; ++col)
-                    sqlite3_bind_value(write, col + 2, sqlite3_column_value(read, col));
-                sqlite3_step(write);
-                sqlite3_reset(write);
-            }
-            sqlite3_reset(read);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        run();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        documents = platform::printer().documents().size();
+        pages = 0;
+        for (const auto& doc : platform::printer().documents()) pages += doc.pages.size();
     }
-    sqlite3_finalize(read);
-    sqlite3_finalize(write);
-    sqlite3_close(db);
+    state.counters["documents"] = double(documents);
+    state.counters["pages"] = double(pages);
+    state.counters["msPerDocument"] =
+        seconds * 1000.0 / double(state.iterations()) / double(std::max<std::size_t>(documents, 1));
+    removePdfs();
+}
+
+// The floor of a print: its documents, printed once outside the time, drawn
+// again with QPainter on each iteration.
+template <typename Print>
+void timeFloor(benchmark::State& state, Print run, int orientation) {
+    usePdfPrinter();
+    run();
+    const std::vector<platform::PrintedDocument> documents = platform::printer().documents();
+    removePdfs();
+    const fs::path file = company().work() / "floor.pdf";
+    const QPageLayout layout = platform::pageLayoutOf(platform::paper::A4, orientation);
+    for (auto _ : state) bench::drawPdfDocuments(documents, file, layout);
+    std::size_t pages = 0;
+    for (const auto& doc : documents) pages += doc.pages.size();
+    state.counters["documents"] = double(documents.size());
+    state.counters["pages"] = double(pages);
+    fs::remove(file);
+}
+
+// ---- The marks-and-hours cards: a card built and printed for each employee ----
+
+void marksCards(benchmark::State& state, clockcards::CardDatabase& cards, int employees) {
+    const auto chosen = firstEmployees(cards, employees);
+    platform::ReportControl report = reportOf("Marcature e ore.rpt", cards);
+    report.SortFields[0] = QStringLiteral("+{StaCart.Data}");
+    clockcards::runMarksCards(cards, chosen, kFrom, kTo,
+                              [&](const clockcards::CardEmployee&) { print(state, report); });
+}
+
+void BM_MarksCards(benchmark::State& state) {
+    clockcards::CardDatabase cards(company().work(), company().dir());
+    const int n = int(state.range(0));
+    timePrint(state, [&] { marksCards(state, cards, n); });
     state.counters["employees"] = n;
-    state.counters["msPerEmployee"] = seconds * 1000.0 / double(state.iterations()) / n;
+}
+
+void BM_MarksCardsFloor(benchmark::State& state) {
+    clockcards::CardDatabase cards(company().work(), company().dir());
+    const int n = int(state.range(0));
+    timeFloor(
+        state, [&] { marksCards(state, cards, n); }, platform::Landscape);
+    state.counters["employees"] = n;
+}
+
+// ---- The order card: its printed rows written and printed -------------------------
+
+struct OrderCardPrint {
+    clockcards::CardDatabase cards{company().work(), company().dir()};
+    platform::ReportControl report = reportOf("Situazione ordine.rpt", cards);
+    OrderCardPrint() {
+        ordercard::buildOrderCard(cards, {kCardOrder, std::nullopt, QStringLiteral("MO")});
+        report.SortFields[0] = QStringLiteral("+{StaCart.Data}");
+        report.SortFields[1] = QStringLiteral("+{StaCart.Dipendente}");
+    }
+    void operator()(benchmark::State& state) {
+        ordercard::writeOrderCardPrint(cards, kCardOrder, QStringLiteral("MO"),
+                                       clockcards::orderCardTime);
+        print(state, report);
+    }
+};
+
+void BM_OrderCardPrint(benchmark::State& state) {
+    OrderCardPrint card;
+    timePrint(state, [&] { card(state); });
+}
+
+void BM_OrderCardPrintFloor(benchmark::State& state) {
+    OrderCardPrint card;
+    timeFloor(
+        state, [&] { card(state); }, platform::Portrait);
+}
+
+// ---- The employee card: one employee's month printed ------------------------------
+
+struct EmployeeCardPrint {
+    clockcards::CardDatabase cards{company().work(), company().dir()};
+    platform::ReportControl report = reportOf("Cartellino dipendente.rpt", cards);
+    EmployeeCardPrint() {
+        clockcards::buildEmployeeCard(cards, {1, kFrom, kTo, std::nullopt, QStringLiteral("MO")});
+    }
+    void operator()(benchmark::State& state) { print(state, report); }
+};
+
+void BM_EmployeeCardPrint(benchmark::State& state) {
+    EmployeeCardPrint card;
+    timePrint(state, [&] { card(state); });
+}
+
+void BM_EmployeeCardPrintFloor(benchmark::State& state) {
+    EmployeeCardPrint card;
+    timeFloor(
+        state, [&] { card(state); }, platform::Landscape);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
 
-BENCHMARK(BM_Floor)->Apply(sizes);
+BENCHMARK(BM_MarksCardsFloor)->Apply(sizes);
 BENCHMARK(BM_MarksCards)->Apply(sizes);
+BENCHMARK(BM_OrderCardPrintFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrderCardPrint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EmployeeCardPrintFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EmployeeCardPrint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    data::setRegional(data::RegionalSettings{});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

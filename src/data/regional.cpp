@@ -117,7 +117,16 @@ QString formatShortDate(const QDate& date) {
 
 QString isoDate(const QDate& date) {
     if (!date.isValid()) return {};
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
+    // Written digit by digit: dates are stored in every row written, and a
+    // format pattern is read anew on each call.
+    const auto digit = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
+    const QChar text[10] = {
+        digit(year / 1000), digit(year / 100), digit(year / 10), digit(year),     QLatin1Char('-'),
+        digit(month / 10),  digit(month),      QLatin1Char('-'), digit(day / 10), digit(day)};
+    return QString(text, 10);
 }
 
 std::optional<double> parseNumber(const QString& text) {

@@ -1,6 +1,7 @@
 #include "ordercard/ordercard.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "calculation/hours.h"
 #include "clockcards/cardtexts.h"
@@ -136,9 +137,16 @@ std::vector<PrintedRow> writeOrderCardPrint(CardDatabase& cards, const calculati
     CardWrite write(cards);
     const std::vector<CardRow> rows = readCardRows(db);
     std::vector<PrintedRow> printed;
+    // Each employee is looked up once: the rows of a day take turns among them.
+    std::unordered_map<std::int64_t, CardEmployee> employees;
     for (const CardRow& r : rows) {
-        const CardEmployee employee =
-            r.employee != 0 ? lookUpEmployee(db, r.employee) : CardEmployee{};
+        auto known = employees.find(r.employee);
+        if (known == employees.end())
+            known = employees
+                        .emplace(r.employee,
+                                 r.employee != 0 ? lookUpEmployee(db, r.employee) : CardEmployee{})
+                        .first;
+        const CardEmployee& employee = known->second;
         for (int pair = 1; pair <= 5; ++pair) {
             const Slot& in = r.entry(pair);
             const Slot& out = r.exit(pair);

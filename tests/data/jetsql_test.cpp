@@ -44,19 +44,32 @@ TEST(JetSql, LikePatterns) {
         const char* text;
         bool match;
     } cases[] = {
-        {"Ros*", "rossi", true},      {"Ros*", "Bianchi", false},
-        {"R?ssi", "Rossi", true},     {"R?ssi", "Rssi", false},
-        {"1*", "15", true},           {"*=*", "a=b", true},
-        {"*=*", "ab", false},         {"##", "12", true},
-        {"##", "1a", false},          {"*[a-zA-Z]*", "12b", true},
-        {"*[a-zA-Z]*", "123", false}, {"[!a]*", "bx", true},
-        {"ÈR*", "èrba", true},        {"100%", "100%", true},
-        {"a_b", "axb", false},        {"*", "", true},
-        {"*a*b", "aab", true},        {"*a*b", "aba", false},
-        {"a*?c", "abbc", true},       {"a*?c", "ac", false},
-        {"*ab*ab", "abxab", true},    {"*ab*ab", "abab", true},
-        {"*[0-9]#", "x12", true},     {"*[0-9]#", "x1a2", false},
-        {"[a-z", "[a-z", false},      {"**?", "x", true},
+        {"Ros*", "rossi", true},
+        {"Ros*", "Bianchi", false},
+        {"R?ssi", "Rossi", true},
+        {"R?ssi", "Rssi", false},
+        {"1*", "15", true},
+        {"*=*", "a=b", true},
+        {"*=*", "ab", false},
+        {"##", "12", true},
+        {"##", "1a", false},
+        {"*[a-zA-Z]*", "12b", true},
+        {"*[a-zA-Z]*", "123", false},
+        {"[!a]*", "bx", true},
+        {"ÈR*", "èrba", true},
+        {"100%", "100%", true},
+        {"a_b", "axb", false},
+        {"*", "", true},
+        {"*a*b", "aab", true},
+        {"*a*b", "aba", false},
+        {"a*?c", "abbc", true},
+        {"a*?c", "ac", false},
+        {"*ab*ab", "abxab", true},
+        {"*ab*ab", "abab", true},
+        {"*[0-9]#", "x12", true},
+        {"*[0-9]#", "x1a2", false},
+        {"[a-z", "[a-z", false},
+        {"**?", "x", true},
         // Many stars against a text they do not match (the old matcher took seconds).
         {"*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
     };
@@ -244,6 +257,28 @@ TEST(Regional, EveryDateShownIsReadBack) {
         EXPECT_TRUE(taken.contains(QLatin1String(format))) << format;
     for (const char* format : {"yyyy. MM. dd.", "d MMM yyyy", "dd/MM yyyy", "d. M. yyyy"})
         EXPECT_TRUE(refused.contains(QLatin1String(format))) << format;
+}
+
+// The stored form of a date: four-digit year, month and day with their
+// leading zeros, read back as the same date.
+TEST(Regional, StoredDatesKeepEveryDigit) {
+    const struct {
+        QDate date;
+        const char* stored;
+    } cases[] = {
+        {QDate(2024, 3, 5), "2024-03-05"},
+        {QDate(1999, 12, 31), "1999-12-31"},
+        {QDate(2000, 1, 1), "2000-01-01"},
+        {QDate(5, 10, 20), "0005-10-20"},
+        {QDate(9999, 11, 9), "9999-11-09"},
+        {QDate(10000, 1, 2), "10000-01-02"},
+        {QDate(), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(data::isoDate(c.date), QLatin1String(c.stored)) << c.stored;
+        if (c.date.isValid() && c.date.year() <= 9999)
+            EXPECT_EQ(data::fromIsoDate(data::isoDate(c.date)), c.date) << c.stored;
+    }
 }
 
 TEST(Regional, TwoDigitYearsAreShownWithFour) {

@@ -248,11 +248,10 @@ std::int64_t floorRun(const Company& c, bool again = false) {
     check(
         sqlite3_prepare_v2(
             db,
-            "SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale FROM "
-            "Movimenti "
-            "WHERE Dipendente <> 0 AND Anno IS NOT NULL AND Ordine IS NOT NULL AND Progressivo IS "
-            "NOT NULL AND Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER BY Dipendente, Anno, "
-            "Ordine, Progressivo, Data, Ora, Minuti, Causale",
+            "SELECT Dipendente, Anno, Ordine, IFNULL(Progressivo, 0), Data, Ora, Minuti, Causale "
+            "FROM Movimenti WHERE Dipendente <> 0 AND Anno IS NOT NULL AND Ordine IS NOT NULL AND "
+            "Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER BY Dipendente, Anno, Ordine, "
+            "IFNULL(Progressivo, 0), Data, Ora, Minuti, Causale",
             -1, &read, nullptr),
         db);
     check(

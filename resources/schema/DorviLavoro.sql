@@ -106,10 +106,11 @@ CREATE INDEX Movimenti_Giornale ON Movimenti (Causale, Data);
 CREATE INDEX Movimenti_Ordine ON Movimenti (Ordine, Anno, Progressivo);
 
 -- Clock movements with the employee's name, for the movement register's grid.
+-- A movement stored without a reopening counter shows counter 0.
 CREATE VIEW MovimentiA AS
 SELECT m.rowid AS _rowid, m.Progr, m.Dipendente, d.Nome, d.Cognome, m.Terminale, m.Data,
-       m.Causale, m.Anno, m.Ordine, m.Progressivo, m.Ora, m.Minuti, m.Flag, m.DataComp,
-       m.OrdComp, m.RepOrd, m.RepDip
+       m.Causale, m.Anno, m.Ordine, IFNULL(m.Progressivo, 0) AS Progressivo, m.Ora, m.Minuti,
+       m.Flag, m.DataComp, m.OrdComp, m.RepOrd, m.RepDip
 FROM Movimenti AS m LEFT JOIN Dipendenti AS d ON d.NumOrdine = m.Dipendente;
 
 -- Hours worked by one employee on one order on one day, rebuilt from the

@@ -74,11 +74,17 @@ CalculationResult runCalculation(const CalculationRequest& request) {
             log.writeLine(line);
             if (r.groupLines.size() < CalculationResult::kKeptGroupLines) r.groupLines << line;
         };
+        const UnplacedSink logUnplaced = [&](const UnplacedMovement& movement) {
+            const QString line = unplacedLine(movement);
+            log.writeLine(line);
+            if (r.unplacedLines.size() < CalculationResult::kKeptGroupLines)
+                r.unplacedLines << line;
+        };
         const Scope scope = Scope::days(request.from, request.to);
         data::Transaction transaction(db);
         const std::int64_t deleted = deleteScopeHours(db, scope);
         r.journal = replayOrderJournal(db, request.from, request.to);
-        r.hours = rebuildScopeHours(db, scope, logOpenGroup);
+        r.hours = rebuildScopeHours(db, scope, logOpenGroup, logUnplaced);
         r.hours.hoursDeleted = deleted;
         transaction.commit();
 
@@ -94,9 +100,23 @@ CalculationResult runCalculation(const CalculationRequest& request) {
     return r;
 }
 
+QString unplacedMessage(std::int64_t count, bool listedInLog) {
+    QString text =
+        count == 1
+            ? QStringLiteral("1 movimento senza anno, ordine o data non e' stato elaborato")
+            : QStringLiteral("%1 movimenti senza anno, ordine o data non sono stati elaborati")
+                  .arg(count);
+    if (listedInLog) text += QStringLiteral(": vedere ") + QLatin1String(kLogFileName);
+    return text;
+}
+
 bool reportCalculation(const CalculationResult& result) {
     switch (result.status) {
         case Status::Completed:
+            if (result.hours.unplaced > 0)
+                platform::tell(calculationTitle(),
+                               unplacedMessage(result.hours.unplaced, result.logOpened),
+                               platform::Icon::Exclamation);
             return true;
         case Status::LockCancelled:
             return false;

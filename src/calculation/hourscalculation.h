@@ -45,12 +45,14 @@ struct CalculationResult {
     bool logOpened = false;
     bool errorFileCreated = false;  // Errori.txt made because the log was not found
 
-    // What the run wrote into the log. Group lines are kept up to
-    // kKeptGroupLines; openGroups counts them all.
+    // What the run wrote into the log. Group lines and lines of movements
+    // that belong to no group are each kept up to kKeptGroupLines;
+    // hours.openGroups and hours.unplaced count them all.
     static constexpr int kKeptGroupLines = 200;
     QString startLine;
     QString endLine;
     QStringList groupLines;
+    QStringList unplacedLines;
 
     RebuildCounts hours;
     JournalCounts journal;
@@ -62,16 +64,21 @@ struct CalculationResult {
 // holds it), opens the company database and the log, writes the start line,
 // then in one transaction deletes the range's order hours, replays the order
 // journal into Ordini and rebuilds the hours from the movements (writing a log
-// line per open group), writes the end line. A failure part-way keeps the
+// line per open group and per movement that belongs to no group), writes the
+// end line. A failure part-way keeps the
 // previous rows. Log and lock are released on every way out. Shows nothing.
 CalculationResult runCalculation(const CalculationRequest& request);
 
 // Tells the user how a run ended, as the calculation window does after it:
-// nothing after a completed run; a warning when the lock was not taken in
+// after a completed run nothing, or how many movements it could not place
+// (no year, order or day); a warning when the lock was not taken in
 // time or another workstation holds the database; otherwise the message
 // "Errore # n verificato: ..." and the end of the program. True when the run
 // completed.
 bool reportCalculation(const CalculationResult& result);
+
+// The message of a completed run that left movements out.
+QString unplacedMessage(std::int64_t count, bool listedInLog);
 
 // The title of the calculation's messages.
 inline QString calculationTitle() {

@@ -16,8 +16,9 @@ bool moveOne(data::Database& db, const OrderKey& from, const OrderKey& to, std::
              const QDate& day, std::int64_t hour, std::int64_t minute) {
     data::Statement& find = db.cached(
         QStringLiteral("SELECT rowid FROM Movimenti WHERE Dipendente = ? AND Data = ? AND Anno = ? "
-                       "AND Ordine = ? AND Progressivo = ? AND Ora = ? AND Minuti = ? ORDER BY "
-                       "Progr LIMIT 1"));
+                       "AND Ordine = ? AND ") +
+        movementProgressive() +
+        QStringLiteral(" = ? AND Ora = ? AND Minuti = ? ORDER BY Progr LIMIT 1"));
     find.bindAll({qlonglong(employee), data::isoDate(day), qlonglong(from.year),
                   qlonglong(from.number), qlonglong(from.progressive), qlonglong(hour),
                   qlonglong(minute)});

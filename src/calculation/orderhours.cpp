@@ -15,14 +15,17 @@ namespace {
 // values are bound in the order the parts were added.
 class ScopeFilter {
 public:
-    ScopeFilter(const Scope& scope, const QString& employeeField, const QString& orderField) {
-        if (scope.from) add(QStringLiteral("Data >= ?"), data::isoDate(*scope.from));
-        if (scope.to) add(QStringLiteral("Data <= ?"), data::isoDate(*scope.to));
+    // days: whether the scope's days narrow the rows (a reader of the rows
+    // without a day leaves them out).
+    ScopeFilter(const Scope& scope, const QString& employeeField, const QString& orderField,
+                const QString& progressiveField, bool days = true) {
+        if (days && scope.from) add(QStringLiteral("Data >= ?"), data::isoDate(*scope.from));
+        if (days && scope.to) add(QStringLiteral("Data <= ?"), data::isoDate(*scope.to));
         if (scope.employee) add(employeeField + QStringLiteral(" = ?"), qlonglong(*scope.employee));
         if (scope.order) {
             add(QStringLiteral("Anno = ?"), qlonglong(scope.order->year));
             add(orderField + QStringLiteral(" = ?"), qlonglong(scope.order->number));
-            add(QStringLiteral("Progressivo = ?"), qlonglong(scope.order->progressive));
+            add(progressiveField + QStringLiteral(" = ?"), qlonglong(scope.order->progressive));
         }
     }
 
@@ -136,6 +139,11 @@ private:
 
 }  // namespace
 
+QString movementProgressive(const QString& table) {
+    return table.isEmpty() ? QStringLiteral("IFNULL(Progressivo, 0)")
+                           : QStringLiteral("IFNULL(%1.Progressivo, 0)").arg(table);
+}
+
 Scope Scope::days(const QDate& from, const QDate& to) {
     Scope s;
     s.from = from;
@@ -157,7 +165,8 @@ Scope Scope::employeeOrder(std::int64_t employee, const OrderKey& order) {
 }
 
 std::int64_t deleteScopeHours(data::Database& db, const Scope& scope) {
-    const ScopeFilter filter(scope, QStringLiteral("Dipend"), QStringLiteral("Ordine"));
+    const ScopeFilter filter(scope, QStringLiteral("Dipend"), QStringLiteral("Ordine"),
+                             QStringLiteral("Progressivo"));
     data::Statement del = db.prepare(
         QStringLiteral("DELETE FROM OreLavoro WHERE 1 = 1") + filter.conditions(), false);
     filter.bind(del);
@@ -166,23 +175,35 @@ std::int64_t deleteScopeHours(data::Database& db, const Scope& scope) {
 }
 
 RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
-                                const OpenGroupSink& openGroups) {
-    const ScopeFilter filter(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"));
+                                const OpenGroupSink& openGroups, const UnplacedSink& unplaced) {
+    const QString progressive = movementProgressive();
+    const ScopeFilter filter(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"),
+                             progressive);
+    // Movements without a year or an order come first in each employee's
+    // rows; they are reported, not grouped.
     data::Statement read = db.prepare(
-        QStringLiteral("SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
-                       "FROM Movimenti WHERE Dipendente <> 0 AND Anno IS NOT NULL AND Ordine IS "
-                       "NOT NULL AND Progressivo IS NOT NULL AND Data IS NOT NULL") +
-            filter.conditions() +
-            QStringLiteral(" ORDER BY Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, "
-                           "Causale"),
+        QStringLiteral("SELECT Dipendente, Anno, Ordine, ") + progressive +
+            QStringLiteral(", Data, Ora, Minuti, Causale, Progr FROM Movimenti WHERE Dipendente "
+                           "<> 0 AND Data IS NOT NULL") +
+            filter.conditions() + QStringLiteral(" ORDER BY Dipendente, Anno, Ordine, ") +
+            progressive + QStringLiteral(", Data, Ora, Minuti, Causale"),
         false);
     filter.bind(read);
     GroupWalk walk(db, openGroups);
+    std::int64_t unplacedCount = 0;
+    const auto report = [&](const UnplacedMovement& m) {
+        ++unplacedCount;
+        if (unplaced) unplaced(m);
+    };
     const auto clockField = [&](int col) {
         return read.isInteger(col) && read.columnInt(col) >= kClockFieldMin &&
                read.columnInt(col) <= kClockFieldMax;
     };
     while (read.step()) {
+        if (read.isNull(1) || read.isNull(2)) {
+            report({read.columnInt(8), read.columnInt(0), read.isNull(1), read.isNull(2), false});
+            continue;
+        }
         const OrderKey order{read.columnInt(1), read.columnInt(2), read.columnInt(3)};
         const bool valid = clockField(5) && clockField(6);
         walk.add(read.columnInt(0), order, read.columnTextView(4),
@@ -190,15 +211,32 @@ RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
                        : GroupMovement{0, 0, read.columnInt(7), false});
     }
     walk.finish();
-    return walk.counts();
+
+    // Movements without a day fall in no range of days: they are reported by
+    // every rebuild of their employee and order.
+    const ScopeFilter undatedFilter(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"),
+                                    progressive, false);
+    data::Statement undated = db.prepare(
+        QStringLiteral("SELECT Progr, Dipendente, Anno, Ordine FROM Movimenti WHERE Dipendente <> "
+                       "0 AND Data IS NULL") +
+            undatedFilter.conditions() + QStringLiteral(" ORDER BY Dipendente, Progr"),
+        false);
+    undatedFilter.bind(undated);
+    while (undated.step())
+        report({undated.columnInt(0), undated.columnInt(1), undated.isNull(2), undated.isNull(3),
+                true});
+
+    RebuildCounts counts = walk.counts();
+    counts.unplaced = unplacedCount;
+    return counts;
 }
 
 RebuildCounts RicalcoloOreLavoro(data::Database& db, const Scope& scope,
-                                 const OpenGroupSink& openGroups) {
+                                 const OpenGroupSink& openGroups, const UnplacedSink& unplaced) {
     std::optional<data::Transaction> own;
     if (!db.inTransaction()) own.emplace(db);
     const std::int64_t deleted = deleteScopeHours(db, scope);
-    RebuildCounts counts = rebuildScopeHours(db, scope, openGroups);
+    RebuildCounts counts = rebuildScopeHours(db, scope, openGroups, unplaced);
     counts.hoursDeleted = deleted;
     if (own) own->commit();
     return counts;

@@ -20,6 +20,11 @@ struct OrderKey {
     bool operator==(const OrderKey&) const = default;
 };
 
+// The reopening counter of a movement as every reader of Movimenti takes it:
+// a movement stored without one belongs to counter 0. `table` qualifies the
+// column ("m" gives "IFNULL(m.Progressivo, 0)").
+QString movementProgressive(const QString& table = {});
+
 // What a rebuild of order hours covers: the OreLavoro rows it deletes and the
 // movements it reads. An absent part does not narrow the scope.
 //   - the hours calculation: a range of days, every employee;
@@ -61,11 +66,23 @@ struct OpenGroup {
 };
 using OpenGroupSink = std::function<void(const OpenGroup&)>;
 
+// A movement of an employee that belongs to no group: it has no order year,
+// no order number or no day.
+struct UnplacedMovement {
+    std::int64_t progr = 0;  // Progr
+    std::int64_t employee = 0;
+    bool noYear = false;
+    bool noOrder = false;
+    bool noDay = false;
+};
+using UnplacedSink = std::function<void(const UnplacedMovement&)>;
+
 struct RebuildCounts {
     std::int64_t hoursDeleted = 0;   // OreLavoro rows of the scope deleted
     std::int64_t movementsRead = 0;  // employee movements walked
     std::int64_t hoursWritten = 0;   // OreLavoro rows written (groups)
     std::int64_t openGroups = 0;     // of which open-work markers
+    std::int64_t unplaced = 0;       // movements that belong to no group
 };
 
 // The rule by which movements become hours, for a scope: deletes the scope's
@@ -74,18 +91,22 @@ struct RebuildCounts {
 // Causale, and writes one OreLavoro row per employee, order and day: the sum
 // of DurataCoppia of the pairs 1-2, 3-4, ... in hours and hundredths, or the
 // open-work marker for an odd count or a movement that is not valid
-// (reported to `openGroups`). Movements
-// without an order key or a day belong to no group and are left out.
+// (reported to `openGroups`). A movement without a reopening counter counts
+// as counter 0. A movement without an order year, an order number or a day
+// belongs to no group: it is counted and reported to `unplaced` (those
+// without a day whatever days the scope covers).
 //
 // Runs inside the caller's transaction when one is open, else in its own: it
 // happens whole or not at all.
 RebuildCounts RicalcoloOreLavoro(data::Database& db, const Scope& scope,
-                                 const OpenGroupSink& openGroups = {});
+                                 const OpenGroupSink& openGroups = {},
+                                 const UnplacedSink& unplaced = {});
 
 // The two halves of RicalcoloOreLavoro, for a caller that does other work
 // between them inside its own transaction.
 std::int64_t deleteScopeHours(data::Database& db, const Scope& scope);
 RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
-                                const OpenGroupSink& openGroups = {});
+                                const OpenGroupSink& openGroups = {},
+                                const UnplacedSink& unplaced = {});
 
 }  // namespace calculation

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "calculation/orderhours.h"
 #include "data/regional.h"
 
 namespace calculation {
@@ -11,11 +12,13 @@ JournalCounts replayOrderJournal(data::Database& db, const QDate& from, const QD
     if (!db.inTransaction()) own.emplace(db);
     JournalCounts counts;
     // Progr last: two events of one minute are replayed in the order they were recorded.
+    const QString progressive = movementProgressive();
     data::Statement events = db.prepare(
-        QStringLiteral("SELECT Causale, Anno, Ordine, Progressivo, Data, RepOrd FROM Movimenti "
-                       "WHERE Causale IN (97, 98, 99) AND Data >= ? AND Data <= ? "
-                       "AND Anno IS NOT NULL AND Ordine IS NOT NULL AND Progressivo IS NOT NULL "
-                       "ORDER BY Anno, Ordine, Progressivo, Data, Ora, Minuti, Progr"),
+        QStringLiteral("SELECT Causale, Anno, Ordine, ") + progressive +
+            QStringLiteral(", Data, RepOrd FROM Movimenti WHERE Causale IN (97, 98, 99) AND Data "
+                           ">= ? AND Data <= ? AND Anno IS NOT NULL AND Ordine IS NOT NULL "
+                           "ORDER BY Anno, Ordine, ") +
+            progressive + QStringLiteral(", Data, Ora, Minuti, Progr"),
         false);
     events.bindText(1, data::isoDate(from));
     events.bindText(2, data::isoDate(to));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QStringList>
 #include <cerrno>
 
 #include "calculation/fileerrors.h"
@@ -45,6 +46,17 @@ QString groupLine(const OpenGroup& group) {
                               signedNumber(t.minute)
                         : QStringLiteral("  ?, ?");
     return line;
+}
+
+QString unplacedLine(const UnplacedMovement& movement) {
+    QStringList missing;
+    if (movement.noYear) missing << QStringLiteral("anno");
+    if (movement.noOrder) missing << QStringLiteral("ordine");
+    if (movement.noDay) missing << QStringLiteral("data");
+    return QStringLiteral("Movimento %1 del dipendente %2 non elaborato: senza %3")
+        .arg(movement.progr)
+        .arg(movement.employee)
+        .arg(missing.join(QStringLiteral(", ")));
 }
 
 RunLog::~RunLog() {

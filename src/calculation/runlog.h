@@ -23,6 +23,9 @@ QString endLine(const QDateTime& when);
 // ("?" for both of a movement that is not valid):
 // "12 345 31/01/2024  7, 5  12, 30  13, 30".
 QString groupLine(const OpenGroup& group);
+// A movement that belongs to no group, and what it lacks:
+// "Movimento 17 del dipendente 12 non elaborato: senza anno, data".
+QString unplacedLine(const UnplacedMovement& movement);
 
 // The run log Elabore.txt of the work area, opened for appending (created
 // when missing, never emptied). Lines end with CR LF; each line reaches the

@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "calculation/orderhours.h"
 #include "data/database.h"
 #include "data/regional.h"
 
@@ -148,8 +149,8 @@ void addDayRows(std::vector<CardRow>& rows, const QDate& from, const QDate& to,
 }
 
 QString movementColumns() {
-    return QStringLiteral(
-        "Data, Dipendente, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, RepDip");
+    return QStringLiteral("Data, Dipendente, Anno, Ordine, ") + calculation::movementProgressive() +
+           QStringLiteral(", Ora, Minuti, RepOrd, RepDip");
 }
 
 std::vector<ClockMovement> readMovements(data::Statement& query) {

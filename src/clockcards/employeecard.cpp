@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calculation/orderhours.h"
 #include "clockcards/printedrows.h"
 #include "data/regional.h"
 
@@ -22,8 +23,12 @@ std::optional<std::int64_t> shownNumber(std::int64_t n) {
 std::vector<ClockMovement> readCardMovements(data::Database& db, const EmployeeCardSelection& s) {
     QString sql = QStringLiteral("SELECT ") + movementColumns() +
                   QStringLiteral(" FROM Movimenti WHERE Data BETWEEN ? AND ? AND Dipendente = ?");
-    if (s.order) sql += QStringLiteral(" AND Anno = ? AND Ordine = ? AND Progressivo = ?");
-    sql += QStringLiteral(" ORDER BY Data, Anno, Ordine, Progressivo, Ora, Minuti, Causale, Progr");
+    const QString progressive = calculation::movementProgressive();
+    if (s.order)
+        sql += QStringLiteral(" AND Anno = ? AND Ordine = ? AND ") + progressive +
+               QStringLiteral(" = ?");
+    sql += QStringLiteral(" ORDER BY Data, Anno, Ordine, ") + progressive +
+           QStringLiteral(", Ora, Minuti, Causale, Progr");
     data::Statement query = db.prepare(sql, false);
     query.bindText(1, data::isoDate(s.from));
     query.bindText(2, data::isoDate(s.to));

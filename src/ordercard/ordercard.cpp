@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "calculation/hours.h"
+#include "calculation/orderhours.h"
 #include "clockcards/cardtexts.h"
 #include "data/regional.h"
 
@@ -54,9 +55,8 @@ std::vector<int> orderCardWidths() {
 std::vector<CardRow> writeOrderCardRows(CardDatabase& cards, const OrderCardSelection& s) {
     data::Database& db = cards.db();
     QString sql = QStringLiteral("SELECT ") + movementColumns() +
-                  QStringLiteral(
-                      " FROM Movimenti WHERE Anno = ? AND Ordine = ? AND Progressivo = "
-                      "? AND Dipendente <> 0");
+                  QStringLiteral(" FROM Movimenti WHERE Anno = ? AND Ordine = ? AND ") +
+                  calculation::movementProgressive() + QStringLiteral(" = ? AND Dipendente <> 0");
     if (s.employee) sql += QStringLiteral(" AND Dipendente = ?");
     sql += QStringLiteral(" ORDER BY Data, Dipendente, Ora, Minuti, Causale, Progr");
     data::Statement query = db.prepare(sql, false);

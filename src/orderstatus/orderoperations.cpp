@@ -205,9 +205,10 @@ OperationResult transferOrder(data::Database& db, const OrderDialog& dialog,
     r.done = true;
     if (from == to) {
         // Only the department of the movements and the description change.
-        db.exec(QStringLiteral("UPDATE Movimenti SET RepOrd = ? WHERE Anno = ? AND Ordine = ? AND "
-                               "Progressivo = ?"),
-                QVariantList{dialog.department} + keyParams(from));
+        db.exec(
+            QStringLiteral("UPDATE Movimenti SET RepOrd = ? WHERE Anno = ? AND Ordine = ? AND ") +
+                calculation::movementProgressive() + QStringLiteral(" = ?"),
+            QVariantList{dialog.department} + keyParams(from));
         db.exec(QStringLiteral("UPDATE Ordini SET Descrizione = ? WHERE Anno = ? AND Numero = ? "
                                "AND Progressivo = ?"),
                 QVariantList{dialog.description} + keyParams(from));
@@ -216,7 +217,8 @@ OperationResult transferOrder(data::Database& db, const OrderDialog& dialog,
     }
 
     db.exec(QStringLiteral("UPDATE Movimenti SET Anno = ?, Ordine = ?, Progressivo = ?, RepOrd = ? "
-                           "WHERE Anno = ? AND Ordine = ? AND Progressivo = ?"),
+                           "WHERE Anno = ? AND Ordine = ? AND ") +
+                calculation::movementProgressive() + QStringLiteral(" = ?"),
             keyParams(to) + QVariantList{dialog.department} + keyParams(from));
 
     // An employee's day that both orders have hours on: one row cannot hold

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <optional>
 
+#include "calculation/orderhours.h"
 #include "data/database.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
@@ -61,13 +62,16 @@ public:
         return true;
     }
 
-    // The order: year and number together, the progressive 0 when empty.
-    bool order(const QString& year, const QString& number, const QString& progressive) {
+    // The order: year and number together, the progressive 0 when empty;
+    // progressiveField is the column as the table's readers take it.
+    bool order(const QString& year, const QString& number, const QString& progressive,
+               const QString& progressiveField) {
         const auto n = wholeNumber(number);
         if (!n) return fail(conversion_);
         const std::int64_t y = numericValue(year), p = numericValue(progressive);
         add(QStringLiteral("Anno = %1 And Ordine = %2 And Progressivo = %3").arg(y).arg(*n).arg(p),
-            QStringLiteral("Anno = ? And Ordine = ? And Progressivo = ?"),
+            QStringLiteral("Anno = ? And Ordine = ? And ") + progressiveField +
+                QStringLiteral(" = ?"),
             {QVariant::fromValue<qlonglong>(y), *n, QVariant::fromValue<qlonglong>(p)});
         return true;
     }
@@ -123,7 +127,8 @@ FastDeletionCheck checkMovementDeletion(MovementDeletionBoxes& b) {
         return c.result({});
     if (!b.year.isEmpty() && b.order.isEmpty()) c.fail(QStringLiteral("N. Ordine Errato"));
     if (!b.order.isEmpty() && b.year.isEmpty()) c.fail(QStringLiteral("Anno Ordine Errato"));
-    if (!c.failed() && !b.year.isEmpty()) c.order(b.year, b.order, b.progressive);
+    if (!c.failed() && !b.year.isEmpty())
+        c.order(b.year, b.order, b.progressive, calculation::movementProgressive());
     return c.result(QStringLiteral("Movimenti"));
 }
 
@@ -143,7 +148,8 @@ FastDeletionCheck checkOrderHoursDeletion(OrderHoursDeletionBoxes& b) {
     if (!c.dateRange(b.dateFrom, b.dateTo, QStringLiteral("') "))) return c.result({});
     // A year without its order number would leave the order condition half made.
     if (!b.year.isEmpty() && b.order.isEmpty()) c.fail(QStringLiteral("N. Ordine Errato"));
-    if (!c.failed() && !b.year.isEmpty()) c.order(b.year, b.order, b.progressive);
+    if (!c.failed() && !b.year.isEmpty())
+        c.order(b.year, b.order, b.progressive, QStringLiteral("Progressivo"));
     return c.result(QStringLiteral("OreLavoro"));
 }
 

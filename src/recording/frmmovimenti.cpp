@@ -413,6 +413,7 @@ void FrmMovimenti::Controlli() {
     b.minute = FMin->text();
     b.order = FOrd->text();
     b.year = FAnno->text();
+    b.progressive = FProg->text();
     const RowCheck check = checkMovementRow(b);
     if (!check.ok) {
         if (FProgr->text() != b.progr) {
@@ -423,10 +424,11 @@ void FrmMovimenti::Controlli() {
         m.ErrOp = 1;
         return;
     }
-    if (FMin->text() != b.minute) {
-        FMin->setText(b.minute);
-        data1->setDataChanged(FMin, true);
-    }
+    for (const auto& [box, text] : {std::pair{FMin, &b.minute}, std::pair{FProg, &b.progressive}})
+        if (box->text() != *text) {
+            box->setText(*text);
+            data1->setDataChanged(box, true);
+        }
 }
 
 void FrmMovimenti::GesProg() {

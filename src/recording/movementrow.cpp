@@ -32,6 +32,7 @@ RowCheck checkMovementRow(MovementRowBoxes& b) {
     if (*order > 32767) return refuse(QStringLiteral("Numero ordine troppo alto"));
     if (b.year.isEmpty()) return refuse(QStringLiteral("Anno Ordine non Valido"));
     if (b.minute.isEmpty()) b.minute = QStringLiteral("0");
+    if (b.progressive.isEmpty()) b.progressive = QStringLiteral("0");
     return {};
 }
 

@@ -33,13 +33,15 @@ struct MovementRowBoxes {
     QString minute;             // FMin
     QString order;              // FOrd
     QString year;               // FAnno
+    QString progressive;        // FProg
 };
 
 // Controlli of the movement register, in its order: number, unchanged number
 // of a stored movement (the box gets the stored number back), employee, hour,
 // order, order not above 32767, order year. When all pass an empty minute
-// becomes "0". Hour, minute, date and the existence of the employee, reason
-// or order are not checked.
+// and an empty reopening counter become "0" (a movement belongs to counter 0
+// of its order unless another is typed). Hour, minute, date and the
+// existence of the employee, reason or order are not checked.
 RowCheck checkMovementRow(MovementRowBoxes& boxes);
 
 }  // namespace recording

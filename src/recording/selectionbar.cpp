@@ -1,5 +1,6 @@
 #include "recording/selectionbar.h"
 
+#include "calculation/orderhours.h"
 #include "data/regional.h"
 #include "recording/entryfield.h"
 
@@ -10,9 +11,12 @@ namespace {
 const QString kAnd = QStringLiteral(" And ");
 const QString kPlain = QStringLiteral(" ");
 
-// One condition "field op value" of a bar, joined by the selection rule.
-void addNumber(Clause& clause, const QString& field, const QString& op, std::int64_t value) {
-    clause.add(kAnd, kPlain, field + op + QString::number(value), field + op + QLatin1Char('?'),
+// One condition "field op value" of a bar, joined by the selection rule;
+// column is the field as the statement reads it, when that differs.
+void addNumber(Clause& clause, const QString& field, const QString& op, std::int64_t value,
+               const QString& column = {}) {
+    clause.add(kAnd, kPlain, field + op + QString::number(value),
+               (column.isEmpty() ? field : column) + op + QLatin1Char('?'),
                {QVariant::fromValue<qlonglong>(value)});
 }
 
@@ -38,14 +42,15 @@ SelectionOutcome movementSelection(const MovementBar& bar) {
         addNumber(clause, field, op, *v);
         return true;
     };
-    auto numeric = [&](const QString& text, const QString& field) {
-        if (!text.isEmpty()) addNumber(clause, field, QStringLiteral(" = "), numericValue(text));
+    auto numeric = [&](const QString& text, const QString& field, const QString& column = {}) {
+        if (!text.isEmpty())
+            addNumber(clause, field, QStringLiteral(" = "), numericValue(text), column);
     };
     if (!whole(bar.progr, QStringLiteral("Progr"), QStringLiteral(" >= "))) return out;
     if (!whole(bar.employee, QStringLiteral("Dipendente"), QStringLiteral(" = "))) return out;
     numeric(bar.year, QStringLiteral("Anno"));
     if (!whole(bar.order, QStringLiteral("Ordine"), QStringLiteral(" = "))) return out;
-    numeric(bar.progressive, QStringLiteral("Progressivo"));
+    numeric(bar.progressive, QStringLiteral("Progressivo"), calculation::movementProgressive());
     numeric(bar.terminal, QStringLiteral("Terminale"));
     if (!bar.date.isEmpty()) {
         const auto day = dateValue(bar.date);

@@ -112,6 +112,32 @@ TEST_F(HoursCalculationTest, ARunWritesHoursAndItsLog) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A movement stored without a reopening counter counts as counter 0; one
+// without a day (or year, or order) is named in the log and counted to the user.
+TEST_F(HoursCalculationTest, MovementsOfAnOlderDatabaseAreCountedOrNamed) {
+    add(Mov{3, "2024-01-30", 8, 0});
+    db().exec(
+        "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, Minuti) "
+        "VALUES (50, 3, '2024-01-30', 2, 24, 345, 12, 0), "
+        "(51, 4, NULL, 0, 24, 345, 9, 0), (52, 4, NULL, 2, 24, 345, 10, 0)");
+    platform::MessageRecorder messages;
+    const CalculationResult r = runCalculation(request);
+    ASSERT_TRUE(r.completed());
+    EXPECT_EQ(hours(3, "2024-01-30"), std::make_pair(QString("4"), QString("0")));
+    EXPECT_EQ(r.hours.unplaced, 2);
+    const QStringList named = {"Movimento 51 del dipendente 4 non elaborato: senza data",
+                               "Movimento 52 del dipendente 4 non elaborato: senza data"};
+    EXPECT_EQ(r.unplacedLines, named);
+    EXPECT_TRUE(log().contains((named.join("\r\n") + "\r\nFine: ").toLocal8Bit()));
+
+    EXPECT_TRUE(reportCalculation(r));
+    ASSERT_EQ(messages.all().size(), 1u);
+    EXPECT_EQ(messages.last().title, "Calcolo ore");
+    EXPECT_EQ(messages.last().text,
+              "2 movimenti senza anno, ordine o data non sono stati elaborati: vedere Elabore.txt");
+    EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
+}
+
 TEST_F(HoursCalculationTest, AFailurePartWayKeepsThePreviousRowsAndReleasesTheLock) {
     addHours(5, "2024-01-10", 345, "7", "0");
     addHours(9, "2024-01-11", 345, "3", "0");

@@ -91,6 +91,19 @@ TEST_F(MoveOrderTest, AnOpenLineMovesItsEntryOnly) {
     EXPECT_EQ(hours(7, "2024-01-08", 345), std::make_pair(QStringLiteral("N "), QString()));
 }
 
+TEST_F(MoveOrderTest, AMovementWithoutACounterMovesAsCounterZero) {
+    db().exec(
+        "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, Minuti) "
+        "VALUES (50, 7, '2024-01-08', 0, 24, 345, 9, 0), "
+        "(51, 7, '2024-01-08', 2, 24, 345, 10, 0)");
+    const MoveResult r = moveToOrder(db(), request({MoveLine{kMon, 7, 9, 0, std::pair{10, 0}}}));
+    ASSERT_EQ(r.status, MoveResult::Status::Moved);
+    EXPECT_EQ(r.movementsMoved, 2);
+    EXPECT_EQ(hours(7, "2024-01-08", 500),
+              std::make_pair(QStringLiteral("1"), QStringLiteral("0")));
+    EXPECT_FALSE(hours(7, "2024-01-08", 345));
+}
+
 TEST_F(MoveOrderTest, NothingMatchedChangesNothing) {
     addHours(5, "2024-01-10", 345, "3", "0");  // would go if the day were rebuilt
     const auto before = hoursRows();

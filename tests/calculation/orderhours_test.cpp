@@ -210,15 +210,65 @@ TEST_F(OrderHoursTest, ARangeWithoutMovementsOnlyDeletes) {
     EXPECT_EQ(count("SELECT count(*) FROM OreLavoro"), 0);
 }
 
-TEST_F(OrderHoursTest, MovementsWithoutAnOrderKeyBelongToNoGroup) {
-    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 12, 0}});
-    db().exec(
-        "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, Minuti) "
-        "VALUES (100, 5, ?, 0, 24, 345, 10, 0)",
-        {kDay});  // reopening counter left empty
+TEST_F(OrderHoursTest, AMovementWithoutACounterBelongsToCounterZero) {
+    // Movements stored without a reopening counter (an older database, a
+    // terminal) among movements of counter 0, all in time order: 8-9 and
+    // 12-13 are the pairs.
+    const auto withoutCounter = [&](int progr, int hour) {
+        db().exec(
+            "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, "
+            "Minuti) VALUES (?, 5, ?, 0, 24, 345, ?, 0)",
+            {progr, kDay, hour});
+    };
+    withoutCounter(100, 8);
+    add({Mov{5, kDay, 9, 0}, Mov{5, kDay, 12, 0}});
+    withoutCounter(101, 13);
     const RebuildCounts counts = runDay();
+    EXPECT_EQ(counts.movementsRead, 4);
+    EXPECT_EQ(counts.unplaced, 0);
+    EXPECT_EQ(hours(5, kDay), std::make_pair(QString("2"), QString("0")));
+    EXPECT_EQ(count("SELECT count(*) FROM OreLavoro"), 1);
+    // The narrower rebuilds find them under counter 0 too.
+    RicalcoloOreLavoro(db(), Scope::employeeOrder(5, {24, 345, 0}));
+    EXPECT_EQ(hours(5, kDay), std::make_pair(QString("2"), QString("0")));
+}
+
+TEST_F(OrderHoursTest, MovementsWithoutAYearOrderOrDayAreReportedNotGrouped) {
+    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 12, 0}});
+    const auto movement = [&](int progr, int employee, const QVariant& day, const QVariant& year,
+                              const QVariant& order) {
+        db().exec(
+            "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, "
+            "Progressivo, Ora, Minuti) VALUES (?, ?, ?, 0, ?, ?, 0, 10, 0)",
+            {progr, employee, day, year, order});
+    };
+    const QVariant none;
+    movement(100, 5, kDay, none, 345);        // no year
+    movement(101, 6, kDay, 24, none);         // no order
+    movement(102, 6, none, 24, 345);          // no day: whatever the range
+    movement(103, 7, "2024-02-01", none, 1);  // outside the range: not this run's
+    movement(104, 0, none, none, none);       // not an employee's
+    std::vector<UnplacedMovement> reported;
+    const RebuildCounts counts =
+        RicalcoloOreLavoro(db(), Scope::days(QDate(2024, 1, 10), QDate(2024, 1, 10)), {},
+                           [&](const UnplacedMovement& m) { reported.push_back(m); });
+    EXPECT_EQ(counts.unplaced, 3);
     EXPECT_EQ(counts.movementsRead, 2);
     EXPECT_EQ(hours(5, kDay), std::make_pair(QString("4"), QString("0")));
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0].progr, 100);
+    EXPECT_TRUE(reported[0].noYear);
+    EXPECT_FALSE(reported[0].noOrder || reported[0].noDay);
+    EXPECT_EQ(reported[1].progr, 101);
+    EXPECT_TRUE(reported[1].noOrder);
+    EXPECT_EQ(reported[2].progr, 102);
+    EXPECT_EQ(reported[2].employee, 6);
+    EXPECT_TRUE(reported[2].noDay);
+    EXPECT_EQ(unplacedLine(reported[0]),
+              QStringLiteral("Movimento 100 del dipendente 5 non elaborato: senza anno"));
+    // One employee's order: its movement without a day.
+    EXPECT_EQ(RicalcoloOreLavoro(db(), Scope::employeeOrder(6, {24, 345, 0})).unplaced, 1);
+    EXPECT_EQ(RicalcoloOreLavoro(db(), Scope::employeeOrder(5, {24, 345, 0})).unplaced, 0);
 }
 
 TEST_F(OrderHoursTest, OneEmployeeOnOneDay) {

@@ -111,3 +111,18 @@ TEST_F(OrderJournalTest, EventsOfOneOrderInTheOrderTheyHappened) {
     EXPECT_EQ(order(24, 507, 0)->closed, 0);
     EXPECT_EQ(count("SELECT count(*) FROM Ordini"), 1);
 }
+
+TEST_F(OrderJournalTest, AnEventWithoutACounterIsOfCounterZero) {
+    // Opened, closed, then reopened by an event stored without a counter: the
+    // three events of one order, in the order they happened.
+    add({Mov{0, "2024-01-05", 9, 0, 97, 24, 508, 0, "ASS"},
+         Mov{0, "2024-01-07", 9, 0, 99, 24, 508, 0}});
+    db().exec(
+        "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, Minuti) "
+        "VALUES (90, 0, '2024-01-08', 98, 24, 508, 9, 0)");
+    const JournalCounts c = replay();
+    EXPECT_EQ(c.events, 3);
+    EXPECT_EQ(count("SELECT count(*) FROM Ordini"), 1);
+    EXPECT_EQ(order(24, 508, 0)->closed, 0);
+    EXPECT_EQ(order(24, 508, 0)->day, "2024-01-08");
+}

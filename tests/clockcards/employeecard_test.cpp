@@ -96,6 +96,15 @@ TEST_F(EmployeeCardTest, OneOrderOnlyAndItsProgressive) {
     EXPECT_EQ(card.lines[0].cells[3], "345");
     EXPECT_EQ(card.lines[1].cells[3], "");  // progressive 1 is another order: a day row
     EXPECT_EQ(card.lines[2].cells[3], "");
+
+    // Movements stored without a counter are of counter 0, in time order.
+    company().exec(
+        QStringLiteral("INSERT INTO Movimenti (Progr, Dipendente, Data, Anno, Ordine, Ora, Minuti) "
+                       "VALUES (90, 7, '2024-03-02', 24, 345, 10, 0), "
+                       "(91, 7, '2024-03-02', 24, 345, 11, 0)"));
+    const EmployeeCard again = build("2024-03-02", "2024-03-02", calculation::OrderKey{24, 345, 0});
+    ASSERT_EQ(again.lines.size(), 1u);
+    EXPECT_EQ(again.lines[0].cells.mid(4, 5), (QStringList{"", "8,00", "10,00", "11,00", "12,00"}));
 }
 
 TEST_F(EmployeeCardTest, DepartmentMarkComparesTrimmedTextWithLetterCase) {

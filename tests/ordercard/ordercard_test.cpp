@@ -81,6 +81,14 @@ TEST_F(OrderCardTest, OneEmployeeOnlyAndAnOrderWithoutMovements) {
     EXPECT_EQ(scratchCount("Cartellino"), 0);
 }
 
+TEST_F(OrderCardTest, AMovementWithoutACounterIsOnTheCardOfCounterZero) {
+    add(Mov{1, "2024-03-04", 8, 0});
+    company().exec(
+        QStringLiteral("INSERT INTO Movimenti (Progr, Dipendente, Data, Anno, Ordine, Ora, Minuti) "
+                       "VALUES (90, 1, '2024-03-04', 24, 345, 12, 0)"));
+    EXPECT_EQ(joined(build()), (std::vector<std::string>{"04/03/2024|Lun|1|8.00|12.00|4,00|MO|"}));
+}
+
 TEST_F(OrderCardTest, AClockingAtMidnightIsAnEmptySlot) {
     add({Mov{1, "2024-03-04", 0, 0}, Mov{1, "2024-03-04", 8, 0}, Mov{1, "2024-03-04", 9, 0}});
     const OrderCard card = build();

@@ -21,6 +21,10 @@ protected:
              Mov{3, "2024-01-09", 13, 0, 0, 24, 100}, Mov{3, "2024-01-09", 14, 15, 2, 24, 100},
              // Employee 1 also worked order 24/200 that Monday afternoon.
              Mov{1, "2024-01-08", 14, 0, 0, 24, 200}, Mov{1, "2024-01-08", 15, 30, 2, 24, 200}});
+        // Employee 3's exit was stored without a reopening counter: counter 0.
+        db().exec(
+            QStringLiteral("UPDATE Movimenti SET Progressivo = NULL WHERE Dipendente = 3 "
+                           "AND Ora = 14"));
         calculation::RicalcoloOreLavoro(db(), calculation::Scope::days(kMon, kTue));
         db().exec(QStringLiteral(
             "INSERT INTO Ordini (Anno, Numero, Progressivo, Chiuso, Data, Reparto, Descrizione) "

@@ -144,13 +144,17 @@ TEST_F(FastDeletionTest, RangesDeleteExactlyTheRowsInside) {
     EXPECT_EQ(column({"", "SELECT Progr FROM Movimenti ORDER BY Progr", {}}, "Progr"),
               ints({1, 2, 5, 6}));
 
-    // Year and number with an empty progressive: progressive 0 only.
+    // Year and number with an empty progressive: progressive 0 only, a
+    // movement stored without one among them.
     movement(9, 12, QStringLiteral("2004-03-10"), 4, 123, 0);
     movement(10, 12, QStringLiteral("2004-03-11"), 4, 123, 1);
+    db().exec(
+        QStringLiteral("INSERT INTO Movimenti (Progr, Dipendente, Data, Anno, Ordine) "
+                       "VALUES (11, 12, '2004-03-12', 4, 123)"));
     MovementDeletionBoxes order{.year = "04", .order = "123"};
     check = checkMovementDeletion(order);
     ASSERT_TRUE(check.ok);
-    EXPECT_EQ(deleteRows(db(), check.deletion), 5);
+    EXPECT_EQ(deleteRows(db(), check.deletion), 6);
     EXPECT_EQ(column({"", "SELECT Progr FROM Movimenti ORDER BY Progr", {}}, "Progr"), ints({10}));
 }
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "calculation/hourscalculation.h"
 #include "data/database.h"
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
@@ -167,4 +168,37 @@ TEST_F(FrmMovimentiTest, EnterRunsTheDefaultOrTheFocusedButton) {
     QTest::keyClick(form->SSCommand7, Qt::Key_Return);
     EXPECT_FALSE(form->CancV->isVisible());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), 8);
+}
+
+// Movements typed with the reopening counter "PR" left empty belong to
+// counter 0 of their order: stored so, and the calculation gives their hours.
+TEST_F(FrmMovimentiTest, MovementsSavedWithoutCounterGiveTheirHours) {
+    auto form = env.open<FrmMovimenti>();
+    form->FSDipen->setText(QStringLiteral("14"));
+    form->Command1->click();
+    for (const char* hour : {"8", "12"}) {
+        form->Inserisci();
+        leave(form->FProgr);
+        form->FDat->setText(QStringLiteral("04/03/2024"));
+        form->FOra->setText(QString::fromLatin1(hour));
+        form->FOrd->setText(QStringLiteral("5"));
+        form->FAnno->setText(QStringLiteral("24"));
+        EXPECT_TRUE(form->FProg->text().isEmpty());
+        form->Aggiorna();
+        ASSERT_FALSE(form->GesRiga->isVisible()) << env.messages.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Movimenti WHERE Dipendente = 14 AND Progressivo = 0"), 2);
+
+    calculation::CalculationRequest request;
+    request.companyDir = env.area.company();
+    request.workArea = env.area.workArea();
+    request.from = QDate(2024, 3, 4);
+    request.to = QDate(2024, 3, 4);
+    request.companyDatabase = db.get();
+    const calculation::CalculationResult run = calculation::runCalculation(request);
+    ASSERT_TRUE(run.completed());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Ora1 || ',' || Min1 FROM OreLavoro WHERE Dipend = "
+                                        "14 AND Anno = 24 AND Ordine = 5 AND Progressivo = 0"))
+                  .toString(),
+              QStringLiteral("4,0"));
 }

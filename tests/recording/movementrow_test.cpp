@@ -64,12 +64,17 @@ TEST(MovementRowCheckTest, EachCheckRefusesWithItsMessageInOrder) {
         EXPECT_EQ(check.message, c.message) << c.what;
     }
 
-    // Hour 25 and minute 75 pass; an empty minute becomes 0.
+    // Hour 25 and minute 75 pass; an empty minute and an empty reopening
+    // counter become 0, a typed counter stays.
     MovementRowBoxes b = good;
+    b.progressive = "3";
     EXPECT_TRUE(checkMovementRow(b).ok);
+    EXPECT_EQ(b.progressive, QStringLiteral("3"));
     b.minute.clear();
+    b.progressive.clear();
     EXPECT_TRUE(checkMovementRow(b).ok);
     EXPECT_EQ(b.minute, QStringLiteral("0"));
+    EXPECT_EQ(b.progressive, QStringLiteral("0"));
 
     // A changed number of a stored movement is put back.
     b = good;

@@ -62,6 +62,22 @@ TEST_F(SelectionBarTest, MovementBarBuildsTheShownQueryAndBindsItsValues) {
     }
 }
 
+// A movement stored without a reopening counter is listed and edited under
+// counter 0, and the list shows it as 0.
+TEST_F(SelectionBarTest, AMovementWithoutACounterIsSelectedAsCounterZero) {
+    movement(1, 15, QStringLiteral("2004-05-03"), 4, 123, 1);
+    db().exec(
+        QStringLiteral("INSERT INTO Movimenti (Progr, Dipendente, Data, Anno, Ordine) "
+                       "VALUES (2, 15, '2004-05-03', 4, 123)"));
+    const SelectionOutcome out = movementSelection({.progressive = "0"});
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out.queries.grid.text,
+              QStringLiteral("Select * from MovimentiA Where Progressivo = 0") + kMovOrder);
+    EXPECT_EQ(column(out.queries.edit, QStringLiteral("Progr")), ints({2}));
+    EXPECT_EQ(column(out.queries.grid, QStringLiteral("Progr")), ints({2}));
+    EXPECT_EQ(column(out.queries.grid, QStringLiteral("Progressivo")), ints({0}));
+}
+
 TEST_F(SelectionBarTest, ValuesNeverBecomeSqlText) {
     const SelectionOutcome out = movementSelection({.employee = "15", .date = "03/05/2004"});
     ASSERT_TRUE(out.ok());

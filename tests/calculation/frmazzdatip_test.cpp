@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,19 +53,6 @@ protected:
     data::Database company_;
 };
 
-// A key pressed and released on the widget that has the focus, as a user types.
-void press(QWidget& window, int key, const QString& text = {}) {
-    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-}
-
-void type(QWidget& window, const QString& text) {
-    for (QChar c : text) press(window, c.unicode(), QString(c));
-}
-
 }  // namespace
 
 TEST_F(FrmAzzDatipTest, NothingUnderThePanelIsReachedByKeysBeforeThePassword) {
@@ -77,16 +62,16 @@ TEST_F(FrmAzzDatipTest, NothingUnderThePanelIsReachedByKeysBeforeThePassword) {
     // "Esegui" and Space, as a user would try without the password.
     QList<QWidget*> reached;
     auto tab = [&] {
-        press(*form, Qt::Key_Tab);
+        env.press(*form, Qt::Key_Tab);
         reached << form->focusWidget();
     };
     for (int i = 0; i < 5; ++i) tab();
     for (const char* text : {"1", "99999", "01/01/2024", "31/12/2024"}) {
-        type(*form, QString::fromLatin1(text));
+        env.type(*form, QString::fromLatin1(text));
         tab();
     }
     for (int i = 0; i < 10 && form->focusWidget() != form->SSEsegui; ++i) tab();
-    press(*form, Qt::Key_Space);
+    env.press(*form, Qt::Key_Space);
 
     for (QWidget* w : reached) EXPECT_FALSE(page->isAncestorOf(w)) << w->objectName().toStdString();
     EXPECT_FALSE(form->Dipendenti->FDip1->isEnabled());

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,10 +91,7 @@ TEST_F(CalcoloOreDipendenti, AMonthTypedBeyondItsLengthOrBeyond32BitsIsRefused) 
     auto form = env.open<FrmCalcOreD>();
     form->FMes->clear();
     form->FMes->setFocus();
-    for (QChar c : QString("99999999999")) {
-        QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
-        QApplication::sendEvent(form->FMes, &press);
-    }
+    env.type(*form, "99999999999");
     EXPECT_EQ(form->FMes->text(), "99");
     form->SSEsegui->click();
     ASSERT_EQ(env.messages.all().size(), 1u);

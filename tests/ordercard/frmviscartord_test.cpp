@@ -122,6 +122,12 @@ TEST_F(FrmVisCartOrdTest, ListsTheOrderAndMovesALineBehindThePassword) {
         platform::DialogScript wrong([&](QDialog& d) {
             auto& move = dynamic_cast<calculation::SpostaOrd&>(d);
             lockedAtOpen = move.Frame1->isVisibleTo(&move) && !move.Esegui->isEnabled();
+            // The Tab key stays on the panel: nothing under it is reached.
+            for (int i = 0; i < 8; ++i) {
+                testing_support::FormTestEnvironment::press(move, Qt::Key_Tab);
+                EXPECT_TRUE(move.Frame1->isAncestorOf(move.focusWidget()))
+                    << move.focusWidget()->objectName().toStdString();
+            }
             testing_support::FormTestEnvironment::saveScreenshot(move, "spostaord.png");
             move.Frame1->Passwd->setText(QStringLiteral("Segreta"));
             move.Frame1->SSCommand2->click();

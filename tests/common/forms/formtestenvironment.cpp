@@ -1,5 +1,7 @@
 #include "common/forms/formtestenvironment.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -36,6 +38,18 @@ std::filesystem::path FormTestEnvironment::makeDataAreaDatabase(const QString& s
 
 bool FormTestEnvironment::saveScreenshot(QWidget& widget, const std::filesystem::path& png) {
     return widget.grab().save(QString::fromStdString(png.string()), "PNG");
+}
+
+void FormTestEnvironment::press(QWidget& window, int key, const QString& text) {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void FormTestEnvironment::type(QWidget& window, const QString& text) {
+    for (QChar c : text) press(window, c.unicode(), QString(c));
 }
 
 }  // namespace testing_support

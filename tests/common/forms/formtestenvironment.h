@@ -44,7 +44,8 @@ public:
 
     // A database of the company folder or the data area from a schema file
     // ("DorviLavoro", "Ditte", ...); its path.
-    std::filesystem::path makeCompanyDatabase(const QString& schema = QStringLiteral("DorviLavoro"));
+    std::filesystem::path makeCompanyDatabase(
+        const QString& schema = QStringLiteral("DorviLavoro"));
     std::filesystem::path makeDataAreaDatabase(const QString& schema);
 
     // A window made, loaded, shown and activated as the main window opens
@@ -61,6 +62,11 @@ public:
     // The widget drawn into a PNG file (relative names go to the folder the
     // test runs in); false when it could not be written.
     static bool saveScreenshot(QWidget& widget, const std::filesystem::path& png);
+
+    // A key pressed and released on the widget of window that has the focus,
+    // as a user types it; type() sends each character of a text so.
+    static void press(QWidget& window, int key, const QString& text = {});
+    static void type(QWidget& window, const QString& text);
 
     TempArea area;
     FakeCommandSurface surface;

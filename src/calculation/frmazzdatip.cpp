@@ -50,8 +50,7 @@ FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
                    QStringLiteral("Cartellino"));
     Data2 = addDataControl(QStringLiteral("Data2"), framework::inCompany(CompanyDatabase),
                            QStringLiteral("Dipendenti"));
-    resize(framework::twipsToPixels(4095, logicalDpiX()) + 60,
-           framework::twipsToPixels(2580, logicalDpiY()) + 20);
+    setDesignSize(2580, 4095);
 }
 
 void FrmAzzDatip::resizeEvent(QResizeEvent* event) {

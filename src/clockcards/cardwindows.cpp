@@ -114,10 +114,24 @@ QFrame* cardPage(QWidget* parent, QTableWidget** grid) {
     page->setObjectName(QStringLiteral("Pagina0"));
     *grid = new QTableWidget(page);
     (*grid)->setObjectName(QStringLiteral("GriCart"));
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(*grid);
     return page;
+}
+
+void placeCardWindow(framework::FormArchivio& form, QWidget* bar, QWidget* page, QWidget* grid,
+                     QWidget* totals) {
+    using Follow = framework::FormArchivio::Follow;
+    const QSize design = form.designSize();
+    const int barHeight = framework::pixelsToTwips(bar->sizeHint().height(), form.logicalDpiY());
+    bar->setGeometry(framework::twipsRect(bar, 0, 0, design.width() - 120, barHeight));
+    const int totalsHeight =
+        totals ? framework::pixelsToTwips(totals->sizeHint().height(), form.logicalDpiY()) : 0;
+    // The window less the page: its frame, the bar above and the totals below.
+    const QSize pageMargins{120, 420 + barHeight + totalsHeight};
+    form.followDesigned(page, Follow::Stretch, {0, barHeight}, pageMargins);
+    form.followDesigned(grid, Follow::Stretch, {0, 0}, pageMargins);
+    if (totals)
+        form.followDesigned(totals, Follow::KeepHeight, {0, 0}, {120, 420 + totalsHeight},
+                            totalsHeight);
 }
 
 QFrame* totalsFrame(QWidget* parent, QLineEdit** days, QLineEdit** hours) {
@@ -160,12 +174,31 @@ void setUpCardGrid(QTableWidget* grid, const QStringList& captions,
 }
 
 void fitCardColumns(QTableWidget* grid, const std::vector<int>& widths) {
-    for (int c = 0; c < int(widths.size()) && c < grid->columnCount(); ++c) {
+    const int n = std::min(int(widths.size()), grid->columnCount());
+    std::vector<int> width(size_t(n), 0), needed(size_t(n), 0);
+    // The columns stand inside the grid's frame.
+    int excess = 2 * grid->frameWidth();
+    for (int c = 0; c < n; ++c) {
         const int designed = framework::twipsToPixels(widths[size_t(c)], grid->logicalDpiX());
-        const int needed = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c),
-                                    grid->horizontalHeader()->sectionSizeHint(c));
-        grid->setColumnWidth(c, std::max(designed, needed));
+        needed[size_t(c)] = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c),
+                                     grid->horizontalHeader()->sectionSizeHint(c));
+        width[size_t(c)] = std::max(designed, needed[size_t(c)]);
+        excess += width[size_t(c)] - designed;
     }
+    // What the wider columns take comes from the columns that have more
+    // than they need, so that the row stays within its designed width.
+    while (excess > 0) {
+        int roomiest = -1;
+        for (int c = 0; c < n; ++c)
+            if (width[size_t(c)] > needed[size_t(c)] &&
+                (roomiest < 0 || width[size_t(c)] - needed[size_t(c)] >
+                                     width[size_t(roomiest)] - needed[size_t(roomiest)]))
+                roomiest = c;
+        if (roomiest < 0) break;
+        --width[size_t(roomiest)];
+        --excess;
+    }
+    for (int c = 0; c < n; ++c) grid->setColumnWidth(c, width[size_t(c)]);
 }
 
 void appendCardRow(QTableWidget* grid, const QStringList& cells) {

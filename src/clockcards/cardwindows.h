@@ -13,6 +13,10 @@ class QLineEdit;
 class QTableWidget;
 class QWidget;
 
+namespace framework {
+class FormArchivio;
+}
+
 namespace data {
 class DbError;
 }
@@ -48,13 +52,20 @@ QDate processingDate();
 
 // The page of a card window: the frame Pagina0 holding the grid GriCart.
 QFrame* cardPage(QWidget* parent, QTableWidget** grid);
+// A card window as designed (call setDesignSize first): the selection bar
+// at the top, as high as it needs; the page below it with the grid filling
+// it; the totals frame (may be null) along the bottom edge. The page and the
+// grid follow the window's size, the totals frame its bottom edge and width.
+void placeCardWindow(framework::FormArchivio& form, QWidget* bar, QWidget* page, QWidget* grid,
+                     QWidget* totals);
 // The totals frame GesTot: "Totali" FGio "giorni" FTore "ore".
 QFrame* totalsFrame(QWidget* parent, QLineEdit** days, QLineEdit** hours);
 
 // Fills a grid of a card: captions and widths (twips) of the columns.
 void setUpCardGrid(QTableWidget* grid, const QStringList& captions, const std::vector<int>& widths);
 // Widens the columns that the font of this workstation makes too narrow for
-// their caption or their cells (never narrower than designed).
+// their caption or their cells, taking the room from the columns that have
+// more than they need, so that the row keeps its designed width where it can.
 void fitCardColumns(QTableWidget* grid, const std::vector<int>& widths);
 // Appends a row of cells.
 void appendCardRow(QTableWidget* grid, const QStringList& cells);

@@ -52,8 +52,7 @@ FrmStCartDip::FrmStCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
                    QStringLiteral("Movimenti"));
     addDataControl(QStringLiteral("Data5"), framework::inWorkArea(cardDatabaseName()),
                    QStringLiteral("StaCart"));
-    resize(framework::twipsToPixels(5205, logicalDpiX()) + 40,
-           framework::twipsToPixels(2460, logicalDpiY()) + 20);
+    setDesignSize(2460, 5205);
 }
 
 void FrmStCartDip::beforeLoad() {

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,13 +93,10 @@ FrmVisCartDip::FrmVisCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
     auto* pagina = cardPage(this, &GriCart);
     Pagina.append(pagina);
     setUpCardGrid(GriCart, employeeCardHeaders(), employeeCardWidths());
+    // The notes take what is left of the row.
+    GriCart->horizontalHeader()->setStretchLastSection(true);
     auto* gesTot = totalsFrame(this, &FGio, &FTore);
 
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(4, 4, 4, 4);
-    all->addWidget(bar);
-    all->addWidget(pagina, 1);
-    all->addWidget(gesTot);
     setFirstField(FDipend);
 
     connect(SSConSel, &QPushButton::clicked, this, [this] { SSConSel_Click(); });
@@ -118,8 +116,8 @@ FrmVisCartDip::FrmVisCartDip(QWidget* parent) : FormArchivio(FormName, parent) {
                            QStringLiteral("Movimenti"));
     Data5 = addDataControl(QStringLiteral("Data5"), framework::inWorkArea(cardDatabaseName()),
                            QStringLiteral("StaCart"));
-    resize(framework::twipsToPixels(12400, logicalDpiX()),
-           framework::twipsToPixels(6780, logicalDpiY()));
+    setDesignSize(6780, 9885);
+    placeCardWindow(*this, bar, pagina, GriCart, gesTot);
 }
 
 void FrmVisCartDip::beforeLoad() {

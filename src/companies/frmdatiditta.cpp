@@ -69,7 +69,7 @@ FrmDatiDitta::FrmDatiDitta(QWidget* parent) : FormArchivio(FormName, parent) {
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tabs_);
     setFirstField(boxes_.value(QStringLiteral("FRag")));
-    resize(sizeHint());
+    setDesignSize(6540, 9630);
 }
 
 QSize FrmDatiDitta::sizeHint() const {

@@ -58,7 +58,10 @@ void warn(const QString& text, platform::Icon icon = platform::Icon::Exclamation
 }  // namespace
 
 FrmSelDitta::FrmSelDitta(QWidget* parent) : ArchiveForm(FormName, parent) {
-    TipiT = new QTableView(this);
+    auto* page = new QFrame(this);
+    page->setObjectName(QStringLiteral("Pagina0"));
+    Pagina.append(page);
+    TipiT = new QTableView(page);
     TipiT->setObjectName(QStringLiteral("TipiT"));
     TipiT->setSelectionBehavior(QAbstractItemView::SelectRows);
     TipiT->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -99,10 +102,11 @@ FrmSelDitta::FrmSelDitta(QWidget* parent) : ArchiveForm(FormName, parent) {
     rows->addWidget(Check2, 4, 1);
     rows->setColumnStretch(1, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(TipiT, 1);
-    layout->addWidget(GesRiga);
+    // As designed: the panel as high as its rows, the grid above it.
+    setDesignSize(4755, 7095);
+    const int panelHeight = framework::pixelsToTwips(panel->sizeHint().height(), logicalDpiY());
+    placeGridAndPanel(page, {TipiT}, GesRiga,
+                      {.grid = {360, 420 + panelHeight + 345}, .panel = {120, 420 + panelHeight}});
 
     setTable(framework::inDataArea(QStringLiteral("Ditte.mdb")), QStringLiteral("ElencoDitte"));
     bindField(FDen, QStringLiteral("Denominazione"));

@@ -251,7 +251,7 @@ FrmOreDip::FrmOreDip(QWidget* parent) : FormArchivio(FormName, parent) {
     });
     FCod->installEventFilter(this);
     FDat->installEventFilter(this);
-    resize(sizeHint());
+    setDesignSize(4860, 8790);
 }
 
 QSize FrmOreDip::sizeHint() const {

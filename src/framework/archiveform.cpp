@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
 
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
@@ -48,6 +49,36 @@ void ArchiveForm::setGridAndPanel(QTableView* grid, QWidget* panel, const QStrin
     connect(grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { editGridRow(index.row()); });
     panel->hide();
+}
+
+void ArchiveForm::placeGridAndPanel(QWidget* page, std::initializer_list<QTableView*> grids,
+                                    QWidget* panel, const GridAndPanelMargins& margins) {
+    followDesigned(page, Follow::Stretch, {0, 0}, margins.page);
+    for (QTableView* grid : grids)
+        followDesigned(grid, Follow::Stretch, margins.gridLeftTop, margins.grid);
+    followDesigned(panel, Follow::KeepHeight, {0, 0}, margins.panel,
+                   margins.panel.height() - margins.page.height());
+    panel->raise();
+}
+
+int ArchiveForm::placePages(QWidget* head, int top, QPoint gridLeftTop, QSize gridMargins) {
+    const QSize design = designSize();
+    if (head) {
+        if (top <= 0) top = pixelsToTwips(head->sizeHint().height(), logicalDpiY());
+        head->setGeometry(twipsRect(head, 0, 0, design.width() - 120, top));
+    } else {
+        top = std::max(top, 0);
+    }
+    // The window less the page: its frame and what stands above it.
+    const QSize pageMargins{120, 420 + top};
+    for (QWidget* page : Pagina) followDesigned(page, Follow::Stretch, {0, top}, pageMargins);
+    if (Griglia) {
+        followDesigned(Griglia, Follow::Stretch, {0, top}, pageMargins);
+        if (DBGriglia)
+            followDesigned(DBGriglia, Follow::Stretch, gridLeftTop,
+                           gridMargins.isEmpty() ? pageMargins : gridMargins);
+    }
+    return top;
 }
 
 void ArchiveForm::setPages(bool nextKey) {
@@ -265,7 +296,7 @@ void ArchiveForm::gridViewRow(int row) {
     }
     AbFunzioni(*this);
     // Back to the record view.
-    if (Griglia) Griglia->hide();
+    showGridView(false);
     commandSurface().setKeyValue(1, key::Griglia, 0);
     Attg = false;
 }

@@ -34,6 +34,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "framework/formarchivio.h"
@@ -65,6 +66,28 @@ public:
     // by that column; a double click edits the row.
     void setGridAndPanel(QTableView* grid, QWidget* panel, const QStringList& fields = {},
                          const QStringList& captions = {});
+    // The grid-and-panel layout as designed (twips, against the designed
+    // size; call setDesignSize first): the page frame and the grids on it
+    // follow the window's size, the panel its bottom edge and its width.
+    // Each margin is the designed window less the control (width, height;
+    // the panel's height margin is its top's). The panel reaches down to the
+    // page's bottom edge and lies over the page.
+    struct GridAndPanelMargins {
+        QSize page{120, 420};
+        QSize grid;
+        QSize panel;
+        QPoint gridLeftTop{120, 120};  // on the page
+    };
+    void placeGridAndPanel(QWidget* page, std::initializer_list<QTableView*> grids, QWidget* panel,
+                           const GridAndPanelMargins& margins);
+    // The page layout as designed (twips, against the designed size; call
+    // setDesignSize first): what stays in sight above the pages (`head`,
+    // may be null) at the top, `top` high (0: as high as it needs); the
+    // page frames below
+    // it and the grid view Griglia in their place, DBGriglia on Griglia at
+    // gridLeftTop and the window less gridMargins in size. Pages, Griglia and
+    // DBGriglia follow the window's size. The top of the pages (twips).
+    int placePages(QWidget* head, int top = 0, QPoint gridLeftTop = {0, 0}, QSize gridMargins = {});
     // The page layout; with nextKey, Inserisci proposes the key field's next
     // value (the last key + 1).
     void setPages(bool nextKey = false);

@@ -1,6 +1,7 @@
 #include "framework/formarchivio.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -24,6 +25,8 @@ namespace framework {
 
 namespace {
 
+constexpr double DesignPointSize = 8.25;
+
 const Procedure& knownEntry(const QString& formName) {
     const Procedure* entry = procedureForForm(formName);
     if (!entry) qFatal("form %s is not in the catalogue", qPrintable(formName));
@@ -38,6 +41,11 @@ FormArchivio::FormArchivio(const QString& formName, QWidget* parent)
 FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
     : QWidget(parent), entry_(entry) {
     installFieldWidgets();
+    // The windows are designed in 8.25-point type: their texts at that size
+    // fit the designed places.
+    QFont type = font();
+    type.setPointSizeF(DesignPointSize);
+    setFont(type);
     setObjectName(entry.form);
     setWindowTitle(entry.caption);
     applyCatalogue(*this, entry);
@@ -74,6 +82,9 @@ void FormArchivio::Form_Load() {
     }
     beforeLoad();
     Definizioni();
+    // The window as designed: what a first opening keeps, and what stays
+    // unless the settings file keeps another size.
+    if (!designTwips_.isEmpty()) resizeTwips(designTwips_.height(), designTwips_.width());
     CaricaForm(*this);
     // The margins as designed, before the kept size can change the window.
     measureMargins();
@@ -237,14 +248,27 @@ void FormArchivio::setDesignSize(int heightTwips, int widthTwips) {
 }
 
 void FormArchivio::followWindow(QWidget* child, Follow how) {
-    followed_.push_back({child, how, {}});
+    followed_.push_back({child, how, {}, false});
     if (marginsMeasured_) measureMargins();
+}
+
+void FormArchivio::followDesigned(QWidget* child, Follow how, QPoint leftTop, QSize margins,
+                                  int height) {
+    const int width = designTwips_.width() - margins.width();
+    if (how == Follow::Stretch)
+        child->setGeometry(twipsRect(child, leftTop.x(), leftTop.y(), width,
+                                     designTwips_.height() - margins.height()));
+    else
+        child->setGeometry(
+            twipsRect(child, leftTop.x(), 0, width, height)
+                .translated(0, topInParent(child, designTwips_.height() - margins.height())));
+    followed_.push_back({child, how, margins, true});
 }
 
 void FormArchivio::measureMargins() {
     if (designTwips_.isEmpty()) designTwips_ = QSize(widthTwips(), heightTwips());
     for (Followed& f : followed_) {
-        if (!f.child) continue;
+        if (!f.child || f.designed) continue;
         const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
         const int w = pixelsToTwips(f.child->width(), dpiX);
         const int h =
@@ -252,6 +276,26 @@ void FormArchivio::measureMargins() {
         f.margins = QSize(designTwips_.width() - w, designTwips_.height() - h);
     }
     marginsMeasured_ = true;
+}
+
+void FormArchivio::showGridView(bool on) {
+    if (!Griglia) return;
+    // The grid view stands in place of the pages and has their room.
+    if (on) {
+        for (QWidget* page : Pagina) page->hide();
+        Griglia->show();
+        Griglia->raise();
+    } else {
+        Griglia->hide();
+        if (Pag >= 1 && Pag <= Pagina.size()) Pagina[Pag - 1]->show();
+    }
+}
+
+int FormArchivio::topInParent(const QWidget* child, int topTwips) const {
+    // A top measured from the window's top edge, on the child's parent.
+    const int y = twipsToPixels(topTwips, logicalDpiY());
+    const QWidget* parent = child->parentWidget();
+    return parent && parent != this ? parent->mapFrom(this, QPoint(0, y)).y() : y;
 }
 
 QSize FormArchivio::resizeMargins(const QWidget* child) const {
@@ -273,7 +317,8 @@ void FormArchivio::Form_Resize() {
         if (f.how == Follow::Stretch) {
             f.child->resize(w, h);
         } else {
-            f.child->setGeometry(f.child->x(), h, w, f.child->height());
+            f.child->setGeometry(f.child->x(), topInParent(f.child, height - f.margins.height()), w,
+                                 f.child->height());
         }
     }
 }

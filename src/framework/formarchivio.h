@@ -36,6 +36,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -160,6 +161,9 @@ public:
     // The frame of the grid view and the grid in it (forms with a grid view).
     QPointer<QWidget> Griglia;
     QPointer<QTableView> DBGriglia;
+    // The grid view shown in place of the pages (on), or hidden with the
+    // current page shown again (off). Attg is the caller's.
+    void showGridView(bool on);
 
     // --- Denial and per-window print settings --------------------------------------
     // Set by CaricaForm when the user may not open this procedure.
@@ -179,6 +183,14 @@ public:
     // larger than its margins.
     enum class Follow { Stretch, KeepHeight };
     void followWindow(QWidget* child, Follow how = Follow::Stretch);
+    // A child placed from the window's designed size and the margins it
+    // keeps to the window's edges (twips; call setDesignSize first): at
+    // `leftTop` of its parent, (W0 - margins.width) wide and (H0 -
+    // margins.height) high. KeepHeight: its top at H0 - margins.height and
+    // `height` high. It then follows the window by those margins.
+    void followDesigned(QWidget* child, Follow how, QPoint leftTop, QSize margins, int height = 0);
+    // The designed size (twips: width, height); empty when none was given.
+    QSize designSize() const { return designTwips_; }
     // The window's one framed page Pagina(0), placed as designed (twips) and
     // following the window's size; call setDesignSize first.
     QFrame* addDesignedPage(int left, int top, int width, int height);
@@ -243,12 +255,14 @@ private:
         QPointer<QWidget> child;
         Follow how;
         QSize margins;  // twips: width, height
+        bool designed;  // margins given, not measured at load
     };
 
     std::shared_ptr<data::Database> connection(const DatabaseRef& ref);
     void openDataControls();
     void closeDataControls();
     void measureMargins();
+    int topInParent(const QWidget* child, int topTwips) const;
 
     Procedure entry_;
     ProcedurePrint print_;

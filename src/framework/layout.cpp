@@ -75,11 +75,8 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
 QFrame* gridFrame(QWidget* parent, QTableView** grid) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("Griglia"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new QTableView(frame);
     view->setObjectName(QStringLiteral("DBGriglia"));
-    layout->addWidget(view);
     frame->hide();
     if (grid) *grid = view;
     return frame;

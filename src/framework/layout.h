@@ -49,8 +49,8 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength = 0, int
 QPushButton* button(QWidget* parent, const QString& caption, const QString& name);
 // A row of buttons, right-aligned.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
-// The grid frame Griglia with the grid DBGriglia in it (hidden until the grid
-// view is switched on).
+// The grid frame Griglia with the grid DBGriglia on it (hidden until the grid
+// view is switched on); the window places both (ArchiveForm::placePages).
 QFrame* gridFrame(QWidget* parent, QTableView** grid);
 // Width in pixels of n average characters of the widget's font.
 int charWidth(const QWidget* widget, int n);

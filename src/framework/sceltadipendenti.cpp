@@ -144,8 +144,8 @@ EmployeeDaysPage employeeDaysPage(QWidget* form, const SceltaDipendenti::Names& 
     p.employees = new SceltaDipendenti(names, p.page);
     auto* label2 = new QLabel(QStringLiteral("Da data a data"), p.page);
     label2->setObjectName(QStringLiteral("Label2"));
-    p.FDat1 = entryBox(p.page, QStringLiteral("FDat1"), 0, 13);
-    p.FDat2 = entryBox(p.page, QStringLiteral("FDat2"), 0, 13);
+    p.FDat1 = entryBox(p.page, QStringLiteral("FDat1"), 0, 11);
+    p.FDat2 = entryBox(p.page, QStringLiteral("FDat2"), 0, 11);
     for (QLineEdit* b : {p.FDat1, p.FDat2}) applyKeyFilter(b, KeyFilter::Dates);
     auto* g = new QGridLayout(p.page);
     g->setContentsMargins(8, 8, 8, 8);

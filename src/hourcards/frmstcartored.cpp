@@ -45,8 +45,7 @@ FrmStCartOreD::FrmStCartOreD(QWidget* parent) : FormArchivio(FormName, parent) {
 
     addDataControl(QStringLiteral("Data1"), framework::inWorkArea(clockcards::cardDatabaseName()),
                    QStringLiteral("CartLav"));
-    resize(framework::twipsToPixels(4095, logicalDpiX()) + 60,
-           framework::twipsToPixels(2580, logicalDpiY()) + 20);
+    setDesignSize(2580, 4095);
 }
 
 void FrmStCartOreD::beforeLoad() {

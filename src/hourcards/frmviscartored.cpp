@@ -166,15 +166,10 @@ FrmVisCartOreD::FrmVisCartOreD(QWidget* parent) : FormArchivio(FormName, parent)
         setTabOrder(FMin[k], k < 4 ? FOra[k + 1] : FCaus);
     }
 
-    auto* page = new QVBoxLayout(pagina);
-    page->setContentsMargins(6, 6, 6, 6);
-    page->addLayout(selection);
-    page->addWidget(GriCart, 1);
-    page->addStretch(0);
-    page->addWidget(GesRiga);
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(0, 0, 0, 0);
-    all->addWidget(pagina);
+    // The choice above the page; the card and the day-edit frame on it.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Selezione"));
+    bar->setLayout(selection);
     setFirstField(FDipend);
 
     connect(SSConSel, &QPushButton::clicked, this, [this] { SSConSel_Click(); });
@@ -192,8 +187,8 @@ FrmVisCartOreD::FrmVisCartOreD(QWidget* parent) : FormArchivio(FormName, parent)
 
     addDataControl(QStringLiteral("Data1"), framework::inWorkArea(clockcards::cardDatabaseName()),
                    QStringLiteral("CartLav"));
-    resize(framework::twipsToPixels(9855, logicalDpiX()),
-           framework::twipsToPixels(6780, logicalDpiY()));
+    setDesignSize(6780, 9855);
+    clockcards::placeCardWindow(*this, bar, pagina, GriCart, GesRiga);
 }
 
 void FrmVisCartOreD::beforeLoad() {

@@ -11,13 +11,14 @@
 namespace masterdata {
 
 FrmCausali::FrmCausali(QWidget* parent) : ArchiveForm(FormName, parent) {
-    Tabe = browseGrid(this, QStringLiteral("Tabe"));
+    QFrame* page = designedPage(this, 0);
+    Pagina.append(page);
+    Tabe = browseGrid(page, QStringLiteral("Tabe"));
     EditPanel panel(this);
     GesRiga = panel.frame();
     FCod = panel.box(QStringLiteral("Codice"), QStringLiteral("FCod"), 8, 0, 0);
     FDes = panel.box(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40, 0, 1);
     FCim = panel.box(QStringLiteral("C.Imputaz."), QStringLiteral("FCim"), 10, 1, 0);
-    stackGridAndPanel(this, Tabe, panel.frame());
 
     setTable(framework::inCompany(QStringLiteral("DorviLavoro.mdb")), QStringLiteral("Causali"));
     bindField(FCod, QStringLiteral("Codice"));
@@ -29,7 +30,9 @@ FrmCausali::FrmCausali(QWidget* parent) : ArchiveForm(FormName, parent) {
     setKeyField(FCod, QStringLiteral("Codice"));
     addCheck([this] { return checkReasonCode(FCod->text()).passed(); }, kCodiceNonValido, FCod);
     setFirstField(FCod);
+    // As the coded tables, which have the same size and the same panel.
     setDesignSize(4275, 6375);
+    placeGridAndPanel(page, {Tabe}, GesRiga, {.grid = {360, 1860}, .panel = {120, 1515}});
 }
 
 void FrmCausali::afterLoad() {

@@ -75,6 +75,8 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     head->addWidget(FNom, 1, 2);
 
     framework::FieldPage page(this, 0);
+    // Rows close together: every field of the page in its designed height.
+    page.rows()->setVerticalSpacing(3);
     QWidget* p = page.frame();
     FInd = box(p, QStringLiteral("FInd"), 40);
     page.row(QStringLiteral("Indirizzo"), FInd);
@@ -82,8 +84,12 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     FLoc = box(p, QStringLiteral("FLoc"), 30);
     FPro = box(p, QStringLiteral("FPro"), 2, 4);
     page.row(QStringLiteral("CAP Località Prov."), line(p, {FCap, FLoc, FPro}, false));
+    // Short boxes share a line, so that the whole page fits its designed
+    // height; the order of entry stays as listed (tab order below).
     FDnas = box(p, QStringLiteral("FDnas"), 10, 11);
-    page.row(QStringLiteral("Data nascita"), FDnas);
+    FDlic = box(p, QStringLiteral("FDlic"), 10, 11);
+    page.row(QStringLiteral("Data nascita"),
+             line(p, {FDnas, new QLabel(QStringLiteral("Data cess. rapp.")), FDlic}));
     FDass = box(p, QStringLiteral("FDass"), 10, 11);
     FQua = box(p, QStringLiteral("FQua"), 20);
     page.row(QStringLiteral("Data assunzione"),
@@ -92,22 +98,19 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     FNord = box(p, QStringLiteral("FNord"), 5, 7);
     page.row(QStringLiteral("Organico"),
              line(p, {FRep, new QLabel(QStringLiteral("Matricola")), FNord}));
-    FDlic = box(p, QStringLiteral("FDlic"), 10, 11);
-    page.row(QStringLiteral("Data cess. rapp."), FDlic);
     FCodOr = box(p, QStringLiteral("FCodOr"), 0, 6);
     FDOr = box(p, QStringLiteral("FDOr"));
     SSCommand2 = framework::button(p, QStringLiteral("..."), QStringLiteral("SSCommand2"));
     page.row(QStringLiteral("Tabella orario"), line(p, {FCodOr, FDOr, SSCommand2}, false));
     Check1 = new QCheckBox(QStringLiteral("Orario elastico"), p);
     Check1->setObjectName(QStringLiteral("Check1"));
-    page.row(QString(), Check1);
     FOre = box(p, QStringLiteral("FOre"), 2, 4);
     FMin = box(p, QStringLiteral("FMin"), 2, 4);
     FStrG = box(p, QStringLiteral("FStrG"), 2, 4);
     page.row(QStringLiteral("Ore giornaliere"),
              line(p, {FOre, FMin, new QLabel(QStringLiteral("Max ore straord. giorn.")), FStrG}));
     FStrS = box(p, QStringLiteral("FStrS"), 2, 4);
-    page.row(QStringLiteral("Max ore straord. sett."), FStrS);
+    page.row(QStringLiteral("Max ore straord. sett."), line(p, {FStrS, Check1}));
     FLun = new QCheckBox(QStringLiteral("Lunedì"));
     FMar = new QCheckBox(QStringLiteral("Martedì"));
     FMer = new QCheckBox(QStringLiteral("Mercoledì"));
@@ -116,7 +119,13 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     const char* dayNames[] = {"FLun", "FMar", "FMer", "FGio", "FVen"};
     QCheckBox* days[] = {FLun, FMar, FMer, FGio, FVen};
     for (int i = 0; i < 5; ++i) days[i]->setObjectName(QString::fromLatin1(dayNames[i]));
-    page.row(QStringLiteral("Giorno libero"), line(p, {FLun, FMar, FMer, FGio, FVen}));
+    // The five days in two lines, so that each name is shown whole.
+    auto* week = new QWidget(p);
+    auto* weekGrid = new QGridLayout(week);
+    weekGrid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 5; ++i) weekGrid->addWidget(days[i], i / 3, i % 3);
+    weekGrid->setColumnStretch(3, 1);
+    page.row(QStringLiteral("Giorno libero"), week);
     FBan = box(p, QStringLiteral("FBan"), 6, 8);
     FDba = box(p, QStringLiteral("FDba"));
     FDba->setEnabled(false);
@@ -125,16 +134,15 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     page.row(QStringLiteral("Banca"), line(p, {FBan, FDba, SSCommand7}, false));
     FCCorr = box(p, QStringLiteral("FCCorr"), 12, 14);
     page.row(QStringLiteral("Num. C/C"), FCCorr);
+    // The leaving date is entered after the personnel number.
+    setTabOrder(FNord, FDlic);
+    setTabOrder(FDlic, FCodOr);
     Pagina.append(p);
     for (QPushButton* b : {SSCommand2, SSCommand7}) b->setFixedWidth(framework::charWidth(b, 4));
 
     QTableView* grid = nullptr;
     Griglia = framework::gridFrame(this, &grid);
     DBGriglia = grid;
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(p, 1);
-    layout->addWidget(Griglia, 1);
 
     setTable(framework::inCompany(CompanyDatabase), QStringLiteral("Dipendenti"));
     const std::pair<QWidget*, const char*> bound[] = {
@@ -198,6 +206,9 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
     connect(SSCommand7, &QPushButton::clicked, this, [this] { SSCommand7_Click(); });
     setDesignSize(6300, 7335);
+    auto* headBox = new QWidget(this);
+    headBox->setLayout(head);
+    placePages(headBox);
 }
 
 void FrmDipend::Inserisci() {

@@ -88,11 +88,6 @@ FrmOrari::FrmOrari(QWidget* parent) : ArchiveForm(FormName, parent) {
     Griglia = framework::gridFrame(this, &grid);
     DBGriglia = grid;
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(page.frame(), 1);
-    layout->addWidget(Griglia, 1);
-
     data::DataControl* data1 =
         setTable(framework::inCompany(QStringLiteral("DorviLavoro.mdb")), QStringLiteral("Orari"));
     bindField(FCodOr, QStringLiteral("CodOr"));
@@ -136,6 +131,9 @@ FrmOrari::FrmOrari(QWidget* parent) : ArchiveForm(FormName, parent) {
     for (QLineEdit* hidden : {FIns, FSab, FDom})
         connect(hidden, &QLineEdit::textChanged, this, [this] { mirror(); });
     setDesignSize(4980, 7215);
+    auto* headBox = new QWidget(this);
+    headBox->setLayout(head);
+    placePages(headBox);
 }
 
 void FrmOrari::mirror() {

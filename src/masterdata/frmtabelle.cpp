@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "data/datacontrol.h"
 #include "framework/corvanem.h"
@@ -24,22 +23,21 @@ namespace {
 const QString CodesDatabase = QStringLiteral("FileCorvane.mdb");
 const QString TypesDatabase = QStringLiteral("Upgrade/Messaggi.mdb");
 
-// A page frame holding one widget under a caption.
-QGroupBox* page(QWidget* parent, int index, const QString& caption, QWidget* content) {
+// A page frame under a caption; what it holds is placed by the design.
+QGroupBox* page(QWidget* parent, int index, const QString& caption) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(QStringLiteral("Pagina%1").arg(index));
-    auto* layout = new QVBoxLayout(frame);
-    content->setParent(frame);
-    layout->addWidget(content);
     return frame;
 }
 
 }  // namespace
 
 FrmTabelle::FrmTabelle(QWidget* parent) : ArchiveForm(FormName, parent) {
-    TipiT = browseGrid(this, QStringLiteral("TipiT"));
-    Tabe = browseGrid(this, QStringLiteral("Tabe"));
-    FNot = new QPlainTextEdit(this);
+    Pagina = {page(this, 0, QStringLiteral("Elenco tipi tabelle")), page(this, 1, QString()),
+              page(this, 2, QStringLiteral("Note"))};
+    TipiT = browseGrid(Pagina[0], QStringLiteral("TipiT"));
+    Tabe = browseGrid(Pagina[1], QStringLiteral("Tabe"));
+    FNot = new QPlainTextEdit(Pagina[2]);
     FNot->setObjectName(QStringLiteral("FNot"));
     FNot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -48,13 +46,6 @@ FrmTabelle::FrmTabelle(QWidget* parent) : ArchiveForm(FormName, parent) {
     FCod = panel.box(QStringLiteral("Codice"), QStringLiteral("FCod"), 8, 0, 0);
     FDes = panel.box(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40, 0, 1);
     FCim = panel.box(QStringLiteral("C.Imputaz."), QStringLiteral("FCim"), 10, 1, 0);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    Pagina = {page(this, 0, QStringLiteral("Elenco tipi tabelle"), TipiT),
-              page(this, 1, QString(), Tabe), page(this, 2, QStringLiteral("Note"), FNot)};
-    for (QWidget* p : Pagina) layout->addWidget(p, 1);
-    layout->addWidget(GesRiga);
 
     // Data1(0): the codes; Data2: the types, whose current row is the chosen type.
     setTable(framework::inCompany(CodesDatabase), QStringLiteral("Tabelle"));
@@ -84,6 +75,15 @@ FrmTabelle::FrmTabelle(QWidget* parent) : ArchiveForm(FormName, parent) {
         framework::underPolicy(*this, [&] { Data2->refresh(); });
     });
     setDesignSize(4275, 6375);
+    // The grids below their page's caption; both follow the window, the
+    // notes box keeps its designed size.
+    const GridAndPanelMargins margins{
+        .grid = {360, 1860}, .panel = {120, 1515}, .gridLeftTop = {120, 240}};
+    placeGridAndPanel(Pagina[0], {TipiT}, GesRiga, margins);
+    followDesigned(Pagina[1], Follow::Stretch, {0, 0}, margins.page);
+    followDesigned(Tabe, Follow::Stretch, margins.gridLeftTop, margins.grid);
+    followDesigned(Pagina[2], Follow::Stretch, {0, 0}, margins.page);
+    FNot->setGeometry(framework::twipsRect(FNot, 120, 240, 6375 - 360, 4275 - 1860));
 }
 
 void FrmTabelle::beforeLoad() {

@@ -11,12 +11,13 @@
 namespace masterdata {
 
 FrmTipiTabelle::FrmTipiTabelle(QWidget* parent) : ArchiveForm(FormName, parent) {
-    TipiT = browseGrid(this, QStringLiteral("TipiT"));
+    QFrame* page = designedPage(this, 0);
+    Pagina.append(page);
+    TipiT = browseGrid(page, QStringLiteral("TipiT"));
     EditPanel panel(this);
     GesRiga = panel.frame();
     FCod = panel.box(QStringLiteral("Codice"), QStringLiteral("FCod"), 2, 0);
     FDes = panel.box(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40, 1);
-    stackGridAndPanel(this, TipiT, panel.frame());
 
     setTable(framework::inDataArea(QStringLiteral("Upgrade/Messaggi.mdb")),
              QStringLiteral("TipiTabelle"));
@@ -29,6 +30,7 @@ FrmTipiTabelle::FrmTipiTabelle(QWidget* parent) : ArchiveForm(FormName, parent) 
     addCheck([this] { return checkCode(FCod->text()).passed(); }, kCodiceNonValido, FCod);
     setFirstField(FCod);
     setDesignSize(4035, 5775);
+    placeGridAndPanel(page, {TipiT}, GesRiga, {.grid = {360, 1740}, .panel = {120, 1395}});
 }
 
 void FrmTipiTabelle::ImpostaRpt() {

@@ -48,11 +48,10 @@ QTableView* browseGrid(QWidget* parent, const QString& name) {
     return grid;
 }
 
-void stackGridAndPanel(QWidget* window, QTableView* grid, QFrame* panel) {
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(grid, 1);
-    layout->addWidget(panel);
+QFrame* designedPage(QWidget* window, int index) {
+    auto* page = new QFrame(window);
+    page->setObjectName(QStringLiteral("Pagina%1").arg(index));
+    return page;
 }
 
 }  // namespace masterdata

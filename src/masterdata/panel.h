@@ -31,7 +31,8 @@ private:
 // A read-only browse grid with row selectors on a light-yellow background.
 QTableView* browseGrid(QWidget* parent, const QString& name);
 
-// The window's grid above its panel, the grid taking the room that is left.
-void stackGridAndPanel(QWidget* window, QTableView* grid, QFrame* panel);
+// An unframed page frame Pagina<index> of a grid-and-panel window, placed
+// by the window's design (ArchiveForm::placeGridAndPanel).
+QFrame* designedPage(QWidget* window, int index);
 
 }  // namespace masterdata

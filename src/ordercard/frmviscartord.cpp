@@ -96,11 +96,6 @@ FrmVisCartOrd::FrmVisCartOrd(QWidget* parent) : FormArchivio(FormName, parent) {
             [this](const QPoint& at) { GriCart_MouseDown(Qt::RightButton, at); });
     auto* gesTot = totalsFrame(this, &FGio, &FTore);
 
-    auto* all = new QVBoxLayout(this);
-    all->setContentsMargins(4, 4, 4, 4);
-    all->addWidget(bar);
-    all->addWidget(pagina, 1);
-    all->addWidget(gesTot);
     setFirstField(FOrd);
 
     mnuSposta = new QMenu(this);
@@ -125,8 +120,8 @@ FrmVisCartOrd::FrmVisCartOrd(QWidget* parent) : FormArchivio(FormName, parent) {
                            QStringLiteral("StaCart"));
     Data6 = addDataControl(QStringLiteral("Data6"), framework::inCompany(CompanyDatabase),
                            QStringLiteral("Ordini"));
-    resize(framework::twipsToPixels(10860, logicalDpiX()),
-           framework::twipsToPixels(6445, logicalDpiY()));
+    setDesignSize(6445, 10860);
+    clockcards::placeCardWindow(*this, bar, pagina, GriCart, gesTot);
 }
 
 void FrmVisCartOrd::beforeLoad() {

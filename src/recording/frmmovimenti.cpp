@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "data/datacontrol.h"
 #include "data/dberror.h"
@@ -85,6 +87,18 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : RegisterWindow(FormName, true, par
          "Progressivo", "Ora", "Minuti", "Flag", "DataComp", "OrdComp", "RepOrd", "RepDip"},
         {"Progr", "Dipen", "Nome", "Cognome", "Term", "Data", "Cau", "Anno", "Ordine", "PR", "Ora",
          "Min", "Flag", "DataComp", "OrdComp", "RepOrd", "RepDip"});
+    // Each column as wide as its caption or the digits it holds (names and
+    // dates wider), so that the movement's hour and minutes are in sight.
+    auto sizeColumns = [this] {
+        static constexpr int digits[] = {6, 5, 10, 12, 4, 10, 2, 2, 5, 1, 2, 2, 1, 10, 5, 3, 3};
+        for (int c = 0; c < int(std::size(digits)) && c < grid_->columnCount(); ++c)
+            DBPres->setColumnWidth(
+                c,
+                std::max(DBPres->horizontalHeader()->sectionSizeHint(c),
+                         DBPres->fontMetrics().horizontalAdvance(QString(digits[c], u'0')) + 10));
+    };
+    connect(grid_, &QAbstractItemModel::modelReset, this, sizeColumns);
+    sizeColumns();
 
     setWidgets({.list = DBPres,
                 .listControl = Data2_,
@@ -106,8 +120,6 @@ FrmMovimenti::FrmMovimenti(QWidget* parent) : RegisterWindow(FormName, true, par
     connect(SSCommand5, &QPushButton::clicked, this, [this] { SSCommand5_Click(); });
 
     setDesignSize(6390, 10620);
-    resize(framework::twipsToPixels(10620, logicalDpiX()),
-           framework::twipsToPixels(6390, logicalDpiY()));
 }
 
 void FrmMovimenti::buildBar(QWidget* parent) {

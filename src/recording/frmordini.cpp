@@ -30,6 +30,9 @@ namespace {
 
 const QString CompanyDb = QStringLiteral("DorviLavoro.mdb");
 const QColor LightYellow(255, 255, 192);
+// As designed, in twips: the page below the key strip, the grid under the
+// grid view's caption.
+constexpr int StripHeight = 480, PageWidth = 6255, GridTop = 240;
 
 // The columns of the grid view: field, caption, width in twips, right-aligned.
 struct Column {
@@ -116,6 +119,7 @@ FrmOrdini::FrmOrdini(QWidget* parent) : ArchiveForm(FormName, parent) {
     framework::setDisplayFormat(FAnno, QStringLiteral("00"));
     framework::setDisplayFormat(FNum, QStringLiteral("00000"));
     auto* strip = new QHBoxLayout;
+    strip->setContentsMargins(4, 2, 4, 2);
     strip->addWidget(new QLabel(QStringLiteral("Anno Numero Progr"), this));
     strip->addWidget(FAnno);
     strip->addWidget(FNum);
@@ -137,19 +141,11 @@ FrmOrdini::FrmOrdini(QWidget* parent) : ArchiveForm(FormName, parent) {
     DBGriglia = grid;
     auto* caption = new QLabel(QStringLiteral("Elenco ordini"), Griglia);
     caption->setAlignment(Qt::AlignCenter);
-    static_cast<QVBoxLayout*>(Griglia->layout())->insertWidget(0, caption);
+    caption->setGeometry(framework::twipsRect(caption, 0, 0, PageWidth, GridTop));
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     QPalette yellow = grid->palette();
     yellow.setColor(QPalette::Base, LightYellow);
     grid->setPalette(yellow);
-
-    // The grid view lies over the record page.
-    auto* views = new QGridLayout;
-    views->addWidget(page.frame(), 0, 0);
-    views->addWidget(Griglia, 0, 0);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(strip);
-    layout->addLayout(views, 1);
 
     setTable(framework::inCompany(CompanyDb), QStringLiteral("Ordini"));
     const std::pair<QWidget*, const char*> bound[] = {
@@ -173,9 +169,12 @@ FrmOrdini::FrmOrdini(QWidget* parent) : ArchiveForm(FormName, parent) {
     framework::applyKeyFilter(FNum, framework::KeyFilter::Digits);
     framework::applyKeyFilter(FDat, framework::KeyFilter::Dates);
 
+    // The key strip above the page; the grid view in the page's place, the
+    // grid under its caption.
     setDesignSize(4035, 6375);
-    resize(framework::twipsToPixels(6375, logicalDpiX()),
-           framework::twipsToPixels(4035, logicalDpiY()));
+    auto* keys = new QWidget(this);
+    keys->setLayout(strip);
+    placePages(keys, StripHeight, {120, GridTop}, {360, 1260});
 }
 
 void FrmOrdini::afterLoad() {

@@ -108,13 +108,11 @@ FrmOreLav::FrmOreLav(QWidget* parent) : RegisterWindow(FormName, false, parent) 
     connect(SSCommand3, &QPushButton::clicked, this, [this] { SSCommand3_Click(); });
 
     setDesignSize(5325, 9420);
-    resize(framework::twipsToPixels(9420, logicalDpiX()),
-           framework::twipsToPixels(5325, logicalDpiY()));
 }
 
 void FrmOreLav::buildBar(QWidget* parent) {
     FSCod = entryBox(parent, QStringLiteral("FSCod"), 6);
-    FSRag = entryBox(parent, QStringLiteral("FSRag"), 20, 16);
+    FSRag = entryBox(parent, QStringLiteral("FSRag"), 20, 8);
     SSCommand2 = framework::button(parent, QStringLiteral("..."), QStringLiteral("SSCommand2"));
     SSCommand2->setFixedWidth(framework::charWidth(SSCommand2, 4));
     FSAnno = entryBox(parent, QStringLiteral("FSAnno"), 2);
@@ -126,13 +124,15 @@ void FrmOreLav::buildBar(QWidget* parent) {
     FSMes = entryBox(parent, QStringLiteral("FSMes"), 2);
     SSConSel = framework::button(parent, QStringLiteral("OK"), QStringLiteral("SSConSel"));
 
+    // Close together, so that the whole bar fits the designed width.
     auto* bar = line({label(QStringLiteral("Numero"), parent), FSCod, FSRag, SSCommand2}, false);
-    bar->addSpacing(8);
+    bar->setSpacing(4);
+    bar->addSpacing(6);
     bar->addWidget(label(QStringLiteral("Ordine"), parent));
     bar->addWidget(FSAnno);
     bar->addWidget(FSOrd);
     bar->addWidget(FSProg);
-    bar->addSpacing(8);
+    bar->addSpacing(6);
     bar->addWidget(label(QStringLiteral("Anno/Mese"), parent));
     bar->addWidget(FSAnn);
     bar->addWidget(label(QStringLiteral("/"), parent));

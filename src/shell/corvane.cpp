@@ -638,7 +638,7 @@ void Corvane::Elenco() {
         framework::DisEdit();
         framework::DisPagine();
         framework::DisCollegamenti();
-        if (f->Griglia) f->Griglia->setVisible(true);
+        f->showGridView(true);
         if (f->DBGriglia) {
             if (auto* model = qobject_cast<framework::GridModel*>(f->DBGriglia->model()))
                 model->refresh();
@@ -648,7 +648,7 @@ void Corvane::Elenco() {
     } else {
         framework::AbFunzioni();
         if (f->Grig) {
-            if (f->Griglia) f->Griglia->setVisible(false);
+            f->showGridView(false);
             f->Attg = false;
         }
     }

@@ -147,9 +147,9 @@ TEST_F(CalcoloMenu, StatusMenuAndSecondButtonOpenTheOrderStatusWindow) {
     auto* status = qobject_cast<orderstatus::FrmStatus*>(active());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->subWindow()->windowTitle(), QStringLiteral("Status ordini"));
-    // Shown whole, at its designed size.
-    EXPECT_GE(status->height(), status->sizeHint().height());
-    EXPECT_GE(status->width(), status->sizeHint().width());
+    // Shown whole, at its designed size (the window with its frame).
+    EXPECT_NEAR(status->heightTwips(), status->designSize().height(), 15);
+    EXPECT_NEAR(status->widthTwips(), status->designSize().width(), 15);
     EXPECT_EQ(w().panelText(1), QStringLiteral("Status"));
     // Every record command, print and review stay off for it.
     for (const char* item : {"mnuIns", "mnuAggio", "mnuCanc", "mnuStampa", "mnuRive", "mnuAva"})

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTableView>
 
 #include "companies/frmselditta.h"
@@ -183,6 +185,38 @@ TEST_F(WindowLayout, TheMovementListShowsHourAndMinutesWithoutScrolling) {
         EXPECT_LE(form->DBPres->columnViewportPosition(column) + form->DBPres->columnWidth(column),
                   form->DBPres->viewport()->width())
             << caption;
+    }
+}
+
+// The room the caption of a sub-window has between its icon and its buttons,
+// inside the frame's border, where a longer caption is cut short.
+int captionRoom(QMdiSubWindow& sub) {
+    QStyleOptionTitleBar option;
+    option.initFrom(&sub);
+    option.text = sub.windowTitle();
+    option.titleBarFlags = sub.windowFlags();
+    option.subControls = QStyle::SC_All;
+    const int border = 4;
+    option.rect =
+        QRect(border, border, sub.width() - 2 * border,
+              sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub) - border);
+    return sub.style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &sub)
+        .width();
+}
+
+TEST_F(WindowLayout, LongCaptionsAreWholeAtTheDesignedWidth) {
+    for (const char* name : {"frmcalcored", "frmstcartdip"}) {
+        SCOPED_TRACE(name);
+        FormArchivio* form = open(name);
+        ASSERT_NE(form, nullptr);
+        QMdiSubWindow* sub = form->subWindow();
+        // The caption in the window's type, which the designed width was made for.
+        EXPECT_EQ(sub->font(), form->font());
+        EXPECT_LE(sub->fontMetrics().horizontalAdvance(sub->windowTitle()), captionRoom(*sub))
+            << sub->windowTitle().toStdString();
+        sub->close();
+        QApplication::processEvents();
     }
 }
 

@@ -15,7 +15,7 @@ void FormActivation::onActivated(QMdiSubWindow* window) {
     // No active sub-window: the focus went to a dialog or another program.
     if (!window) return;
     auto* form = qobject_cast<FormArchivio*>(window->widget());
-    if (!form || form == current_ || form->isUnloaded()) return;
+    if (!form || form == current_ || !form->isLoaded() || form->isUnloaded()) return;
     if (current_ && !current_->isUnloaded()) current_->Form_Deactivate();
     current_ = form;
     form->Form_Activate();

@@ -22,10 +22,12 @@ public:
     explicit FormActivation(QMdiArea* area);
 
     FormArchivio* current() const { return current_; }
-
-private:
+    // A sub-window became active. A form is activated only once it has
+    // loaded: a window that takes the focus while it is being made is
+    // activated when its opener hands it over after the load.
     void onActivated(QMdiSubWindow* window);
 
+private:
     QPointer<FormArchivio> current_;
 };
 

@@ -691,6 +691,8 @@ FormArchivio* Corvane::openProcedure(const QString& form) {
     if (guard && !f->isUnloaded()) {
         sub->show();
         mdi_->setActiveSubWindow(sub);
+        // Already active when a field of it took the focus while it was made.
+        if (mdi_->activeSubWindow() == sub) activation_->onActivated(sub);
     }
     return guard.data();
 }

@@ -1,5 +1,7 @@
 #include "masterdata/schedulegrid.h"
 
+#include "masterdata/validation.h"
+
 namespace masterdata {
 
 namespace {
@@ -28,7 +30,14 @@ GridCell scheduleGridCell(const QString& field, const QString& typed) {
         return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
     if (is("CodOr")) return {false, {}, {}};
-    if (is("ArrStr") || is("Pausa")) return minutes(typed, qlonglong(0));
+    if (is("Pausa")) {
+        // The break in hours, checked as the window's box is.
+        const QString text = typed.trimmed();
+        const Verdict verdict = checkBreakHours(text);
+        if (!verdict.passed()) return {true, {}, verdict.message};
+        return {true, text.isEmpty() ? qlonglong(0) : text.toLongLong(), {}};
+    }
+    if (is("ArrStr")) return minutes(typed, qlonglong(0));
     if (is("ArrOrd")) return minutes(typed, QVariant());
     if (is("ArrInSup")) return letter(typed, QStringLiteral("I"));
     if (is("SabLav") || is("DomLav")) return letter(typed, QStringLiteral("N"));

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -44,6 +45,18 @@ TEST_F(FrmOrariTest, SchedulesAreNumberedCheckedMirroredAndSearched) {
     form->FDes->setText("Giornaliero");
     form->Check4->click();  // Saturday is a working day
     form->FSup->click();
+    // The break is asked in hours: 24 is refused, the box takes the focus.
+    QStringList captions;
+    for (const QLabel* l : form->findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains("Ore pausa"));
+    EXPECT_FALSE(captions.contains("Minuti pausa"));
+    form->FPau->setText("24");
+    form->Aggiorna();
+    EXPECT_EQ(env.messages.texts(), (QStringList{"Archivio vuoto. Inserire i dati",
+                                                 "Controllare la validita' dei dati inseriti"}));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Orari").toInt(), 0);
+    EXPECT_EQ(form->focusWidget(), form->FPau);
+    form->FPau->clear();
     form->Aggiorna();
     EXPECT_EQ(stored(db, 1), "Giornaliero|0|S|-|S|N|0");  // empty minutes: 0, margin empty
 
@@ -81,8 +94,12 @@ TEST_F(FrmOrariTest, SchedulesAreNumberedCheckedMirroredAndSearched) {
     env.messages.clear();
     EXPECT_FALSE(grid->setData(grid->index(1, 7), "x"));
     EXPECT_EQ(env.messages.texts(), QStringList{"Controllare la validita' dei dati inseriti"});
-    EXPECT_TRUE(grid->setData(grid->index(1, 7), "45"));
-    EXPECT_EQ(db.scalar("SELECT Pausa FROM Orari WHERE CodOr = 2").toInt(), 45);
+    // The break is in hours: 45 is refused, 1 is taken.
+    env.messages.clear();
+    EXPECT_FALSE(grid->setData(grid->index(1, 7), "45"));
+    EXPECT_EQ(env.messages.texts(), QStringList{"Controllare la validita' dei dati inseriti"});
+    EXPECT_TRUE(grid->setData(grid->index(1, 7), "1"));
+    EXPECT_EQ(db.scalar("SELECT Pausa FROM Orari WHERE CodOr = 2").toInt(), 1);
 
     // The search dialog: an exclusive selection by description.
     platform::DialogScript script([](QDialog& d) {

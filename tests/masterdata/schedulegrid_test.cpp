@@ -19,7 +19,10 @@ TEST(ScheduleGrid, CellsEditedInPlaceAreCheckedOneByOne) {
         {"Descrizione", "", "", true},
         {"ArrStr", "15", 15, true},
         {"ArrStr", "", 0, true},
-        {"Pausa", " 30 ", 30, true},
+        {"Pausa", " 1 ", 1, true},  // hours, as the window's box takes them
+        {"Pausa", "23", 23, true},
+        {"Pausa", "24", {}, false},
+        {"Pausa", "30", {}, false},
         {"Pausa", "", 0, true},
         {"Pausa", "3x", {}, false},
         {"Pausa", "-5", {}, false},

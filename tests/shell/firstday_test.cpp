@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "companies/frmselditta.h"
 #include "data/database.h"
+#include "framework/commandsurface.h"
 #include "framework/corvanem.h"
 #include "framework/formregistry.h"
 #include "framework/gridmodel.h"
@@ -160,6 +162,42 @@ TEST_F(FirstDay, FirstMovementIsSavedAndTheRegisterIsBackOnItsList) {
     EXPECT_TRUE(mov->GesRiga->isVisible());
     EXPECT_EQ(mov->FOrd->text(), QStringLiteral("12"));
     EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The order register's grid view: F10 opens the menu bar and leaves the
+// grid's current row where it was.
+TEST_F(FirstDay, F10InTheOrderRegistersGridViewOpensTheMenuBar) {
+    workingCompany(QStringLiteral("Alfa Srl"));
+    {
+        data::Database db(corvaneM().DirDitta / "DorviLavoro.mdb");
+        db.exec(
+            QStringLiteral("INSERT INTO Ordini (Anno, Numero, Progressivo, Descrizione) VALUES "
+                           "(24, 1, 0, 'Telai'), (24, 2, 0, 'Assi'), (24, 3, 0, 'Ruote')"));
+    }
+    trigger("mnuOrdinit");
+    framework::FormArchivio* orders = active();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(orders->objectName(), QStringLiteral("frmordini"));
+    w().key(1, framework::key::Griglia)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(orders->Attg);
+    QTableView* grid = orders->DBGriglia;
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+
+    press(Qt::Key_F10);
+    QMenu* file = w().menu(QStringLiteral("mnuFile"));
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    file->close();
+    QApplication::processEvents();
 }
 
 }  // namespace

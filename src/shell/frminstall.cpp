@@ -31,7 +31,7 @@ namespace shell {
 namespace {
 
 const QString kItaliano = QStringLiteral("italiano/italian");
-const QString kInglese = QStringLiteral("english/english");
+const QString kInglese = QStringLiteral("inglese/english");
 
 // Errors of the installation steps that are passed over: the step is skipped.
 bool passedOver(const RunError& e) {

@@ -94,7 +94,7 @@ void FrmSet::Traduci() {
     Label5->setText(localized(QStringLiteral("Area programma"), QStringLiteral("Program Area")));
     Label2->setText(localized(QStringLiteral("Lingua"), QStringLiteral("Language")));
     Combo1->setItemText(0, localized(QStringLiteral("italiano"), QStringLiteral("italian")));
-    Combo1->setItemText(1, localized(QStringLiteral("english"), QStringLiteral("english")));
+    Combo1->setItemText(1, localized(QStringLiteral("inglese"), QStringLiteral("english")));
     SSCommand1->setText(localized(QStringLiteral("Conferma"), QStringLiteral("OK")));
     SSCommand2->setText(localized(QStringLiteral("Esci"), QStringLiteral("Exit")));
 }

@@ -150,7 +150,8 @@ TEST(Startup, InstallationDialogChecksItsBoxes) {
         ++attempts;
         // English, other areas: accepted.
         d.Text2->setText(QStringLiteral("Rossi, Bianchi"));
-        d.Combo1->setCurrentIndex(1);
+        EXPECT_EQ(d.Combo1->itemText(0), QStringLiteral("italiano/italian"));
+        d.Combo1->setCurrentText(QStringLiteral("inglese/english"));
         d.Text1->setText(TempArea::q(first.area.root() / "Condivisa" / "Dati"));
         d.SSCommand1_Click();
     };
@@ -160,7 +161,10 @@ TEST(Startup, InstallationDialogChecksItsBoxes) {
     EXPECT_EQ(r.settings.programTitle, QStringLiteral("Rossi, Bianchi"));
     EXPECT_EQ(r.settings.lingua, QStringLiteral("1"));
     EXPECT_EQ(framework::corvaneM().FlagLingua, 1);
-    EXPECT_TRUE(fs::exists(first.area.root() / "Condivisa" / "Dati" / "Opzioni.dat"));
+    const auto defaults =
+        framework::readDefaults(first.area.root() / "Condivisa" / "Dati" / "Opzioni.dat");
+    ASSERT_EQ(defaults.status, platform::ReadStatus::Ok);
+    EXPECT_EQ(defaults.defaults.lingua, QStringLiteral("1"));
 }
 
 TEST(Startup, FailedPlacementLeavesNoWorkspaceSoTheInstallationComesBack) {

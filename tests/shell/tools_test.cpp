@@ -124,6 +124,8 @@ TEST(Options, ConfirmWritesTheWorkspaceAndTheSharedVariables) {
     answer<shell::FrmSet>(
         [&](shell::FrmSet& d) {
             EXPECT_EQ(d.windowTitle(), "Opzioni");
+            EXPECT_EQ(d.Combo1->itemText(0), "italiano");
+            EXPECT_EQ(d.Combo1->itemText(1), "inglese");
             d.Text2->setText("Presenze");
             d.Text1->setText(QString::fromStdString(dati.string()));
             d.Combo1->setCurrentIndex(1);

@@ -125,7 +125,7 @@ EmployeeCard buildEmployeeCard(CardDatabase& cards, const EmployeeCardSelection&
         line.cells << line.hours.text;
         p.code = line.hours.kind == CardHours::Kind::Code ? line.hours.text : QString();
         if (line.hours.counts()) {
-            p.hours = double(float(line.hours.value));
+            p.hours = line.hours.value;
             ++card.rowsWithHours;
             card.hoursSum += float(line.hours.value);
         }

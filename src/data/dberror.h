@@ -5,8 +5,8 @@
 
 namespace data {
 
-// Engine error numbers the forms react to. They keep the numbers the
-// original database engine used, so messages and tests read the same.
+// Engine error numbers the forms react to: the numbers the program's messages
+// show and its error policy tests (3022 a duplicate key, 524 a held database).
 namespace err {
 constexpr int DuplicateKey = 3022;     // unique index or primary key violated
 constexpr int ValueDoesNotFit = 3426;  // a value the field cannot take

@@ -19,10 +19,11 @@ bool shows(const Slot& s) {
     return s.hour.value_or(0) != 0 || s.minute.value_or(0) != 0;
 }
 
-float pairHours(const Slot& in, const Slot& out) {
+// The pair's hours as decimal hours, in double precision.
+double pairHours(const Slot& in, const Slot& out) {
     const std::int64_t minutes = calculation::DurataCoppia(
         in.hour.value_or(0), in.minute.value_or(0), out.hour.value_or(0), out.minute.value_or(0));
-    return float(double(minutes) / 60.0);
+    return double(minutes) / 60.0;
 }
 
 // "7 Rossi Mario": the number, then the trimmed surname and first name when
@@ -39,7 +40,7 @@ QString employeeText(data::Database& db, std::int64_t number) {
 }  // namespace
 
 QString OrderCard::hoursText() const {
-    return data::formatNumber(double(hoursTotal), 2);
+    return data::formatNumber(hoursTotal, 2);
 }
 
 QStringList orderCardHeaders() {
@@ -115,7 +116,7 @@ OrderCard buildOrderCard(CardDatabase& cards, const OrderCardSelection& s) {
                 line.cells << QString();
             }
             card.hoursTotal += line.hours;
-            line.cells << data::formatNumber(double(line.hours), 2);
+            line.cells << data::formatNumber(line.hours, 2);
             if (r.department) {
                 line.cells << *r.department
                            << (r.department->trimmed() != orderDepartment ? QStringLiteral("!!!")
@@ -164,8 +165,7 @@ std::vector<PrintedRow> writeOrderCardPrint(CardDatabase& cards, const calculati
             p.surname = employee.surname;
             p.name = employee.name;
             p.rowDepartment = r.department;
-            p.hours =
-                !exitText.isEmpty() && !entryText.isEmpty() ? double(pairHours(in, out)) : 0.0;
+            p.hours = !exitText.isEmpty() && !entryText.isEmpty() ? pairHours(in, out) : 0.0;
             p.entries[0] = entryText;
             p.exits[0] = exitText;
             printed.push_back(std::move(p));

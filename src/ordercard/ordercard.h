@@ -36,7 +36,7 @@ struct OrderCardLine {
     std::int64_t employee = 0;
     LineTime entry;
     std::optional<LineTime> exit;  // empty when the pair has no exit
-    float hours = 0;
+    double hours = 0;
     QStringList cells;  // "Data", "GdS", "Dipendente", "Dalle", "Alle", "Ore", "Rep", "Note"
 };
 
@@ -49,7 +49,7 @@ struct OrderCard {
     Outcome outcome = Outcome::NoMovements;
     std::vector<OrderCardLine> lines;
     int days = 0;  // distinct days of the card rows
-    float hoursTotal = 0;
+    double hoursTotal = 0;
 
     QString daysText() const { return QString::number(days); }  // FGio
     QString hoursText() const;                                  // FTore, "##0.00"

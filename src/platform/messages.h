@@ -10,7 +10,7 @@ namespace platform {
 
 enum class Icon { None, Information, Exclamation, Question, Critical };
 enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
-// Answers carry the numbers the original message box returned.
+// Answers carry the numbers kept as the last answer (Risposta "6" is Yes).
 enum class Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // Every message box of the program goes through the current service.

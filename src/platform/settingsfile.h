@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Outcome of reading a settings file, with the numbers the original runtime
-// gave these conditions.
+// Outcome of reading a settings file; each failure carries the error number
+// the program's messages show for it ("Errore # 53 verificato: ...").
 enum class ReadStatus { Ok = 0, FileMissing = 53, PathMissing = 76, PastEnd = 62, Failed = 75 };
 
 // The free-format comma reader: fields are separated by commas or line ends

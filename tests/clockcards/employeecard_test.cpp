@@ -133,7 +133,7 @@ TEST_F(EmployeeCardTest, CodesAndMalformedPairsAreShownAndNotCounted) {
     EXPECT_EQ(card.rowsWithHours, 2);
     EXPECT_EQ(card.hoursText(), "7,35");
     const QStringList rows = printed(QStringLiteral("OraErr, TotOre"));
-    EXPECT_EQ(rows, (QStringList{"N |0.0", "?!|0.0", "|7.05000019073486", "|0.300000011920929"}));
+    EXPECT_EQ(rows, (QStringList{"N |0.0", "?!|0.0", "|7.05", "|0.3"}));
 }
 
 TEST_F(EmployeeCardTest, AMovementWithAnEmptyOrderKeyIsOrderZero) {

@@ -84,10 +84,16 @@ struct OpenCase {
     QString first;  // field 1 as read
 };
 
+// The run's listing shows a case by its name, not as its raw bytes.
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DittaOpen : public DittaDat, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(DittaOpen, LeavesAWholeRecordOnDiskAndReadsIt) {
     const OpenCase& c = GetParam();
+    EXPECT_EQ(::testing::PrintToString(c), c.name);
     if (!c.before.isNull()) writeFile(file(), c.before);
     const companies::DittaRead read = companies::openDitta(file());
     ASSERT_EQ(read.status, ReadStatus::Ok);

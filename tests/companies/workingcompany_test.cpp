@@ -43,10 +43,16 @@ struct RuleCase {
     QStringList changed;
 };
 
+// The run's listing shows a case by its name, not as its raw bytes.
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WorkingCompanyRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(WorkingCompanyRule, GivesTheRecordToWriteOrWhyNot) {
     const RuleCase& c = GetParam();
+    EXPECT_EQ(::testing::PrintToString(c), c.name);
     const companies::ChoiceResult r = companies::chooseCompany(
         c.row, WorkspaceRead{c.workspace, asRead()}, DefaultsRead{c.defaults, defaults()});
     EXPECT_EQ(r.outcome, c.outcome);

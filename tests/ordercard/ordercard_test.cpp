@@ -61,7 +61,7 @@ TEST_F(OrderCardTest, SlotsAndLinesOfTwoEmployeesOverThreeDays) {
                                 "06/03/2024|Mer|2 Neri|13.00||0,00|AS|!!!",
                             }));
     EXPECT_EQ(card.daysText(), "3");
-    EXPECT_EQ(card.hoursText(), "11,33");  // 4.4166665 + 0.41666666 + 2 + 0.5 + 4
+    EXPECT_EQ(card.hoursText(), "11,33");  // 265/60 + 25/60 + 2 + 0.5 + 4
     const OrderCardLine& open = card.lines[5];
     EXPECT_EQ(open.employee, 2);
     EXPECT_EQ(open.entry.hour, 13);
@@ -106,7 +106,7 @@ TEST_F(OrderCardTest, PrintedRowsOnePerPairShowingATime) {
     EXPECT_EQ(scratchCount("StaCart"), 6);
     data::Statement st = cards().db().prepare(QStringLiteral(
         "SELECT Anno, Ordine, Progressivo, RepTest, Data, Dipendente, Cognome, Nome, RepRiga, "
-        "Inizio1, Fine1, Inizio2, GioSet, OraErr, round(TotOre, 7) FROM main.StaCart ORDER BY "
+        "Inizio1, Fine1, Inizio2, GioSet, OraErr, TotOre FROM main.StaCart ORDER BY "
         "rowid"));
     std::vector<std::string> out;
     while (st.step()) {
@@ -116,9 +116,11 @@ TEST_F(OrderCardTest, PrintedRowsOnePerPairShowingATime) {
         out.push_back(cells.join('|').toStdString());
     }
     EXPECT_EQ(out[0],
-              "24|345|0|MO|2024-03-04|1|Rossi|Mario|MO|8.05|12.30|<null>|<null>|<null>|4.4166665");
+              "24|345|0|MO|2024-03-04|1|Rossi|Mario|MO|8.05|12.30|<null>|<null>|<null>|"
+              "4.41666666666667");  // 265 / 60 in double precision
     EXPECT_EQ(out[1],
-              "24|345|0|MO|2024-03-04|2| Neri ||AS|13.00|13.25|<null>|<null>|<null>|0.4166667");
+              "24|345|0|MO|2024-03-04|2| Neri ||AS|13.00|13.25|<null>|<null>|<null>|"
+              "0.416666666666667");
     EXPECT_EQ(out[5], "24|345|0|MO|2024-03-06|2| Neri ||AS|13.00||<null>|<null>|<null>|0.0");
 
     const auto comma = writeOrderCardPrint(cards(), {24, 345, 0}, QStringLiteral("MO"),

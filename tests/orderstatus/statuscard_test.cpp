@@ -50,7 +50,7 @@ TEST_F(StatusCardTest, EveryEmployeesPairsWithCommaTimes) {
                            "3|||2024-03-05|19,00||MO|24|345|0|MO"}));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT TotOre FROM main.StaCart ORDER BY Data, Dipendente, "
                                     "Inizio1")),
-              (QStringList{"0.5", "2.0", "0.333333343267441", "0.0"}));
+              (QStringList{"0.5", "2.0", "0.333333333333333", "0.0"}));
 
     // The delivered layout prints them, the status card's sort given.
     platform::ReportControl r;

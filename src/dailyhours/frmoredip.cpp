@@ -310,8 +310,13 @@ void FrmOreDip::afterActivation() {
     TastiPers();
 }
 
-void FrmOreDip::afterDeactivation() {
-    if (dropPendingRow()) listMode(false);
+void FrmOreDip::afterDeactivation(bool newRowDropped) {
+    // The new row went with the deactivation: its rows again and the list,
+    // so that no later save writes the frame over a stored row.
+    if (newRowDropped) {
+        framework::underPolicy(*this, [&] { workingControl()->refresh(); });
+        listMode(false);
+    }
     auto& s = framework::commandSurface();
     for (int k = 1; k <= 4; ++k) {
         s.setKeyVisible(2, k, false);
@@ -383,6 +388,7 @@ void FrmOreDip::enterRecalls(bool recall) {
 }
 
 void FrmOreDip::listMode(bool focusList) {
+    openRow_.closed();
     GesRiga->hide();
     GesTas->show();
     SSRich->setEnabled(true);
@@ -505,6 +511,7 @@ void FrmOreDip::SSRich_Click() {
         if (found) rows->updateControls();
     });
     if (!found) return;
+    openRow_.recalled(*rs);
     InsC = false;
     GesRiga->show();
     GesTas->hide();
@@ -527,6 +534,7 @@ void FrmOreDip::Inserisci() {
     InsC = true;
     restoreEditRows();
     framework::NuovoRecord(*this);
+    openRow_.started();
     GesRiga->show();
     GesTas->hide();
     SSRich->setEnabled(false);
@@ -544,6 +552,11 @@ void FrmOreDip::Inserisci() {
 
 void FrmOreDip::Aggiorna() {
     auto& m = framework::corvaneM();
+    if (!openRow_.heldBy(workingRecordset())) {
+        m.ErrOp = 1;
+        listMode();
+        return;
+    }
     const QString employee = FCod->text(), date = FDat->text(), type = FTip->text();
     framework::Registra(*this);
     if (m.ErrOp == 1) return;

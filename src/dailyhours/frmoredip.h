@@ -11,6 +11,7 @@
 
 #include "dailyhours/registerselection.h"
 #include "framework/formarchivio.h"
+#include "framework/openrow.h"
 #include "platform/report.h"
 
 class QFrame;
@@ -137,7 +138,7 @@ protected:
     void beforeLoad() override;
     void afterLoad() override;
     void afterActivation() override;
-    void afterDeactivation() override;
+    void afterDeactivation(bool newRowDropped) override;
     void beforeUnload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -165,6 +166,8 @@ private:
     std::optional<QString> keptEmployee_;
     std::optional<QString> keptDate_;
     std::optional<QString> keptType_;
+    // The row the edit frame holds; a save writes nowhere else.
+    framework::OpenRow openRow_;
 };
 
 }  // namespace dailyhours

@@ -337,10 +337,10 @@ void ArchiveForm::GesProg() {
     m.ErrOp = 1;
 }
 
-void ArchiveForm::afterDeactivation() {
+void ArchiveForm::afterDeactivation(bool newRowDropped) {
     // The deactivation dropped a new row being entered: the rows again and,
     // with a panel, browse state.
-    if (!newRow_) return;
+    if (!newRowDropped) return;
     newRow_ = false;
     underPolicy(*this, [&] { Data1.front()->refresh(); });
     if (layout_ == Layout::GridAndPanel) browseState();

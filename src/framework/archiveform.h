@@ -162,7 +162,7 @@ public:
 protected:
     // The window's own defaults for a new row (after NuovoRecord).
     virtual void setDefaults() {}
-    void afterDeactivation() override;
+    void afterDeactivation(bool newRowDropped) override;
 
     // Browse state: panel hidden, grid usable and read again, Inserisci on,
     // Aggiorna and Cancella off.

@@ -51,7 +51,35 @@ FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
     applyCatalogue(*this, entry);
 }
 
-FormArchivio::~FormArchivio() = default;
+namespace {
+
+// Swallows the focus changes of a window that is unloading: the focus
+// leaving (or entering) one of its boxes reaches neither the box's own
+// handling nor the rules installed on it.
+class FocusMute : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn;
+    }
+};
+
+}  // namespace
+
+FormArchivio::~FormArchivio() {
+    // Destroyed without being closed: its boxes lose the focus as they go.
+    muteFocusRules();
+}
+
+void FormArchivio::muteFocusRules() {
+    if (focusMuted_) return;
+    focusMuted_ = true;
+    // Installed last, so asked first.
+    auto* mute = new FocusMute(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(mute);
+}
 
 void FormArchivio::Controlli() {
     corvaneM().ErrOp = 0;
@@ -128,6 +156,13 @@ void FormArchivio::openDataControls() {
             if (it != declared_.end()) control->setDatabase(connection(it->database));
             control->refresh();
         }
+        for (const Declared& d : declared_) {
+            if (!d.atLoad || d.control->recordSource().isEmpty() ||
+                std::find(Data1.begin(), Data1.end(), d.control) != Data1.end())
+                continue;
+            d.control->setDatabase(connection(d.database));
+            d.control->refresh();
+        }
     } catch (const data::DbError& e) {
         platform::tell(entry_.procedure, errorText(e.number(), e.description()),
                        platform::Icon::Exclamation);
@@ -163,9 +198,10 @@ std::shared_ptr<data::Database> FormArchivio::connection(const DatabaseRef& ref)
 }
 
 data::DataControl* FormArchivio::addDataControl(const QString& name, const DatabaseRef& database,
-                                                const QString& recordSource) {
+                                                const QString& recordSource, Read read) {
     auto* control = new data::DataControl(this);
-    if (name == QLatin1String("Data1")) {
+    const bool array = name == QLatin1String("Data1");
+    if (array) {
         control->setObjectName(QStringLiteral("Data1_%1").arg(Data1.size()));
         Data1.push_back(control);
     } else {
@@ -174,7 +210,7 @@ data::DataControl* FormArchivio::addDataControl(const QString& name, const Datab
     }
     control->setDatabaseName(database.resolve());
     control->setRecordSource(recordSource);
-    declared_.push_back({control, database});
+    declared_.push_back({control, database, array || read == Read::AtLoad});
     return control;
 }
 
@@ -201,13 +237,14 @@ void FormArchivio::Form_Activate() {
 
 void FormArchivio::Form_Deactivate() {
     if (unloaded_) return;
-    DisattivaForm(*this);
-    afterDeactivation();
+    afterDeactivation(DisattivaForm(*this));
 }
 
 void FormArchivio::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // From here on no focus rule of the window runs: its data controls close.
+    muteFocusRules();
     beforeUnload();
     RilasciaForm(*this);
     closeDataControls();

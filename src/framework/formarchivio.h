@@ -20,8 +20,8 @@
 //                  closes at activation), afterLoad(), Ordinamento
 //   Form_Activate  denied: the window closes; else hourglass, ErrOp = 0,
 //                  Definizioni, AttivaForm, afterActivation(), focus
-//   Form_Unload    beforeUnload(), RilasciaForm, data controls and
-//                  connections closed
+//   Form_Unload    focus rules of the boxes silenced, beforeUnload(),
+//                  RilasciaForm, data controls and connections closed
 //
 // How a form is opened (the main window does this; tests use
 // FormTestEnvironment::open<T>()):
@@ -126,7 +126,8 @@ public:
     // Definizioni, AttivaForm, afterActivation(), normal pointer, focus on the
     // first field.
     void Form_Activate();
-    // Deactivate: the deactivation step (DisattivaForm), then afterDeactivation().
+    // Deactivate: the deactivation step (DisattivaForm), then
+    // afterDeactivation(), told whether a new row was dropped.
     void Form_Deactivate();
     // Unload (the steps above). Run once, from the close event.
     void Form_Unload();
@@ -139,11 +140,15 @@ public:
     std::vector<data::DataControl*> Data1;
     // Declares a data control: "Data1" adds the next element of Data1 (opened
     // at load when it has a record source), any other name ("Data2") a
-    // control of its own, which the window refreshes when it needs it. The
-    // database is named by where it lives (inCompany("DorviLavoro.mdb")) and
-    // resolved at load. Every control is closed by the base at unload.
+    // control of its own, which the window refreshes when it needs it, or
+    // which is opened at load as well when `read` says so (a list the window
+    // shows from the start). The database is named by where it lives
+    // (inCompany("DorviLavoro.mdb")) and resolved at load. Every control is
+    // closed by the base at unload.
+    enum class Read { WhenNeeded, AtLoad };
     data::DataControl* addDataControl(const QString& name, const DatabaseRef& database,
-                                      const QString& recordSource = {});
+                                      const QString& recordSource = {},
+                                      Read read = Read::WhenNeeded);
     // A control by its name ("Data2"; "Data1" is Data1(0)); nullptr when none.
     data::DataControl* dataControl(const QString& name) const;
     // The window's one connection to a database file, opened on first use and
@@ -236,8 +241,10 @@ protected:
     // Inside Form_Activate after AttivaForm: a form's own ImpostaRpt,
     // TastiPers or the main window's Elenco go here.
     virtual void afterActivation() {}
-    // At the end of Form_Deactivate.
-    virtual void afterDeactivation() {}
+    // At the end of Form_Deactivate. newRowDropped: the deactivation step
+    // cancelled a new row not yet saved (a window that keeps its own edit
+    // state leaves it for its list here).
+    virtual void afterDeactivation(bool newRowDropped) { (void)newRowDropped; }
     // At unload, before RilasciaForm, while the data controls are open.
     virtual void beforeUnload() {}
 
@@ -250,6 +257,7 @@ private:
     struct Declared {
         data::DataControl* control;
         DatabaseRef database;
+        bool atLoad = false;  // opened at load (Data1 always)
     };
     struct Followed {
         QPointer<QWidget> child;
@@ -261,6 +269,9 @@ private:
     std::shared_ptr<data::Database> connection(const DatabaseRef& ref);
     void openDataControls();
     void closeDataControls();
+    // Once the window starts to unload (or is destroyed), the focus rules of
+    // its boxes no longer run.
+    void muteFocusRules();
     void measureMargins();
     int topInParent(const QWidget* child, int topTwips) const;
 
@@ -276,6 +287,7 @@ private:
     bool accessDenied_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;
+    bool focusMuted_ = false;
 };
 
 // Twips (1/1440 inch) and pixels at a logical resolution.

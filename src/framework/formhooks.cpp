@@ -296,14 +296,16 @@ void AttivaForm(FormArchivio& form) {
         ArchivioVuoto(form);
 }
 
-void DisattivaForm(FormArchivio& form) {
+bool DisattivaForm(FormArchivio& form) {
     data::Recordset* rs = form.workingRecordset();
-    if (rs && rs->editMode() == data::EditMode::AddPending) {
+    const bool newRecord = rs && rs->editMode() == data::EditMode::AddPending;
+    if (newRecord) {
         data::DataControl* control = form.workingControl();
         underPolicy(form, [&] { control->cancelUpdate(); });
     }
     hidePersonalKeys();
     if (printOwner == &form) form.printSettings() = sharedPrint();
+    return newRecord;
 }
 
 void RilasciaForm(FormArchivio& form) {

@@ -29,8 +29,9 @@ void AttivaForm(FormArchivio& form);
 
 // Deactivation step: a new record not yet saved is cancelled, the four
 // personal keys and their menu items are hidden and disabled, and the
-// window's print settings are kept with it.
-void DisattivaForm(FormArchivio& form);
+// window's print settings are kept with it. True when a new record was
+// cancelled.
+bool DisattivaForm(FormArchivio& form);
 
 // Close hook. For the active form: status panels 1-3 emptied, commands
 // disabled, personal keys hidden, settings and grid layout saved,

@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "data/regional.h"
@@ -154,8 +155,12 @@ GridModel* bindGrid(QTableView* grid, data::DataControl* control, GridModel* mod
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Set while the grid is being put on the data control's row, so that the
+    // grid's own move does not go back to the data control.
+    auto following = std::make_shared<bool>(false);
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [control](const QModelIndex& current) {
+                     [control, following](const QModelIndex& current) {
+                         if (*following) return;
                          if (!current.isValid() || !control || !control->recordset()) return;
                          data::Recordset* rs = control->recordset();
                          if (rs->editMode() != data::EditMode::None) return;
@@ -188,6 +193,19 @@ GridModel* bindGrid(QTableView* grid, data::DataControl* control, GridModel* mod
             grid->setColumnHidden(i, kept->hidden[static_cast<size_t>(i)]);
         }
     });
+    // The data control's current row is the grid's: after each of its moves
+    // and whenever the grid's rows are read again.
+    const auto showCurrent = [grid, model, following, control = QPointer(control)] {
+        data::Recordset* rs = control ? control->recordset() : nullptr;
+        if (!rs || rs->editMode() == data::EditMode::AddPending || !rs->hasCurrent()) return;
+        const int row = rs->absolutePosition();
+        if (row < 0 || row >= model->rowCount() || grid->currentIndex().row() == row) return;
+        *following = true;
+        grid->setCurrentIndex(model->index(row, std::max(0, grid->currentIndex().column())));
+        *following = false;
+    };
+    if (control) QObject::connect(control, &data::DataControl::repositioned, grid, showCurrent);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, showCurrent);
     model->refresh();
     return model;
 }

@@ -61,7 +61,7 @@ FrmTabelle::FrmTabelle(QWidget* parent) : ArchiveForm(FormName, parent) {
     setFirstField(FCod);
 
     Data2 = addDataControl(QStringLiteral("Data2"), framework::inDataArea(TypesDatabase),
-                           QStringLiteral("TipiTabelle"));
+                           QStringLiteral("TipiTabelle"), Read::AtLoad);
     framework::GridModel* types = framework::bindGrid(TipiT, Data2);
     types->setColumns({"Codice", "Descrizione"}, {"Codice", "Descrizione"});
     connect(TipiT, &QTableView::doubleClicked, this,
@@ -206,10 +206,9 @@ void FrmTabelle::Rivedi() {
     if (gridModel()) gridModel()->refresh();
 }
 
-void FrmTabelle::afterDeactivation() {
-    const bool pending = inEditState();
-    ArchiveForm::afterDeactivation();
-    if (pending) pages(true);
+void FrmTabelle::afterDeactivation(bool newRowDropped) {
+    ArchiveForm::afterDeactivation(newRowDropped);
+    if (newRowDropped) pages(true);
 }
 
 void FrmTabelle::ImpostaRpt() {

@@ -58,7 +58,7 @@ public:
 protected:
     void beforeLoad() override;
     void afterActivation() override;
-    void afterDeactivation() override;
+    void afterDeactivation(bool newRowDropped) override;
 
 private:
     void showPage(const CodedTablesPage& page);

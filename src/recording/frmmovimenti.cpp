@@ -398,12 +398,14 @@ void FrmMovimenti::recallOrNew() {
     if (rs->editMode() != data::EditMode::None || data1->anyDataChanged()) data1->cancelUpdate();
     if (rs->findFirst(QStringLiteral("Progr = ?"), {*number})) {
         newRow_ = false;
+        openRow_.recalled(*rs);
         data1->updateControls();
         if (GesRiga->isVisible()) FDipen->setFocus();
         return;
     }
     framework::NuovoRecord(*this);
     newRow_ = true;
+    openRow_.started();
     FProgr->setText(QString::number(*number));
     data1->setDataChanged(FProgr, true);
     copyBarIntoRow();
@@ -451,6 +453,7 @@ void FrmMovimenti::GesProg() {
 }
 
 void FrmMovimenti::Aggiorna() {
+    if (!frameHoldsItsRow()) return;
     data::DataControl* data1 = Data1.front();
     for (QLineEdit* b : {FTerm, FFlag})
         if (b->text().isEmpty()) {

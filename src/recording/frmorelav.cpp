@@ -406,6 +406,7 @@ void FrmOreLav::GesProg() {
 }
 
 void FrmOreLav::Aggiorna() {
+    if (!frameHoldsItsRow()) return;
     framework::Registra(*this);
     if (framework::corvaneM().ErrOp == 1) return;
     if (InsC) {

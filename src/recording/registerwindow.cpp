@@ -232,6 +232,7 @@ bool RegisterWindow::recallRow(const QString& criterion, const QVariantList& par
         !found)
         return false;
     Data1.front()->updateControls();
+    openRow_.recalled(*rs);
     showEditFrame();
     framework::DisPagine();
     GFzPagi = GFzPaga = false;
@@ -253,6 +254,7 @@ bool RegisterWindow::startNewRow() {
         return false;
     framework::NuovoRecord(*this);
     newRow_ = true;
+    openRow_.started();
     showEditFrame();
     for (QWidget* w : widgets_.lockedWhileInserting) w->setEnabled(false);
     return true;
@@ -322,7 +324,16 @@ void RegisterWindow::reviewSelection() {
     widgets_.grid->refresh();
 }
 
+bool RegisterWindow::frameHoldsItsRow() {
+    if (openRow_.heldBy(Data1.front()->recordset())) return true;
+    framework::corvaneM().ErrOp = 1;
+    newRow_ = false;
+    returnToList();
+    return false;
+}
+
 void RegisterWindow::returnToList() {
+    openRow_.closed();
     std::vector<std::unique_ptr<CommandLock::Suspend>> closing;
     for (CommandLock* lock : widgets_.keyLocks)
         closing.push_back(std::make_unique<CommandLock::Suspend>(*lock));
@@ -341,11 +352,11 @@ void RegisterWindow::returnToList() {
     }
 }
 
-void RegisterWindow::afterDeactivation() {
+void RegisterWindow::afterDeactivation(bool newRowDropped) {
     // The deactivation dropped a new row being entered: the list again, so
     // that no later save writes the boxes over a stored row. A recalled row
     // being corrected stays open.
-    if (!newRow_) return;
+    if (!newRowDropped) return;
     newRow_ = false;
     framework::underPolicy(*this, [&] { Data1.front()->refresh(); });
     returnToList();

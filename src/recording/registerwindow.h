@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/formarchivio.h"
+#include "framework/openrow.h"
 #include "recording/boundquery.h"
 #include "recording/selectionbar.h"
 
@@ -150,7 +151,11 @@ protected:
     void reviewSelection();
     // Browse mode: no row open, the list (when shown) usable and focused.
     void returnToList();
-    void afterDeactivation() override;
+    // Aggiorna's first step: true when Data1(0) stands on the row the edit
+    // frame holds (a new row, or the one recalled into it); otherwise nothing
+    // is saved (ErrOp 1) and the list comes back.
+    bool frameHoldsItsRow();
+    void afterDeactivation(bool newRowDropped) override;
 
     // What a window shows beside its rows (a total), after they changed.
     virtual void showRowsChanged() {}
@@ -159,6 +164,7 @@ protected:
     // query until one is confirmed.
     BoundQuery sqlEdit_;
     bool newRow_ = false;  // a new row started, neither saved nor dropped
+    framework::OpenRow openRow_;
     bool loaded_ = false;
     SelectionBarState bar_;
 

@@ -210,6 +210,28 @@ TEST_F(FrmDatiDittaTest, CodeDescriptionsFollowTheTypedCode) {
     EXPECT_EQ(form->descriptionOf("FScas")->text(), "Cassa contanti");
 }
 
+// Closing or destroying the window while a code box has the focus runs no
+// rule of the box on a window whose data are gone.
+TEST_F(FrmDatiDittaTest, EndedWithTheFocusInACodeBox) {
+    for (const bool destroyed : {false, true}) {
+        auto form = env.open<FrmDatiDitta>();
+        QApplication::setActiveWindow(form.get());
+        QLineEdit* code = form->box("FCfa");
+        code->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(code->hasFocus());
+        code->setText(QStringLiteral("ab"));
+        if (destroyed) {
+            form.reset();
+        } else {
+            form->close();
+            QApplication::processEvents();
+            EXPECT_EQ(code->text(), "ab");
+        }
+        EXPECT_TRUE(env.messages.empty()) << destroyed;
+    }
+}
+
 TEST_F(FrmDatiDittaTest, ASelectionButtonPutsTheChosenSubAccountIntoItsBox) {
     auto form = env.open<FrmDatiDitta>();
     form->box("FSim")->setText(QStringLiteral("7"));

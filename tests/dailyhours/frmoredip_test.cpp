@@ -193,4 +193,38 @@ TEST_F(GestioneOreDipendenti, SelectsEditsAndRunsTheFastOperations) {
     EXPECT_EQ(form->DBMov->model()->rowCount(), 1);
 }
 
+// After "OK" the list shows its last row as current, the one "Richiamo riga"
+// recalls. Switching to another window while a new row is being typed drops
+// the row and returns to the list; no later save writes what was typed over
+// a stored row.
+TEST_F(GestioneOreDipendenti, LeavingTheWindowDuringANewRowReturnsToTheList) {
+    auto form = env.open<FrmOreDip>();
+    form->FSCod->setText("12");
+    form->FSAnn->setText("2024");
+    form->FSMes->setText("3");
+    form->SSConSel->click();
+    ASSERT_EQ(form->DBMov->model()->rowCount(), 2);
+    EXPECT_EQ(form->DBMov->currentIndex().row(), 1);
+    form->SSRich->click();
+    ASSERT_TRUE(form->GesRiga->isVisible());
+    EXPECT_EQ(form->FDat->text(), "05/03/2024");
+    form->StopOp();
+
+    form->Inserisci();
+    form->FDat->setText("20/03/2024");
+    form->FOra[0]->setText("5");
+    form->Form_Deactivate();
+    EXPECT_FALSE(form->GesRiga->isVisible());
+    EXPECT_TRUE(form->DBMov->isEnabled());
+    EXPECT_TRUE(form->SSConSel->isEnabled());
+    EXPECT_FALSE(env.surface.menuEnabled("mnuAggio"));
+    form->Form_Activate();
+    form->Aggiorna();
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(ordinary(12, "2024-03-04"), "8/0");
+    EXPECT_EQ(ordinary(12, "2024-03-05"), "7/50");
+    EXPECT_EQ(ordinary(12, "2024-03-20"), "");
+    EXPECT_FALSE(form->GesRiga->isVisible());
+}
+
 }  // namespace

@@ -508,6 +508,20 @@ TEST_F(FrameworkTest, GridBoundToTheDataControlShowsAndSelectsRows) {
     EXPECT_EQ(model->data(model->index(2, 1)).toString(), "Articolo 3");
     grid->setCurrentIndex(model->index(1, 0));
     EXPECT_EQ(form->FCodice->text(), "2");
+
+    // The data control's own moves show in the grid, and so does its row
+    // after the rows are read again.
+    data::DataControl* control = form->workingControl();
+    control->moveLast();
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(form->FCodice->text(), "3");
+    control->recordset()->findFirst("Codice = ?", {1});
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    control->refresh();
+    control->moveNext();
+    model->refresh();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(form->FCodice->text(), "2");
 }
 
 TEST_F(FrameworkTest, PrinterNameWithACommaSurvivesTheSettingsFile) {

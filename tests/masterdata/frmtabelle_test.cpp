@@ -53,6 +53,20 @@ TEST_F(FrmTabelleTest, PagesFollowTheTypeChosenOnTheFirst) {
     EXPECT_TRUE(env.messages.empty());
     EXPECT_EQ(form->Pag, 1);
     EXPECT_FALSE(env.surface.menuEnabled("mnuIns"));
+    // The types are listed from the start.
+    EXPECT_EQ(form->TipiT->model()->rowCount(), 2);
+
+    // A type that is not the first, without codes: an empty list, and no new
+    // code is forced on entering.
+    ASSERT_EQ(rowOf(*form, "CA"), 1);
+    form->TipiT_DblClick(rowOf(*form, "CA"));
+    EXPECT_EQ(form->Pag, 2);
+    EXPECT_EQ(static_cast<QGroupBox*>(form->Pagina[1])->title(),
+              "Tabella tipo CA Causali di magazzino");
+    EXPECT_EQ(form->Tabe->model()->rowCount(), 0);
+    EXPECT_EQ(env.surface.panelText(3), "Totale records 0");
+    EXPECT_FALSE(form->inEditState());
+    previousPage(*form);
 
     // A double click on "CC": its codes, the last one current, with the record commands.
     form->TipiT_DblClick(rowOf(*form, "CC"));
@@ -96,13 +110,6 @@ TEST_F(FrmTabelleTest, PagesFollowTheTypeChosenOnTheFirst) {
     EXPECT_EQ(form->Pag, 1);
     EXPECT_EQ(env.surface.panelText(3), "Totale records 4");
     EXPECT_FALSE(env.surface.menuEnabled("mnuIns"));
-
-    // A type without codes: an empty list, and no new code is forced on entering.
-    form->TipiT_DblClick(rowOf(*form, "CA"));
-    EXPECT_EQ(form->Pag, 2);
-    EXPECT_EQ(form->Tabe->model()->rowCount(), 0);
-    EXPECT_EQ(env.surface.panelText(3), "Totale records 0");
-    EXPECT_FALSE(form->inEditState());
     testing_support::FormTestEnvironment::saveScreenshot(*form, "frmtabelle.png");
 }
 

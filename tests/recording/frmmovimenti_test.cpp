@@ -202,3 +202,20 @@ TEST_F(FrmMovimentiTest, MovementsSavedWithoutCounterGiveTheirHours) {
                   .toString(),
               QStringLiteral("4,0"));
 }
+
+// A window destroyed while its number box has the focus: the box's rule
+// (recall or new movement) does not run on a window that is going.
+TEST_F(FrmMovimentiTest, DestroyedWithTheFocusInTheNumberBox) {
+    auto form = env.open<FrmMovimenti>();
+    form->FSDipen->setText(QStringLiteral("12"));
+    form->Command1->click();
+    form->Inserisci();
+    QApplication::setActiveWindow(form.get());
+    form->FProgr->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->FProgr->hasFocus());
+    form->FProgr->setText(QStringLiteral("3"));
+    form.reset();
+    EXPECT_TRUE(env.messages.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Movimenti"), 10);
+}

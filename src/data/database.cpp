@@ -1,11 +1,18 @@
 #include "data/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "data/jetsql.h"
 
@@ -258,10 +265,25 @@ QVariant Statement::columnValue(int col) const {
 
 namespace {
 
-// The files this process holds open, by canonical path, with their number of
-// connections: maintenance refuses to rewrite a file still in use here.
+// The files this process holds open, by canonical path.
+//
+// A connection to a shared file says so to every workstation that sees the
+// folder: for as long as it lives it holds a read lock on a companion file
+// beside the database ("<file>-lock"). A connection that must be the file's
+// only one (one that replaces the file) takes the write lock instead, and is
+// refused while anyone else holds the file. The lock belongs to the open
+// file (an open file description lock) and this process keeps one descriptor
+// per file, counted, so closing one connection never drops another's lock.
+// The last holder anywhere removes the companion when it lets go.
+struct OpenFile {
+    int connections = 0;  // connections opened on the file (attaches not counted)
+    int holds = 0;        // connections and attaches holding the companion
+    int fd = -1;          // the companion, while held
+    bool exclusive = false;
+    fs::path companion;
+};
 std::mutex openFilesMutex;
-std::map<std::string, int> openFiles;
+std::map<std::string, OpenFile> openFiles;
 
 std::string openFileKey(const fs::path& file) {
     std::error_code ec;
@@ -269,10 +291,130 @@ std::string openFileKey(const fs::path& file) {
     return (ec ? file : canonical).string();
 }
 
+void forgetIfUnused(const std::string& key) {
+    const auto it = openFiles.find(key);
+    if (it != openFiles.end() && it->second.connections <= 0 && it->second.holds <= 0)
+        openFiles.erase(it);
+}
+
 void countConnection(const fs::path& file, int delta) {
     const std::string key = openFileKey(file);
     std::lock_guard lock(openFilesMutex);
-    if ((openFiles[key] += delta) <= 0) openFiles.erase(key);
+    openFiles[key].connections += delta;
+    forgetIfUnused(key);
+}
+
+int setLock(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+#ifdef F_OFD_SETLK
+    lock.l_pid = 0;
+    const int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    if (rc == 0 || errno != EINVAL) return rc;
+#endif
+    return ::fcntl(fd, F_SETLK, &lock);
+}
+
+// Whether the descriptor is still the file the path names.
+bool stillNamed(int fd, const fs::path& path) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+enum class Lock { Taken, Busy, Unavailable };
+
+// One attempt at the companion's lock; fd gets its descriptor when taken.
+Lock lockCompanion(const fs::path& companion, short type, int& fd) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return Lock::Unavailable;
+        if (setLock(fd, type) != 0) {
+            const int error = errno;
+            ::close(std::exchange(fd, -1));
+            return error == EAGAIN || error == EACCES ? Lock::Busy : Lock::Unavailable;
+        }
+        // Its last holder removed it meanwhile: the one under the name counts.
+        if (stillNamed(fd, companion)) return Lock::Taken;
+        ::close(std::exchange(fd, -1));
+    }
+    return Lock::Busy;
+}
+
+QString pathText(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+// Takes this process's hold of a shared file; false when the folder allows
+// no companion (the file is then used without saying so). A file another
+// workstation is replacing is waited for as long as a busy database is.
+bool holdFile(const fs::path& file, bool exclusive) {
+    const std::string key = openFileKey(file);
+    std::lock_guard lock(openFilesMutex);
+    OpenFile& open = openFiles[key];
+    if (open.fd >= 0) {
+        if (exclusive && !open.exclusive) {
+            forgetIfUnused(key);
+            throw DbError(err::InUse,
+                          QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso")
+                              .arg(pathText(file)));
+        }
+        ++open.holds;
+        return true;
+    }
+    fs::path companion = file;
+    companion += "-lock";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWait);
+    for (;;) {
+        int fd = -1;
+        const Lock taken = lockCompanion(companion, exclusive ? F_WRLCK : F_RDLCK, fd);
+        if (taken == Lock::Taken) {
+            open.fd = fd;
+            open.exclusive = exclusive;
+            open.companion = std::move(companion);
+            ++open.holds;
+            return true;
+        }
+        if (taken == Lock::Unavailable && !exclusive) {
+            forgetIfUnused(key);
+            return false;
+        }
+        if (taken == Lock::Unavailable || exclusive) {
+            forgetIfUnused(key);
+            throw DbError(taken == Lock::Busy ? err::InUse : err::CannotOpen,
+                          taken == Lock::Busy
+                              ? QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso")
+                                    .arg(pathText(file))
+                              : QStringLiteral("Impossibile aprire %1-lock").arg(pathText(file)));
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            forgetIfUnused(key);
+            throw DbError(err::Locked,
+                          QStringLiteral("Database bloccato da un'altra postazione (%1)")
+                              .arg(pathText(file)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void releaseFile(const fs::path& file) {
+    const std::string key = openFileKey(file);
+    std::lock_guard lock(openFilesMutex);
+    const auto it = openFiles.find(key);
+    if (it == openFiles.end() || it->second.fd < 0) return;
+    OpenFile& open = it->second;
+    if (--open.holds > 0) return;
+    const int fd = std::exchange(open.fd, -1);
+    // The last holder anywhere removes the companion, while it holds the
+    // write lock: nobody can be taking it then.
+    if ((open.exclusive || setLock(fd, F_WRLCK) == 0) && stillNamed(fd, open.companion))
+        ::unlink(open.companion.c_str());
+    ::close(fd);
+    forgetIfUnused(key);
 }
 
 }  // namespace
@@ -281,7 +423,7 @@ int Database::connectionsTo(const fs::path& file) {
     const std::string key = openFileKey(file);
     std::lock_guard lock(openFilesMutex);
     const auto it = openFiles.find(key);
-    return it == openFiles.end() ? 0 : it->second;
+    return it == openFiles.end() ? 0 : it->second.connections;
 }
 
 Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(file) {
@@ -290,6 +432,7 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         throw DbError(
             err::FileNotFound,
             QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
+    if (sharing != Sharing::Scratch) held_ = holdFile(file_, sharing == Sharing::Exclusive);
     const int flags = SQLITE_OPEN_READWRITE | (mode == Open::Create ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
@@ -297,19 +440,20 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        close();
         throw DbError(err::CannotOpen, QStringLiteral("Impossibile aprire %1: %2")
                                            .arg(QString::fromStdString(file.string()), message));
     }
     countConnection(file_, 1);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyWait);
     registerJetFunctions(db_);
     try {
         // A transaction of a shared file keeps its changes in memory until the
         // commit (no spill of the page cache mid-transaction): only the commit
         // takes the exclusive lock, so other workstations keep opening and
         // reading the file while a long run writes.
-        if (sharing == Sharing::Shared)
+        if (sharing != Sharing::Scratch)
             execScript(QStringLiteral(
                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=OFF;"));
         else
@@ -334,13 +478,20 @@ Database::~Database() {
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       file_(std::move(other.file_)),
-      cache_(std::move(other.cache_)) {}
+      held_(std::exchange(other.held_, false)),
+      attached_(std::move(other.attached_)),
+      cache_(std::move(other.cache_)) {
+    other.attached_.clear();
+}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         file_ = std::move(other.file_);
+        held_ = std::exchange(other.held_, false);
+        attached_ = std::move(other.attached_);
+        other.attached_.clear();
         cache_ = std::move(other.cache_);
     }
     return *this;
@@ -353,6 +504,10 @@ void Database::close() {
         countConnection(file_, -1);
     }
     db_ = nullptr;
+    // The holds go once the engine has let go of the files.
+    for (const auto& [alias, file] : attached_) releaseFile(file);
+    attached_.clear();
+    if (std::exchange(held_, false)) releaseFile(file_);
 }
 
 void Database::raise(int rc, const QString& context) const {
@@ -429,13 +584,29 @@ bool Database::inTransaction() const {
 }
 
 void Database::attach(const fs::path& file, const QString& alias) {
-    exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(QString(alias).remove(QLatin1Char('"'))),
-         {QString::fromStdString(file.string())});
+    // An attached file is held open as much as a connected one.
+    const bool held = holdFile(file, false);
+    try {
+        exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"")
+                 .arg(QString(alias).remove(QLatin1Char('"'))),
+             {QString::fromStdString(file.string())});
+    } catch (...) {
+        if (held) releaseFile(file);
+        throw;
+    }
+    if (held) attached_.emplace_back(alias, file);
 }
 
 void Database::detach(const QString& alias) {
     execScript(
         QStringLiteral("DETACH DATABASE \"%1\"").arg(QString(alias).remove(QLatin1Char('"'))));
+    for (auto it = attached_.begin(); it != attached_.end(); ++it) {
+        if (it->first.compare(alias, Qt::CaseInsensitive) != 0) continue;
+        const fs::path file = it->second;
+        attached_.erase(it);
+        releaseFile(file);
+        break;
+    }
 }
 
 bool Database::tableExists(const QString& name) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/dberror.h"
 
@@ -69,8 +71,16 @@ private:
 
 // How a database file is used: shared files live on the data area or in a
 // company directory and are opened by several workstations; scratch files
-// belong to this workstation's work area.
-enum class Sharing { Shared, Scratch };
+// belong to this workstation's work area. A connection to a shared file says
+// so to the other workstations for as long as it lives (a lock on the
+// companion file "<file>-lock", gone with the file's last connection).
+// Exclusive opens a shared file that no other connection, of this or another
+// workstation, may hold meanwhile: refused as in use (3045) while one does,
+// and the others' opening waits for it as for a busy database.
+enum class Sharing { Shared, Scratch, Exclusive };
+
+// How long a connection waits for a database another workstation holds, ms.
+inline constexpr int kBusyWait = 5000;
 
 // One database file. Opening never creates a file unless asked.
 class Database {
@@ -129,7 +139,8 @@ public:
 
     sqlite3* handle() const { return db_; }
 
-    // How many connections of this process have the file open now.
+    // How many connections of this process have the file open now (files
+    // attached to other connections not counted).
     static int connectionsTo(const std::filesystem::path& file);
 
     // Throws the DbError for the engine's last failure (rc is SQLite's code).
@@ -138,6 +149,8 @@ public:
 private:
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    bool held_ = false;  // this connection counts in the file's hold
+    std::vector<std::pair<QString, std::filesystem::path>> attached_;  // held, by alias
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 

@@ -119,10 +119,26 @@ std::optional<std::int64_t> readableAgain(data::Statement& read, std::int64_t ba
     return good;
 }
 
+// The first row from `bad` on, where the table stopped reading, that reads
+// again: its row id, or nothing when the rest of the table cannot be read.
+std::optional<std::int64_t> nextReadableRow(data::Statement& read, std::int64_t bad) {
+    Probe found = probe(read, bad);
+    if (found == Probe::Unreadable) {
+        const std::optional<std::int64_t> again = readableAgain(read, bad);
+        if (!again) return std::nullopt;
+        found = probe(read, *again);
+    }
+    if (found != Probe::Row) return std::nullopt;
+    return read.columnInt(0);
+}
+
 // Copies the rows of one table that can be read, in row-id order and with
-// their row ids, and steps over what cannot be read. Gives the number of
-// unreadable stretches and of rows the new file's keys refused.
-int copyTable(data::Database& source, data::Database& target, const QString& table) {
+// their row ids, and steps over what cannot be read. Gives the stretches of
+// row ids left behind: those where the table could not be read (whatever
+// rows stood there are lost) and single rows the new file's keys refused.
+std::vector<SkippedRows> copyTable(data::Database& source, data::Database& target,
+                                   const QString& table) {
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
     QStringList columns;
     for (const QString& column : source.columnNames(table)) columns << quotedName(column);
     const QString name = quotedName(table);
@@ -135,48 +151,50 @@ int copyTable(data::Database& source, data::Database& target, const QString& tab
                            .arg(name, columns.join(QLatin1Char(',')),
                                 QStringLiteral(",?").repeated(columns.size())),
                        false);
-    int skipped = 0;
+    std::vector<SkippedRows> skipped;
+    auto leaveBehind = [&](std::int64_t first, std::optional<std::int64_t> last) {
+        skipped.push_back({table, first, last});
+    };
     std::int64_t from = std::numeric_limits<std::int64_t>::min();
     for (;;) {
         std::optional<std::int64_t> last;
-        bool more = false;
         read.reset();
         read.bindInt(1, from);
-        do {
+        for (;;) {
+            bool more = false;
             try {
                 more = read.step();
             } catch (const data::DbError&) {
                 break;
             }
             if (!more) return skipped;
-            last = read.columnInt(0);
+            const std::int64_t id = read.columnInt(0);
+            // Row ids come in rising order; one that does not was read from
+            // damage and is no row.
+            if (id < from || (last && id <= *last)) break;
             for (int c = 0; c <= columns.size(); ++c) write.bindColumn(c + 1, read, c);
             write.run();
-            if (target.changes() == 0) ++skipped;
-        } while (more);
-        // The table stopped reading past the last row copied (or at `from`).
-        std::int64_t bad = from;
-        if (last) {
-            if (*last == std::numeric_limits<std::int64_t>::max()) return skipped;
-            const Probe next = probe(read, *last + 1);
-            if (next == Probe::End) return skipped;
-            if (next == Probe::Row) {
-                from = *last + 1;
-                continue;
-            }
-            bad = *last + 1;
+            if (target.changes() == 0) leaveBehind(id, id);
+            last = id;
         }
-        ++skipped;
-        const std::optional<std::int64_t> again = readableAgain(read, bad);
-        if (!again) return skipped;
-        from = *again;
+        // The table stopped reading past the last row copied (or at `from`):
+        // every row id up to the next row that reads again is left behind.
+        if (last && *last == top) return skipped;
+        const std::int64_t bad = last ? *last + 1 : from;
+        const std::optional<std::int64_t> next = nextReadableRow(read, bad);
+        if (!next) {
+            leaveBehind(bad, std::nullopt);
+            return skipped;
+        }
+        if (*next > bad) leaveBehind(bad, *next - 1);
+        from = *next;
     }
 }
 
 // Makes target anew from source's schema and every row that can be read;
-// gives the number of parts that could not be copied. The new file is
+// gives the stretches of rows that could not be copied. The new file is
 // checked before it is kept.
-int copyReadableRows(data::Database& source, const fs::path& target) {
+std::vector<SkippedRows> copyReadableRows(data::Database& source, const fs::path& target) {
     data::Database out(target, data::Database::Open::Create);
     data::Statement objects = source.prepare(
         QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL "
@@ -195,8 +213,11 @@ int copyReadableRows(data::Database& source, const fs::path& target) {
             later << objects.columnText(2);
         if (type == QLatin1String("table")) tables << objects.columnText(1);
     }
-    int skipped = 0;
-    for (const QString& table : tables) skipped += copyTable(source, out, table);
+    std::vector<SkippedRows> skipped;
+    for (const QString& table : tables) {
+        std::vector<SkippedRows> ofTable = copyTable(source, out, table);
+        skipped.insert(skipped.end(), ofTable.begin(), ofTable.end());
+    }
     for (const QString& sql : later) out.execScript(sql);
     out.execScript(QStringLiteral("PRAGMA user_version=%1")
                        .arg(source.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
@@ -206,32 +227,34 @@ int copyReadableRows(data::Database& source, const fs::path& target) {
 }
 
 // Repairs a damaged file: every row that can be read is copied into a new
-// file, which takes the old one's place in one rename. The engine's exclusive
-// lock is held from before the check to after the rename, so no workstation
-// is reading or writing the file while it is replaced. Gives the number of
-// parts that could not be copied.
-int repair(const fs::path& file) {
-    data::Database db(file);
+// file, which takes the old one's place in one rename. The file is opened
+// only when no other workstation has it open, even idle (one that did would
+// go on reading the old file and could no longer write), and the engine's
+// exclusive lock is held from before the check to after the rename. Gives
+// the stretches of rows that could not be copied.
+std::vector<SkippedRows> repair(const fs::path& file) {
+    std::optional<data::Database> db;
     try {
-        db.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        db.emplace(file, data::Database::Open::ExistingOnly, data::Sharing::Exclusive);
+        db->execScript(QStringLiteral("BEGIN EXCLUSIVE"));
     } catch (const data::DbError& e) {
-        if (e.isLocked()) inUse(file);
+        if (e.isLocked() || e.number() == data::err::InUse) inUse(file);
         throw;
     }
-    if (isSound(db)) return 0;
+    if (isSound(*db)) return {};
     fs::path fresh = file;
     fresh.replace_extension(".new");
     std::error_code ec;
     fs::remove(fresh, ec);
-    int skipped = 0;
+    std::vector<SkippedRows> skipped;
     try {
-        skipped = copyReadableRows(db, fresh);
+        skipped = copyReadableRows(*db, fresh);
     } catch (...) {
         fs::remove(fresh, ec);
         throw;
     }
     // Replaced only while the lock still stands.
-    if (!db.inTransaction())
+    if (!db->inTransaction())
         ec = std::make_error_code(std::errc::device_or_resource_busy);
     else
         fs::rename(fresh, file, ec);
@@ -256,6 +279,14 @@ void compact(const fs::path& file) {
         throw;
     }
     if (!isSound(db)) damaged(file);
+}
+
+// "Movimenti id 9951-9999", "Movimenti id 17", "Movimenti id 19951 e seguenti".
+QString describe(const SkippedRows& rows) {
+    QString text = rows.table + QStringLiteral(" id ") + QString::number(rows.first);
+    if (!rows.last) return text + QStringLiteral(" e seguenti");
+    if (*rows.last != rows.first) text += QLatin1Char('-') + QString::number(*rows.last);
+    return text;
 }
 
 }  // namespace
@@ -307,12 +338,17 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
             db.backupTo(copy, platform::temporaryFor(copy));
         }
         if (command == MaintenanceCommand::Compaction) compact(file);
-        if (command == MaintenanceCommand::Repair) outcome.skipped = repair(file);
+        if (command == MaintenanceCommand::Repair) outcome.skippedRows = repair(file);
         outcome.ok = true;
+        outcome.skipped = int(outcome.skippedRows.size());
         outcome.logText = texts.success;
-        if (outcome.skipped > 0)
-            outcome.logText +=
-                QStringLiteral(", parti illeggibili saltate: %1").arg(outcome.skipped);
+        if (outcome.skipped > 0) {
+            QStringList stretches;
+            for (const SkippedRows& rows : outcome.skippedRows) stretches << describe(rows);
+            outcome.logText += QStringLiteral(", parti illeggibili saltate: %1 (%2)")
+                                   .arg(outcome.skipped)
+                                   .arg(stretches.join(QStringLiteral("; ")));
+        }
     } catch (const data::DbError& e) {
         outcome.number = e.number();
         outcome.description = e.description();
@@ -350,6 +386,9 @@ void maintenanceCommand(MaintenanceCommand command) {
     }
     if (!outcome.ok)
         platform::tell(QString(), maintenanceErrorText(outcome), platform::Icon::Critical);
+    else if (outcome.skipped > 0)
+        // A repair that left rows behind says so, as its log row does.
+        platform::tell(QString(), outcome.logText, platform::Icon::Exclamation);
 }
 
 }  // namespace shell

@@ -10,15 +10,19 @@
 // engine's own transaction, so other workstations never lose a write to a file
 // replaced under them. Repair, when the file is damaged, copies every row it
 // can read, table by table, into a new file that replaces the old one in one
-// rename, under the engine's exclusive lock: a file another workstation is
-// using is refused as "in use". What could not be read is counted in the log.
+// rename, under the engine's exclusive lock: a file another workstation has
+// open, even idle, is refused as "in use". What could not be copied is counted and its
+// stretches of row ids named in the log and on the screen.
 // Integrity is checked before and after; a failed step leaves the database as
 // it was.
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace shell {
 
@@ -31,13 +35,22 @@ QString maintenanceCode(MaintenanceCommand command);
 // the processing date and the hour and minute of the clock, two digits each.
 QString safetyCopyName(const QDate& processingDate, const QTime& now);
 
+// Rows of a table that a repair could not copy: whatever rows had their
+// row ids from first to last (to the end of the table when last is empty).
+struct SkippedRows {
+    QString table;
+    std::int64_t first = 0;
+    std::optional<std::int64_t> last;
+};
+
 struct MaintenanceOutcome {
     bool ok = false;
-    int number = 0;       // the error's number when not ok
-    QString description;  // and its description
-    QString logText;      // what the log row says
-    bool logged = false;  // the log row was written
-    int skipped = 0;      // parts a repair could not read (counted in the log row)
+    int number = 0;                        // the error's number when not ok
+    QString description;                   // and its description
+    QString logText;                       // what the log row says
+    bool logged = false;                   // the log row was written
+    int skipped = 0;                       // parts a repair could not copy (counted in the log row)
+    std::vector<SkippedRows> skippedRows;  // and what they are (named in the log row)
 };
 
 // Runs a command on the company database of companyDir, logging it in the
@@ -51,7 +64,7 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command,
 QString maintenanceErrorText(const MaintenanceOutcome& outcome);
 
 // The menu command: runs on the working company under the hourglass and
-// shows the error of a failed run.
+// shows the error of a failed run, or what a repair left behind.
 void maintenanceCommand(MaintenanceCommand command);
 
 }  // namespace shell

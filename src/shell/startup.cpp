@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "platform/temporaryfiles.h"
 #include "shell/builtforms.h"
 #include "shell/corvane.h"
 #include "shell/fileops.h"
@@ -69,6 +70,11 @@ void Startup::run() {
     splash();
     workspace();
     auto& m = framework::corvaneM();
+    // What killed creations, copies and writes of this workstation left in
+    // the data area and the company directory goes now.
+    for (const fs::path& folder : {m.DirDati, m.DirDitta})
+        if (!folder.empty())
+            platform::removeStaleTemporaries(folder, [](const std::string&) { return true; });
 
     // Currency mode: only an upper-case E is Euro.
     if (valuta_ == QLatin1String("E")) {

@@ -13,6 +13,7 @@
 #include "common/temparea.h"
 #include "companies/dittadat.h"
 #include "data/database.h"
+#include "platform/temporaryfiles.h"
 
 namespace {
 
@@ -115,6 +116,40 @@ TEST_F(CompanyDirectory, ACreationKilledPartWayLeavesNothingUnderTheName) {
     after.insert("Gamma");
     EXPECT_EQ(folderEntries(area_.dataArea()), after);
     EXPECT_EQ(fs::file_size(area_.dataArea() / "Gamma" / "Melvia.mdb"), 2u << 20);
+}
+
+// On a shared data area the folders being filled under a temporary name may
+// be another workstation's: a creation here leaves them alone unless they
+// have lain untouched for hours; this workstation's own, whose process has
+// ended, go at once.
+TEST_F(CompanyDirectory, AnotherWorkstationsCreationInTheMakingIsLeftAlone) {
+    const std::string gone = "2147483646";  // no process of that number here
+    const auto now = fs::file_time_type::clock::now();
+    const struct {
+        std::string name;
+        fs::file_time_type written;
+        bool stays;
+    } temporaries[] = {
+        {".Beta.tmp" + gone + ".0.altra-postazione", now - std::chrono::seconds(8), true},
+        {".Gamma.tmp" + gone + ".0.altra-postazione", now - std::chrono::hours(7), false},
+        {".Delta.tmp" + gone + ".0." + platform::workstationTag(), now, false},
+        {".Epsilon.tmp" + std::to_string(::getpid()) + ".0." + platform::workstationTag(),
+         now - std::chrono::seconds(8), true},
+    };
+    auto expected = folderEntries(area_.dataArea());
+    for (const auto& t : temporaries) {
+        const fs::path folder = area_.dataArea() / t.name;
+        fs::create_directories(folder);
+        writeFile(folder / "FileCorvane.mdb", "a meta'");
+        fs::last_write_time(folder / "FileCorvane.mdb", t.written);
+        fs::last_write_time(folder, t.written);
+        if (t.stays) expected.insert(t.name);
+    }
+    ASSERT_EQ(
+        companies::createCompanyDirectory(in("Alfa"), QStringLiteral("Alfa"), places_).outcome,
+        Creation::Created);
+    expected.insert("Alfa");
+    EXPECT_EQ(folderEntries(area_.dataArea()), expected);
 }
 
 TEST_F(CompanyDirectory, ANameWithADoubleQuoteLeavesNoDirectory) {

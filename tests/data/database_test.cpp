@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "common/dberrors.h"
+#include "common/otherprocess.h"
 #include "common/temparea.h"
 #include "data/jetsql.h"
 #include "data/schema.h"
 
+namespace fs = std::filesystem;
 using data::Database;
 using data::DbError;
 namespace err = data::err;
@@ -148,6 +152,66 @@ TEST_F(DatabaseTest, BackupCompactAttachAndIntegrity) {
     Database other(area.dataArea() / "Copia.mdb");
     other.attach(file, "Ditta");
     EXPECT_EQ(other.scalar("Select count(*) from Ditta.Persone").toInt(), 3);
+}
+
+// A connection that must be a file's only one is refused while the file is
+// held open anywhere: by another workstation idle, by another's connection
+// that attaches it, by a connection of this program (moved meanwhile). Once
+// they let go it opens, and the folder keeps nothing of the holds.
+TEST_F(DatabaseTest, AnExclusiveConnectionWaitsForEveryOtherHolderToLetGo) {
+    const auto before = testing_support::folderEntries(area.company());
+    const fs::path scratch = area.makeDatabaseFromSql(area.workArea() / "Temp.mdb", "");
+    struct Case {
+        const char* holder;
+        std::function<std::unique_ptr<Database>()> open;
+        bool otherProcess;
+    };
+    const Case cases[] = {
+        {"an idle connection of another workstation",
+         [&] { return std::make_unique<Database>(file); }, true},
+        {"another workstation's attach",
+         [&] {
+             auto db = std::make_unique<Database>(scratch, Database::Open::ExistingOnly,
+                                                  data::Sharing::Scratch);
+             db->attach(file, "Ditta");
+             return db;
+         },
+         true},
+        {"a connection of this program",
+         [&] {
+             Database first(file);
+             return std::make_unique<Database>(std::move(first));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        auto held = std::make_shared<std::unique_ptr<Database>>();
+        {
+            std::unique_ptr<testing_support::OtherProcess> other;
+            if (c.otherProcess) {
+                other = std::make_unique<testing_support::OtherProcess>(
+                    [=] {
+                        *held = c.open();
+                        return true;
+                    },
+                    [=] { held->reset(); });
+                ASSERT_TRUE(other->holds());
+            } else {
+                *held = c.open();
+            }
+            EXPECT_EQ(errorOf([&] {
+                          Database alone(file, Database::Open::ExistingOnly,
+                                         data::Sharing::Exclusive);
+                      }),
+                      err::InUse);
+            held->reset();
+        }
+        Database alone(file, Database::Open::ExistingOnly, data::Sharing::Exclusive);
+        EXPECT_EQ(alone.scalar("Select count(*) from Persone").toInt(), 3);
+        alone.close();
+        EXPECT_EQ(testing_support::folderEntries(area.company()), before);
+    }
 }
 
 TEST_F(DatabaseTest, NotADatabaseFileIsAnError) {

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "common/temparea.h"
+#include "platform/temporaryfiles.h"
 #include "printers.h"
 
 using platform::FieldReader;
@@ -220,22 +221,27 @@ TEST(AtomicWriteTest, TemporariesLeftByKilledWritesAreRemoved) {
     TempArea area;
     const fs::path set = area.settings();
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-    const auto ancient = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto ancient = fs::file_time_type::clock::now() - std::chrono::hours(7);
     const std::string own = std::to_string(::getpid());
     const std::string gone = "2147483646";  // no such process
+    const std::string here = "." + platform::workstationTag();
+    const std::string there = ".altra-postazione";
     const struct {
         std::string name;
         fs::file_time_type time;
         bool stays;
     } files[] = {
-        {".Workspace.set.tmp" + gone + ".0", old, false},
-        {".Workspace.set.tmp" + own + ".3", ancient, false},
-        {".Workspace.set.tmp" + own + ".4", old, true},  // a write still going on
-        {".Workspace.set.tmp" + gone + ".1",             // too young to tell
-         fs::file_time_type::clock::now(), true},
-        {".Corvane.set.tmp" + gone + ".0", old, true},  // another file's
-        {".Workspace.set.tmpx.0", ancient, true},       // not one of ours
-        {"Workspace.set.tmp" + gone + ".0", ancient, true},
+        {".Workspace.set.tmp" + gone + ".0" + here,  // its process has ended
+         fs::file_time_type::clock::now(), false},
+        {".Workspace.set.tmp" + own + ".3" + here, ancient, false},
+        {".Workspace.set.tmp" + own + ".4" + here, old, true},         // a write still going on
+        {".Workspace.set.tmp" + gone + ".1" + there, old, true},       // another workstation's
+        {".Workspace.set.tmp" + gone + ".2" + there, ancient, false},  // abandoned there
+        {".Workspace.set.tmp" + gone + ".5", old, true},  // an earlier name: whose is unknown
+        {".Workspace.set.tmp" + gone + ".6", ancient, false},
+        {".Corvane.set.tmp" + gone + ".0" + here, old, true},  // another file's
+        {".Workspace.set.tmpx.0", ancient, true},              // not one of ours
+        {"Workspace.set.tmp" + gone + ".0" + here, ancient, true},
     };
     std::set<std::string> expected{"Workspace.set"};
     for (const auto& f : files) {

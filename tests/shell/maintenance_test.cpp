@@ -4,13 +4,19 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 
 #include "common/otherprocess.h"
 #include "common/temparea.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "framework/corvanem.h"
+#include "platform/messages.h"
+#include "platform/temporaryfiles.h"
 
 namespace {
 
@@ -109,6 +115,58 @@ struct DamagedCompany : Company {
     int count(const char* table) const {
         Database d(db);
         return d.scalar(QString("SELECT count(*) FROM ") + table).toInt();
+    }
+};
+
+// A company whose Movimenti and Cartellino hold 20,000 rows each, each row
+// marked with its number ("M00042", "C00042"), and one
+// leaf page of one of them with 200 bytes overwritten at offset 100: its
+// cell pointers past the 46th and the rows stored at the start of its content.
+struct LargeDamagedCompany : Company {
+    static constexpr int kRows = 20000;
+    LargeDamagedCompany() {
+        Database d(db);
+        data::Transaction tx(d);
+        auto& movement = d.cached(
+            "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Progressivo, "
+            "Ora, Minuti, RepOrd, RepDip) VALUES (?, ?, '2026-03-04', 0, 26, 1, 0, 8, 0, ?, ?)");
+        auto& card = d.cached(
+            "INSERT INTO Cartellino (Data, Dipend, Anno, Ordine, Progressivo, Reparto, OraE1, "
+            "MinE1, OraU1, MinU1) VALUES ('2026-03-04', ?, 26, 1, 0, ?, 8, 0, 12, ?)");
+        for (int i = 1; i <= kRows; ++i) {
+            movement.bindInt(1, i).bindInt(2, i % 40);
+            movement.bindText(3, QString("M%1").arg(i, 5, 10, QChar('0')))
+                .bindText(4, QString("D"));
+            movement.run();
+            card.bindInt(1, i % 40).bindText(2, QString("C%1").arg(i, 5, 10, QChar('0')));
+            card.bindInt(3, i % 60).run();
+        }
+        tx.commit();
+    }
+    // The page that holds a row with the given text, found by its bytes.
+    void damageLeafPageHolding(const QByteArray& text) const {
+        QByteArray bytes = testing_support::readFile(db);
+        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+        const qsizetype at = bytes.indexOf(text);
+        ASSERT_GT(at, 0);
+        ASSERT_EQ(bytes.indexOf(text, at + 1), -1) << "the text marks one row";
+        const qsizetype page = at / pageSize * pageSize;
+        ASSERT_EQ(uchar(bytes[page]), 0x0d) << "a leaf page of a table";
+        for (qsizetype i = 100; i < 300; ++i) bytes[page + i] = char(0xa5 ^ (i * 37));
+        testing_support::writeFile(db, bytes);
+        ASSERT_FALSE(sound(db));
+    }
+    // The row ids from 1 to kRows that a table no longer holds.
+    std::vector<std::int64_t> missing(const char* table) const {
+        Database d(db);
+        std::vector<bool> present(kRows + 1);
+        auto st = d.prepare(QString("SELECT rowid FROM %1").arg(table), false);
+        while (st.step())
+            if (st.columnInt(0) >= 1 && st.columnInt(0) <= kRows) present[st.columnInt(0)] = true;
+        std::vector<std::int64_t> out;
+        for (int id = 1; id <= kRows; ++id)
+            if (!present[id]) out.push_back(id);
+        return out;
     }
 };
 
@@ -219,8 +277,11 @@ TEST(MaintenanceRepair, CopiesEveryReadableRowOfADamagedTableAndCountsWhatItSkip
         const auto outcome = company.run(MaintenanceCommand::Repair);
         ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
         EXPECT_EQ(outcome.skipped, 1);
-        EXPECT_EQ(company.log(),
-                  QStringList{"RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: 1"});
+        ASSERT_EQ(company.log().size(), 1);
+        EXPECT_TRUE(company.log().front().startsWith(
+            QString("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: 1 (%1 id ")
+                .arg(c.table)))
+            << company.log().front().toStdString();
 
         Database d(company.db);
         EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
@@ -275,14 +336,50 @@ TEST(MaintenanceRepair, AFileAnotherWorkstationHoldsIsNeitherRepairedNorCompacte
     EXPECT_EQ(damaged.count("Movimenti"), 3000);
 }
 
+// Another workstation with a window open on the company, idle: its
+// connection stays open, no transaction. A repair would replace the file
+// under it; it is refused until that workstation has closed the file, and
+// nothing of the hold is left in the company folder afterwards.
+TEST(MaintenanceRepair, AFileAnotherWorkstationHasOpenIdleIsNotRepaired) {
+    DamagedCompany damaged;
+    damaged.damagePageHolding("SEGNO-LISTINO");
+    const QByteArray before = testing_support::readFile(damaged.db);
+    {
+        auto window = std::make_shared<std::unique_ptr<Database>>();
+        const fs::path file = damaged.db;
+        testing_support::OtherProcess other(
+            [=] {
+                try {
+                    *window = std::make_unique<Database>(file);
+                    return true;
+                } catch (const data::DbError&) {
+                    return false;
+                }
+            },
+            [=] { window->reset(); });
+        ASSERT_TRUE(other.holds());
+        const auto outcome = damaged.run(MaintenanceCommand::Repair);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.number, data::err::InUse) << outcome.description.toStdString();
+        EXPECT_EQ(testing_support::readFile(damaged.db), before);
+        EXPECT_EQ(damaged.log(), QStringList{"RP Rirp: DorviLavboro.mdb ERRORE # 3045"});
+    }
+    const auto outcome = damaged.run(MaintenanceCommand::Repair);
+    ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
+    EXPECT_EQ(testing_support::folderEntries(damaged.area.company()),
+              (std::set<std::string>{"DorviLavoro.mdb", "Dorvilavoro05010907.Mdb"}));
+}
+
 TEST(Maintenance, ASafetyCopyRemovesWhatKilledCopiesLeft) {
     Company c;
     const fs::path folder = c.area.company();
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
     // A copy killed two hours ago under another name, with its journal, and
     // one that another process is writing now.
-    const std::string killed = ".Dorvilavoro01020304.Mdb.tmp999999999.0";
-    const std::string running = ".Dorvilavoro01020305.Mdb.tmp" + std::to_string(::getpid()) + ".7";
+    const std::string here = "." + platform::workstationTag();
+    const std::string killed = ".Dorvilavoro01020304.Mdb.tmp999999999.0" + here;
+    const std::string running =
+        ".Dorvilavoro01020305.Mdb.tmp" + std::to_string(::getpid()) + ".7" + here;
     for (const std::string& name : {killed, killed + "-journal", running}) {
         testing_support::writeFile(folder / name, "mezza copia");
         if (name != running) fs::last_write_time(folder / name, old);
@@ -294,4 +391,64 @@ TEST(Maintenance, ASafetyCopyRemovesWhatKilledCopiesLeft) {
     EXPECT_TRUE(fs::exists(folder / running));
     EXPECT_EQ(testing_support::folderEntries(folder),
               (std::set<std::string>{"DorviLavoro.mdb", "Dorvilavoro05010907.Mdb", running}));
+}
+
+// Whatever a repair could not copy is named in the outcome, in the log row
+// and on the screen: every row id the repaired table lacks lies in one of the
+// stretches it names, and the run never reads as plain success.
+TEST(MaintenanceRepair, EveryRowLeftBehindIsNamedAndTheRunIsNotPlainSuccess) {
+    struct Case {
+        const char* table;
+        QByteArray marker;  // a row of the damaged page
+    };
+    for (const Case& c : {Case{"Movimenti", "M10000"}, Case{"Cartellino", "C05000"},
+                          Case{"Cartellino", "C10000"}, Case{"Cartellino", "C15000"}}) {
+        SCOPED_TRACE(c.marker.toStdString());
+        LargeDamagedCompany company;
+        company.damageLeafPageHolding(c.marker);
+        framework::corvaneM().DirDitta = company.area.company();
+        framework::corvaneM().DirDati = company.area.dataArea();
+        framework::corvaneM().DataElab = QDate(2026, 1, 5);
+        platform::MessageRecorder messages;
+        shell::maintenanceCommand(MaintenanceCommand::Repair);
+
+        const std::vector<std::int64_t> missing = company.missing(c.table);
+        ASSERT_FALSE(missing.empty()) << "the damage must lose rows";
+        const QStringList log = company.log();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_NE(log.front(), "RP DorviLavoro.mdb ESEGUITO");
+        EXPECT_TRUE(
+            log.front().startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
+            << log.front().toStdString();
+        ASSERT_EQ(messages.all().size(), 1u) << "the screen says what was left behind";
+        EXPECT_EQ("RP " + messages.last().text, log.front());
+        EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
+
+        // The stretches the log names ("<table> id <first>-<last>" or
+        // "<table> id <first> e seguenti") hold every missing row id.
+        struct Stretch {
+            std::int64_t first, last;
+        };
+        std::vector<Stretch> named;
+        const QRegularExpression stretch(
+            QString("%1 id (\\d+)(?:-(\\d+)| e seguenti)").arg(c.table));
+        for (auto m = stretch.globalMatch(log.front()); m.hasNext();) {
+            const auto found = m.next();
+            named.push_back({found.captured(1).toLongLong(),
+                             found.captured(2).isEmpty() ? std::numeric_limits<std::int64_t>::max()
+                                                         : found.captured(2).toLongLong()});
+        }
+        ASSERT_FALSE(named.empty()) << log.front().toStdString();
+        for (std::int64_t id : missing) {
+            const bool covered = std::any_of(named.begin(), named.end(), [&](const Stretch& s) {
+                return s.first <= id && id <= s.last;
+            });
+            EXPECT_TRUE(covered) << "row id " << id << " is missing and not named";
+        }
+        // The other table is whole.
+        EXPECT_TRUE(
+            company.missing(c.table == QString("Movimenti") ? "Cartellino" : "Movimenti").empty());
+        Database d(company.db);
+        EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
+    }
 }

@@ -10,6 +10,7 @@
 #include "data/database.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
+#include "platform/temporaryfiles.h"
 #include "platform/user.h"
 #include "shell/corvane.h"
 #include "shell/fileops.h"
@@ -196,6 +197,31 @@ TEST(Startup, SecondStartSkipsTheInstallation) {
     EXPECT_TRUE(run.messages.empty());
     EXPECT_EQ(readFile(first.lavoro() / "TempCorvane.mdb"),
               readFile(first.dati() / "Upgrade" / "TempCorvane.mdb"));
+}
+
+// What killed creations and copies of this workstation left in the data area
+// and the working company's directory goes at start-up; another
+// workstation's recent temporary stays.
+TEST(Startup, ThisWorkstationsLeftoversGoAtStartUp) {
+    FirstRun first;
+    first.install();
+    const fs::path company = first.dati() / "Ditta01";
+    fs::create_directories(company);
+    first.setWorkspace([&](WorkspaceSettings& s) { s.dirDitta = first.q(company); });
+    const std::string here = "2147483646.0." + platform::workstationTag();  // its process ended
+    const fs::path killedCreation = first.dati() / (".Beta.tmp" + here);
+    const fs::path killedCopy = company / (".Dorvilavoro01020304.Mdb.tmp" + here);
+    const fs::path otherCreation = first.dati() / ".Gamma.tmp2147483646.0.altra-postazione";
+    fs::create_directories(killedCreation);
+    fs::create_directories(otherCreation);
+    writeFile(killedCreation / "Melvia.mdb", "a meta'");
+    writeFile(killedCopy, "mezza copia");
+    writeFile(otherCreation / "Melvia.mdb", "in corso");
+    ShellRun run;
+    ASSERT_TRUE(run.start(first.startup));
+    EXPECT_FALSE(fs::exists(killedCreation));
+    EXPECT_FALSE(fs::exists(killedCopy));
+    EXPECT_TRUE(fs::exists(otherCreation / "Melvia.mdb"));
 }
 
 TEST(Startup, WorkspaceFieldsGiveCurrencyCompanyAndLanguage) {

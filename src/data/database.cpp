@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/jetsql.h"
+#include "data/rowidentity.h"
 
 namespace data {
 
@@ -448,6 +449,7 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyWait);
     registerJetFunctions(db_);
+    registerRowIdentity(db_);
     try {
         // A transaction of a shared file keeps its changes in memory until the
         // commit (no spill of the page cache mid-transaction): only the commit

@@ -17,6 +17,7 @@ constexpr int SyntaxError = 3075;      // malformed query text
 constexpr int NoSuchTable = 3078;      // table or query missing
 constexpr int NoSuchField = 3265;      // field name not in the collection
 constexpr int NoCurrentRecord = 3021;  // move past BOF/EOF or deleted row
+constexpr int RecordDeleted = 3167;    // the row read was deleted by another workstation
 constexpr int NotUpdatable = 3027;     // recordset or database is read-only
 constexpr int NoEditPending = 3020;    // Update without Edit or AddNew
 constexpr int InUse = 3045;            // the file is open elsewhere
@@ -27,7 +28,9 @@ constexpr int Generic = 3000;          // anything else: the engine's own text
 class DbError : public std::runtime_error {
 public:
     DbError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+        : std::runtime_error(description.toStdString()),
+          number_(number),
+          description_(description) {}
     int number() const { return number_; }
     const QString& description() const { return description_; }
     bool isLocked() const { return number_ == err::Locked; }

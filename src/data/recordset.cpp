@@ -333,10 +333,16 @@ struct Recordset::Impl {
 
     // How the source reads.
     bool dynaset = false;
-    QString selectList;       // select list of the source (translated)
-    QString fromClause;       // "FROM <name> [alias]" of the source
-    QString restClause;       // WHERE / ORDER BY / LIMIT of the source
-    QString idExpr;           // row id of the base table within the source
+    QString selectList;  // select list of the source (translated)
+    QString fromClause;  // "FROM <name> [alias]" of the source
+    QString restClause;  // WHERE / ORDER BY / LIMIT of the source
+    QString idExpr;      // row id of the base table within the source
+    // The base table's key columns (quoted), whose RowIdentity is kept per row:
+    // a row id freed by a deletion is given to the next row added, and the
+    // identity tells that row from the one read. Empty when the row id is the
+    // table's key (an INTEGER PRIMARY KEY); every column of a table without a key.
+    QStringList identityColumns;
+    QString identityExpr;     // RowIdentity of the row named by idExpr, within the source
     QString baseName;         // base table name, unquoted
     QString baseSql;          // base table as SQL text (quoted, maybe schema-qualified)
     QByteArray baseSchema;    // schema that holds the base table
@@ -355,10 +361,14 @@ struct Recordset::Impl {
     int columnCount = 0;
 
     // Rows.
-    std::vector<std::int64_t> ids;  // base row ids (snapshot: 0..n-1)
+    std::vector<std::int64_t> ids;         // base row ids (snapshot: 0..n-1)
+    std::vector<std::int64_t> identities;  // RowIdentity of each row, when kept
     // The data version of the base table's file when the ids of a whole-table
     // source were read; none once this recordset has written.
     std::optional<unsigned> idsVersion;
+    // The connection's own count of changed rows then: the data version moves
+    // only with other connections' commits.
+    sqlite3_int64 idsChanges = 0;
     bool idsAscending = true;
     std::vector<char> deletedFlags;  // allocated on the first delete
     std::vector<qsizetype> deletedSorted;
@@ -418,6 +428,7 @@ struct Recordset::Impl {
             dynaset = false;
         }
         if (!dynaset) {
+            identityExpr.clear();
             if (snapshotSql.isEmpty()) snapshotSql = sourceAsSelect(text);
         }
     }
@@ -547,6 +558,8 @@ struct Recordset::Impl {
             baseSql = prefix + quoteIdent(name);
             idExpr = qualifier + QStringLiteral(".rowid");
             dynaset = true;
+            resolveIdentity();
+            if (!identityColumns.isEmpty()) identityExpr = identityOver(qualifier);
             return true;
         }
         if (type == QLatin1String("view")) {
@@ -557,10 +570,74 @@ struct Recordset::Impl {
             idExpr = qualifier + QStringLiteral(".\"_rowid\"");
             wholeTable = false;  // a view may leave rows of its table out
             dynaset = true;
+            resolveIdentity();
+            if (!identityColumns.isEmpty())
+                identityExpr = QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
+                               QStringLiteral(" FROM ") + baseSql +
+                               QStringLiteral(" AS _r WHERE _r.rowid = ") + idExpr +
+                               QLatin1Char(')');
             return true;
         }
         return false;
     }
+
+    // The columns that identify a row of the base table: its primary key, else
+    // its first unique index over plain columns, else all its columns.
+    void resolveIdentity() {
+        identityColumns.clear();
+        const QString schema = QString::fromUtf8(baseSchema);
+        Statement info(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, ?2)"),
+                       false);
+        info.bindText(1, baseName).bindText(2, schema);
+        QStringList all;
+        std::vector<std::pair<std::int64_t, QString>> key;
+        QString keyType;
+        while (info.step()) {
+            all << quoteIdent(info.columnText(0));
+            if (info.columnInt(2) > 0) {
+                key.emplace_back(info.columnInt(2), quoteIdent(info.columnText(0)));
+                keyType = info.columnText(1);
+            }
+        }
+        if (key.size() == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            return;  // the row id is the key
+        std::sort(key.begin(), key.end());
+        for (const auto& k : key) identityColumns << k.second;
+        if (!identityColumns.isEmpty()) return;
+        Statement indexes(db,
+                          QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2) WHERE "
+                                         "\"unique\" AND NOT partial ORDER BY name"),
+                          false);
+        indexes.bindText(1, baseName).bindText(2, schema);
+        while (indexes.step()) {
+            Statement columns(db,
+                              QStringLiteral("SELECT cid, name FROM pragma_index_info(?1, ?2) "
+                                             "ORDER BY seqno"),
+                              false);
+            columns.bindText(1, indexes.columnText(0)).bindText(2, schema);
+            QStringList names;
+            bool plain = true;
+            while (columns.step()) {
+                if (columns.columnInt(0) < 0) plain = false;  // an expression or the row id
+                names << quoteIdent(columns.columnText(1));
+            }
+            if (plain && !names.isEmpty()) {
+                identityColumns = names;
+                return;
+            }
+        }
+        identityColumns = all;
+    }
+
+    // RowIdentity over the identity columns, qualified by a table name or alias.
+    QString identityOver(const QString& qualifier) const {
+        QStringList args;
+        for (const QString& c : identityColumns)
+            args << (qualifier.isEmpty() ? c : qualifier + QLatin1Char('.') + c);
+        return QStringLiteral("RowIdentity(") + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    bool keepsIdentities() const { return !identityExpr.isEmpty(); }
 
     QStringList schemasInSearchOrder() {
         QStringList out{QStringLiteral("temp"), QStringLiteral("main")};
@@ -621,9 +698,12 @@ struct Recordset::Impl {
         } else {
             where = idExpr + QStringLiteral(" BETWEEN ?%1 AND ?%2").arg(first).arg(first + 1);
         }
+        const QString identity =
+            keepsIdentities() ? QStringLiteral(", ") + identityExpr : QString();
         Statement st(db,
                      QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr +
-                         QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE ") + where,
+                         identity + QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE ") +
+                         where,
                      false);
         for (int i = 0; i < selectParams && i < params.size(); ++i) st.bind(i + 1, params.at(i));
         return st;
@@ -632,7 +712,7 @@ struct Recordset::Impl {
     // Names, types and origins of the columns of a row.
     void describe(const Statement& st) {
         sqlite3_stmt* h = st.handle();
-        columnCount = st.columnCount() - (dynaset ? 1 : 0);
+        columnCount = st.columnCount() - (dynaset ? (keepsIdentities() ? 2 : 1) : 0);
         fields.assign(size_t(columnCount), {});
         static const QRegularExpression renamed(QStringLiteral("^(.*):\\d+$"));
         for (int c = 0; c < columnCount; ++c) {
@@ -724,13 +804,14 @@ struct Recordset::Impl {
 
     // Runs the source; the recordset changes only when the run succeeds.
     void run() {
-        std::vector<std::int64_t> newIds;
+        std::vector<std::int64_t> newIds, newIdentities;
         Batch newRows;
         if (dynaset)
-            runIds(newIds);
+            runIds(newIds, newIdentities);
         else
             runSnapshot(newIds, newRows);
         ids = std::move(newIds);
+        identities = std::move(newIdentities);
         snapshot = std::move(newRows);
         deletedFlags.clear();
         deletedSorted.clear();
@@ -742,21 +823,23 @@ struct Recordset::Impl {
         pos = 0;  // the first row; with no rows both BOF and EOF
     }
 
-    void runIds(std::vector<std::int64_t>& out) {
+    void runIds(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities) {
         if (!idsStmt.isValid()) {
             QString rest = restClause;
             if (orderAt >= 0)
                 rest.insert(orderAt, QStringLiteral(" ORDER BY ") + idExpr + QLatin1Char(' '));
             const QString tail = QLatin1Char(' ') + fromClause + QLatin1Char(' ') + rest;
+            const QString idColumns =
+                keepsIdentities() ? idExpr + QStringLiteral(", ") + identityExpr : idExpr;
             try {
-                idsStmt = Statement(db, QStringLiteral("SELECT ") + idExpr + tail, false);
+                idsStmt = Statement(db, QStringLiteral("SELECT ") + idColumns + tail, false);
                 idsWithSelectList = false;
             } catch (const DbError&) {
                 // ORDER BY may name a column of the select list: keep the list.
-                idsStmt = Statement(
-                    db,
-                    QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr + tail,
-                    false);
+                idsStmt = Statement(db,
+                                    QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") +
+                                        idColumns + tail,
+                                    false);
                 idsWithSelectList = true;
             }
         }
@@ -766,12 +849,15 @@ struct Recordset::Impl {
         for (qsizetype i = skip; i < params.size(); ++i)
             idsStmt.bind(int(i - skip + 1), params.at(i));
         sqlite3_stmt* h = idsStmt.handle();
-        const int col = sqlite3_column_count(h) - 1;
+        const bool keep = keepsIdentities();
+        const int col = sqlite3_column_count(h) - (keep ? 2 : 1);
         idsVersion.reset();
+        idsChanges = sqlite3_total_changes64(db.handle());
         while (idsStmt.step()) {
             // Read while the rows are being read, so no other commit comes between.
             if (out.empty() && wholeTable) idsVersion = dataVersion();
             out.push_back(sqlite3_column_int64(h, col));
+            if (keep) outIdentities.push_back(sqlite3_column_int64(h, col + 1));
         }
     }
 
@@ -865,6 +951,7 @@ struct Recordset::Impl {
         const bool contiguous = dense && seg[count - 1] - seg[0] == count - 1;
         sqlite3_stmt* h = st->handle();
         const int idCol = columnCount;
+        const bool keep = keepsIdentities();
         ConnectionLock lock(db.handle());
         while (st->step()) {
             const std::int64_t id = sqlite3_column_int64(h, idCol);
@@ -881,6 +968,9 @@ struct Recordset::Impl {
                 if (it != order.end() && it->first == id) slot = it->second;
             }
             if (slot < 0 || b.present[size_t(slot)]) continue;
+            // A row that took the id of a row deleted since the read is not that row.
+            if (keep && sqlite3_column_int64(h, idCol + 1) != identities[size_t(start + slot)])
+                continue;
             b.present[size_t(slot)] = 1;
             readCells(h, columnCount, &b.cells[size_t(slot * columnCount)], b.arena);
         }
@@ -1044,46 +1134,81 @@ struct Recordset::Impl {
                        QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) +
                        QLatin1Char(')');
             }
+            if (keepsIdentities()) sql += QStringLiteral(" RETURNING ") + identityOver(QString());
             Statement& st = cachedStatement(sql);
             st.bindAll(values);
-            st.run();
+            std::int64_t identity = 0;
+            if (keepsIdentities()) {
+                ResetGuard guard{st};
+                if (st.step()) identity = st.columnInt(0);
+            } else {
+                st.run();
+            }
             const std::int64_t id = db.lastInsertRowid();
             const bool atEnd = pos >= size();
             if (!ids.empty() && id <= ids.back()) idsAscending = false;
             ids.push_back(id);
+            if (keepsIdentities()) identities.push_back(identity);
             if (!deletedFlags.empty()) deletedFlags.push_back(0);
             if (atEnd) pos = size();
             lastModified = size() - 1;
         } else {
             if (!cols.isEmpty()) {
                 for (QString& c : cols) c += QStringLiteral(" = ?");
-                Statement& st = cachedStatement(
-                    QStringLiteral("UPDATE ") + baseSql + QStringLiteral(" SET ") +
-                    cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
-                values << QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
+                QString sql = QStringLiteral("UPDATE ") + baseSql + QStringLiteral(" SET ") +
+                              cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                              rowStillRead(values);
+                if (keepsIdentities())
+                    sql += QStringLiteral(" RETURNING ") + identityOver(QString());
+                Statement& st = cachedStatement(sql);
                 st.bindAll(values);
-                st.run();
-                if (db.changes() == 0)
-                    throw DbError(
-                        err::NoCurrentRecord,
-                        QStringLiteral("Il record e' stato eliminato da un altro utente"));
+                if (keepsIdentities()) {
+                    ResetGuard guard{st};
+                    if (!st.step()) throwDeleted();
+                    identities[size_t(pos)] = st.columnInt(0);
+                } else {
+                    st.run();
+                    if (db.changes() == 0) throwDeleted();
+                }
             }
             lastModified = pos;
         }
         invalidate();
     }
 
+    // The condition that picks the current row while it is the row that was
+    // read, with its values appended to values.
+    QString rowStillRead(QVariantList& values) const {
+        values << QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
+        if (!keepsIdentities()) return QStringLiteral("rowid = ?");
+        values << QVariant::fromValue<qlonglong>(identities[size_t(pos)]);
+        return QStringLiteral("rowid = ? AND ") + identityOver(QString()) + QStringLiteral(" = ?");
+    }
+
+    [[noreturn]] static void throwDeleted() {
+        throw DbError(err::RecordDeleted,
+                      QStringLiteral("Il record e' stato eliminato da un altro utente"));
+    }
+
     void removeCurrent() {
         idsVersion.reset();
+        QVariantList values;
+        const QString where = rowStillRead(values);
         Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
-                                        QStringLiteral(" WHERE rowid = ?"));
-        st.bindInt(1, ids[size_t(pos)]);
+                                        QStringLiteral(" WHERE ") + where);
+        st.bindAll(values);
         st.run();
-        if (deletedFlags.empty()) deletedFlags.assign(ids.size(), 0);
-        deletedFlags[size_t(pos)] = 1;
-        deletedSorted.insert(std::lower_bound(deletedSorted.begin(), deletedSorted.end(), pos),
-                             pos);
+        const bool wasThere = db.changes() > 0;
+        markDeleted(pos);
         invalidate();
+        // Another workstation deleted it: the recordset no longer has it either.
+        if (!wasThere) throwDeleted();
+    }
+
+    void markDeleted(qsizetype i) {
+        if (deletedFlags.empty()) deletedFlags.assign(ids.size(), 0);
+        deletedFlags[size_t(i)] = 1;
+        deletedSorted.insert(std::lower_bound(deletedSorted.begin(), deletedSorted.end(), i), i);
     }
 
     void removeAll() {
@@ -1111,15 +1236,18 @@ struct Recordset::Impl {
                                         QStringLiteral(" LIMIT 1"));
         ResetGuard guard{st};
         st.step();
-        return dataVersion() == *idsVersion;
+        return dataVersion() == *idsVersion && sqlite3_total_changes64(db.handle()) == idsChanges;
     }
 
-    // The live row ids, ascending and each once.
-    std::vector<std::int64_t> liveIdsAscending() const {
-        std::vector<std::int64_t> live;
+    // The live rows' ids with their identities (0 when none is kept),
+    // ascending by id and each once.
+    using LiveRow = std::pair<std::int64_t, std::int64_t>;
+    std::vector<LiveRow> liveRowsAscending() const {
+        std::vector<LiveRow> live;
         live.reserve(size_t(liveCount()));
+        const bool keep = keepsIdentities();
         for (qsizetype i = 0; i < size(); ++i)
-            if (!isDeleted(i)) live.push_back(ids[size_t(i)]);
+            if (!isDeleted(i)) live.emplace_back(ids[size_t(i)], keep ? identities[size_t(i)] : 0);
         if (!idsAscending) std::sort(live.begin(), live.end());
         live.erase(std::unique(live.begin(), live.end()), live.end());
         return live;
@@ -1129,41 +1257,52 @@ struct Recordset::Impl {
     // one DELETE of the whole table removes them, which the engine does page by
     // page instead of row by row.
     bool liveRowsAreWholeTable() {
-        const std::vector<std::int64_t> live = liveIdsAscending();
-        Statement& st = cachedStatement(QStringLiteral("SELECT rowid FROM ") + baseSql +
-                                        QStringLiteral(" ORDER BY rowid"));
+        const std::vector<LiveRow> live = liveRowsAscending();
+        const bool keep = keepsIdentities();
+        Statement& st =
+            cachedStatement(QStringLiteral("SELECT rowid") +
+                            (keep ? QStringLiteral(", ") + identityOver(QString()) : QString()) +
+                            QStringLiteral(" FROM ") + baseSql + QStringLiteral(" ORDER BY rowid"));
         ResetGuard guard{st};
         sqlite3_stmt* h = st.handle();
         size_t k = 0;
         while (st.step()) {
-            if (k == live.size() || sqlite3_column_int64(h, 0) != live[k]) return false;
+            if (k == live.size() || sqlite3_column_int64(h, 0) != live[k].first) return false;
+            if (keep && sqlite3_column_int64(h, 1) != live[k].second) return false;
             ++k;
         }
         return k == live.size();
     }
 
     // The row ids go to a scratch table of the connection, then one statement
-    // deletes them from the base table.
+    // deletes them from the base table; a row whose id another row took since
+    // the read stays.
     void removeLiveRowsById() {
-        db.execScript(QStringLiteral(
-            "CREATE TEMP TABLE IF NOT EXISTS RecordsetRowIds (Id INTEGER PRIMARY KEY)"));
+        db.execScript(
+            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecordsetRows (Id INTEGER PRIMARY KEY, "
+                           "Identity INTEGER)"));
         struct Scratch {
             Database& db;
             ~Scratch() {
                 try {
-                    db.execScript(QStringLiteral("DELETE FROM temp.RecordsetRowIds"));
+                    db.execScript(QStringLiteral("DELETE FROM temp.RecordsetRows"));
                 } catch (const DbError&) {
                 }
             }
         } scratch{db};
         Statement& insert =
-            cachedStatement(QStringLiteral("INSERT INTO temp.RecordsetRowIds VALUES (?)"));
-        for (std::int64_t id : liveIdsAscending()) {
-            insert.bindInt(1, id);
+            cachedStatement(QStringLiteral("INSERT INTO temp.RecordsetRows VALUES (?, ?)"));
+        for (const LiveRow& row : liveRowsAscending()) {
+            insert.bindInt(1, row.first).bindInt(2, row.second);
             insert.run();
         }
+        QString rows = QStringLiteral("SELECT Id FROM temp.RecordsetRows");
+        if (keepsIdentities())
+            rows = QStringLiteral("SELECT r.Id FROM temp.RecordsetRows AS r JOIN ") + baseSql +
+                   QStringLiteral(" AS b ON b.rowid = r.Id WHERE ") +
+                   identityOver(QStringLiteral("b")) + QStringLiteral(" = r.Identity");
         cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
-                        QStringLiteral(" WHERE rowid IN (SELECT Id FROM temp.RecordsetRowIds)"))
+                        QStringLiteral(" WHERE rowid IN (") + rows + QLatin1Char(')'))
             .run();
     }
 

@@ -21,7 +21,13 @@ constexpr Bookmark NoBookmark = -1;
 // The rows of a table, a saved query (view) or a SELECT text, as a dynaset:
 // the row ids are taken when the source runs, the rows are read as they are
 // visited. Rows are addressed by their base table's rowid, so an update or a
-// delete touches exactly that row.
+// delete touches exactly that row, and only while it is the row that was read:
+// the engine gives a new row the id of a deleted last row, so where the rowid
+// is not the table's key the recordset keeps each row's RowIdentity (of its
+// key columns, or of every column of a table without a key). A row whose id
+// another row took since the read reads as gone (Null fields), and deleting
+// or saving it is refused with 3167, as for a row deleted by another
+// workstation; deleteAll() leaves such a row.
 //
 // - A table, or a SELECT over one table, is updatable through that table.
 // - A view is updatable when its schema names a base table for it: the view
@@ -38,7 +44,8 @@ constexpr Bookmark NoBookmark = -1;
 //
 // Errors are DbError with the engine numbers of dberror.h (3021 when there is
 // no current row, 3020 update without edit, 3027 not updatable, 3265 no
-// such field, 3022 / 3426 / 524 from the engine).
+// such field, 3167 the row read is no longer in the table, 3022 / 3426 / 524
+// from the engine).
 class Recordset {
 public:
     // params are bound to the '?' of a SELECT text.
@@ -109,6 +116,8 @@ public:
     void edit();          // start changing the current row
     void update();        // writes the pending row; the current row stays
     void cancelUpdate();  // drops the pending row or changes
+    // Deletes the current row. When it is no longer in the table, it leaves
+    // the recordset all the same and 3167 is thrown.
     void deleteCurrent();
     // Deletes every row of the recordset from its base table with one
     // statement (the caller's transaction makes it all or nothing); no row is

@@ -432,18 +432,35 @@ TEST_F(RecordsetTest, DeleteAllRemovesTheRecordsetsRowsWithOneStatement) {
 }
 
 // A row added to the table after the recordset read its rows is not one of its
-// rows: deleting them all leaves it, whoever added it, and whether the caller
-// holds a transaction or not.
+// rows: deleting them all leaves it, whoever added it, whether the caller
+// holds a transaction or not, and also when this connection added it inside
+// the caller's transaction (the file's data version moves only with other
+// connections' commits).
 TEST_F(RecordsetTest, DeleteAllLeavesRowsAddedAfterTheRecordsetWasRead) {
     Database other(file);
+    const auto addBy = [](Database& adder) {
+        return [&adder] {
+            adder.execScript("INSERT INTO Persone (Num, Cognome) VALUES (7, 'nuovo')");
+        };
+    };
+    const auto addByRecordset = [this] {
+        Recordset adder(db, "Persone");
+        adder.addNew();
+        adder.setField("Num", 7);
+        adder.setField("Cognome", "nuovo");
+        adder.update();
+    };
+    enum class When { BeforeTransaction, InsideTransaction, NoTransaction };
     const struct {
         const char* name;
-        Database* adder;
-        bool callerTransaction;
+        std::function<void()> add;
+        When when;
     } cases[] = {
-        {"another connection", &other, true},
-        {"the same connection", &db, true},
-        {"another connection, no transaction", &other, false},
+        {"another connection", addBy(other), When::BeforeTransaction},
+        {"the same connection", addBy(db), When::BeforeTransaction},
+        {"another connection, no transaction", addBy(other), When::NoTransaction},
+        {"the same connection inside the transaction", addBy(db), When::InsideTransaction},
+        {"another recordset inside the transaction", addByRecordset, When::InsideTransaction},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,17 +469,120 @@ TEST_F(RecordsetTest, DeleteAllLeavesRowsAddedAfterTheRecordsetWasRead) {
             "VALUES (1, 'a'), (2, 'b'), (3, 'c')");
         Recordset rs(db, "Persone");
         rs.moveLast();
-        c.adder->execScript("INSERT INTO Persone (Num, Cognome) VALUES (7, 'nuovo')");
-        if (c.callerTransaction) {
+        if (c.when == When::NoTransaction) {
+            c.add();
+            rs.deleteAll();
+        } else {
+            if (c.when == When::BeforeTransaction) c.add();
             data::Transaction transaction(db);
+            if (c.when == When::InsideTransaction) c.add();
             rs.deleteAll();
             transaction.commit();
-        } else {
-            rs.deleteAll();
         }
         EXPECT_EQ(rs.recordCount(), 0);
         EXPECT_EQ(db.scalar("Select group_concat(Num) from Persone").toString(), "7");
     }
+}
+
+// Another workstation deletes the table's last row and adds one, which the
+// engine gives the freed row id (the tables' keys are not their row ids). The
+// row this recordset read is gone: reading it again finds nothing, deleting
+// or saving it is refused as deleted, and the new row is left as it is.
+TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRead) {
+    const struct {
+        const char* name;
+        const char* table;
+    } kinds[] = {
+        {"unique key", "CREATE TABLE T (Codice TEXT NOT NULL UNIQUE, Nota TEXT)"},
+        {"composite primary key",
+         "CREATE TABLE T (Codice TEXT NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
+         "PRIMARY KEY (Parte, Codice))"},
+        {"no key", "CREATE TABLE T (Codice TEXT, Nota TEXT)"},
+    };
+    const struct {
+        const char* name;
+        const char* source;
+    } sources[] = {
+        {"table", "T"},
+        {"view", "TA"},
+        {"selection", "Select * from T Where Nota <> 'x'"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(Recordset&)> act;
+        int error;
+        const char* left;
+    } actions[] = {
+        {"read again",
+         [](Recordset& rs) {
+             rs.move(0);
+             EXPECT_TRUE(rs.isNull("Codice"));
+         },
+         0, "a,b,nuovo"},
+        {"delete", [](Recordset& rs) { rs.deleteCurrent(); }, err::RecordDeleted, "a,b,nuovo"},
+        {"save",
+         [](Recordset& rs) {
+             rs.edit();
+             rs.setField("Nota", "cambiata");
+             rs.update();
+         },
+         err::RecordDeleted, "a,b,nuovo"},
+        {"delete all",
+         [](Recordset& rs) {
+             data::Transaction transaction(rs.database());
+             rs.deleteAll();
+             transaction.commit();
+         },
+         0, "nuovo"},
+    };
+    Database other(file);
+    for (const auto& kind : kinds)
+        for (const auto& source : sources)
+            for (const auto& action : actions) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + source.name + ", " + action.name);
+                db.execScript("DROP VIEW IF EXISTS TA; DROP TABLE IF EXISTS T;");
+                db.execScript(kind.table);
+                db.execScript(
+                    "CREATE VIEW TA AS SELECT rowid AS _rowid, Codice, Nota FROM T;"
+                    "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TA', 'T');"
+                    "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2'), ('c', '3');");
+                Recordset rs(db, source.source);
+                rs.moveLast();
+                ASSERT_EQ(rs.field("Codice").toString(), "c");
+                other.execScript(
+                    "DELETE FROM T WHERE Codice = 'c';"
+                    "INSERT INTO T (Codice, Nota) VALUES ('nuovo', '9');");
+                ASSERT_EQ(other.scalar("Select rowid from T Where Codice = 'nuovo'").toInt(), 3);
+                EXPECT_EQ(errorOf([&] { action.act(rs); }), action.error);
+                EXPECT_EQ(db.scalar("Select group_concat(Codice, ',') from "
+                                    "(Select Codice from T Order By Codice)")
+                              .toString(),
+                          action.left);
+                EXPECT_EQ(db.scalar("Select Nota from T Where Codice = 'nuovo'").toString(), "9");
+            }
+}
+
+// This recordset's own saves keep each row's identity: a row it added, and a
+// row whose key it changed, are deleted as the rows they are.
+TEST_F(RecordsetTest, OwnSavesKeepTheRowsIdentity) {
+    db.execScript(
+        "CREATE TABLE T (Codice TEXT NOT NULL UNIQUE, Nota TEXT);"
+        "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2');");
+    Recordset rs(db, "T");
+    rs.moveFirst();
+    rs.edit();
+    rs.setField("Codice", "a2");
+    rs.update();
+    rs.addNew();
+    rs.setField("Codice", "c");
+    rs.update();
+    rs.setBookmark(rs.lastModified());
+    EXPECT_EQ(rs.field("Codice").toString(), "c");
+    rs.deleteCurrent();
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("Codice").toString(), "a2");
+    rs.deleteCurrent();
+    EXPECT_EQ(db.scalar("Select group_concat(Codice) from T").toString(), "b");
 }
 
 TEST_F(RecordsetTest, AbsolutePositionAndBookmarksRoundTrip) {

@@ -1,5 +1,7 @@
 #include "companies/dittadat.h"
 
+#include <algorithm>
+
 #include "framework/workspace.h"
 
 namespace fs = std::filesystem;
@@ -9,14 +11,6 @@ using platform::ReadStatus;
 namespace companies {
 
 namespace {
-
-// Number of fields a reader finds in one line of text.
-int fieldsIn(const QString& line) {
-    FieldReader reader = FieldReader::fromText(line.toUtf8());
-    int n = 0;
-    while (reader.next()) ++n;
-    return n;
-}
 
 QStringList emptyFields(int count) {
     QStringList fields;
@@ -74,21 +68,21 @@ DittaRead openDitta(const fs::path& file) {
     }
     if (r.status != ReadStatus::PastEnd) return r;
 
-    // Short: the first line, lengthened by the empty fields it lacks.
+    // Short: every field the reader finds, in their order, followed by the
+    // empty fields they lack, on one line.
     FieldReader reader(file);
-    const QString line = reader.nextLine().value_or(QString());
-    QByteArray bytes;
-    if (line.trimmed().isEmpty()) {
-        bytes = platform::quotedRecord(emptyFields(DittaFieldCount));
-    } else {
-        QString lengthened = line;
-        for (int n = fieldsIn(line); n < DittaFieldCount; ++n)
-            lengthened += QStringLiteral(",\"\"");
-        bytes = (lengthened + QStringLiteral("\r\n")).toUtf8();
-    }
-    // A line the lengthening cannot make whole (a quote left open, a line
-    // break inside quotes) would grow at every opening: it stays as it is.
-    if (!FieldReader::fromText(bytes).next(DittaFieldCount)) return {ReadStatus::PastEnd, {}, true};
+    QStringList fields;
+    while (std::optional<QString> field = reader.next()) fields << *field;
+    // Fields that cannot be read whole (a quote left open, a line break or a
+    // double quote inside a value) cannot be written back as they are: the
+    // file stays as it is.
+    const bool whole =
+        !reader.quoteLeftOpen() && std::none_of(fields.begin(), fields.end(), [](const QString& f) {
+            return f.contains(u'\r') || f.contains(u'\n');
+        });
+    fields += emptyFields(DittaFieldCount - int(fields.size()));
+    const QByteArray bytes = whole ? dittaRecord(fields) : QByteArray();
+    if (bytes.isEmpty()) return {ReadStatus::PastEnd, {}, true};
     if (!platform::writeFileAtomically(file, bytes)) return {ReadStatus::Failed, {}};
     return readDitta(file);
 }

@@ -46,11 +46,13 @@ DittaWrite writeDitta(const std::filesystem::path& file, const QStringList& fiel
 QStringList newCompanyFields(const QString& name);
 
 // Opens the file for the company data form: a missing file is created with
-// 154 empty fields; a file with fewer than 154 fields is rewritten as its
-// first line followed by as many empty fields as it lacks (a file with no
-// text becomes 154 empty fields). Then the 154 fields are read. A short file
-// that the lengthening would not make whole is damaged: it is left as it
-// is and comes back as PastEnd with damaged set. Any other
+// 154 empty fields; a file with fewer than 154 fields is rewritten on one
+// line as every field the reader finds in it, in their order, followed by as
+// many empty fields as it lacks (a file with no text becomes 154 empty
+// fields). Then the 154 fields are read. A short file whose fields cannot be
+// read whole (a quote left open, a line break or a double quote inside a
+// value) is damaged: it is left as it is and comes back as PastEnd with
+// damaged set. Any other
 // failure (the directory missing, the file unreadable or not writable)
 // comes back as its status with no fields, and nothing is written.
 DittaRead openDitta(const std::filesystem::path& file);

@@ -119,17 +119,20 @@ std::optional<QString> FieldReader::next() {
         // To the closing quote (a doubled quote stands for one), then past
         // whatever stands before the next separator.
         ++pos_;
+        bool closed = false;
         while (pos_ < n) {
             QChar c = text_[pos_++];
             if (c == u'"') {
                 if (pos_ < n && text_[pos_] == u'"') {
                     ++pos_;
                 } else {
+                    closed = true;
                     break;
                 }
             }
             field += c;
         }
+        if (!closed) quoteLeftOpen_ = true;
         while (pos_ < n && text_[pos_] != u',' && !isLineEnd(text_[pos_])) ++pos_;
     } else {
         qsizetype start = pos_;

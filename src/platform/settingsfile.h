@@ -31,6 +31,8 @@ public:
     std::optional<QString> next();
     // Reads n fields; std::nullopt (status PastEnd) when the file is short.
     std::optional<QStringList> next(int n);
+    // A quoted field ran to the end of the text without its closing quote.
+    bool quoteLeftOpen() const { return quoteLeftOpen_; }
     // The rest of the current line, as written (for plain text lines).
     // Past the last line it gives std::nullopt and status() PastEnd.
     std::optional<QString> nextLine();
@@ -42,6 +44,7 @@ private:
     ReadStatus status_ = ReadStatus::Ok;
     // The last field ended with a comma: one more field follows, even if empty.
     bool afterComma_ = false;
+    bool quoteLeftOpen_ = false;
 };
 
 // Settings text: UTF-8 when the bytes are valid UTF-8, otherwise Latin-1.

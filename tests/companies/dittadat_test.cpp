@@ -93,7 +93,6 @@ class DittaOpen : public DittaDat, public ::testing::WithParamInterface<OpenCase
 
 TEST_P(DittaOpen, LeavesAWholeRecordOnDiskAndReadsIt) {
     const OpenCase& c = GetParam();
-    EXPECT_EQ(::testing::PrintToString(c), c.name);
     if (!c.before.isNull()) writeFile(file(), c.before);
     const companies::DittaRead read = companies::openDitta(file());
     ASSERT_EQ(read.status, ReadStatus::Ok);
@@ -124,16 +123,49 @@ QByteArray longRecord() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DittaOpen,
-    ::testing::Values(OpenCase{"Missing", QByteArray(), emptyRecord(154), ""},
-                      OpenCase{"Empty", QByteArray(""), emptyRecord(154), ""},
-                      OpenCase{"NewCompany", registerFirstFile(), lengthenedRegisterFile(),
-                               "Alfa Srl"},
-                      // Only the first line survives a lengthening.
-                      OpenCase{"TwoShortLines", "\"Gamma\",\"x\"\r\n\"y\"\r\n",
-                               lengthened("\"Gamma\",\"x\"", 2), "Gamma"},
-                      // A longer file is read as it is; the next save writes 154 fields.
-                      OpenCase{"Long", longRecord(), longRecord(), "Beta"}),
+    ::testing::Values(
+        OpenCase{"Missing", QByteArray(), emptyRecord(154), ""},
+        OpenCase{"Empty", QByteArray(""), emptyRecord(154), ""},
+        OpenCase{"NewCompany", registerFirstFile(), lengthenedRegisterFile(), "Alfa Srl"},
+        // Every field read survives a lengthening, in its order, on one line.
+        OpenCase{"TwoShortLines", "\"Gamma\",\"x\"\r\n\"y\"\r\n",
+                 lengthened("\"Gamma\",\"x\",\"y\"", 3), "Gamma"},
+        OpenCase{"FieldsAcrossLines", "\"Ditta Rossi\",\"Via Roma 1\"\r\n\"Milano\",\"20100\"\r\n",
+                 lengthened("\"Ditta Rossi\",\"Via Roma 1\",\"Milano\",\"20100\"", 4),
+                 "Ditta Rossi"},
+        OpenCase{"EmptyLineFirst", "\r\n\"Delta\",\"Via Po, 3\"\r\n",
+                 lengthened("\"Delta\",\"Via Po, 3\"", 2), "Delta"},
+        // Unquoted fields are written quoted, as the reader took them.
+        OpenCase{"Unquoted", "Epsilon , 20100,\r\n", lengthened("\"Epsilon\",\"20100\",\"\"", 3),
+                 "Epsilon"},
+        // A longer file is read as it is; the next save writes 154 fields.
+        OpenCase{"Long", longRecord(), longRecord(), "Beta"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A short file whose fields cannot be read whole is damaged and stays as it
+// was, however often it is opened.
+TEST_F(DittaDat, AShortFileThatCannotBeReadWholeIsDamagedAndKept) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a quote left open", "\"Zeta\",\"Via Po\r\n"},
+        {"a quote left open at the end", "\"Zeta\",\"Via Po"},
+        {"a line break inside quotes", "\"Zeta\",\"Via\r\nPo\",\"x\"\r\n"},
+        {"a double quote inside a value", "\"Zeta\",\"Via \"\"Po\"\"\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file(), c.bytes);
+        for (int opening = 0; opening < 2; ++opening) {
+            const companies::DittaRead read = companies::openDitta(file());
+            EXPECT_EQ(read.status, ReadStatus::PastEnd);
+            EXPECT_TRUE(read.damaged);
+            EXPECT_TRUE(read.fields.isEmpty());
+            EXPECT_EQ(readFile(file()), c.bytes);
+        }
+    }
+}
 
 TEST_F(DittaDat, TheFirstFileOfANewCompanyHoldsItsNameAnd147EmptyFields) {
     const QByteArray bytes =

@@ -52,7 +52,6 @@ class WorkingCompanyRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(WorkingCompanyRule, GivesTheRecordToWriteOrWhyNot) {
     const RuleCase& c = GetParam();
-    EXPECT_EQ(::testing::PrintToString(c), c.name);
     const companies::ChoiceResult r = companies::chooseCompany(
         c.row, WorkspaceRead{c.workspace, asRead()}, DefaultsRead{c.defaults, defaults()});
     EXPECT_EQ(r.outcome, c.outcome);

@@ -162,7 +162,7 @@ MonthRequest checkMonthRequest(const QString& year, const QString& month) {
         r.message = QStringLiteral("Inserire l'anno");
     else if (month.isEmpty())
         r.message = QStringLiteral("Inserire il mese");
-    else if (r.year == 0)
+    else if (r.year < 1 || r.year > kLastYear)
         r.message = QStringLiteral("Anno errato");
     else if (r.month < 1 || r.month > 12)
         r.message = QStringLiteral("Mese errato");
@@ -173,7 +173,7 @@ MonthRequest checkMonthRequest(const QString& year, const QString& month) {
 
 MonthResult computeMonth(data::Database& db, int year, int month) {
     MonthResult r;
-    if (!QDate(year, month, 1).isValid()) {
+    if (year < 1 || year > kLastYear || !QDate(year, month, 1).isValid()) {
         r.status = MonthResult::Status::NoData;
         return r;
     }

@@ -99,7 +99,8 @@ struct MonthResult {
 
 // The checks of the computation window's year and month boxes, in order:
 // "Inserire l'anno", "Inserire il mese", "Anno errato" (a year whose
-// leading number is 0), "Mese errato" (a month outside 1 to 12). On success
+// leading number is outside 1 to 9999: the window's box takes four digits),
+// "Mese errato" (a month outside 1 to 12). On success
 // `year` and `month` are the boxes' leading numbers ("2024/" is 2024).
 struct MonthRequest {
     bool ok = false;
@@ -109,7 +110,8 @@ struct MonthRequest {
 };
 MonthRequest checkMonthRequest(const QString& year, const QString& month);
 
-// The daily-hours computation of one month (1 to 12) of the company database:
+// The daily-hours computation of one month (1 to 12) of a year (1 to 9999;
+// another year has no data) of the company database:
 // one transaction, so a failure leaves the month's previous rows. Shows
 // nothing.
 MonthResult computeMonth(data::Database& db, int year, int month);

@@ -13,7 +13,11 @@ struct DayRange {
     QString through;
 };
 DayRange daysBetween(const QDate& first, const QDate& last);
-// The days of a month (1 to 12) and of a year (1 to 9999).
+// The last year a date of the rows can have: the windows' year boxes take
+// four digits.
+inline constexpr int kLastYear = 9999;
+
+// The days of a month (1 to 12) and of a year (1 to kLastYear).
 DayRange monthDays(int year, int month);
 DayRange yearDays(int year);
 

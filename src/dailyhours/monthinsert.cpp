@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "dailyhours/dayrange.h"
 #include "dailyhours/employeesettings.h"
 #include "dailyhours/typedvalues.h"
 #include "data/jetsql.h"
@@ -103,9 +104,10 @@ MonthInsertCheck checkMonthInsert(data::Database& db, const MonthInsertBoxes& bo
     c.employee = data::wholeNumber<std::int64_t>(data::vbVal(boxes.employee)).value_or(0);
     if (boxes.employee.isEmpty() || c.employee == 0)
         return refuse(employeeInvalid, MonthInsertFocus::Employee);
-    // A year of one or two digits would not be the year the rows are dated by.
+    // A year of one or two digits would not be the year the rows are dated by;
+    // the box takes four digits, and a longer year is no date the rows keep.
     c.year = leadingWholeNumber(boxes.year);
-    if (!checkYearBox(boxes.year).isEmpty() || c.year < 100)
+    if (!checkYearBox(boxes.year).isEmpty() || c.year < 100 || c.year > kLastYear)
         return refuse(QStringLiteral("Anno non valido"), MonthInsertFocus::Year);
     if (const QString m = checkMonthBox(boxes.month); !m.isEmpty())
         return refuse(m, MonthInsertFocus::Month);

@@ -74,8 +74,8 @@ struct MonthInsertBoxes {
 // The box a refusal puts the focus on.
 enum class MonthInsertFocus { None, Employee, Year, Month, DayHours, DayMinutes };
 
-// The checks of a confirmation, in order: employee number, year (from 100
-// on), month, an employee that Dipendenti has, then every shown day's boxes.
+// The checks of a confirmation, in order: employee number, year (100 to
+// 9999), month, an employee that Dipendenti has, then every shown day's boxes.
 // On a refusal `message` is the warning, `focus` (and `focusDay`) the box;
 // nothing is written.
 struct MonthInsertCheck {

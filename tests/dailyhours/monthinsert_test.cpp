@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dailyhours/dailyhourscomputation.h"
 #include "dailyhoursfixture.h"
 
 using namespace dailyhours;
@@ -214,3 +215,31 @@ TEST_F(MonthInsert, AFailurePartWayWritesNoDay) {
 }
 
 }  // namespace
+
+// The years the windows' four-digit boxes can give are the years the checks
+// take, whoever calls them: the month insert from 100, the daily-hours
+// request from 1, both up to 9999.
+TEST_F(MonthInsert, YearsBeyondTheBoxesAreRefusedByTheChecks) {
+    const struct {
+        const char* year;
+        bool insert;
+        bool request;
+    } cases[] = {
+        {"-1", false, false},         {"0", false, false},  {"5", false, true},
+        {"100", true, true},          {"9999", true, true}, {"10000", false, false},
+        {"2147483647", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        MonthInsertBoxes b = boxes("5", c.year, "3");
+        const MonthInsertCheck check = checkMonthInsert(db(), b);
+        EXPECT_EQ(check.ok, c.insert);
+        if (!c.insert) {
+            EXPECT_EQ(check.message, "Anno non valido");
+            EXPECT_EQ(check.focus, MonthInsertFocus::Year);
+        }
+        const dailyhours::MonthRequest request = dailyhours::checkMonthRequest(c.year, "3");
+        EXPECT_EQ(request.ok, c.request);
+        if (!c.request) EXPECT_EQ(request.message, "Anno errato");
+    }
+}

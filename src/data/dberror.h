@@ -28,9 +28,7 @@ constexpr int Generic = 3000;          // anything else: the engine's own text
 class DbError : public std::runtime_error {
 public:
     DbError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()),
-          number_(number),
-          description_(description) {}
+        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
     int number() const { return number_; }
     const QString& description() const { return description_; }
     bool isLocked() const { return number_ == err::Locked; }

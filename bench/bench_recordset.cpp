@@ -226,30 +226,33 @@ void BM_RecordsetOpenMoveLast(benchmark::State& state) {
 constexpr int kDeleteRows = 400'000;
 
 // A fresh shared database file with kDeleteRows rows and an index, as the
-// company tables have.
+// company tables have. Keyed, the rows are keyed by a column of their own
+// (Id INTEGER NOT NULL UNIQUE), as the company tables are, instead of by the
+// row id.
 struct DeleteTable {
     QTemporaryDir dir;
     std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "Cancella.mdb";
-    DeleteTable() {
+    explicit DeleteTable(bool keyed = false) {
         data::Database db(file, data::Database::Open::Create);
         db.execScript(
             QStringLiteral(
-                "CREATE TABLE Movimenti (Id INTEGER PRIMARY KEY, Dipend INTEGER, Data TEXT, Ora "
+                "CREATE TABLE Movimenti (Id INTEGER %2, Dipend INTEGER, Data TEXT, Ora "
                 "INTEGER);"
                 "CREATE INDEX Movimenti_Dipend ON Movimenti (Dipend, Data);"
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                 "INSERT INTO Movimenti SELECT i, i % 300, printf('2024-%02d-%02d', 1 + i % 12, "
                 "1 + i % 28), i % 24 FROM n;")
-                .arg(kDeleteRows));
+                .arg(kDeleteRows)
+                .arg(keyed ? QStringLiteral("NOT NULL UNIQUE") : QStringLiteral("PRIMARY KEY")));
     }
 };
 
 // Times `deleteAll` on a fresh table each time (made outside the time).
 template <typename DeleteAll>
-void timeDeleteAll(benchmark::State& state, DeleteAll deleteAll) {
+void timeDeleteAll(benchmark::State& state, DeleteAll deleteAll, bool keyed = false) {
     for (auto _ : state) {
         state.PauseTiming();
-        DeleteTable table;
+        DeleteTable table(keyed);
         data::Database db(table.file);
         state.ResumeTiming();
         deleteAll(db, state);
@@ -298,6 +301,39 @@ void BM_RecordsetDeleteAllAfterEdit(benchmark::State& state) {
     });
 }
 
+// The same over a table keyed by a column of its own: the recordset compares
+// each row's identity with the table's as well as its id.
+void BM_RecordsetDeleteAllKeyedAfterEdit(benchmark::State& state) {
+    timeDeleteAll(
+        state,
+        [](data::Database& db, benchmark::State& timing) {
+            timing.PauseTiming();
+            data::Recordset rs(db, "Movimenti");
+            rs.moveLast();
+            rs.edit();
+            rs.setField(QStringLiteral("Ora"), 7);
+            rs.update();
+            timing.ResumeTiming();
+            data::Transaction tx(db);
+            rs.deleteAll();
+            tx.commit();
+        },
+        true);
+}
+
+// Opening a recordset over such a table and reaching its last row: its ids
+// are read with each row's identity.
+void BM_RecordsetOpenMoveLastKeyed(benchmark::State& state) {
+    static DeleteTable table(true);
+    data::Database db(table.file);
+    for (auto _ : state) {
+        data::Recordset rs(db, "Movimenti");
+        rs.moveLast();
+        benchmark::DoNotOptimize(rs.field(QStringLiteral("Data")));
+    }
+    state.SetItemsProcessed(state.iterations() * kDeleteRows);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainStepLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -312,5 +348,7 @@ BENCHMARK(BM_RecordsetOpenMoveLast)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 BENCHMARK(BM_PlainDeleteAllFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordsetDeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordsetDeleteAllAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordsetDeleteAllKeyedAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordsetOpenMoveLastKeyed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

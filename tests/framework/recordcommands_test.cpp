@@ -2,6 +2,8 @@
 
 #include "framework/recordcommands.h"
 
+#include <functional>
+
 #include "data/database.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
@@ -434,4 +436,54 @@ TEST_F(FrameworkTest, RoutinesWithoutAnActiveFormDoNothing) {
     framework::AbEdit();
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(surface.menuKnown("mnuIns"));
+}
+
+// Another workstation deletes the last record and adds one, which takes the
+// freed row id. Deleting or saving the record the form shows reports it
+// deleted through the error policy (3167: the critical message and the end of
+// the program); deleting all leaves the new record. The new record is never
+// touched.
+TEST_F(FrameworkTest, ARecordAnotherWorkstationDeletedIsReportedAndTheRecordThatTookItsIdKept) {
+    const struct {
+        const char* name;
+        std::function<void(FrmArticoli&)> command;
+        bool ends;
+        int rowsLeft;
+    } cases[] = {
+        {"delete", [](FrmArticoli& f) { f.Cancella(); }, true, 3},
+        {"save",
+         [](FrmArticoli& f) {
+             f.FDescr->setText("Cambiato");
+             f.Aggiorna();
+         },
+         true, 3},
+        {"delete all", [](FrmArticoli& f) { f.Azzera(); }, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        { data::Database(archivio()).exec("DELETE FROM Articoli"); }
+        addRows(3);
+        auto form = open();
+        RecordFine(*form);
+        ASSERT_EQ(form->FCodice->text(), "3");
+        {
+            data::Database other(archivio());
+            other.execScript(
+                "DELETE FROM Articoli WHERE Codice = 3;"
+                "INSERT INTO Articoli (Codice, Descrizione) VALUES (9, 'Nuovo');");
+            ASSERT_EQ(other.scalar("SELECT rowid FROM Articoli WHERE Codice = 9").toInt(), 3);
+        }
+        messages.clear();
+        messages.script({platform::Answer::Yes});
+        if (c.ends) {
+            EXPECT_THROW(c.command(*form), platform::ProgramEnded);
+            EXPECT_EQ(messages.last().icon, platform::Icon::Critical);
+            EXPECT_EQ(messages.last().text,
+                      "Errore # 3167 verificato: Il record e' stato eliminato da un altro utente");
+        } else {
+            c.command(*form);
+        }
+        EXPECT_EQ(rowCount(), c.rowsLeft);
+        EXPECT_EQ(rowCount("Codice = 9 AND Descrizione = 'Nuovo'"), 1);
+    }
 }

@@ -117,46 +117,57 @@ FrmOreDip::FrmOreDip(QWidget* parent) : FormArchivio(FormName, parent) {
 
     // --- Edit frame ---------------------------------------------------------------------
     GesRiga = frame(this, QStringLiteral("GesRiga"));
-    FCod = box(GesRiga, QStringLiteral("FCod"), 5, 6);
+    FCod = box(GesRiga, QStringLiteral("FCod"), 5, 5);
     framework::applyKeyFilter(FCod, framework::KeyFilter::Digits);
-    FRag = box(GesRiga, QStringLiteral("FRag"), 20, 20);
+    FRag = box(GesRiga, QStringLiteral("FRag"), 20, 16);
     SSCommand1 = framework::button(GesRiga, QStringLiteral("..."), QStringLiteral("SSCommand1"));
     SSCommand1->setToolTip(QStringLiteral("Ricerca per cognome"));
     SSCommand1->setFixedWidth(framework::charWidth(SSCommand1, 5));
-    FTip = box(GesRiga, QStringLiteral("FTip"), 1, 2);
-    FDat = box(GesRiga, QStringLiteral("FDat"), 10, 13);
+    FTip = box(GesRiga, QStringLiteral("FTip"), 1, 1);
+    FDat = box(GesRiga, QStringLiteral("FDat"), 10, 10);
     framework::applyKeyFilter(FDat, framework::KeyFilter::Dates);
     FCaus = box(GesRiga, QStringLiteral("FCaus"), 40, 30);
     const char* pairLabels[5] = {"Ordinarie (hh/mm)", "Ferie (hh/mm)", "Straordinarie (hh/mm)",
                                  "Straordinarie (hh/mm)", "Recupero (hh/mm)"};
+    // The row's key on the first line; under it the five pairs of hours
+    // and minutes, each under its caption; the cause last.
     auto* edit = new QGridLayout(GesRiga);
+    edit->setContentsMargins(4, 4, 4, 4);
+    auto* key = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(FCod), static_cast<QWidget*>(FRag),
+                       static_cast<QWidget*>(SSCommand1)})
+        key->addWidget(w);
+    key->addSpacing(12);
+    key->addWidget(new QLabel(QStringLiteral("Tipo"), GesRiga));
+    key->addWidget(FTip);
+    key->addSpacing(12);
+    key->addWidget(new QLabel(QStringLiteral("Data"), GesRiga));
+    key->addWidget(FDat);
+    key->addStretch(1);
     edit->addWidget(new QLabel(QStringLiteral("Numero"), GesRiga), 0, 0);
-    auto* who = new QHBoxLayout;
-    who->addWidget(FCod);
-    who->addWidget(FRag);
-    who->addWidget(SSCommand1);
-    who->addStretch(1);
-    edit->addLayout(who, 0, 1);
-    edit->addWidget(new QLabel(QStringLiteral("Tipo"), GesRiga), 1, 0);
-    edit->addWidget(FTip, 1, 1);
-    edit->addWidget(new QLabel(QStringLiteral("Data"), GesRiga), 2, 0);
-    edit->addWidget(FDat, 2, 1);
+    edit->addLayout(key, 0, 1);
+    auto* pairs = new QGridLayout;
+    pairs->setHorizontalSpacing(4);
+    pairs->setVerticalSpacing(0);
     for (int k = 0; k < 5; ++k) {
         const int chars = k == 4 ? 3 : 2;
-        FOra[k] = box(GesRiga, QStringLiteral("FOra%1").arg(k + 1), chars, chars + 1);
-        FMin[k] = box(GesRiga, QStringLiteral("FMin%1").arg(k + 1), chars, chars + 1);
-        // Ordinary, holiday and band 1 in one column, band 2 and recovery beside.
-        const int row = k % 3, col = k < 3 ? 2 : 4;
-        edit->addWidget(new QLabel(QString::fromUtf8(pairLabels[k]), GesRiga), row, col);
+        FOra[k] = box(GesRiga, QStringLiteral("FOra%1").arg(k + 1), chars, chars);
+        FMin[k] = box(GesRiga, QStringLiteral("FMin%1").arg(k + 1), chars, chars);
+        pairs->addWidget(new QLabel(QString::fromUtf8(pairLabels[k]), GesRiga), 0, k);
         auto* pair = new QHBoxLayout;
         pair->addWidget(FOra[k]);
         pair->addWidget(FMin[k]);
         pair->addStretch(1);
-        edit->addLayout(pair, row, col + 1);
+        pairs->addLayout(pair, 1, k);
     }
-    edit->addWidget(new QLabel(QStringLiteral("Causa assenza giustif."), GesRiga), 3, 0);
-    edit->addWidget(FCaus, 3, 1, 1, 5);
-    edit->setColumnStretch(6, 1);
+    pairs->setColumnStretch(5, 1);
+    edit->addLayout(pairs, 1, 0, 1, 2);
+    edit->addWidget(new QLabel(QStringLiteral("Causa assenza giustif."), GesRiga), 2, 0);
+    auto* cause = new QHBoxLayout;
+    cause->addWidget(FCaus);
+    cause->addStretch(1);
+    edit->addLayout(cause, 2, 1);
+    edit->setColumnStretch(1, 1);
 
     // --- Recall frame -----------------------------------------------------------------
     GesTas = frame(this, QStringLiteral("GesTas"));

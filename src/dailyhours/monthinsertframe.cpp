@@ -34,7 +34,7 @@ MonthInsertFrame::MonthInsertFrame(std::function<data::Database&()> database, QW
         auto* b = new QLineEdit(this);
         b->setObjectName(name);
         b->setMaxLength(maxLength);
-        b->setFixedWidth(framework::charWidth(b, chars));
+        b->setFixedWidth(framework::boxWidth(b, chars));
         return b;
     };
     FICod = box(QStringLiteral("FICod"), 6, 7);
@@ -63,6 +63,8 @@ MonthInsertFrame::MonthInsertFrame(std::function<data::Database&()> database, QW
     // Ten days to a row: the caption above the hours and minutes boxes.
     auto* days = new QGridLayout;
     days->setHorizontalSpacing(4);
+    // Close rows, so that the month fits the list's place at the designed size.
+    days->setVerticalSpacing(1);
     for (int d = 1; d <= kDayBoxes; ++d) {
         const size_t i = size_t(d - 1);
         dayCaptions[i] = new QLabel(QString::number(d), this);

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,8 +36,30 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength, int wid
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (maxLength > 0) edit->setMaxLength(maxLength);
-    if (widthChars > 0) edit->setFixedWidth(charWidth(edit, widthChars));
+    if (widthChars > 0) edit->setFixedWidth(boxWidth(edit, widthChars));
     return edit;
+}
+
+int boxWidth(const QLineEdit* box, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box)
+                        : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    // The box draws its text 2 px inside its contents on each side, with a
+    // pixel for the caret after it.
+    const QMargins margins = box->textMargins();
+    const QSize contents(
+        box->fontMetrics().horizontalAdvance(text) + 1 + 2 * 2 + margins.left() + margins.right(),
+        box->fontMetrics().height() + margins.top() + margins.bottom());
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, box).width();
+}
+
+int boxWidth(const QLineEdit* box, int digits) {
+    return boxWidth(box, QString(digits, QLatin1Char('0')));
 }
 
 QCheckBox* FieldPage::check(const QString& label, const QString& name) {

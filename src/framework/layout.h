@@ -42,9 +42,14 @@ private:
 };
 
 // An entry box named `name` ("FCod") outside a page; maxLength 0 leaves it
-// unlimited, widthChars 0 lets it stretch, otherwise it is as wide as that
-// many average characters.
+// unlimited, widthChars 0 lets it stretch, otherwise it shows that many
+// digits whole (boxWidth).
 QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength = 0, int widthChars = 0);
+// Width in pixels at which a box shows `text` whole, caret included: the
+// text, the box's inner margins and its frame in the box's style and type.
+int boxWidth(const QLineEdit* box, const QString& text);
+// The same for n digits ("00/00/0000" needs 10 minus the slashes' saving).
+int boxWidth(const QLineEdit* box, int digits);
 // A push button named `name` ("SSEsegui") with its caption.
 QPushButton* button(QWidget* parent, const QString& caption, const QString& name);
 // A row of buttons, right-aligned.

@@ -144,11 +144,15 @@ EmployeeDaysPage employeeDaysPage(QWidget* form, const SceltaDipendenti::Names& 
     p.employees = new SceltaDipendenti(names, p.page);
     auto* label2 = new QLabel(QStringLiteral("Da data a data"), p.page);
     label2->setObjectName(QStringLiteral("Label2"));
-    p.FDat1 = entryBox(p.page, QStringLiteral("FDat1"), 0, 11);
-    p.FDat2 = entryBox(p.page, QStringLiteral("FDat2"), 0, 11);
-    for (QLineEdit* b : {p.FDat1, p.FDat2}) applyKeyFilter(b, KeyFilter::Dates);
+    p.FDat1 = entryBox(p.page, QStringLiteral("FDat1"));
+    p.FDat2 = entryBox(p.page, QStringLiteral("FDat2"));
+    for (QLineEdit* b : {p.FDat1, p.FDat2}) {
+        applyKeyFilter(b, KeyFilter::Dates);
+        b->setFixedWidth(boxWidth(b, QStringLiteral("00/00/0000")));
+    }
     auto* g = new QGridLayout(p.page);
-    g->setContentsMargins(8, 8, 8, 8);
+    // Narrow sides: the dates and their caption fill the narrowest window.
+    g->setContentsMargins(6, 8, 6, 8);
     g->addWidget(p.employees, 0, 0, 1, 4);
     g->addWidget(label2, 1, 0);
     g->addWidget(p.FDat1, 1, 1);

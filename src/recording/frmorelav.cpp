@@ -1,6 +1,7 @@
 #include "recording/frmorelav.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -183,21 +184,22 @@ void FrmOreLav::buildEditFrame(QWidget* parent) {
     FOra1 = entryBox(GesRiga, QStringLiteral("FOra1"), 2);
     FMin1 = entryBox(GesRiga, QStringLiteral("FMin1"), 2);
 
-    auto* row = line({label(QStringLiteral("Numero"), GesRiga), FCod, FRag, SSCommand1}, false);
-    row->addSpacing(8);
-    for (QWidget* w :
-         {static_cast<QWidget*>(label(QStringLiteral("Ordine"), GesRiga)),
-          static_cast<QWidget*>(FAnno), static_cast<QWidget*>(FOrd), static_cast<QWidget*>(FProg)})
-        row->addWidget(w);
-    row->addSpacing(8);
-    row->addWidget(label(QStringLiteral("Data"), GesRiga));
-    row->addWidget(FDat);
-    row->addSpacing(8);
-    row->addWidget(label(QStringLiteral("Ore (hh/mm)"), GesRiga));
-    row->addWidget(FOra1);
-    row->addWidget(FMin1);
-    row->addStretch();
-    GesRiga->setLayout(row);
+    // The employee on the first line; the order, the date and the hours on
+    // the second, their captions under "Numero".
+    auto* rows = new QGridLayout(GesRiga);
+    rows->addWidget(label(QStringLiteral("Numero"), GesRiga), 0, 0);
+    rows->addLayout(line({FCod, FRag, SSCommand1}), 0, 1);
+    rows->addWidget(label(QStringLiteral("Ordine"), GesRiga), 1, 0);
+    auto* second = line({FAnno, FOrd, FProg}, false);
+    second->addSpacing(8);
+    second->addWidget(label(QStringLiteral("Data"), GesRiga));
+    second->addWidget(FDat);
+    second->addSpacing(8);
+    second->addWidget(label(QStringLiteral("Ore (hh/mm)"), GesRiga));
+    second->addWidget(FOra1);
+    second->addWidget(FMin1);
+    second->addStretch();
+    rows->addLayout(second, 1, 1);
 
     for (QLineEdit* b : {FCod, FAnno, FOrd, FProg})
         framework::applyKeyFilter(b, framework::KeyFilter::Digits);

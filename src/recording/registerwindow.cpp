@@ -16,6 +16,7 @@
 #include "framework/formarchivio.h"
 #include "framework/frmselez.h"
 #include "framework/gridmodel.h"
+#include "framework/layout.h"
 #include "framework/paths.h"
 #include "framework/recordcommands.h"
 #include "framework/waitcursor.h"
@@ -43,8 +44,7 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int length, int widthC
     b->setObjectName(name);
     if (length > 0) b->setMaxLength(length);
     // Room for as many digits as the box takes, and its frame.
-    const int chars = widthChars ? widthChars : length;
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + 16);
+    b->setFixedWidth(framework::boxWidth(b, widthChars ? widthChars : length));
     return b;
 }
 

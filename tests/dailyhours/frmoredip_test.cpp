@@ -73,24 +73,6 @@ protected:
     data::Database db_;
 };
 
-// Enter after a box of the bar changed runs "OK"; on the list it runs
-// "Richiamo riga".
-TEST_F(GestioneOreDipendenti, EnterRunsTheSelectionThenTheRecall) {
-    auto form = env.open<FrmOreDip>();
-    form->FSCod->setFocus();
-    QTest::keyClicks(form->FSCod, QStringLiteral("12"));
-    form->FSAnn->setText("2024");
-    form->FSMes->setText("3");
-    QTest::keyClick(form->FSCod, Qt::Key_Return);
-    ASSERT_TRUE(form->DBMov->isVisible());
-    EXPECT_EQ(form->DBMov->model()->rowCount(), 2);
-    ASSERT_EQ(form->focusWidget(), form->DBMov);
-    form->DBMov->setCurrentIndex(form->DBMov->model()->index(0, 0));
-    QTest::keyClick(form->DBMov, Qt::Key_Return);
-    ASSERT_TRUE(form->GesRiga->isVisible());
-    EXPECT_EQ(form->FDat->text(), "04/03/2024");
-}
-
 TEST_F(GestioneOreDipendenti, SelectsEditsAndRunsTheFastOperations) {
     auto form = env.open<FrmOreDip>();
     EXPECT_EQ(form->windowTitle(), "Gestione ore dipendenti");

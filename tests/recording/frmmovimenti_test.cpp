@@ -131,24 +131,16 @@ TEST_F(FrmMovimentiTest, SelectInsertRecallAndFastDeletion) {
     }
 }
 
-// Enter as a user presses it: after a box of the bar changed it runs "OK",
-// on the list it runs "Richiamo riga"; on the fast deletion's focused
-// "Conferma" it deletes. A new movement shows no reason while its reason box
-// is empty.
-TEST_F(FrmMovimentiTest, EnterRunsTheDefaultOrTheFocusedButton) {
+// Enter on the fast deletion's focused "Conferma" deletes (Enter on the bar
+// and on the list: tests/shell/registerenter_test.cpp). A new movement shows
+// no reason while its reason box is empty.
+TEST_F(FrmMovimentiTest, EnterConfirmsTheFastDeletionAndANewRowShowsNoReason) {
     db->exec(QStringLiteral("INSERT INTO Causali (Codice, Descrizione) VALUES (0, 'Entrata')"));
     auto form = env.open<FrmMovimenti>();
     form->FSAnno->clear();
-    form->FSDipen->setFocus();
-    QTest::keyClicks(form->FSDipen, QStringLiteral("12"));
-    QTest::keyClick(form->FSDipen, Qt::Key_Return);
+    form->FSDipen->setText(QStringLiteral("12"));
+    form->Command1->click();
     ASSERT_TRUE(form->DBPres->isVisible());
-    EXPECT_EQ(form->DBPres->model()->rowCount(), 5);
-    ASSERT_EQ(form->focusWidget(), form->DBPres);
-    QTest::keyClick(form->DBPres, Qt::Key_Enter, Qt::KeypadModifier);
-    ASSERT_TRUE(form->GesRiga->isVisible());
-    EXPECT_EQ(form->FProgr->text(), QStringLiteral("5"));
-    form->StopOp();
 
     form->Inserisci();
     ASSERT_TRUE(form->GesRiga->isVisible());

@@ -278,15 +278,13 @@ TEST_F(FrmOreLavTest, EmployeeLookupsBySurname) {
     EXPECT_EQ(form->FRag->text(), QStringLiteral("Rossi"));
 }
 
-// Enter on the list recalls its row ("Richiamo riga" is the default button
-// after the selection); a save brings the list back with "Richiamo riga"
-// shown, enabled and the default, the list focused, and Enter recalls again.
-TEST_F(FrmOreLavTest, EnterRecallsAndASaveBringsTheListBack) {
+// A save brings the list back with "Richiamo riga" shown, enabled and the
+// default, the list focused, and Enter recalls again (Enter on the bar and
+// the first recall: tests/shell/registerenter_test.cpp).
+TEST_F(FrmOreLavTest, ASaveBringsTheListBackAndEnterRecallsAgain) {
     auto form = env.open<FrmOreLav>();
     select(*form, "12", "2024", "3");
-    ASSERT_EQ(form->focusWidget(), form->DBMov);
-    EXPECT_TRUE(form->SSRich->isDefault());
-    QTest::keyClick(form->DBMov, Qt::Key_Return);
+    form->SSRich->click();
     ASSERT_TRUE(form->GesRiga->isVisible());
     EXPECT_EQ(form->FDat->text(), QStringLiteral("05/03/2024"));
     leave(form->FCod);

@@ -17,8 +17,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionTitleBar>
 #include <QTableView>
+#include <QTest>
+#include <functional>
 
 #include "companies/frmselditta.h"
 #include "data/database.h"
@@ -28,6 +31,8 @@
 #include "framework/formhooks.h"
 #include "framework/formregistry.h"
 #include "framework/gridmodel.h"
+#include "framework/password.h"
+#include "platform/dialogrunner.h"
 #include "recording/frmmovimenti.h"
 #include "shell/builtforms.h"
 #include "shell/corvane.h"
@@ -124,6 +129,72 @@ QStringList cutTexts(FormArchivio& form) {
     return cut;
 }
 
+// A widget's place in the window's coordinates.
+QRect placeIn(const FormArchivio& form, const QWidget* w) {
+    return QRect(w->mapTo(&form, QPoint(0, 0)), w->size());
+}
+
+// Labels that lie over another control of the same frame: "label over name".
+QStringList overlappingLabels(FormArchivio& form) {
+    QStringList over;
+    for (QLabel* l : form.findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(&form) || l->text().trimmed().isEmpty() || !l->parentWidget())
+            continue;
+        for (QWidget* other : l->parentWidget()->findChildren<QWidget*>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (other == l || !other->isVisibleTo(&form) || other->isWindow()) continue;
+            const bool control = other->inherits("QLabel") || other->inherits("QLineEdit") ||
+                                 other->inherits("QAbstractButton") ||
+                                 other->inherits("QComboBox") ||
+                                 other->inherits("QAbstractItemView") ||
+                                 other->inherits("QAbstractSpinBox");
+            if (control && placeIn(form, l).intersects(placeIn(form, other)))
+                over << QStringLiteral("\"%1\" over %2").arg(l->text(), other->objectName());
+        }
+    }
+    return over;
+}
+
+// The width a line edit has for its text: the style's contents, less the
+// text margins and the edit's own margin on each side (as the box draws).
+int textRoom(const QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box)
+                        : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents =
+        box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box) -
+        box->textMargins();
+    return contents.width() - 2 * 2;
+}
+
+// True when the box shows the text whole: the text and the caret fit its
+// room; otherwise the box scrolls the text and cuts its first or last
+// characters.
+bool showsWhole(const QLineEdit* box, const QString& text) {
+    return box->fontMetrics().horizontalAdvance(text) + 1 <= textRoom(box);
+}
+
+// Boxes that do not show their text whole: "name "text" (room of needed px)".
+QStringList cutBoxes(FormArchivio& form) {
+    QStringList cut;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(&form) || box->text().isEmpty()) continue;
+        if (box->parent() && box->parent()->inherits("QAbstractSpinBox")) continue;
+        if (!showsWhole(box, box->displayText()))
+            cut << QStringLiteral("%1 \"%2\" (%3 of %4 px)")
+                       .arg(box->objectName(), box->displayText())
+                       .arg(textRoom(box))
+                       .arg(box->fontMetrics().horizontalAdvance(box->displayText()));
+    }
+    return cut;
+}
+
 // Grids whose columns need scrolling to be seen.
 QStringList scrolledGrids(FormArchivio& form) {
     QStringList scrolled;
@@ -136,6 +207,58 @@ QStringList scrolledGrids(FormArchivio& form) {
                             .arg(hidden);
     }
     return scrolled;
+}
+
+// Column captions of grids cut short: "grid "caption" (width of needed px)".
+QStringList cutColumnCaptions(FormArchivio& form) {
+    QStringList cut;
+    for (QTableView* grid : form.findChildren<QTableView*>()) {
+        const QHeaderView* header = grid->horizontalHeader();
+        if (!grid->isVisibleTo(&form) || !grid->model() || !header->isVisibleTo(&form)) continue;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) >= header->sectionSizeHint(c))
+                continue;
+            cut << QStringLiteral("%1 \"%2\" (%3 of %4 px)")
+                       .arg(grid->objectName(),
+                            grid->model()->headerData(c, Qt::Horizontal).toString())
+                       .arg(header->sectionSize(c))
+                       .arg(header->sectionSizeHint(c));
+        }
+    }
+    return cut;
+}
+
+// The room the caption of a sub-window has between its icon and its buttons,
+// inside the frame's border, where a longer caption is cut short.
+int captionRoom(QMdiSubWindow& sub) {
+    QStyleOptionTitleBar option;
+    option.initFrom(&sub);
+    option.text = sub.windowTitle();
+    option.titleBarFlags = sub.windowFlags();
+    option.subControls = QStyle::SC_All;
+    const int border = 4;
+    option.rect =
+        QRect(border, border, sub.width() - 2 * border,
+              sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub) - border);
+    return sub.style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &sub)
+        .width();
+}
+
+// Everything a user could not read whole in the window as it stands now: its
+// caption, its labels and buttons, the text of its boxes, its grids.
+QStringList layoutFaults(FormArchivio& form) {
+    QStringList faults =
+        cutTexts(form) + overlappingLabels(form) + cutBoxes(form) + cutColumnCaptions(form);
+    if (QMdiSubWindow* sub = form.subWindow()) {
+        const int needed = sub->fontMetrics().horizontalAdvance(sub->windowTitle());
+        if (needed > captionRoom(*sub))
+            faults << QStringLiteral("caption \"%1\" (%2 of %3 px)")
+                          .arg(sub->windowTitle())
+                          .arg(captionRoom(*sub))
+                          .arg(needed);
+    }
+    return faults;
 }
 
 TEST_F(WindowLayout, EveryWindowOpensAtItsDesignedSizeWithNothingCut) {
@@ -152,7 +275,7 @@ TEST_F(WindowLayout, EveryWindowOpensAtItsDesignedSizeWithNothingCut) {
         ASSERT_NE(form->subWindow(), nullptr);
         EXPECT_NEAR(frame->width(), twipsToPixels(d.width, frame->logicalDpiX()), 1);
         EXPECT_NEAR(frame->height(), twipsToPixels(d.height, frame->logicalDpiY()), 1);
-        EXPECT_EQ(cutTexts(*form), QStringList());
+        EXPECT_EQ(layoutFaults(*form), QStringList());
         EXPECT_EQ(scrolledGrids(*form), QStringList());
         form->subWindow()->close();
         QApplication::processEvents();
@@ -160,6 +283,212 @@ TEST_F(WindowLayout, EveryWindowOpensAtItsDesignedSizeWithNothingCut) {
     }
     // Every window of the catalogue is in the table.
     EXPECT_EQ(checked, int(framework::catalogue().size()));
+}
+
+// A box typed into as a user does: the focus in it, its text replaced.
+void typeInto(FormArchivio& form, const QString& name, const QString& text) {
+    auto* box = form.findChild<QLineEdit*>(name);
+    ASSERT_NE(box, nullptr) << name.toStdString();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+// The longest value of each box: as many digits as it takes.
+void typeDigits(FormArchivio& form, std::initializer_list<const char*> boxes) {
+    for (const char* name : boxes) {
+        auto* box = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        typeInto(form, box->objectName(), QString(box->maxLength(), QLatin1Char('0')));
+    }
+}
+// The longest date of the short-date form.
+void typeDates(FormArchivio& form, std::initializer_list<const char*> boxes) {
+    for (const char* name : boxes)
+        typeInto(form, QString::fromLatin1(name), QStringLiteral("00/00/0000"));
+}
+void click(FormArchivio& form, const char* button) {
+    auto* b = form.findChild<QAbstractButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+    QApplication::processEvents();
+}
+
+// Each state a user reaches in a window (a register's edit frame, a frame a
+// command shows, dates typed into the boxes) reads whole, as the window
+// stands at its designed size: no label cut or lying over another control,
+// every box showing its longest value whole, every column caption whole.
+TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
+    {
+        data::Database db(corvaneM().DirDitta / "DorviLavoro.mdb");
+        db.exec(QStringLiteral(
+            "Insert Into Dipendenti (NumOrdine, Cognome, Nome) Values (12, 'Rossi', 'Mario')"));
+        db.exec(QStringLiteral(
+            "Insert Into OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1) Values "
+            "(12, '2024-03-04', 24, 125, 0, '8', '50')"));
+        db.exec(QStringLiteral(
+            "Insert Into OreDip (Dipend, Data, Tipo, Ora1, Min1, Ora2, Min2, Ora3, Min3, Ora4, "
+            "Min4, Ora5, Min5, Causale) Values (12, '2024-03-04', 1, '8', '0', '0', '0', '0', "
+            "'0', '0', '0', '0', '0', 'Malattia')"));
+        db.exec(QStringLiteral(
+            "Insert Into Movimenti (Progr, Dipendente, Terminale, Data, Causale, Anno, Ordine, "
+            "Progressivo, Ora, Minuti, Flag) Values (1, 12, 1, '2024-03-04', 1, 24, 125, 0, 8, "
+            "0, 0)"));
+    }
+    // The fast operations ask the installation's password.
+    platform::DialogScript password([](QDialog& dialog) {
+        auto* p = dynamic_cast<framework::Password*>(&dialog);
+        if (!p) return 0;
+        p->TPassword->setText(QString::fromLatin1(shell_test::kKitPassword));
+        p->ok();
+        return 1;
+    });
+    using Steps = std::function<void(FormArchivio&)>;
+    const Steps oreLavNewRow = [this](FormArchivio& f) {
+        click(f, "SSConSel");
+        trigger("mnuIns");
+        typeDigits(f, {"FCod", "FAnno", "FOrd", "FProg"});
+        typeDates(f, {"FDat"});
+        typeDigits(f, {"FOra1", "FMin1"});
+    };
+    const Steps oreDipNewRow = [this](FormArchivio& f) {
+        click(f, "SSConSel");
+        trigger("mnuIns");
+        typeDigits(f, {"FCod", "FTip"});
+        typeDates(f, {"FDat"});
+        typeDigits(f, {"FOra1", "FMin1", "FOra2", "FMin2", "FOra3", "FMin3", "FOra4", "FMin4",
+                       "FOra5", "FMin5"});
+    };
+    const Steps listed = [](FormArchivio& f) {
+        click(f, "SSConSel");
+        auto* list = f.findChild<QTableView*>(QStringLiteral("DBMov"));
+        ASSERT_NE(list, nullptr);
+        list->selectRow(0);
+    };
+    const Steps employeesAndDates = [](FormArchivio& f) {
+        typeDigits(f, {"FDip1", "FDip2"});
+        typeDates(f, {"FDat1", "FDat2"});
+    };
+    const Steps oneEmployeeAndDates = [](FormArchivio& f) {
+        click(f, "FDipS");
+        typeDigits(f, {"FDip1"});
+        typeDates(f, {"FDat1", "FDat2"});
+    };
+    struct State {
+        const char* form;
+        const char* state;
+        Steps steps;
+    };
+    const State states[] = {
+        {"frmorelav", "a new row (Ctrl+Ins)", oreLavNewRow},
+        {"frmorelav", "a recalled row (Richiamo riga)",
+         [](FormArchivio& f) {
+             click(f, "SSConSel");
+             click(f, "SSRich");
+         }},
+        {"frmorelav", "the fast deletion",
+         [this](FormArchivio& f) {
+             click(f, "SSConSel");
+             trigger("mnuTasto1");
+             typeDigits(f, {"FDma1", "FDma2", "FAnno1", "FOrd1", "FProg1"});
+             typeDates(f, {"FDda1", "FDda2"});
+         }},
+        {"frmoredip", "a new row (Ctrl+Ins)", oreDipNewRow},
+        {"frmoredip", "a recalled row (Richiamo riga)",
+         [](FormArchivio& f) {
+             click(f, "SSConSel");
+             click(f, "SSRich");
+         }},
+        {"frmoredip", "the fast correction",
+         [this, listed](FormArchivio& f) {
+             listed(f);
+             trigger("mnuTasto1");
+             typeDigits(f, {"FCOra1", "FCMin1"});
+         }},
+        {"frmoredip", "the fast deletion",
+         [this, listed](FormArchivio& f) {
+             listed(f);
+             trigger("mnuTasto2");
+             typeDigits(f, {"FDma1", "FDma2"});
+             typeDates(f, {"FDda1", "FDda2"});
+         }},
+        {"frmoredip", "the fast month insert",
+         [this, listed](FormArchivio& f) {
+             listed(f);
+             trigger("mnuTasto3");
+         }},
+        {"frmmovimenti", "a new row (Ctrl+Ins)",
+         [this](FormArchivio& f) {
+             click(f, "Command1");
+             trigger("mnuIns");
+             typeDigits(f, {"FProgr", "FTerm", "FDipen", "FCaus", "FOra", "FMin", "FFlag", "FOrd",
+                            "FAnno", "FProg", "FReo", "FRed"});
+             typeDates(f, {"FDat"});
+         }},
+        {"frmmovimenti", "the fast deletion",
+         [this](FormArchivio& f) {
+             click(f, "Command1");
+             trigger("mnuTasto1");
+             typeDigits(f, {"FDma1", "FDma2", "FDDi1", "FDDi2", "FDanno", "FDOrd", "FDPro"});
+             typeDates(f, {"FDda1", "FDda2"});
+         }},
+        {"frmstcartdip", "a range of employees and dates", employeesAndDates},
+        {"frmstcartdip", "one employee and dates", oneEmployeeAndDates},
+        {"frmstcartored", "a range of employees and dates", employeesAndDates},
+        {"frmstcartored", "one employee and dates", oneEmployeeAndDates},
+        {"frmazzdatip", "a range of employees and dates", employeesAndDates},
+        {"frmazzdatip", "one employee and dates", oneEmployeeAndDates},
+        {"frmelabore", "dates",
+         [](FormArchivio& f) { typeDates(f, {"FDat1", "FDat2"}); }},
+        {"frmviscartdip", "a selection",
+         [](FormArchivio& f) {
+             typeDigits(f, {"FDipend", "FAnno", "FOrd"});
+             typeDates(f, {"FDat1", "FDat2"});
+         }},
+        {"frmviscartdip", "a card",
+         [](FormArchivio& f) {
+             typeInto(f, QStringLiteral("FDipend"), QStringLiteral("12"));
+             typeInto(f, QStringLiteral("FDat1"), QStringLiteral("01/03/2024"));
+             typeInto(f, QStringLiteral("FDat2"), QStringLiteral("31/03/2024"));
+             click(f, "SSConSel");
+         }},
+    };
+    for (const State& s : states) {
+        SCOPED_TRACE(std::string(s.form) + ", " + s.state);
+        std::filesystem::remove(framework::settingsFile(
+            framework::procedureForForm(QString::fromLatin1(s.form))->procedure));
+        FormArchivio* form = open(s.form);
+        ASSERT_NE(form, nullptr);
+        s.steps(*form);
+        QApplication::processEvents();
+        EXPECT_EQ(layoutFaults(*form), QStringList());
+        form->subWindow()->close();
+        QApplication::processEvents();
+    }
+}
+
+// The box check agrees with the box: where it says the text is whole, the
+// caret at the text's end stands the text's width from the caret at its
+// start; one pixel narrower, the box scrolls.
+TEST(BoxCheck, AgreesWithTheBoxsOwnScrolling) {
+    const QString text = QStringLiteral("00/00/0000");
+    auto caretX = [](QLineEdit& box, int position) {
+        box.setCursorPosition(position);
+        box.grab();  // the box places its text as it paints
+        return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    QLineEdit box;
+    box.setText(text);
+    box.show();
+    const int advance = box.fontMetrics().horizontalAdvance(text);
+    int narrowestWhole = 0;
+    for (int width = advance; width < advance + 40; ++width) {
+        box.setFixedWidth(width);
+        const int end = caretX(box, int(text.size()));
+        const bool unscrolled = end - caretX(box, 0) == advance;
+        EXPECT_EQ(showsWhole(&box, text), unscrolled) << width << " px";
+        if (unscrolled && !narrowestWhole) narrowestWhole = width;
+    }
+    EXPECT_GT(narrowestWhole, advance);
 }
 
 TEST_F(WindowLayout, TheMovementListShowsHourAndMinutesWithoutScrolling) {
@@ -186,23 +515,6 @@ TEST_F(WindowLayout, TheMovementListShowsHourAndMinutesWithoutScrolling) {
                   form->DBPres->viewport()->width())
             << caption;
     }
-}
-
-// The room the caption of a sub-window has between its icon and its buttons,
-// inside the frame's border, where a longer caption is cut short.
-int captionRoom(QMdiSubWindow& sub) {
-    QStyleOptionTitleBar option;
-    option.initFrom(&sub);
-    option.text = sub.windowTitle();
-    option.titleBarFlags = sub.windowFlags();
-    option.subControls = QStyle::SC_All;
-    const int border = 4;
-    option.rect =
-        QRect(border, border, sub.width() - 2 * border,
-              sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub) - border);
-    return sub.style()
-        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &sub)
-        .width();
 }
 
 TEST_F(WindowLayout, LongCaptionsAreWholeAtTheDesignedWidth) {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -176,8 +177,13 @@ void setUpCardGrid(QTableWidget* grid, const QStringList& captions,
 void fitCardColumns(QTableWidget* grid, const std::vector<int>& widths) {
     const int n = std::min(int(widths.size()), grid->columnCount());
     std::vector<int> width(size_t(n), 0), needed(size_t(n), 0);
-    // The columns stand inside the grid's frame.
+    // The columns stand inside the grid's frame, beside the scroll bar when
+    // the rows need one.
     int excess = 2 * grid->frameWidth();
+    const int rowsHeight = grid->rowCount() * grid->verticalHeader()->defaultSectionSize() +
+                           grid->horizontalHeader()->height();
+    if (rowsHeight > grid->height() - 2 * grid->frameWidth())
+        excess += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     for (int c = 0; c < n; ++c) {
         const int designed = framework::twipsToPixels(widths[size_t(c)], grid->logicalDpiX());
         needed[size_t(c)] = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c),

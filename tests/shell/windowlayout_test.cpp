@@ -21,6 +21,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTableView>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 
 #include "companies/frmselditta.h"
@@ -378,6 +379,9 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
         const char* state;
         Steps steps;
     };
+    // The registers' lists have more columns than the window is wide: they
+    // scroll, as designed. Every other grid shows all its columns.
+    const QStringList scrollingLists{"frmorelav", "frmoredip", "frmmovimenti"};
     const State states[] = {
         {"frmorelav", "a new row (Ctrl+Ins)", oreLavNewRow},
         {"frmorelav", "a recalled row (Richiamo riga)",
@@ -461,6 +465,15 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
         s.steps(*form);
         QApplication::processEvents();
         EXPECT_EQ(layoutFaults(*form), QStringList());
+        if (!scrollingLists.contains(QLatin1String(s.form))) {
+            EXPECT_EQ(scrolledGrids(*form), QStringList());
+        }
+        // Pictures of the states to look at, when asked for a folder.
+        if (const char* folder = std::getenv("DORVI_SCREENSHOTS"))
+            form->subWindow()->grab().save(QString::fromStdString(
+                (std::filesystem::path(folder) /
+                 (std::string(s.form) + " - " + s.state + ".png"))
+                    .string()));
         form->subWindow()->close();
         QApplication::processEvents();
     }

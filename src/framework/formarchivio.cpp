@@ -38,14 +38,18 @@ const Procedure& knownEntry(const QString& formName) {
 FormArchivio::FormArchivio(const QString& formName, QWidget* parent)
     : FormArchivio(knownEntry(formName), parent) {}
 
+QFont designedType(const QFont& base) {
+    QFont type = base;
+    type.setPointSizeF(DesignPointSize);
+    return type;
+}
+
 FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
     : QWidget(parent), entry_(entry) {
     installFieldWidgets();
     // The windows are designed in 8.25-point type: their texts at that size
     // fit the designed places.
-    QFont type = font();
-    type.setPointSizeF(DesignPointSize);
-    setFont(type);
+    setFont(designedType(font()));
     setObjectName(entry.form);
     setWindowTitle(entry.caption);
     applyCatalogue(*this, entry);

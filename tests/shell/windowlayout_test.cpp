@@ -241,9 +241,19 @@ int captionRoom(QMdiSubWindow& sub) {
     option.rect =
         QRect(border, border, sub.width() - 2 * border,
               sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub) - border);
+    // The style cuts a caption 7 px short of either end of that place.
+    const int styleMargins = 14;
     return sub.style()
-        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &sub)
-        .width();
+               ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &sub)
+               .width() -
+           styleMargins;
+}
+
+// The width of a sub-window's caption as its title bar draws it: in the
+// type the application gives title bars, whatever the window's own type.
+int captionNeeds(QMdiSubWindow& sub) {
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+        .horizontalAdvance(sub.windowTitle());
 }
 
 // Everything a user could not read whole in the window as it stands now: its
@@ -252,7 +262,7 @@ QStringList layoutFaults(FormArchivio& form) {
     QStringList faults =
         cutTexts(form) + overlappingLabels(form) + cutBoxes(form) + cutColumnCaptions(form);
     if (QMdiSubWindow* sub = form.subWindow()) {
-        const int needed = sub->fontMetrics().horizontalAdvance(sub->windowTitle());
+        const int needed = captionNeeds(*sub);
         if (needed > captionRoom(*sub))
             faults << QStringLiteral("caption \"%1\" (%2 of %3 px)")
                           .arg(sub->windowTitle())
@@ -538,7 +548,7 @@ TEST_F(WindowLayout, LongCaptionsAreWholeAtTheDesignedWidth) {
         QMdiSubWindow* sub = form->subWindow();
         // The caption in the window's type, which the designed width was made for.
         EXPECT_EQ(sub->font(), form->font());
-        EXPECT_LE(sub->fontMetrics().horizontalAdvance(sub->windowTitle()), captionRoom(*sub))
+        EXPECT_LE(captionNeeds(*sub), captionRoom(*sub))
             << sub->windowTitle().toStdString();
         sub->close();
         QApplication::processEvents();

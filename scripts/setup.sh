@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those not there yet.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev ccache)
+          libbenchmark-dev ccache qt6-translations-l10n)
 if [ "${DORVI_WITH_DISPLAY_TOOLS:-0}" = 1 ]; then packages+=(xvfb); fi
 missing=()
 for p in "${packages[@]}"; do

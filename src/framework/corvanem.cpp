@@ -1,5 +1,7 @@
 #include "framework/corvanem.h"
 
+#include "platform/toolkitlanguage.h"
+
 namespace framework {
 
 namespace {
@@ -54,6 +56,11 @@ CommandSurface* setCommandSurface(CommandSurface* surface) {
 
 bool english() {
     return corvaneM().FlagLingua != 0;
+}
+
+void setMessageLanguage(int flagLingua) {
+    corvaneM().FlagLingua = flagLingua;
+    platform::setToolkitLanguage(flagLingua != 0);
 }
 
 QString localized(const QString& italian, const QString& englishText) {

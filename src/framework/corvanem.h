@@ -136,6 +136,9 @@ CommandSurface* setCommandSurface(CommandSurface* surface);
 
 // True when messages are shown in English (FlagLingua not 0).
 bool english();
+// Sets FlagLingua and lets the toolkit's own texts (standard buttons, print
+// and file dialogs) speak the same language.
+void setMessageLanguage(int flagLingua);
 // The Italian or the English text, by FlagLingua.
 QString localized(const QString& italian, const QString& englishText);
 

@@ -222,7 +222,7 @@ void FrmInstall::SSCommand1_Click() {
         fatal(RunError::of(rterr::PathAccess));
 
     auto& m = framework::corvaneM();
-    m.FlagLingua = c.english ? 1 : 0;
+    framework::setMessageLanguage(c.english ? 1 : 0);
     m.DirDati = places.dataFolder;
     m.DirLavoro = places.workFolder;
     m.DirProgramma = places.programFolder;

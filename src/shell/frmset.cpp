@@ -138,7 +138,7 @@ void FrmSet::conferma() {
             platform::Icon::Exclamation);
         return;
     }
-    m.FlagLingua = english ? 1 : 0;
+    framework::setMessageLanguage(english ? 1 : 0);
     m.DirDati =
         Text1->text().isEmpty() ? fs::path() : resolveIn(startup_, Text1->text().toStdString());
     m.TitoloProgramma = Text2->text();

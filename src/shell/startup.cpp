@@ -102,7 +102,7 @@ void Startup::run() {
     // A language beyond the range of whole numbers is the file's error.
     const std::optional<int> lingua = data::wholeNumber<int>(data::vbVal(lingua_));
     if (!lingua) fatal(RunError::of(rterr::Overflow));
-    m.FlagLingua = *lingua;
+    framework::setMessageLanguage(*lingua);
     window_.Traduci();
     printSettings();
 }
@@ -241,6 +241,9 @@ void Startup::printSettings() {
 
 int run(QApplication& app) {
     registerBuiltForms(framework::FormRegistry::instance());
+    // Italian until the settings say otherwise: the installation dialog and
+    // the first messages speak it.
+    framework::setMessageLanguage(0);
     Corvane window;
     Startup(window, fs::current_path()).run();
     window.showInState();

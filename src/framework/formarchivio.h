@@ -104,6 +104,9 @@ public:
     virtual void Immagine() {}
     virtual void Sposta() {}
     virtual void TastiPers() {}
+    // False for a register whose Inserisci and Aggiorna do nothing: an empty
+    // archive then offers no new row to type in and keeps "Aggiorna" off.
+    virtual bool addsRows() const { return true; }
 
     // --- Call-backs of the record commands --------------------------------------
     // Validation: set ErrOp to 0, and to 1 (after the form's own warning) on

@@ -247,6 +247,8 @@ void ArchivioVuoto(FormArchivio& form) {
     CommandSurface& s = commandSurface();
     s.setMenuEnabled(QStringLiteral("mnuColl"), form.GFzColl);
     s.setKeyEnabled(1, key::Collega, form.GFzColl);
+    // Nothing typed here could be stored: no new row.
+    if (!form.addsRows()) return;
     form.GFzAggio = true;
     form.GFzElitot = true;
     s.setMenuEnabled(QStringLiteral("mnuAggio"), form.GFzAggio);

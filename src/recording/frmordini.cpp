@@ -171,6 +171,10 @@ FrmOrdini::FrmOrdini(QWidget* parent) : ArchiveForm(FormName, parent) {
 
     // The key strip above the page; the grid view in the page's place, the
     // grid under its caption.
+    data::DataControl* data1 = Data1.front();
+    connect(data1, &data::DataControl::repositioned, this, &FrmOrdini::followCurrentOrder);
+    connect(data1, &data::DataControl::recordsetReplaced, this, &FrmOrdini::followCurrentOrder);
+
     setDesignSize(4035, 6375);
     auto* keys = new QWidget(this);
     keys->setLayout(strip);
@@ -181,6 +185,12 @@ void FrmOrdini::afterLoad() {
     // The columns as designed, until the procedure's grid layout says otherwise.
     for (int i = 0; i < int(std::size(Columns)); ++i)
         DBGriglia->setColumnWidth(i, framework::twipsToPixels(Columns[i].twips, logicalDpiX()));
+}
+
+void FrmOrdini::followCurrentOrder() {
+    const data::Recordset* rs = Data1.front()->recordset();
+    const bool shown = rs && rs->hasCurrent();
+    for (QLineEdit* box : {FAnno, FNum, MaskEdBox1, FDat, FDes}) box->setReadOnly(!shown);
 }
 
 void FrmOrdini::Controlli() {

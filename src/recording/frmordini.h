@@ -27,6 +27,7 @@ public:
     void Aggiorna() override {}
     void Cancella() override {}
     void Collegamento(const QString&) override {}
+    bool addsRows() const override { return false; }
     // The number guard the navigation commands run before they move.
     void Controlli() override;
     // The order search dialog over this register.
@@ -44,6 +45,10 @@ public:
 
 protected:
     void afterLoad() override;
+
+private:
+    // The boxes take typing only while an order is shown.
+    void followCurrentOrder();
     void afterActivation() override;
 };
 

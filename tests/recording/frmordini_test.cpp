@@ -165,3 +165,33 @@ TEST_F(FrmOrdiniTest, BrowseGuardSortSearchAndPrint) {
     EXPECT_EQ(printed.rows[0].mid(0, 3), (QStringList{"4", "1", "0"}));
     EXPECT_EQ(form->Stampa1.Destination, platform::ReportControl::ToWindow);
 }
+
+// Orders are opened elsewhere: an empty register says so, but offers nothing
+// to type that could not be stored, and "Aggiorna" stays off. Once orders
+// are there, a description can be corrected again.
+using EmptyOrderRegisterTest = rectest::RegisterWindowTest;
+
+TEST_F(EmptyOrderRegisterTest, TakesNoTypingAndKeepsAggiornaOff) {
+    auto form = env.open<FrmOrdini>();
+    EXPECT_EQ(env.messages.texts(), QStringList{"Archivio vuoto. Inserire i dati"});
+    EXPECT_FALSE(form->GFzAggio);
+    EXPECT_FALSE(env.surface.menuEnabled(QStringLiteral("mnuAggio")));
+    EXPECT_FALSE(env.surface.keyEnabled(1, framework::key::Aggiorna));
+    for (QLineEdit* box : {form->FAnno, form->FNum, form->MaskEdBox1, form->FDat, form->FDes}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        env.type(*form, QStringLiteral("12"));
+        EXPECT_EQ(box->text(), QString());
+    }
+    // F1 has nothing to save: no row is written.
+    framework::Registra();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ordini")), 0);
+
+    db->exec(QStringLiteral("INSERT INTO Ordini (Anno, Numero, Progressivo, Descrizione, Chiuso) "
+                            "VALUES (4, 1, 0, 'Primo', 0)"));
+    framework::cancelCommand();
+    EXPECT_EQ(form->FDes->text(), QStringLiteral("Primo"));
+    form->FDes->setFocus();
+    env.type(*form, QStringLiteral("!"));
+    EXPECT_EQ(form->FDes->text(), QStringLiteral("Primo!"));
+}

@@ -1,6 +1,7 @@
 #include "framework/frmsetst.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
@@ -74,6 +75,10 @@ FrmSetSt* FrmSetSt::showDialog(QWidget* parent) {
     auto* dialog = new FrmSetSt(parent);
     aperto = dialog;
     dialog->show();
+    // The keys go to it at once (Esc closes it), also where no window
+    // manager hands the focus to a new window.
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 
@@ -371,11 +376,22 @@ int FrmSetSt::statoFinestra() const {
 void FrmSetSt::done(int result) {
     if (aperto == this) aperto = nullptr;
     QDialog::done(result);
+    giveBackActivation();
 }
 
 void FrmSetSt::closeEvent(QCloseEvent* event) {
     if (aperto == this) aperto = nullptr;
     QDialog::closeEvent(event);
+    if (event->isAccepted()) giveBackActivation();
+}
+
+void FrmSetSt::giveBackActivation() {
+    // Where no window manager does it, the main window would be left without
+    // the keys once this window goes.
+    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!main || !main->isVisible() || main->isActiveWindow()) return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != main) return;
+    main->activateWindow();
 }
 
 bool FrmSetSt::eventFilter(QObject* watched, QEvent* event) {

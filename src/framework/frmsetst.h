@@ -77,6 +77,8 @@ private:
     // fields (and the layout the file named).
     void rewriteSettings(const QString& procedure);
     int statoFinestra() const;
+    // The main window active again as this one closes.
+    void giveBackActivation();
 
     int listIndex_ = -1;
 };

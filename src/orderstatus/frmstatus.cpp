@@ -219,7 +219,6 @@ void FrmStatus::buildDialog() {
     framework::applyKeyFilter(FDat, framework::KeyFilter::Dates);
     clockcards::checkOnLeave(FCod, clockcards::BoxKind::WholeNumber);
     clockcards::checkOnLeave(FDat, clockcards::BoxKind::Date);
-    FDes->installEventFilter(this);
 
     LabelNOrd = label(Conferma, QStringLiteral("Nuovo numero"));
     LabelNProg = label(Conferma, QStringLiteral("Progr"));
@@ -228,6 +227,7 @@ void FrmStatus::buildDialog() {
         framework::button(Conferma, QStringLiteral("Conferma"), QStringLiteral("SSCommand2"));
     SSCommand3 =
         framework::button(Conferma, QStringLiteral("Annulla"), QStringLiteral("SSCommand3"));
+    SSCommand3->installEventFilter(this);
 
     auto* grid = new QGridLayout(Conferma);
     grid->addWidget(label(Conferma, QStringLiteral("Anno")), 0, 0);
@@ -392,9 +392,11 @@ bool FrmStatus::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    // Tab from the description goes back to the first box of the mode.
-    if (watched == FDes && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+    // The dialog's Tab chain runs through its boxes to "Conferma" and
+    // "Annulla", then back to the first box of the mode.
+    if (watched == SSCommand3 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         if (QLineEdit* first = firstDialogBox()) {
             first->setFocus();
             return true;

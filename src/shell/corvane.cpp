@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -410,15 +411,33 @@ void Corvane::buildMenus() {
     menuBarKey_->setShortcut(QKeySequence(Qt::Key_F10));
     addAction(menuBarKey_);
     connect(menuBarKey_, &QAction::triggered, this, &Corvane::openMenuBar);
+    for (QAction* a : menuBar()->actions())
+        if (QMenu* menu = a->menu())
+            connect(menu, &QMenu::aboutToHide, this, &Corvane::menuBarMenuClosed);
 }
 
 void Corvane::openMenuBar() {
     for (QAction* a : menuBar()->actions()) {
         if (!a->isVisible() || !a->isEnabled()) continue;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != menuBar()) beforeMenuBar_ = focus;
         menuBar()->setFocus(Qt::MenuBarFocusReason);
         menuBar()->setActiveAction(a);
         return;
     }
+}
+
+void Corvane::menuBarMenuClosed() {
+    // After the event that closed it: moving to the next menu opens another.
+    QTimer::singleShot(0, this, [this] {
+        if (QApplication::activePopupWidget()) return;
+        QWidget* focus = QApplication::focusWidget();
+        if ((!focus || focus == menuBar()) && beforeMenuBar_) {
+            menuBar()->setActiveAction(nullptr);
+            beforeMenuBar_->setFocus(Qt::MenuBarFocusReason);
+        }
+        beforeMenuBar_ = nullptr;
+    });
 }
 
 bool Corvane::isMenuKey(const QKeyEvent& key) const {
@@ -695,11 +714,26 @@ FormArchivio* Corvane::openProcedure(const QString& form) {
     f->Form_Load();
     if (guard && !f->isUnloaded()) {
         sub->show();
+        keepInsideArea(sub);
         mdi_->setActiveSubWindow(sub);
         // Already active when a field of it took the focus while it was made.
         if (mdi_->activeSubWindow() == sub) activation_->onActivated(sub);
     }
     return guard.data();
+}
+
+void Corvane::keepInsideArea(QMdiSubWindow* sub) {
+    // The area's placement may put a new window partly beyond its right or
+    // bottom edge, behind the side panel: move it back into sight, its top
+    // left corner first when it is larger than the area.
+    if (sub->isMaximized() || sub->isMinimized()) return;
+    const QRect area = mdi_->viewport()->rect();
+    QRect g = sub->geometry();
+    if (g.right() > area.right()) g.moveRight(area.right());
+    if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+    if (g.left() < area.left()) g.moveLeft(area.left());
+    if (g.top() < area.top()) g.moveTop(area.top());
+    if (g.topLeft() != sub->pos()) sub->move(g.topLeft());
 }
 
 void Corvane::panelDoubleClick(int n) {

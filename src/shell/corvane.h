@@ -137,8 +137,13 @@ private:
     void onMove();
     void showAbout();
     void showActiveForm();
+    // A window just opened, moved whole into the area's sight where it fits.
+    void keepInsideArea(QMdiSubWindow* sub);
     // F10: the menu bar opened on its first menu.
     void openMenuBar();
+    // A menu of the bar closed: once no menu of it is open and nothing else
+    // took the focus, the box F10 came from has it again.
+    void menuBarMenuClosed();
     // The key of an enabled menu item (or F10).
     bool isMenuKey(const QKeyEvent& key) const;
 
@@ -152,6 +157,7 @@ private:
     QToolBar* toolbar1_ = nullptr;
     QToolBar* toolbar2_ = nullptr;
     QAction* menuBarKey_ = nullptr;
+    QPointer<QWidget> beforeMenuBar_;
     std::array<QLabel*, 8> panels_{};
     int waitDepth_ = 0;
     int pendingState_ = 0;

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QApplication>
+#include <functional>
 
 #include "common/forms/fakecommandsurface.h"
 #include "common/temparea.h"
@@ -287,3 +290,52 @@ TEST_F(PrinterDialogTest, EachButtonActsOnTheProcedureOpenWhenItIsPressed) {
 }
 
 }  // namespace
+
+// Esc closes the dialog as its close box does, from whichever box has the
+// focus, and changes nothing.
+TEST_F(PrinterDialogTest, EscClosesTheDialogFromAnyBox) {
+    const std::vector<std::function<QWidget*(FrmSetSt*)>> focus = {
+        [](FrmSetSt* d) -> QWidget* { return d->Combo1->lineEdit(); },
+        [](FrmSetSt* d) -> QWidget* { return d->Combo2->lineEdit(); },
+        [](FrmSetSt* d) -> QWidget* { return d->Text1; },
+        [](FrmSetSt* d) -> QWidget* { return d->SSCommand2; },
+    };
+    for (std::size_t i = 0; i < focus.size(); ++i) {
+        SCOPED_TRACE(i);
+        FrmSetSt* dialog = FrmSetSt::showDialog();
+        QCoreApplication::processEvents();
+        // The keys reach the dialog as it opens.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), dialog);
+        QWidget* box = focus[i](dialog);
+        if (i > 0) box->setFocus();
+        QCoreApplication::processEvents();
+        dialog->Text1->setText(QStringLiteral("12"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                        Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FrmSetSt::aperta(), nullptr);
+        EXPECT_NE(corvaneM().DimFontDef, QStringLiteral("12"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The window it stands beside has the keys again once Esc closed it.
+TEST_F(PrinterDialogTest, EscHandsTheKeysBackToTheMainWindow) {
+    QWidget main;
+    auto* box = new QLineEdit(&main);
+    main.show();
+    main.activateWindow();
+    box->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main.isActiveWindow());
+    FrmSetSt* dialog = FrmSetSt::showDialog(&main);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog->isActiveWindow());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FrmSetSt::aperta(), nullptr);
+    EXPECT_TRUE(main.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -290,6 +291,34 @@ TEST_F(FrmStatusTest, EnterPressesTheFocusedButton) {
     EXPECT_FALSE(form->Conferma->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Ordini WHERE Numero = 7 AND Progressivo = 1 AND "
                     "Chiuso = 0"),
+              1);
+}
+
+// A keyboard-only user opens an order: Tab runs through the dialog's boxes to
+// "Conferma" and "Annulla", then back to the first box of the mode.
+TEST_F(FrmStatusTest, TheDialogsTabChainReachesItsButtons) {
+    auto form = env.open<FrmStatus>();
+    form->FReparto->setText("MO");
+    form->SSApri->click();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->FCod);
+    const std::vector<QWidget*> chain = {form->FCod, form->FProg, form->FDat, form->FRep,
+                                         form->FDes, form->SSCommand2, form->SSCommand3,
+                                         form->FCod};
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        env.press(*form, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chain[i])
+            << "after " << chain[i - 1]->objectName().toStdString();
+    }
+    env.type(*form, QStringLiteral("300"));
+    for (int i = 0; i < 4; ++i) env.press(*form, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->FDes);
+    env.type(*form, QStringLiteral("Nuovo"));
+    env.press(*form, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->SSCommand2);
+    env.press(*form, Qt::Key_Return);
+    EXPECT_TRUE(env.messages.empty()) << env.messages.texts().join(';').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ordini WHERE Numero = 300 AND Descrizione = 'Nuovo'"),
               1);
 }
 

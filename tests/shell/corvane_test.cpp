@@ -328,6 +328,73 @@ TEST_F(MainWindow, F10OpensTheMenuBar) {
     EXPECT_EQ(dip->calls, calls);
 }
 
+// A window opens whole inside the part of the main window's area that the
+// side panel leaves free, however many are open already.
+TEST_F(MainWindow, WindowsOpenInsideTheFreeArea) {
+    w().showNormal();
+    w().resize(760, 560);
+    QApplication::processEvents();
+    const QRect area = w().mdiArea()->viewport()->rect();
+    ASSERT_GT(area.width(), 0);
+    QList<QMdiSubWindow*> subs;
+    for (const char* item : {"mnuDip", "mnuCausal"}) {
+        SCOPED_TRACE(item);
+        TestForm* form = open(item);
+        ASSERT_NE(form, nullptr);
+        QMdiSubWindow* sub = form->subWindow();
+        subs << sub;
+        // As large as the area leaves room for, so a second one cannot sit
+        // beside the first.
+        sub->resize(area.width() * 2 / 3, area.height() * 2 / 3);
+    }
+    // Opened again after the sizes are known: each in sight whole.
+    for (QMdiSubWindow* sub : subs) sub->close();
+    QApplication::processEvents();
+    for (const char* item : {"mnuDip", "mnuCausal"}) {
+        SCOPED_TRACE(item);
+        TestForm* form = open(item);
+        ASSERT_NE(form, nullptr);
+        const QRect shown = form->subWindow()->geometry();
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width()
+                                          << "x" << shown.height() << " in " << area.width()
+                                          << "x" << area.height();
+    }
+}
+
+// Esc out of the menu bar that F10 opened gives the focus back to the box it
+// came from, so what is typed next lands there; moving to the next menu
+// first changes nothing.
+TEST_F(MainWindow, EscOutOfTheMenuBarReturnsTheFocus) {
+    TestForm* dip = open("mnuDip");
+    auto* box = new QLineEdit(dip);
+    box->show();
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    const std::vector<std::vector<Qt::Key>> sequences = {{Qt::Key_Escape},
+                                                         {Qt::Key_Right, Qt::Key_Escape},
+                                                         {Qt::Key_Escape, Qt::Key_Escape}};
+    int typed = 0;
+    for (const auto& keys : sequences) {
+        SCOPED_TRACE(typed);
+        QTest::keyClick(box, Qt::Key_F10);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        for (Qt::Key k : keys) {
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target) target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, k);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus) QTest::keyClick(focus, Qt::Key_5);
+        EXPECT_EQ(box->text(), QString(++typed, QLatin1Char('5')));
+    }
+}
+
 // Enter presses the focused button of a procedure window, else its default
 // button while it is shown and enabled; in a box it presses the default one.
 TEST_F(MainWindow, EnterPressesTheFocusedOrTheDefaultButton) {

@@ -276,8 +276,9 @@ TEST(Regional, StoredDatesKeepEveryDigit) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(data::isoDate(c.date), QLatin1String(c.stored)) << c.stored;
-        if (c.date.isValid() && c.date.year() <= 9999)
+        if (c.date.isValid() && c.date.year() <= 9999) {
             EXPECT_EQ(data::fromIsoDate(data::isoDate(c.date)), c.date) << c.stored;
+        }
     }
 }
 

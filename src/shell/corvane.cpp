@@ -713,6 +713,8 @@ FormArchivio* Corvane::openProcedure(const QString& form) {
     QPointer<FormArchivio> guard(f);
     f->Form_Load();
     if (guard && !f->isUnloaded()) {
+        // In sight before it shows: its activation may already ask something.
+        keepInsideArea(sub);
         sub->show();
         keepInsideArea(sub);
         mdi_->setActiveSubWindow(sub);

@@ -347,18 +347,32 @@ TEST_F(MainWindow, WindowsOpenInsideTheFreeArea) {
         // beside the first.
         sub->resize(area.width() * 2 / 3, area.height() * 2 / 3);
     }
-    // Opened again after the sizes are known: each in sight whole.
+    // Opened again after the sizes are known: each in sight whole, already
+    // as it shows (its activation may ask something before anything else).
     for (QMdiSubWindow* sub : subs) sub->close();
     QApplication::processEvents();
+    struct ShownPlaces : QObject {
+        QList<QRect> places;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+                sub && event->type() == QEvent::Show)
+                places << sub->geometry();
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
     for (const char* item : {"mnuDip", "mnuCausal"}) {
         SCOPED_TRACE(item);
         TestForm* form = open(item);
         ASSERT_NE(form, nullptr);
-        const QRect shown = form->subWindow()->geometry();
-        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width()
-                                          << "x" << shown.height() << " in " << area.width()
-                                          << "x" << area.height();
+        shown.places << form->subWindow()->geometry();
     }
+    qApp->removeEventFilter(&shown);
+    ASSERT_EQ(shown.places.size(), 4);
+    for (const QRect& place : shown.places)
+        EXPECT_TRUE(area.contains(place)) << place.x() << "," << place.y() << " " << place.width()
+                                          << "x" << place.height() << " in " << area.width()
+                                          << "x" << area.height();
 }
 
 // Esc out of the menu bar that F10 opened gives the focus back to the box it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 #include "calculation/orderhours.h"
@@ -131,6 +132,19 @@ void RiempiCartellino(std::vector<CardRow>& rows, std::span<const ClockMovement>
                       const SlotRules& rules) {
     SlotWalk walk(rows, rules);
     for (const ClockMovement& m : movements) walk.add(m);
+}
+
+void sortCardRows(std::vector<CardRow>& rows,
+                  const std::function<bool(const CardRow&, const CardRow&)>& before) {
+    // Sorted through their positions: each row is moved once, into its place.
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t i, std::size_t j) { return before(rows[i], rows[j]); });
+    std::vector<CardRow> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 void addDayRows(std::vector<CardRow>& rows, const QDate& from, const QDate& to,

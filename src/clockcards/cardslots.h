@@ -21,6 +21,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -88,6 +89,10 @@ void RiempiCartellino(std::vector<CardRow>& rows, std::span<const ClockMovement>
 // The day rows follow the rows already there, in day order.
 void addDayRows(std::vector<CardRow>& rows, const QDate& from, const QDate& to,
                 std::int64_t employee);
+
+// The rows in the order `before` gives, rows it finds equal keeping theirs.
+void sortCardRows(std::vector<CardRow>& rows,
+                  const std::function<bool(const CardRow&, const CardRow&)>& before);
 
 // The movements a query returns: its columns must be movementColumns(), in
 // that order.

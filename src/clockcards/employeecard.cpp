@@ -1,7 +1,6 @@
 #include "clockcards/employeecard.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "calculation/orderhours.h"
 #include "clockcards/printedrows.h"
@@ -93,19 +92,10 @@ EmployeeCard buildEmployeeCard(CardDatabase& cards, const EmployeeCardSelection&
     rules.cardEmployee = s.employee;
     RiempiCartellino(rows, movements, rules);
     addDayRows(rows, s.from, s.to, s.employee);
-    // Sorted through their positions: each row is moved once, into its place.
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&rows](std::size_t i, std::size_t j) {
-        const CardRow& a = rows[i];
-        const CardRow& b = rows[j];
+    sortCardRows(rows, [](const CardRow& a, const CardRow& b) {
         return std::tie(a.day, a.year, a.order, a.progressive) <
                std::tie(b.day, b.year, b.order, b.progressive);
     });
-    std::vector<CardRow> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
     writeCardRows(db, rows);
     if (rows.empty()) {
         writePrintedRows(db, {});

@@ -73,7 +73,7 @@ std::vector<CardRow> writeOrderCardRows(CardDatabase& cards, const OrderCardSele
     rules.order = s.order.number;
     rules.progressive = s.order.progressive;
     RiempiCartellino(rows, movements, rules);
-    std::stable_sort(rows.begin(), rows.end(), [](const CardRow& a, const CardRow& b) {
+    sortCardRows(rows, [](const CardRow& a, const CardRow& b) {
         return std::tie(a.day, a.employee) < std::tie(b.day, b.employee);
     });
     writeCardRows(db, rows);

@@ -240,6 +240,8 @@ TEST_F(MonthInsert, YearsBeyondTheBoxesAreRefusedByTheChecks) {
         }
         const dailyhours::MonthRequest request = dailyhours::checkMonthRequest(c.year, "3");
         EXPECT_EQ(request.ok, c.request);
-        if (!c.request) EXPECT_EQ(request.message, "Anno errato");
+        if (!c.request) {
+            EXPECT_EQ(request.message, "Anno errato");
+        }
     }
 }

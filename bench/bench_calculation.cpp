@@ -245,13 +245,19 @@ std::int64_t floorRun(const Company& c, bool again = false) {
     }
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* ins = nullptr;
+    // The cheapest read of these movements in the calculation's order that the
+    // engine offers: the range holds every movement of the company, so one
+    // walk of the index that holds the read's columns in the read's order
+    // (Movimenti_Calcolo), with no sort and no table row fetched. The
+    // company's movements all carry a reopening counter, so ordering by the
+    // stored counter is ordering by the counter taken as 0 when empty.
     check(
         sqlite3_prepare_v2(
             db,
-            "SELECT Dipendente, Anno, Ordine, IFNULL(Progressivo, 0), Data, Ora, Minuti, Causale "
-            "FROM Movimenti WHERE Dipendente <> 0 AND Anno IS NOT NULL AND Ordine IS NOT NULL AND "
-            "Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER BY Dipendente, Anno, Ordine, "
-            "IFNULL(Progressivo, 0), Data, Ora, Minuti, Causale",
+            "SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
+            "FROM Movimenti INDEXED BY Movimenti_Calcolo WHERE Dipendente <> 0 AND Anno IS NOT "
+            "NULL AND Ordine IS NOT NULL AND Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER "
+            "BY Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale",
             -1, &read, nullptr),
         db);
     check(

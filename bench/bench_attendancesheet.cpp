@@ -136,7 +136,8 @@ void BM_VerticalSheet(benchmark::State& state) {
     state.counters["employees"] = employees;
 }
 
-// The same pages of text drawn with QPainter straight into a PDF.
+// The same pages of text drawn with QPainter straight into a new PDF file each
+// time, removed outside the time as the sheet's are.
 void BM_VerticalSheetFloor(benchmark::State& state) {
     const int employees = int(state.range(0));
     Company& c = company(employees);
@@ -150,11 +151,17 @@ void BM_VerticalSheetFloor(benchmark::State& state) {
         documents = platform::printer().documents();
         removePdfs();
     }
-    const fs::path file = c.folder.path() / "floor.pdf";
     const QPageLayout layout = platform::pageLayoutOf(platform::paper::A4, platform::Portrait);
-    for (auto _ : state) bench::drawPdfDocuments(documents, file, layout);
-    std::error_code ec;
-    fs::remove(file, ec);
+    for (auto _ : state) {
+        const std::vector<fs::path> files =
+            bench::drawPdfDocuments(documents, c.folder.path(), layout);
+        state.PauseTiming();
+        for (const fs::path& file : files) {
+            std::error_code ec;
+            fs::remove(file, ec);
+        }
+        state.ResumeTiming();
+    }
     state.counters["employees"] = employees;
 }
 

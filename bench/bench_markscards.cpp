@@ -154,21 +154,21 @@ void timePrint(benchmark::State& state, Print run) {
 }
 
 // The floor of a print: its documents, printed once outside the time, drawn
-// again with QPainter on each iteration.
+// again with QPainter on each iteration into new files, which stay until the
+// end as the print's do.
 template <typename Print>
 void timeFloor(benchmark::State& state, Print run, int orientation) {
     usePdfPrinter();
     run();
     const std::vector<platform::PrintedDocument> documents = platform::printer().documents();
     removePdfs();
-    const fs::path file = company().work() / "floor.pdf";
     const QPageLayout layout = platform::pageLayoutOf(platform::paper::A4, orientation);
-    for (auto _ : state) bench::drawPdfDocuments(documents, file, layout);
+    for (auto _ : state) bench::drawPdfDocuments(documents, company().work(), layout);
     std::size_t pages = 0;
     for (const auto& doc : documents) pages += doc.pages.size();
     state.counters["documents"] = double(documents.size());
     state.counters["pages"] = double(pages);
-    fs::remove(file);
+    removePdfs();
 }
 
 // ---- The marks-and-hours cards: a card built and printed for each employee ----

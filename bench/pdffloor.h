@@ -1,26 +1,33 @@
 #pragma once
 
 // The floor of a printout: the pages a print made (its transcript), drawn with
-// QPainter straight into PDF documents, as many as the print made, with the
-// same lines, fonts, sizes and page layout, and nothing else.
+// QPainter straight into PDF documents, as many as the print made, each into a
+// new file of `folder` as the PDF printer makes one for every document, with
+// the same lines, fonts, sizes and page layout, and nothing else. Returns the
+// files it wrote; a later call writes new ones again.
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/printer.h"
 
 namespace bench {
 
-inline void drawPdfDocuments(const std::vector<platform::PrintedDocument>& documents,
-                             const std::filesystem::path& file, const QPageLayout& layout) {
+inline std::vector<std::filesystem::path> drawPdfDocuments(
+    const std::vector<platform::PrintedDocument>& documents, const std::filesystem::path& folder,
+    const QPageLayout& layout) {
+    static int made = 0;
+    std::vector<std::filesystem::path> files;
     for (const platform::PrintedDocument& document : documents) {
+        files.push_back(folder / ("floor_" + std::to_string(++made) + ".pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file.string()));
+        printer.setOutputFileName(QString::fromStdString(files.back().string()));
         printer.setPageLayout(layout);
         QPainter painter(&printer);
         const double toDevice = printer.resolution() / 72.0;
@@ -45,6 +52,7 @@ inline void drawPdfDocuments(const std::vector<platform::PrintedDocument>& docum
         }
         painter.end();
     }
+    return files;
 }
 
 }  // namespace bench

@@ -226,9 +226,11 @@ std::int64_t floorRun(const Company& c, bool again = false) {
     check(sqlite3_open_v2((c.dir / "DorviLavoro.mdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
           db);
     sqlite3_busy_timeout(db, 5000);
+    // The connection settings of the program's shared files: no spill of the
+    // page cache mid-transaction, a page cache of 16 MiB.
     check(sqlite3_exec(db,
                        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
-                       "PRAGMA cache_spill=OFF; BEGIN IMMEDIATE",
+                       "PRAGMA cache_spill=OFF; PRAGMA cache_size=-16384; BEGIN IMMEDIATE",
                        nullptr, nullptr, nullptr),
           db);
     const std::string from = data::isoDate(c.from).toStdString(),

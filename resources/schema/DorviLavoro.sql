@@ -104,6 +104,22 @@ CREATE INDEX Movimenti_Giornale ON Movimenti (Causale, Data);
 -- One order's movements (its card, its transfer); the number alone serves the
 -- registers' order box.
 CREATE INDEX Movimenti_Ordine ON Movimenti (Ordine, Anno, Progressivo);
+-- A movement without a reopening counter belongs to counter 0, and is stored
+-- so, whichever program writes it (an older one on another workstation still
+-- writes it empty): the calculation then reads in the order of
+-- Movimenti_Calcolo.
+CREATE TRIGGER Movimenti_NullCounterInserted AFTER INSERT ON Movimenti
+WHEN NEW.Progressivo IS NULL
+BEGIN
+    UPDATE Movimenti SET Progressivo = 0 WHERE rowid = NEW.rowid;
+END;
+CREATE TRIGGER Movimenti_NullCounterUpdated AFTER UPDATE OF Progressivo ON Movimenti
+WHEN NEW.Progressivo IS NULL
+BEGIN
+    UPDATE Movimenti SET Progressivo = 0 WHERE rowid = NEW.rowid;
+END;
+-- The movements stored before these triggers, once, by the upgrade that adds them.
+UPDATE Movimenti SET Progressivo = 0 WHERE Progressivo IS NULL;
 
 -- Clock movements with the employee's name, for the movement register's grid.
 -- A movement stored without a reopening counter shows counter 0.

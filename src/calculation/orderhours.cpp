@@ -1,5 +1,6 @@
 #include "calculation/orderhours.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -15,12 +16,14 @@ namespace {
 // values are bound in the order the parts were added.
 class ScopeFilter {
 public:
-    // days: whether the scope's days narrow the rows (a reader of the rows
-    // without a day leaves them out).
+    // dayField: the day as the conditions name it, empty when the scope's
+    // days do not narrow the rows (a reader of the rows without a day).
     ScopeFilter(const Scope& scope, const QString& employeeField, const QString& orderField,
-                const QString& progressiveField, bool days = true) {
-        if (days && scope.from) add(QStringLiteral("Data >= ?"), data::isoDate(*scope.from));
-        if (days && scope.to) add(QStringLiteral("Data <= ?"), data::isoDate(*scope.to));
+                const QString& progressiveField, const QString& dayField = QStringLiteral("Data")) {
+        if (!dayField.isEmpty() && scope.from)
+            add(dayField + QStringLiteral(" >= ?"), data::isoDate(*scope.from));
+        if (!dayField.isEmpty() && scope.to)
+            add(dayField + QStringLiteral(" <= ?"), data::isoDate(*scope.to));
         if (scope.employee) add(employeeField + QStringLiteral(" = ?"), qlonglong(*scope.employee));
         if (scope.order) {
             add(QStringLiteral("Anno = ?"), qlonglong(scope.order->year));
@@ -137,6 +140,38 @@ private:
     RebuildCounts counts_;
 };
 
+// Whether the file stores every reopening counter (its triggers turn an empty
+// one into 0): then the stored counter orders the movements as the counter
+// taken as 0 does. A file from before those triggers may still hold empty ones.
+bool countersStored(data::Database& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' "
+                                    "AND name = 'Movimenti_NullCounterInserted'"))
+               .toInt() > 0;
+}
+
+// Reading every movement through Movimenti_Calcolo, which holds the read's
+// columns in the read's order, costs about what reading a tenth of them by
+// day and sorting them does (measured on a million movements). So a range of
+// days that covers at least this share of the days from the first movement to
+// the last is read that way, a narrower one by day.
+constexpr double kWholeReadShare = 0.125;
+
+bool readsMostMovements(data::Database& db, const Scope& scope) {
+    if (!scope.from || !scope.to || scope.employee || scope.order) return false;
+    data::Statement span = db.prepare(
+        QStringLiteral("SELECT (SELECT min(Data) FROM Movimenti), (SELECT max(Data) FROM "
+                       "Movimenti)"),
+        false);
+    if (!span.step() || span.isNull(0) || span.isNull(1)) return false;
+    const std::optional<QDate> first = data::fromIsoDate(span.columnText(0));
+    const std::optional<QDate> last = data::fromIsoDate(span.columnText(1));
+    if (!first || !last || *last < *first) return false;
+    const QDate from = std::max(*first, *scope.from), to = std::min(*last, *scope.to);
+    if (to < from) return false;
+    const double covered = double(from.daysTo(to) + 1), all = double(first->daysTo(*last) + 1);
+    return covered >= kWholeReadShare * all;
+}
+
 }  // namespace
 
 QString movementProgressive(const QString& table) {
@@ -177,18 +212,33 @@ std::int64_t deleteScopeHours(data::Database& db, const Scope& scope) {
 RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
                                 const OpenGroupSink& openGroups, const UnplacedSink& unplaced) {
     const QString progressive = movementProgressive();
+    // The read takes only columns of Movimenti_Calcolo (and the row id), in
+    // its order where the file stores every counter; a wide range of days is
+    // read through it whole (the "+" keeps the engine off the day's index),
+    // a narrow one by day and sorted.
+    const bool stored = countersStored(db);
+    const bool whole = stored && readsMostMovements(db, scope);
     const ScopeFilter filter(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"),
-                             progressive);
+                             progressive, whole ? QStringLiteral("+Data") : QStringLiteral("Data"));
     // Movements without a year or an order come first in each employee's
     // rows; they are reported, not grouped.
     data::Statement read = db.prepare(
         QStringLiteral("SELECT Dipendente, Anno, Ordine, ") + progressive +
-            QStringLiteral(", Data, Ora, Minuti, Causale, Progr FROM Movimenti WHERE Dipendente "
+            QStringLiteral(", Data, Ora, Minuti, Causale, rowid FROM Movimenti WHERE Dipendente "
                            "<> 0 AND Data IS NOT NULL") +
             filter.conditions() + QStringLiteral(" ORDER BY Dipendente, Anno, Ordine, ") +
-            progressive + QStringLiteral(", Data, Ora, Minuti, Causale"),
+            (stored ? QStringLiteral("Progressivo") : progressive) +
+            QStringLiteral(", Data, Ora, Minuti, Causale"),
         false);
     filter.bind(read);
+    data::Statement number =
+        db.prepare(QStringLiteral("SELECT Progr FROM Movimenti WHERE rowid = ?"), false);
+    const auto progrOf = [&](std::int64_t rowid) {
+        number.bindInt(1, rowid);
+        const std::int64_t progr = number.step() ? number.columnInt(0) : 0;
+        number.reset();
+        return progr;
+    };
     GroupWalk walk(db, openGroups);
     std::int64_t unplacedCount = 0;
     const auto report = [&](const UnplacedMovement& m) {
@@ -201,7 +251,8 @@ RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
     };
     while (read.step()) {
         if (read.isNull(1) || read.isNull(2)) {
-            report({read.columnInt(8), read.columnInt(0), read.isNull(1), read.isNull(2), false});
+            report({progrOf(read.columnInt(8)), read.columnInt(0), read.isNull(1), read.isNull(2),
+                    false});
             continue;
         }
         const OrderKey order{read.columnInt(1), read.columnInt(2), read.columnInt(3)};
@@ -215,7 +266,7 @@ RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
     // Movements without a day fall in no range of days: they are reported by
     // every rebuild of their employee and order.
     const ScopeFilter undatedFilter(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"),
-                                    progressive, false);
+                                    progressive, QString());
     data::Statement undated = db.prepare(
         QStringLiteral("SELECT Progr, Dipendente, Anno, Ordine FROM Movimenti WHERE Dipendente <> "
                        "0 AND Data IS NULL") +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/sqllexer.h"
 
 namespace data {
 
@@ -145,6 +146,22 @@ void copySeedRows(Database& reference, Database& db, const QString& table, bool 
     }
 }
 
+// The UPDATE statements of a schema text, in their order. A statement ends
+// where the engine finds it complete (a trigger's body holds semicolons).
+QStringList rowUpdates(const QString& schemaSql) {
+    QStringList updates;
+    QString statement;
+    for (const QString& line : schemaSql.split(QLatin1Char('\n'))) {
+        statement += line + QLatin1Char('\n');
+        if (!sqlite3_complete(statement.toUtf8().constData())) continue;
+        const std::vector<SqlToken> tokens = tokenizeSql(statement);
+        if (!tokens.empty() && isWord(statement, tokens.front(), "UPDATE"))
+            updates << statement.trimmed();
+        statement.clear();
+    }
+    return updates;
+}
+
 }  // namespace
 
 bool upgradeDatabase(Database& db, const QString& schemaSql) {
@@ -196,6 +213,12 @@ bool upgradeDatabase(Database& db, const QString& schemaSql) {
         }
         db.execScript(o.sql);
         changed = true;
+    }
+    // The rows stored before a trigger of the schema existed are brought to
+    // what it keeps from then on.
+    for (const QString& update : rowUpdates(schemaSql)) {
+        db.execScript(update);
+        changed = changed || db.changes() > 0;
     }
     db.execScript(QStringLiteral("PRAGMA user_version=%1").arg(stamp));
     tx.commit();

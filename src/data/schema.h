@@ -23,7 +23,9 @@ void createFromSchema(const QString& name, const std::filesystem::path& target);
 // Brings a database made from an earlier version of a schema up to it: creates
 // the tables, indexes, views and triggers it lacks (a new table receives the
 // rows the schema seeds it with), adds the columns an existing table lacks and
-// recreates the views whose definition changed. Nothing is ever dropped from a
+// recreates the views whose definition changed, then runs the schema's UPDATE
+// statements (they bring rows stored before a trigger of the schema to what it
+// keeps; on a new file they find no row). Nothing is ever dropped from a
 // table and no row is removed. The schema's stamp is kept in the file, so a
 // database already up to date costs one read. Runs in one transaction; a
 // failure leaves the file as it was. Returns true when something changed.

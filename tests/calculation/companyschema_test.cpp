@@ -2,6 +2,7 @@
 
 #include "companyfixture.h"
 #include "data/dberror.h"
+#include "data/schema.h"
 
 using calctest::Mov;
 
@@ -49,6 +50,49 @@ TEST_F(CompanySchemaTest, RegistersShowTheEmployeesName) {
               (QStringList{"Progr", "Dipendente", "Nome", "Cognome", "Terminale", "Data", "Causale",
                            "Anno", "Ordine", "Progressivo", "Ora", "Minuti", "Flag", "DataComp",
                            "OrdComp", "RepOrd", "RepDip"}));
+}
+
+// Whatever program writes a movement without a reopening counter (an older one
+// on another workstation writes it empty), the file stores counter 0.
+TEST_F(CompanySchemaTest, AMovementWrittenWithoutACounterIsStoredWithCounterZero) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        int progr;  // the movement it writes
+        int stored;
+    };
+    const Case cases[] = {
+        {"inserted empty", "INSERT INTO Movimenti (Progr, Progressivo) VALUES (1, NULL)", 1, 0},
+        {"inserted without it", "INSERT INTO Movimenti (Progr, Dipendente) VALUES (2, 5)", 2, 0},
+        {"inserted with one", "INSERT INTO Movimenti (Progr, Progressivo) VALUES (3, 2)", 3, 2},
+        {"emptied", "UPDATE Movimenti SET Progressivo = NULL WHERE Progr = 3", 3, 0},
+        {"changed", "UPDATE Movimenti SET Progressivo = 4 WHERE Progr = 3", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(c.sql);
+        EXPECT_EQ(db().scalar("SELECT Progressivo FROM Movimenti WHERE Progr = ?", {c.progr}),
+                  QVariant(qlonglong(c.stored)));
+    }
+}
+
+// A company file from before: its upgrade stores counter 0 in the movements
+// left empty, in the one transaction of the upgrade, and from then on the file
+// does so itself.
+TEST_F(CompanySchemaTest, UpgradingAnOlderFileStoresItsEmptyCountersAsZero) {
+    db().execScript(
+        "DROP TRIGGER Movimenti_NullCounterInserted; DROP TRIGGER Movimenti_NullCounterUpdated; "
+        "PRAGMA user_version = 1");
+    db().exec(
+        "INSERT INTO Movimenti (Progr, Dipendente, Progressivo) VALUES (1, 5, NULL), "
+        "(2, 5, 3), (3, 6, NULL)");
+    EXPECT_TRUE(data::upgradeFromSchema(db(), "DorviLavoro"));
+    EXPECT_EQ(
+        db().scalar("SELECT group_concat(Progressivo) FROM Movimenti ORDER BY Progr").toString(),
+        "0,3,0");
+    db().exec("INSERT INTO Movimenti (Progr, Dipendente) VALUES (4, 5)");
+    EXPECT_EQ(count("SELECT count(*) FROM Movimenti WHERE Progressivo IS NULL"), 0);
+    EXPECT_FALSE(data::upgradeFromSchema(db(), "DorviLavoro")) << "nothing left to do";
 }
 
 TEST_F(CompanySchemaTest, KeysRefuseRepeatsAndDefaultsFillWhatWritersLeaveOut) {

@@ -1,6 +1,9 @@
 #include "calculation/orderhours.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
 
 #include "calculation/runlog.h"
 #include "companyfixture.h"
@@ -211,9 +214,9 @@ TEST_F(OrderHoursTest, ARangeWithoutMovementsOnlyDeletes) {
 }
 
 TEST_F(OrderHoursTest, AMovementWithoutACounterBelongsToCounterZero) {
-    // Movements stored without a reopening counter (an older database, a
+    // Movements written without a reopening counter (an older program, a
     // terminal) among movements of counter 0, all in time order: 8-9 and
-    // 12-13 are the pairs.
+    // 12-13 are the pairs. The file stores them as counter 0.
     const auto withoutCounter = [&](int progr, int hour) {
         db().exec(
             "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, "
@@ -231,6 +234,97 @@ TEST_F(OrderHoursTest, AMovementWithoutACounterBelongsToCounterZero) {
     // The narrower rebuilds find them under counter 0 too.
     RicalcoloOreLavoro(db(), Scope::employeeOrder(5, {24, 345, 0}));
     EXPECT_EQ(hours(5, kDay), std::make_pair(QString("2"), QString("0")));
+    EXPECT_EQ(count("SELECT count(*) FROM Movimenti WHERE Progressivo IS NULL"), 0);
+}
+
+// A file not yet upgraded (no triggers storing the empty counter as 0) may
+// hold empty counters: every read still takes them as counter 0.
+TEST_F(OrderHoursTest, AnOlderFileWithEmptyCountersIsReadAsCounterZero) {
+    db().execScript(
+        "DROP TRIGGER Movimenti_NullCounterInserted; DROP TRIGGER Movimenti_NullCounterUpdated");
+    add({Mov{5, kDay, 8, 0}, Mov{5, kDay, 12, 0}, Mov{5, "2024-03-01", 8, 0},
+         Mov{5, "2024-03-01", 12, 0}});
+    db().exec(
+        "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, Ora, Minuti) "
+        "VALUES (100, 5, ?, 0, 24, 345, 9, 0), (101, 5, ?, 0, 24, 345, 13, 0)",
+        {kDay, kDay});
+    ASSERT_EQ(count("SELECT count(*) FROM Movimenti WHERE Progressivo IS NULL"), 2);
+    for (const auto& [from, to] : {std::pair{kDay, kDay}, {"2024-01-01", "2024-12-31"}}) {
+        SCOPED_TRACE((from + " " + to).toStdString());
+        const RebuildCounts counts = runDays(from, to);
+        EXPECT_EQ(counts.openGroups, 0);
+        EXPECT_EQ(hours(5, kDay), std::make_pair(QString("2"), QString("0")));
+        EXPECT_EQ(count("SELECT count(*) FROM OreLavoro WHERE Data = ?", {kDay}), 1);
+    }
+}
+
+// The calculation over a range holding most movements reads them in order
+// through the index that holds every column it reads (no sort, no table row
+// fetched); a narrow range is read through the day's index. Both give the
+// same hours.
+TEST_F(OrderHoursTest, AWideRangeIsReadInOrderThroughItsIndexANarrowOneByDay) {
+    // A hundred days of movements; two orders of one employee on each day.
+    for (int d = 0; d < 100; ++d) {
+        const QString day = QDate(2024, 1, 1).addDays(d).toString(Qt::ISODate);
+        add({Mov{d % 7 + 1, day, 8, 0}, Mov{d % 7 + 1, day, 9, d % 60, 2, 24, 346},
+             Mov{d % 7 + 1, day, 12, 0, 2}, Mov{d % 7 + 1, day, 13, 0, 0, 24, 346}});
+    }
+    std::vector<std::string> reads;
+    const auto trace = [](unsigned, void* context, void* statement, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && std::strstr(sql, "FROM Movimenti") &&
+            std::strstr(sql, "ORDER BY Dipendente, Anno"))
+            static_cast<std::vector<std::string>*>(context)->push_back(sql);
+        sqlite3_free(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(db().handle(), SQLITE_TRACE_STMT, trace, &reads);
+    const auto planOf = [&](const std::string& sql) {
+        data::Statement plan = db().prepare(
+            QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromStdString(sql), false);
+        QStringList steps;
+        while (plan.step()) steps << plan.columnText(3);
+        return steps.join(QStringLiteral(" | "));
+    };
+    const auto day = [&](const QString& d) {
+        QStringList rows;
+        data::Statement st = db().prepare(
+            "SELECT Dipend, Ordine, Ora1, Min1 FROM OreLavoro WHERE Data = ? ORDER BY 1, 2");
+        st.bind(1, d);
+        while (st.step())
+            rows << st.columnText(0) + "/" + st.columnText(1) + "/" + st.columnText(2) + "/" +
+                        st.columnText(3);
+        return rows.join(' ');
+    };
+
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* plan;
+    };
+    const Case cases[] = {
+        {"every day", "2024-01-01", "2024-12-31",
+         "SCAN Movimenti USING COVERING INDEX Movimenti_Calcolo"},
+        {"most days", "2024-02-01", "2024-04-09",
+         "SCAN Movimenti USING COVERING INDEX Movimenti_Calcolo"},
+        {"one day of a hundred", "2024-02-15", "2024-02-15",
+         "SEARCH Movimenti USING INDEX Movimenti_Data (Data>? AND Data<?) | USE TEMP B-TREE FOR "
+         "ORDER BY"},
+    };
+    QString wholeDay;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reads.clear();
+        runDays(c.from, c.to);
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(planOf(reads.front()), c.plan);
+        const QString hoursOfDay = day("2024-02-15");
+        EXPECT_EQ(hoursOfDay.count(' '), 1) << "two orders on the day";
+        if (wholeDay.isEmpty()) wholeDay = hoursOfDay;
+        EXPECT_EQ(hoursOfDay, wholeDay);
+    }
+    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
 }
 
 TEST_F(OrderHoursTest, MovementsWithoutAYearOrderOrDayAreReportedNotGrouped) {

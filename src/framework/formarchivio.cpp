@@ -13,6 +13,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "framework/caption.h"
 #include "framework/corvanem.h"
 #include "framework/fieldwidgets.h"
 #include "framework/formhooks.h"
@@ -38,18 +39,14 @@ const Procedure& knownEntry(const QString& formName) {
 FormArchivio::FormArchivio(const QString& formName, QWidget* parent)
     : FormArchivio(knownEntry(formName), parent) {}
 
-QFont designedType(const QFont& base) {
-    QFont type = base;
-    type.setPointSizeF(DesignPointSize);
-    return type;
-}
-
 FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
     : QWidget(parent), entry_(entry) {
     installFieldWidgets();
     // The windows are designed in 8.25-point type: their texts at that size
     // fit the designed places.
-    setFont(designedType(font()));
+    QFont type = font();
+    type.setPointSizeF(DesignPointSize);
+    setFont(type);
     setObjectName(entry.form);
     setWindowTitle(entry.caption);
     applyCatalogue(*this, entry);
@@ -114,8 +111,7 @@ void FormArchivio::Form_Load() {
     }
     beforeLoad();
     Definizioni();
-    // The window's frame in the designed type too: its caption fits the
-    // designed width.
+    // The window's frame in the designed type too.
     if (QMdiSubWindow* sub = subWindow()) sub->setFont(font());
     // The window as designed: what a first opening keeps, and what stays
     // unless the settings file keeps another size.
@@ -138,6 +134,8 @@ void FormArchivio::Form_Load() {
         resizeTwips(static_cast<int>(std::lround(std::min(h, maxH))),
                     static_cast<int>(std::lround(std::min(w, maxW))));
     }
+    // Its caption whole at the width it opens with.
+    if (QMdiSubWindow* sub = subWindow()) fitCaption(*sub);
     Form_Resize();
     if (!accessDenied_) openDataControls();
     // A window that closes as it is activated (denied to the user, or its

@@ -62,10 +62,6 @@ class QFrame;
 
 namespace framework {
 
-// The type the windows are designed in (8.25 points of the given family):
-// their texts, and their captions, fit the designed places at that size.
-QFont designedType(const QFont& base);
-
 class FormArchivio : public QWidget, public CapabilityFlags, public FormStateValues {
     Q_OBJECT
 public:

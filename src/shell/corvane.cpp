@@ -190,11 +190,6 @@ Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
     QApplication::setWindowIcon(programIcon());
     setWindowIcon(programIcon());
     resize(1024, 720);
-    // A window's title bar draws its caption in this type, not in the
-    // window's own: the designed type, so long captions stand whole at the
-    // designed width.
-    QApplication::setFont(framework::designedType(QApplication::font()),
-                          "QMdiSubWindowTitleBar");
 
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));

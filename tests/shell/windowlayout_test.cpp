@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QStyleOptionTitleBar>
 #include <QTableView>
 #include <QTest>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 
 #include "companies/frmselditta.h"
 #include "data/database.h"
+#include "framework/caption.h"
 #include "framework/catalogue.h"
 #include "framework/corvanem.h"
 #include "framework/formarchivio.h"
@@ -229,45 +229,16 @@ QStringList cutColumnCaptions(FormArchivio& form) {
     return cut;
 }
 
-// The room the caption of a sub-window has between its icon and its buttons,
-// inside the frame's border, where a longer caption is cut short.
-int captionRoom(QMdiSubWindow& sub) {
-    QStyleOptionTitleBar option;
-    option.initFrom(&sub);
-    option.text = sub.windowTitle();
-    option.titleBarFlags = sub.windowFlags();
-    option.subControls = QStyle::SC_All;
-    const int border = 4;
-    option.rect =
-        QRect(border, border, sub.width() - 2 * border,
-              sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub) - border);
-    // The style cuts a caption 7 px short of either end of that place.
-    const int styleMargins = 14;
-    return sub.style()
-               ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &sub)
-               .width() -
-           styleMargins;
-}
-
-// The width of a sub-window's caption as its title bar draws it: in the
-// type the application gives title bars, whatever the window's own type.
-int captionNeeds(QMdiSubWindow& sub) {
-    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-        .horizontalAdvance(sub.windowTitle());
-}
-
 // Everything a user could not read whole in the window as it stands now: its
 // caption, its labels and buttons, the text of its boxes, its grids.
 QStringList layoutFaults(FormArchivio& form) {
     QStringList faults =
         cutTexts(form) + overlappingLabels(form) + cutBoxes(form) + cutColumnCaptions(form);
+    // The caption as its title bar draws it, icon and buttons beside it.
     if (QMdiSubWindow* sub = form.subWindow()) {
-        const int needed = captionNeeds(*sub);
-        if (needed > captionRoom(*sub))
-            faults << QStringLiteral("caption \"%1\" (%2 of %3 px)")
-                          .arg(sub->windowTitle())
-                          .arg(captionRoom(*sub))
-                          .arg(needed);
+        const QString drawn = framework::drawnCaption(*sub);
+        if (drawn != sub->windowTitle())
+            faults << QStringLiteral("caption \"%1\" drawn \"%2\"").arg(sub->windowTitle(), drawn);
     }
     return faults;
 }
@@ -546,10 +517,14 @@ TEST_F(WindowLayout, LongCaptionsAreWholeAtTheDesignedWidth) {
         FormArchivio* form = open(name);
         ASSERT_NE(form, nullptr);
         QMdiSubWindow* sub = form->subWindow();
-        // The caption in the window's type, which the designed width was made for.
-        EXPECT_EQ(sub->font(), form->font());
-        EXPECT_LE(captionNeeds(*sub), captionRoom(*sub))
-            << sub->windowTitle().toStdString();
+        // The caption drawn whole, in the window's type (narrowed at most).
+        EXPECT_EQ(framework::drawnCaption(*sub), sub->windowTitle());
+        EXPECT_EQ(sub->font().family(), form->font().family());
+        EXPECT_EQ(sub->font().pointSizeF(), form->font().pointSizeF());
+        // Where even that has no room, the title bar shortens it.
+        sub->resize(sub->width() / 2, sub->height());
+        EXPECT_TRUE(framework::drawnCaption(*sub).endsWith(QChar(0x2026)))
+            << framework::drawnCaption(*sub).toStdString();
         sub->close();
         QApplication::processEvents();
     }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/filelocking.h"
 #include "data/jetsql.h"
 #include "data/rowidentity.h"
 
@@ -305,20 +306,6 @@ void countConnection(const fs::path& file, int delta) {
     forgetIfUnused(key);
 }
 
-int setLock(int fd, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-#ifdef F_OFD_SETLK
-    lock.l_pid = 0;
-    const int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
-    if (rc == 0 || errno != EINVAL) return rc;
-#endif
-    return ::fcntl(fd, F_SETLK, &lock);
-}
-
 // Whether the descriptor is still the file the path names.
 bool stillNamed(int fd, const fs::path& path) {
     struct stat open {
@@ -334,7 +321,7 @@ Lock lockCompanion(const fs::path& companion, short type, int& fd) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) return Lock::Unavailable;
-        if (setLock(fd, type) != 0) {
+        if (lockWholeFile(fd, type) != 0) {
             const int error = errno;
             ::close(std::exchange(fd, -1));
             return error == EAGAIN || error == EACCES ? Lock::Busy : Lock::Unavailable;
@@ -412,7 +399,7 @@ void releaseFile(const fs::path& file) {
     const int fd = std::exchange(open.fd, -1);
     // The last holder anywhere removes the companion, while it holds the
     // write lock: nobody can be taking it then.
-    if ((open.exclusive || setLock(fd, F_WRLCK) == 0) && stillNamed(fd, open.companion))
+    if ((open.exclusive || lockWholeFile(fd, F_WRLCK) == 0) && stillNamed(fd, open.companion))
         ::unlink(open.companion.c_str());
     ::close(fd);
     forgetIfUnused(key);

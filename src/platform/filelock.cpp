@@ -6,31 +6,10 @@
 #include <cerrno>
 #include <utility>
 
+#include "data/filelocking.h"
 #include "platform/fdio.h"
 
 namespace platform {
-
-namespace {
-
-// A write lock on the whole file. Where the system has them, the lock belongs
-// to the open file rather than to the process: a second attempt from this
-// same process is refused as well, and closing some other descriptor of the
-// file does not drop it.
-int setWriteLock(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-#ifdef F_OFD_SETLK
-    lock.l_pid = 0;
-    int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
-    if (rc == 0 || errno != EINVAL) return rc;
-#endif
-    return ::fcntl(fd, F_SETLK, &lock);
-}
-
-}  // namespace
 
 LockedFile::~LockedFile() {
     release();
@@ -55,7 +34,7 @@ LockedFile::Status LockedFile::tryAcquire(const std::filesystem::path& file) {
         if (errno == ENOENT || errno == ENOTDIR) return Status::PathMissing;
         return Status::Failed;
     }
-    if (setWriteLock(fd) != 0) {
+    if (data::lockWholeFile(fd, F_WRLCK) != 0) {
         int error = errno;
         ::close(fd);
         return error == EACCES || error == EAGAIN ? Status::Locked : Status::Failed;

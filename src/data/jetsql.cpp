@@ -344,17 +344,6 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                              : s.mid(start - 1));
 }
 
-template <int Which>
-void fnTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    QString s = argText(argv[0]);
-    if (Which != 2)
-        while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
-    if (Which != 1)
-        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    resultText(ctx, s);
-}
-
 template <bool Upper>
 void fnCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -402,9 +391,6 @@ void registerJetFunctions(sqlite3* db) {
         {"JetRight", 2, fnRight},
         {"Mid", 2, fnMid},
         {"Mid", 3, fnMid},
-        {"Trim", 1, fnTrim<0>},
-        {"LTrim", 1, fnTrim<1>},
-        {"RTrim", 1, fnTrim<2>},
         {"UCase", 1, fnCase<true>},
         {"LCase", 1, fnCase<false>},
         {"Len", 1, fnLen},

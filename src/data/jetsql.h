@@ -27,8 +27,11 @@ double vbVal(const QString& text);
 double vbValUtf8(std::string_view text);
 
 // Registers the SQL functions (DateValue, Year, Month, Day, Val, IIf, Format,
-// Left, Right, Mid, Trim, LTrim, RTrim, UCase, LCase, Len, Like) and the
-// case-insensitive NOCASE collation on a connection.
+// Left, Right, Mid, UCase, LCase, Len, Like) and the case-insensitive NOCASE
+// collation on a connection. Trim, LTrim and RTrim are the engine's own trim,
+// ltrim and rtrim (SQL names are case-insensitive), which drop only spaces, as
+// Jet's do; registering them again would shadow the built-ins on every
+// connection of the program, in the partial indexes that call them too.
 void registerJetFunctions(sqlite3* db);
 
 // Case- and accent-folding comparison used by the NOCASE collation.

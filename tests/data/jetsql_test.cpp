@@ -1,9 +1,11 @@
 #include "data/jetsql.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QLocale>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "common/temparea.h"
@@ -180,6 +182,56 @@ TEST_F(JetFunctions, CriteriaWrittenInJetSpelling) {
         {"Val(Ora1) >= 8", 2},
     };
     for (const auto& c : cases) EXPECT_EQ(count(c.where), c.count) << c.where;
+}
+
+// Trim, LTrim and RTrim give on a program connection what the engine's own
+// trim functions give on a plain one, byte for byte and type for type: the
+// partial index on open hours rows (rtrim(Ora1) = 'N') stays the same index
+// whichever program wrote the rows.
+TEST(JetSql, TrimsAreTheEnginesOwn) {
+    testing_support::TempArea area;
+    Database db{area.makeDatabaseFromSql(area.company() / "T.mdb", "CREATE TABLE T (X TEXT);")};
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    const auto plainResult = [&](const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(plain, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << sql;
+        const std::string v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return v;
+    };
+    const char* inputs[] = {
+        "NULL",
+        "12",
+        "-1.5",
+        "''",
+        "'N '",
+        "'N'",
+        "'  a b  '",
+        "'N\t'",
+        "char(9) || 'N'",
+        "'N' || char(10)",
+        "'N' || char(160)",
+        "'N' || char(12288) || ' '",
+        "' àè  '",
+        "'a' || char(0) || ' '",
+        "X'4E20'",
+        "X''",
+        "X'FF20'",
+        "X'C320'",
+        "' ' || X'80'",
+    };
+    for (const char* fn : {"rtrim", "RTrim", "ltrim", "LTrim", "trim", "Trim"}) {
+        for (const char* in : inputs) {
+            const std::string call = std::string(fn) + "(" + in + ")";
+            const std::string sql = "SELECT typeof(" + call + ") || ':' || hex(" + call + ")";
+            EXPECT_EQ(db.scalar(QString::fromStdString(sql)).toString().toStdString(),
+                      plainResult(sql))
+                << call;
+        }
+    }
+    sqlite3_close(plain);
 }
 
 TEST(Regional, ShortDatesAndNumbers) {

@@ -100,15 +100,18 @@ public:
     const RebuildCounts& counts() const { return counts_; }
 
 private:
+    // Every parameter is bound again before each run, so the texts are bound
+    // without a copy: the day, the literals and the digits stay in place until
+    // the insert has run.
     void write() {
         insert_.bindInt(1, employee_);
-        insert_.bindText(2, std::string_view(day_));
+        insert_.bindTextNoCopy(2, std::string_view(day_));
         insert_.bindInt(3, order_.year);
         insert_.bindInt(4, order_.number);
         insert_.bindInt(5, order_.progressive);
         if (slots_.size() % 2 != 0 || invalid_) {
-            insert_.bindText(6, std::string_view("N "));
-            insert_.bindText(7, std::string_view(""));
+            insert_.bindTextNoCopy(6, std::string_view("N "));
+            insert_.bindTextNoCopy(7, std::string_view(""));
             insert_.run();
             ++counts_.openGroups;
             if (sink_)
@@ -122,8 +125,8 @@ private:
                                       slots_[k + 1].minute);
             const HoursHundredths h = minutesToHours(total);
             const Digits hours(h.hours), hundredths(h.hundredths);
-            insert_.bindText(6, hours.view());
-            insert_.bindText(7, hundredths.view());
+            insert_.bindTextNoCopy(6, hours.view());
+            insert_.bindTextNoCopy(7, hundredths.view());
             insert_.run();
         }
         ++counts_.hoursWritten;
@@ -245,21 +248,25 @@ RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
         ++unplacedCount;
         if (unplaced) unplaced(m);
     };
-    const auto clockField = [&](int col) {
-        return read.isInteger(col) && read.columnInt(col) >= kClockFieldMin &&
-               read.columnInt(col) <= kClockFieldMax;
+    // Each column of a row is asked for once: every call into the engine
+    // takes the connection's lock.
+    const auto clockField = [&](int col, std::int64_t& value) {
+        if (!read.isInteger(col)) return false;
+        value = read.columnInt(col);
+        return value >= kClockFieldMin && value <= kClockFieldMax;
     };
     while (read.step()) {
-        if (read.isNull(1) || read.isNull(2)) {
-            report({progrOf(read.columnInt(8)), read.columnInt(0), read.isNull(1), read.isNull(2),
-                    false});
+        const bool noYear = read.isNull(1), noOrder = read.isNull(2);
+        if (noYear || noOrder) {
+            report({progrOf(read.columnInt(8)), read.columnInt(0), noYear, noOrder, false});
             continue;
         }
         const OrderKey order{read.columnInt(1), read.columnInt(2), read.columnInt(3)};
-        const bool valid = clockField(5) && clockField(6);
-        walk.add(read.columnInt(0), order, read.columnTextView(4),
-                 valid ? GroupMovement{read.columnInt(5), read.columnInt(6), read.columnInt(7)}
-                       : GroupMovement{0, 0, read.columnInt(7), false});
+        GroupMovement time;
+        time.valid = clockField(5, time.hour) && clockField(6, time.minute);
+        if (!time.valid) time.hour = time.minute = 0;
+        time.reason = read.columnInt(7);
+        walk.add(read.columnInt(0), order, read.columnTextView(4), time);
     }
     walk.finish();
 

@@ -163,6 +163,11 @@ Statement& Statement::bindText(int index, std::string_view utf8) {
     return *this;
 }
 
+Statement& Statement::bindTextNoCopy(int index, std::string_view utf8) {
+    check(stmt_, sqlite3_bind_text(stmt_, index, utf8.data(), int(utf8.size()), SQLITE_STATIC));
+    return *this;
+}
+
 Statement& Statement::bindText(int index, const QString& value) {
     const QByteArray u = value.toUtf8();
     return bindText(index, std::string_view(u.constData(), size_t(u.size())));

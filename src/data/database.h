@@ -41,6 +41,10 @@ public:
     Statement& bindDouble(int index, double value);
     Statement& bindText(int index, std::string_view utf8);
     Statement& bindText(int index, const QString& value);
+    // Binds text without copying it: whenever the statement is stepped, the
+    // text must still be there, unchanged, unless the parameter has been
+    // bound again since.
+    Statement& bindTextNoCopy(int index, std::string_view utf8);
     Statement& bindNull(int index);
     Statement& bindAll(const QVariantList& values);  // from parameter 1 on
     // The value of a column of another statement's current row, as stored.

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cerrno>
+#include <charconv>
 
 #include "calculation/fileerrors.h"
 #include "data/regional.h"
@@ -20,10 +21,18 @@ QString stamp(const QDateTime& when) {
     return when.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
 }
 
+// The digits of a whole number, a minus sign before them when negative.
+void appendNumber(QString& line, std::int64_t n) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    line += QLatin1StringView(digits, r.ptr - digits);
+}
+
 // A number as the log writes it after its blank: digits, a minus sign for a
 // negative number instead of the blank.
-QString signedNumber(std::int64_t n) {
-    return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
+void appendSignedNumber(QString& line, std::int64_t n) {
+    if (n >= 0) line += QLatin1Char(' ');
+    appendNumber(line, n);
 }
 
 }  // namespace
@@ -38,13 +47,23 @@ QString endLine(const QDateTime& when) {
 
 QString groupLine(const OpenGroup& group) {
     const auto day = data::fromIsoDate(group.day);
-    QString line = QString::number(group.employee) + QLatin1Char(' ') +
-                   QString::number(group.order.number) + QLatin1Char(' ') +
-                   (day ? data::formatShortDate(*day) : group.day);
-    for (const GroupMovement& t : group.movements)
-        line += t.valid ? QLatin1Char(' ') + signedNumber(t.hour) + QLatin1Char(',') +
-                              signedNumber(t.minute)
-                        : QStringLiteral("  ?, ?");
+    QString line;
+    line.reserve(32 + 10 * qsizetype(group.movements.size()));
+    appendNumber(line, group.employee);
+    line += QLatin1Char(' ');
+    appendNumber(line, group.order.number);
+    line += QLatin1Char(' ');
+    line += day ? data::formatShortDate(*day) : group.day;
+    for (const GroupMovement& t : group.movements) {
+        if (t.valid) {
+            line += QLatin1Char(' ');
+            appendSignedNumber(line, t.hour);
+            line += QLatin1Char(',');
+            appendSignedNumber(line, t.minute);
+        } else {
+            line += QLatin1String("  ?, ?");
+        }
+    }
     return line;
 }
 

@@ -135,6 +135,10 @@ TEST_F(OrderHoursTest, AMovementWithoutAValidClockTimeLeavesItsGroupIncomplete) 
     OpenGroup first = opened[0];
     first.movements = movesOfOpened[0];
     EXPECT_EQ(groupLine(first), "1 345 10/01/2024  ?, ?  8, 0  16, 0");
+    // A negative clock value takes the place of its blank.
+    const GroupMovement negative[] = {{-3, 15, 0}, {7, -32768, 2}};
+    first.movements = negative;
+    EXPECT_EQ(groupLine(first), "1 345 10/01/2024 -3, 15  7,-32768");
 }
 
 TEST_F(OrderHoursTest, SameMinuteTakesTheLowerReasonFirst) {

@@ -426,8 +426,10 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
             err::FileNotFound,
             QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
     if (sharing != Sharing::Scratch) held_ = holdFile(file_, sharing == Sharing::Exclusive);
+    // A connection belongs to the thread that opened it (another thread opens
+    // its own), so the engine takes no lock of the connection on each call.
     const int flags = SQLITE_OPEN_READWRITE | (mode == Open::Create ? SQLITE_OPEN_CREATE : 0) |
-                      SQLITE_OPEN_FULLMUTEX;
+                      SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();

@@ -301,39 +301,27 @@ void BM_RecordsetDeleteAll(benchmark::State& state) {
 
 // The same after the recordset has changed a row: it can no longer tell from
 // the file alone that it holds every row, and compares its ids with the table.
+void deleteAllAfterEdit(data::Database& db, benchmark::State& timing) {
+    timing.PauseTiming();
+    data::Recordset rs(db, "Movimenti");
+    rs.moveLast();
+    rs.edit();
+    rs.setField(QStringLiteral("Ora"), 7);
+    rs.update();
+    timing.ResumeTiming();
+    data::Transaction tx(db);
+    rs.deleteAll();
+    tx.commit();
+}
+
 void BM_RecordsetDeleteAllAfterEdit(benchmark::State& state) {
-    timeDeleteAll(state, [](data::Database& db, benchmark::State& timing) {
-        timing.PauseTiming();
-        data::Recordset rs(db, "Movimenti");
-        rs.moveLast();
-        rs.edit();
-        rs.setField(QStringLiteral("Ora"), 7);
-        rs.update();
-        timing.ResumeTiming();
-        data::Transaction tx(db);
-        rs.deleteAll();
-        tx.commit();
-    });
+    timeDeleteAll(state, deleteAllAfterEdit);
 }
 
 // The same over a table keyed by a column of its own: the recordset compares
 // each row's identity with the table's as well as its id.
 void BM_RecordsetDeleteAllKeyedAfterEdit(benchmark::State& state) {
-    timeDeleteAll(
-        state,
-        [](data::Database& db, benchmark::State& timing) {
-            timing.PauseTiming();
-            data::Recordset rs(db, "Movimenti");
-            rs.moveLast();
-            rs.edit();
-            rs.setField(QStringLiteral("Ora"), 7);
-            rs.update();
-            timing.ResumeTiming();
-            data::Transaction tx(db);
-            rs.deleteAll();
-            tx.commit();
-        },
-        true);
+    timeDeleteAll(state, deleteAllAfterEdit, true);
 }
 
 // Opening a recordset over such a table and reaching its last row: its ids

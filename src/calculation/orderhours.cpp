@@ -248,8 +248,7 @@ RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
         ++unplacedCount;
         if (unplaced) unplaced(m);
     };
-    // Each column of a row is asked for once: every call into the engine
-    // takes the connection's lock.
+    // Each column of a row is asked for once.
     const auto clockField = [&](int col, std::int64_t& value) {
         if (!read.isInteger(col)) return false;
         value = read.columnInt(col);

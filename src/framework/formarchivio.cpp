@@ -111,8 +111,6 @@ void FormArchivio::Form_Load() {
     }
     beforeLoad();
     Definizioni();
-    // The window's frame in the designed type too.
-    if (QMdiSubWindow* sub = subWindow()) sub->setFont(font());
     // The window as designed: what a first opening keeps, and what stays
     // unless the settings file keeps another size.
     if (!designTwips_.isEmpty()) resizeTwips(designTwips_.height(), designTwips_.width());

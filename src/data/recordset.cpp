@@ -286,18 +286,6 @@ inline void readCells(sqlite3_stmt* st, int count, Cell* out, std::string& arena
     }
 }
 
-// Holds the connection's mutex while a batch is read: the column values are
-// then read without taking it once per value.
-struct ConnectionLock {
-    sqlite3_mutex* mutex;
-    explicit ConnectionLock(sqlite3* db) : mutex(sqlite3_db_mutex(db)) {
-        sqlite3_mutex_enter(mutex);
-    }
-    ~ConnectionLock() { sqlite3_mutex_leave(mutex); }
-    ConnectionLock(const ConnectionLock&) = delete;
-    ConnectionLock& operator=(const ConnectionLock&) = delete;
-};
-
 // Resets a statement when the scope ends, so no read stays open between calls
 // (an open read would hold a shared lock on a file other workstations write).
 struct ResetGuard {
@@ -875,7 +863,6 @@ struct Recordset::Impl {
         st.bindAll(params);
         describe(st);
         sqlite3_stmt* h = st.handle();
-        ConnectionLock lock(db.handle());
         while (st.step()) {
             out.cells.resize(out.cells.size() + size_t(columnCount));
             readCells(h, columnCount, &out.cells[out.cells.size() - size_t(columnCount)],
@@ -952,7 +939,6 @@ struct Recordset::Impl {
         sqlite3_stmt* h = st->handle();
         const int idCol = columnCount;
         const bool keep = keepsIdentities();
-        ConnectionLock lock(db.handle());
         while (st->step()) {
             const std::int64_t id = sqlite3_column_int64(h, idCol);
             qsizetype slot = -1;

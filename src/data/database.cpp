@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -275,21 +278,42 @@ namespace {
 // The files this process holds open, by canonical path.
 //
 // A connection to a shared file says so to every workstation that sees the
-// folder: for as long as it lives it holds a read lock on a companion file
-// beside the database ("<file>-lock"). A connection that must be the file's
-// only one (one that replaces the file) takes the write lock instead, and is
-// refused while anyone else holds the file. The lock belongs to the open
-// file (an open file description lock) and this process keeps one descriptor
-// per file, counted, so closing one connection never drops another's lock.
-// The last holder anywhere removes the companion when it lets go.
+// folder: for as long as it lives, this process holds a read lock on one byte
+// of the database file itself. A connection that must be the file's only one
+// (one that rewrites or replaces the file) takes the write lock instead, and
+// is refused while anyone else holds the file.
+//
+// Why the database file and no lock file beside it: workstations run as
+// different users, each with a umask of its own. A lock file that one user
+// makes is often writable by that user alone: the others can neither open it
+// for writing nor lock it, and a killed process leaves it behind. The
+// database file is there anyway and every workstation's user can write it
+// (it could not work on the file otherwise); a read lock needs no more than
+// reading; and a lock goes with the process that held it, so nothing stale
+// can remain. The locks are advisory and the byte lies past the engine's own
+// lock bytes (0x40000000 to 0x400001ff), on the page the engine leaves out of
+// the file's data: the engine's reading, writing and locking never meet it.
+//
+// The lock belongs to the open file (an open file description lock), not to
+// the process, so the engine closing one of its own descriptors of the file
+// does not drop it. The engine's own locks are the other kind: closing any
+// descriptor of the file in this process drops them. So this process keeps
+// one descriptor per file, counted over its connections and attaches, and
+// closes one only while no connection of its own has the file open: once
+// the last one has gone, or while the hold is being taken, before the first
+// one opens. One thread takes a file's hold at a time; another thread that
+// wants the same file waits for it, and no other file waits meanwhile.
+constexpr off_t kHoldByte = 0x40000200;
+
 struct OpenFile {
     int connections = 0;  // connections opened on the file (attaches not counted)
-    int holds = 0;        // connections and attaches holding the companion
-    int fd = -1;          // the companion, while held
+    int holds = 0;        // connections and attaches holding the file
+    int fd = -1;          // this process's descriptor of the file, while held
     bool exclusive = false;
-    fs::path companion;
+    bool taking = false;  // a thread of this process is taking the hold
 };
 std::mutex openFilesMutex;
+std::condition_variable holdTaken;  // some file's hold is no longer being taken
 std::map<std::string, OpenFile> openFiles;
 
 std::string openFileKey(const fs::path& file) {
@@ -300,7 +324,8 @@ std::string openFileKey(const fs::path& file) {
 
 void forgetIfUnused(const std::string& key) {
     const auto it = openFiles.find(key);
-    if (it != openFiles.end() && it->second.connections <= 0 && it->second.holds <= 0)
+    if (it != openFiles.end() && it->second.connections <= 0 && it->second.holds <= 0 &&
+        it->second.fd < 0 && !it->second.taking)
         openFiles.erase(it);
 }
 
@@ -319,79 +344,85 @@ bool stillNamed(int fd, const fs::path& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-enum class Lock { Taken, Busy, Unavailable };
+enum class Hold { Taken, Busy, Failed };
 
-// One attempt at the companion's lock; fd gets its descriptor when taken.
-Lock lockCompanion(const fs::path& companion, short type, int& fd) {
+// One attempt at the file's lock; fd gets its descriptor when taken, errno
+// the reason when it failed.
+Hold tryHold(const fs::path& file, bool exclusive, bool create, int& fd) {
+    const int flags = (exclusive ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) | O_CLOEXEC;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return Lock::Unavailable;
-        if (lockWholeFile(fd, type) != 0) {
+        fd = ::open(file.c_str(), flags, 0666);
+        if (fd < 0) return Hold::Failed;
+        if (lockRange(fd, exclusive ? F_WRLCK : F_RDLCK, kHoldByte, 1) != 0) {
             const int error = errno;
             ::close(std::exchange(fd, -1));
-            return error == EAGAIN || error == EACCES ? Lock::Busy : Lock::Unavailable;
+            errno = error;
+            return error == EAGAIN || error == EACCES ? Hold::Busy : Hold::Failed;
         }
-        // Its last holder removed it meanwhile: the one under the name counts.
-        if (stillNamed(fd, companion)) return Lock::Taken;
+        // A repair put a new file in its place meanwhile: the one under the name counts.
+        if (stillNamed(fd, file)) return Hold::Taken;
         ::close(std::exchange(fd, -1));
     }
-    return Lock::Busy;
+    return Hold::Busy;
 }
 
 QString pathText(const fs::path& p) {
     return QString::fromStdString(p.string());
 }
 
-// Takes this process's hold of a shared file; false when the folder allows
-// no companion (the file is then used without saying so). A file another
-// workstation is replacing is waited for as long as a busy database is.
-bool holdFile(const fs::path& file, bool exclusive) {
+// Takes this process's hold of a shared file (made empty when create is set
+// and it is missing). A file another workstation is replacing is waited for
+// as long as a busy database is.
+void holdFile(const fs::path& file, bool exclusive, bool create) {
     const std::string key = openFileKey(file);
-    std::lock_guard lock(openFilesMutex);
-    OpenFile& open = openFiles[key];
-    if (open.fd >= 0) {
-        if (exclusive && !open.exclusive) {
-            forgetIfUnused(key);
-            throw DbError(err::InUse,
-                          QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso")
-                              .arg(pathText(file)));
-        }
-        ++open.holds;
-        return true;
-    }
-    fs::path companion = file;
-    companion += "-lock";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWait);
-    for (;;) {
-        int fd = -1;
-        const Lock taken = lockCompanion(companion, exclusive ? F_WRLCK : F_RDLCK, fd);
-        if (taken == Lock::Taken) {
-            open.fd = fd;
-            open.exclusive = exclusive;
-            open.companion = std::move(companion);
+    std::unique_lock lock(openFilesMutex);
+    holdTaken.wait(lock, [&] { return !openFiles[key].taking; });
+    {
+        OpenFile& open = openFiles[key];
+        if (open.fd >= 0) {
+            if (exclusive)
+                throw DbError(err::InUse,
+                              QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso")
+                                  .arg(pathText(file)));
             ++open.holds;
-            return true;
+            return;
         }
-        if (taken == Lock::Unavailable && !exclusive) {
-            forgetIfUnused(key);
-            return false;
-        }
-        if (taken == Lock::Unavailable || exclusive) {
-            forgetIfUnused(key);
-            throw DbError(taken == Lock::Busy ? err::InUse : err::CannotOpen,
-                          taken == Lock::Busy
-                              ? QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso")
-                                    .arg(pathText(file))
-                              : QStringLiteral("Impossibile aprire %1-lock").arg(pathText(file)));
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            forgetIfUnused(key);
-            throw DbError(err::Locked,
-                          QStringLiteral("Database bloccato da un'altra postazione (%1)")
-                              .arg(pathText(file)));
-        }
+        open.taking = true;
+    }
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWait);
+    int fd = -1;
+    Hold taken;
+    for (;;) {
+        taken = tryHold(file, exclusive, create, fd);
+        if (taken != Hold::Busy || exclusive || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    const int error = errno;
+    lock.lock();
+    OpenFile& open = openFiles[key];
+    open.taking = false;
+    holdTaken.notify_all();
+    if (taken == Hold::Taken) {
+        open.fd = fd;
+        open.exclusive = exclusive;
+        ++open.holds;
+        return;
+    }
+    forgetIfUnused(key);
+    lock.unlock();
+    if (taken == Hold::Failed)
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Impossibile aprire %1: %2")
+                          .arg(pathText(file),
+                               QString::fromStdString(std::generic_category().message(error))));
+    if (exclusive)
+        throw DbError(
+            err::InUse,
+            QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso").arg(pathText(file)));
+    throw DbError(
+        err::Locked,
+        QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(pathText(file)));
 }
 
 void releaseFile(const fs::path& file) {
@@ -401,12 +432,9 @@ void releaseFile(const fs::path& file) {
     if (it == openFiles.end() || it->second.fd < 0) return;
     OpenFile& open = it->second;
     if (--open.holds > 0) return;
-    const int fd = std::exchange(open.fd, -1);
-    // The last holder anywhere removes the companion, while it holds the
-    // write lock: nobody can be taking it then.
-    if ((open.exclusive || lockWholeFile(fd, F_WRLCK) == 0) && stillNamed(fd, open.companion))
-        ::unlink(open.companion.c_str());
-    ::close(fd);
+    // No connection of this process has the file open now: closing the
+    // descriptor gives the hold back and drops none of the engine's locks.
+    ::close(std::exchange(open.fd, -1));
     forgetIfUnused(key);
 }
 
@@ -425,7 +453,10 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         throw DbError(
             err::FileNotFound,
             QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
-    if (sharing != Sharing::Scratch) held_ = holdFile(file_, sharing == Sharing::Exclusive);
+    if (sharing != Sharing::Scratch) {
+        holdFile(file_, sharing == Sharing::Exclusive, mode == Open::Create);
+        held_ = true;
+    }
     // A connection belongs to the thread that opened it (another thread opens
     // its own), so the engine takes no lock of the connection on each call.
     const int flags = SQLITE_OPEN_READWRITE | (mode == Open::Create ? SQLITE_OPEN_CREATE : 0) |
@@ -581,16 +612,16 @@ bool Database::inTransaction() const {
 
 void Database::attach(const fs::path& file, const QString& alias) {
     // An attached file is held open as much as a connected one.
-    const bool held = holdFile(file, false);
+    holdFile(file, false, false);
     try {
         exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"")
                  .arg(QString(alias).remove(QLatin1Char('"'))),
              {QString::fromStdString(file.string())});
     } catch (...) {
-        if (held) releaseFile(file);
+        releaseFile(file);
         throw;
     }
-    if (held) attached_.emplace_back(alias, file);
+    attached_.emplace_back(alias, file);
 }
 
 void Database::detach(const QString& alias) {

@@ -76,8 +76,9 @@ private:
 // How a database file is used: shared files live on the data area or in a
 // company directory and are opened by several workstations; scratch files
 // belong to this workstation's work area. A connection to a shared file says
-// so to the other workstations for as long as it lives (a lock on the
-// companion file "<file>-lock", gone with the file's last connection).
+// so to the other workstations for as long as it lives (a lock on a byte of
+// the file, whatever user each workstation runs as; it goes with the
+// program's last connection to the file, or with the program itself).
 // Exclusive opens a shared file that no other connection, of this or another
 // workstation, may hold meanwhile: refused as in use (3045) while one does,
 // and the others' opening waits for it as for a busy database.

@@ -6,12 +6,12 @@
 
 namespace data {
 
-int lockWholeFile(int fd, short type) {
+int lockRange(int fd, short type, off_t start, off_t length) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
+    lock.l_start = start;
+    lock.l_len = length;
 #ifdef F_OFD_SETLK
     lock.l_pid = 0;
     const int rc = ::fcntl(fd, F_OFD_SETLK, &lock);

@@ -253,11 +253,13 @@ std::vector<SkippedRows> repair(const fs::path& file) {
         fs::remove(fresh, ec);
         throw;
     }
-    // Replaced only while the lock still stands.
+    // Replaced only while the lock still stands; every user who could write
+    // the old file writes the new one.
     if (!db->inTransaction())
         ec = std::make_error_code(std::errc::device_or_resource_busy);
     else
-        fs::rename(fresh, file, ec);
+        fs::permissions(fresh, fs::status(file).permissions(), ec);
+    if (!ec) fs::rename(fresh, file, ec);
     if (ec) {
         fs::remove(fresh, ec);
         throw data::DbError(data::err::CannotOpen,
@@ -267,8 +269,16 @@ std::vector<SkippedRows> repair(const fs::path& file) {
     return skipped;
 }
 
+// Compacts the file in place, only while no other workstation has it open.
 void compact(const fs::path& file) {
-    data::Database db(file);
+    std::optional<data::Database> opened;
+    try {
+        opened.emplace(file, data::Database::Open::ExistingOnly, data::Sharing::Exclusive);
+    } catch (const data::DbError& e) {
+        if (e.isLocked() || e.number() == data::err::InUse) inUse(file);
+        throw;
+    }
+    data::Database& db = *opened;
     if (!isSound(db)) damaged(file);
     // The engine rewrites the file within its own transaction: a failure or a
     // crash leaves the file as it was.

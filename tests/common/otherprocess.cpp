@@ -1,11 +1,44 @@
 #include "common/otherprocess.h"
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
 namespace testing_support {
+
+bool canActAsOtherUsers() {
+    return ::geteuid() == 0;
+}
+
+bool becomeUser(uid_t user) {
+    ::umask(022);
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(user)) == 0 && ::setuid(user) == 0;
+}
+
+int inOtherProcess(const std::function<int()>& work) {
+    int toParent[2];
+    if (::pipe(toParent) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(toParent[0]);
+        int result = -1;
+        try {
+            result = work();
+        } catch (...) {
+        }
+        (void)!::write(toParent[1], &result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    int result = -1;
+    if (::read(toParent[0], &result, sizeof result) != sizeof result) result = -1;
+    ::close(toParent[0]);
+    ::waitpid(pid, nullptr, 0);
+    return result;
+}
 
 OtherProcess::OtherProcess(const std::function<bool()>& take,
                            const std::function<void()>& release) {

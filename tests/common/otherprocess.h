@@ -6,6 +6,17 @@
 
 namespace testing_support {
 
+// Workstations usually run as different users on the shared folder. Only
+// root may act as another user: whether this process can.
+bool canActAsOtherUsers();
+// Turns this process (a child) into another user, its group of the same
+// number, with the umask of a user's usual session (022); false when the
+// system refuses.
+bool becomeUser(uid_t user);
+// Runs work in a child process, waits for it and gives its result (-1 when
+// the child ended without giving one).
+int inOtherProcess(const std::function<int()>& work);
+
 // Another workstation: a child process that runs take (takes a lock, opens a
 // database in a transaction), says whether it succeeded, and holds on until
 // it is let go or this process ends; then release runs and the child ends.

@@ -31,6 +31,15 @@ fs::path TempArea::makeDatabaseFromSql(const fs::path& file, const QString& sql)
     return file;
 }
 
+void TempArea::shareWithEveryUser() const {
+    using fs::perms;
+    const perms readWrite =
+        perms::all & ~(perms::owner_exec | perms::group_exec | perms::others_exec);
+    for (const auto& e : fs::recursive_directory_iterator(root()))
+        fs::permissions(e.path(), e.is_directory() ? perms::all : readWrite);
+    fs::permissions(root(), perms::all);
+}
+
 void writeFile(const fs::path& file, const QByteArray& bytes) {
     QFile f(QString::fromStdString(file.string()));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("write");
@@ -49,6 +58,8 @@ std::set<std::string> folderEntries(const fs::path& folder) {
     return names;
 }
 
-std::filesystem::path resourcesDir() { return DORVI_RESOURCES_DIR; }
+std::filesystem::path resourcesDir() {
+    return DORVI_RESOURCES_DIR;
+}
 
 }  // namespace testing_support

@@ -28,6 +28,11 @@ public:
     std::filesystem::path makeDatabaseFromSql(const std::filesystem::path& file,
                                               const QString& sql);
 
+    // Lets every user of the system write the installation's folders and
+    // files, as a data area shared by workstations running as different
+    // users must be.
+    void shareWithEveryUser() const;
+
     static QString q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 private:

@@ -1,7 +1,12 @@
 #include "data/database.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -212,6 +217,106 @@ TEST_F(DatabaseTest, AnExclusiveConnectionWaitsForEveryOtherHolderToLetGo) {
         alone.close();
         EXPECT_EQ(testing_support::folderEntries(area.company()), before);
     }
+}
+
+// Workstations run as different users, each with the usual umask 022, on a
+// folder they may all write. A connection that must be the file's only one
+// is refused as the file in use while another user's connection has it open,
+// idle; once that one has let go it opens; and what killed runs of older
+// versions left beside the file (a "<file>-lock" companion only its user
+// could write) blocks nobody.
+TEST_F(DatabaseTest, AFileIsHeldWhateverUserHoldsItOrAsks) {
+    if (!testing_support::canActAsOtherUsers())
+        GTEST_SKIP() << "only root can run the workstations as two other users";
+    constexpr uid_t kHolder = 65534, kAsker = 65533;
+    area.shareWithEveryUser();
+    fs::path companion = file;
+    companion += "-lock";
+    auto openAs = [&](uid_t user, data::Sharing sharing) {
+        return testing_support::inOtherProcess([&] {
+            if (!testing_support::becomeUser(user)) return -1;
+            try {
+                Database db(file, Database::Open::ExistingOnly, sharing);
+                return db.scalar("Select count(*) from Persone").toInt() == 3 ? 0 : -1;
+            } catch (const DbError& e) {
+                return e.number();
+            }
+        });
+    };
+    struct Case {
+        const char* situation;
+        uid_t companionLeftBy;  // 0: none
+    };
+    for (const Case& c :
+         {Case{"nothing left beside the file", 0}, Case{"a companion the asking user left", kAsker},
+          Case{"a companion the holding user left", kHolder}}) {
+        SCOPED_TRACE(c.situation);
+        fs::remove(companion);
+        if (c.companionLeftBy) {
+            testing_support::writeFile(companion, {});
+            ASSERT_EQ(::chown(companion.c_str(), c.companionLeftBy, c.companionLeftBy), 0);
+            fs::permissions(companion, fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read | fs::perms::others_read);
+        }
+        EXPECT_EQ(openAs(kAsker, data::Sharing::Exclusive), 0) << "nobody holds it";
+        {
+            auto held = std::make_shared<std::unique_ptr<Database>>();
+            testing_support::OtherProcess holder(
+                [=, this] {
+                    if (!testing_support::becomeUser(kHolder)) return false;
+                    try {
+                        *held = std::make_unique<Database>(file);
+                        return true;
+                    } catch (const DbError&) {
+                        return false;
+                    }
+                },
+                [=] { held->reset(); });
+            ASSERT_TRUE(holder.holds());
+            EXPECT_EQ(openAs(kAsker, data::Sharing::Exclusive), err::InUse);
+            EXPECT_EQ(openAs(kAsker, data::Sharing::Shared), 0);
+        }
+        EXPECT_EQ(openAs(kAsker, data::Sharing::Exclusive), 0);
+        EXPECT_EQ(openAs(kHolder, data::Sharing::Exclusive), 0);
+        EXPECT_EQ(openAs(kHolder, data::Sharing::Shared), 0);
+    }
+}
+
+// The wait for a file that another workstation is replacing keeps no other
+// thread of this program from opening another file meanwhile; once the file
+// is free, the waiting connection opens.
+TEST_F(DatabaseTest, WaitingForOneFileDelaysNoOtherFile) {
+    const fs::path other =
+        area.makeDatabaseFromSql(area.company() / "Altro.mdb", "CREATE TABLE Altro (Num INTEGER)");
+    auto held = std::make_shared<std::unique_ptr<Database>>();
+    testing_support::OtherProcess replacing(
+        [=, this] {
+            *held = std::make_unique<Database>(file, Database::Open::ExistingOnly,
+                                               data::Sharing::Exclusive);
+            return true;
+        },
+        [=] { held->reset(); });
+    ASSERT_TRUE(replacing.holds());
+    std::atomic<int> rows = -1;
+    std::thread waiting([&] {
+        try {
+            Database db(file);
+            rows = db.scalar("Select count(*) from Persone").toInt();
+        } catch (const DbError& e) {
+            rows = -e.number();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the thread waits now
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Database db(other);
+        EXPECT_EQ(db.scalar("Select count(*) from Altro").toInt(), 0);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    replacing.letGo();
+    waiting.join();
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(rows, 3);
 }
 
 TEST_F(DatabaseTest, NotADatabaseFileIsAnError) {

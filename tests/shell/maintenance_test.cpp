@@ -370,6 +370,90 @@ TEST(MaintenanceRepair, AFileAnotherWorkstationHasOpenIdleIsNotRepaired) {
               (std::set<std::string>{"DorviLavoro.mdb", "Dorvilavoro05010907.Mdb"}));
 }
 
+// Workstations run as different users, each with the usual umask 022, on a
+// company folder they may all write. Another user's workstation has the
+// company open, idle, and a killed run of an older version may have left a
+// "<file>-lock" companion only its user could write: a repair or compaction
+// is refused as the file in use, and what that workstation writes afterwards
+// is in the file. Once it has let go the command runs, and the file stays
+// writable by every user.
+TEST(MaintenanceRepair, AFileAnotherUserHasOpenIsNeitherRepairedNorCompacted) {
+    if (!testing_support::canActAsOtherUsers())
+        GTEST_SKIP() << "only root can run the workstations as two other users";
+    constexpr uid_t kHolder = 65534, kRunner = 65533;
+    for (const bool leftCompanion : {false, true}) {
+        for (const auto command : {MaintenanceCommand::Repair, MaintenanceCommand::Compaction}) {
+            SCOPED_TRACE(std::string(leftCompanion ? "a companion the runner's user left, "
+                                                   : "nothing left, ") +
+                         shell::maintenanceCode(command).toStdString());
+            DamagedCompany company;
+            if (command == MaintenanceCommand::Repair) company.damagePageHolding("SEGNO-LISTINO");
+            company.area.shareWithEveryUser();
+            if (leftCompanion) {
+                fs::path companion = company.db;
+                companion += "-lock";
+                testing_support::writeFile(companion, {});
+                ASSERT_EQ(::chown(companion.c_str(), kRunner, kRunner), 0);
+            }
+            auto runAs = [&](uid_t user) {
+                return testing_support::inOtherProcess([&] {
+                    if (!testing_support::becomeUser(user)) return -1;
+                    const auto outcome = company.run(command);
+                    return outcome.ok ? 0 : outcome.number;
+                });
+            };
+            // A window of a workstation saves an order.
+            auto save = [file = company.db](int number) {
+                try {
+                    Database d(file);
+                    d.exec(
+                        "INSERT INTO Ordini (Anno, Numero, Progressivo, Descrizione) VALUES "
+                        "(2026, ?, 0, 'dopo')",
+                        {number});
+                    return 0;
+                } catch (const data::DbError& e) {
+                    return e.number();
+                }
+            };
+            {
+                auto window = std::make_shared<std::unique_ptr<Database>>();
+                const fs::path file = company.db;
+                testing_support::OtherProcess holder(
+                    [=] {
+                        if (!testing_support::becomeUser(kHolder)) return false;
+                        try {
+                            *window = std::make_unique<Database>(file);
+                            return true;
+                        } catch (const data::DbError&) {
+                            return false;
+                        }
+                    },
+                    // Its window saves an order, later.
+                    [=] {
+                        try {
+                            (*window)->exec(
+                                "INSERT INTO Ordini (Anno, Numero, Progressivo, Descrizione) "
+                                "VALUES (2026, 9001, 0, 'dopo')");
+                        } catch (const data::DbError&) {
+                        }
+                        window->reset();
+                    });
+                ASSERT_TRUE(holder.holds());
+                EXPECT_EQ(runAs(kRunner), data::err::InUse);
+            }
+            Database d(company.db);
+            EXPECT_EQ(d.scalar("SELECT count(*) FROM Ordini WHERE Numero = 9001").toInt(), 1)
+                << "the window's row is in the file";
+            d.close();
+            EXPECT_EQ(runAs(kRunner), 0);
+            EXPECT_EQ(testing_support::inOtherProcess(
+                          [&] { return testing_support::becomeUser(kHolder) ? save(9002) : -1; }),
+                      0)
+                << "the other user still writes the file";
+        }
+    }
+}
+
 TEST(Maintenance, ASafetyCopyRemovesWhatKilledCopiesLeft) {
     Company c;
     const fs::path folder = c.area.company();

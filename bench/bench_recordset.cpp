@@ -249,16 +249,19 @@ struct DeleteTable {
     std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "Cancella.mdb";
     explicit DeleteTable(bool keyed = false) {
         data::Database db(file, data::Database::Open::Create);
+        // Joined, not filled in with QString::arg: the printf pattern of the
+        // dates holds "%02", which arg would take for a place of its own.
         db.execScript(
+            QStringLiteral("CREATE TABLE Movimenti (Id INTEGER ") +
+            (keyed ? QStringLiteral("NOT NULL UNIQUE") : QStringLiteral("PRIMARY KEY")) +
             QStringLiteral(
-                "CREATE TABLE Movimenti (Id INTEGER %2, Dipend INTEGER, Data TEXT, Ora "
-                "INTEGER);"
+                ", Dipend INTEGER, Data TEXT, Ora INTEGER);"
                 "CREATE INDEX Movimenti_Dipend ON Movimenti (Dipend, Data);"
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO Movimenti SELECT i, i % 300, printf('2024-%02d-%02d', 1 + i % 12, "
-                "1 + i % 28), i % 24 FROM n;")
-                .arg(kDeleteRows)
-                .arg(keyed ? QStringLiteral("NOT NULL UNIQUE") : QStringLiteral("PRIMARY KEY")));
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+            QString::number(kDeleteRows) +
+            QStringLiteral(
+                ") INSERT INTO Movimenti SELECT i, i % 300, printf('2024-%02d-%02d', 1 + i % 12, "
+                "1 + i % 28), i % 24 FROM n;"));
     }
 };
 

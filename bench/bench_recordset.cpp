@@ -119,18 +119,18 @@ void BM_PlainStepLoopWithQVariant(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// The floor of the sorted walk: the same query stepped, reading the one field
-// the walk reads (Nota) as the same text.
+// The floor of the sorted walk: the one field the walk reads (Nota), in the
+// walk's order, as the same text; the engine sorts that field alone.
 void BM_PlainStepLoopSorted(benchmark::State& state) {
     data::Database db(BigTable::get().file());
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(), "SELECT * FROM Grande ORDER BY Importo DESC", -1, &st,
+        sqlite3_prepare_v2(db.handle(), "SELECT Nota FROM Grande ORDER BY Importo DESC", -1, &st,
                            nullptr);
         std::size_t chars = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-            chars += std::size_t(QString::fromUtf8(p, sqlite3_column_bytes(st, 4)).size());
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            chars += std::size_t(QString::fromUtf8(p, sqlite3_column_bytes(st, 0)).size());
         }
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(chars);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "data/database.h"
 #include "data/recordset.h"
@@ -340,6 +341,88 @@ void BM_RecordsetOpenMoveLastKeyed(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDeleteRows);
 }
 
+// ---- Opening a keyed table and a view ---------------------------------------------
+
+constexpr int kOpenRows = 1'000'000;
+
+// A table of kOpenRows rows keyed by a column of its own, as the company tables
+// are, and a view updatable through it, made once.
+class KeyedTable {
+public:
+    static KeyedTable& get() {
+        static KeyedTable table;
+        return table;
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    KeyedTable() {
+        file_ = std::filesystem::path(dir_.path().toStdString()) / "Chiavi.mdb";
+        data::Database db(file_, data::Database::Open::Create);
+        db.execScript(
+            QStringLiteral("CREATE TABLE Chiavi (Codice INTEGER NOT NULL UNIQUE, Dipend INTEGER, "
+                           "Data TEXT, Ora INTEGER);"
+                           "CREATE VIEW ChiaviA AS SELECT rowid AS _rowid, * FROM Chiavi;"
+                           "CREATE TABLE _ViewBase (View TEXT PRIMARY KEY, BaseTable TEXT);"
+                           "INSERT INTO _ViewBase VALUES ('ChiaviA', 'Chiavi');"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < ") +
+            QString::number(kOpenRows) +
+            QStringLiteral(") INSERT INTO Chiavi SELECT i, i % 300, '2024-01-01', i % 24 FROM n;"));
+    }
+
+    QTemporaryDir dir_;
+    std::filesystem::path file_;
+};
+
+// The floor: the row ids in the recordset's order, then the last row read by
+// its id, every column.
+void openFloor(benchmark::State& state, const char* idsSql, const char* rowSql) {
+    data::Database db(KeyedTable::get().file());
+    sqlite3* h = db.handle();
+    for (auto _ : state) {
+        std::vector<std::int64_t> ids;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, idsSql, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h, rowSql, -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, ids.back());
+        std::size_t bytes = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                bytes += std::size_t(sqlite3_column_bytes(st, c));
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kOpenRows);
+}
+
+// The recordset opened on the source and moved to its last row, one field read.
+void openRecordset(benchmark::State& state, const char* source) {
+    data::Database db(KeyedTable::get().file());
+    for (auto _ : state) {
+        data::Recordset rs(db, QString::fromLatin1(source));
+        rs.moveLast();
+        benchmark::DoNotOptimize(rs.field(QStringLiteral("Data")));
+    }
+    state.SetItemsProcessed(state.iterations() * kOpenRows);
+}
+
+void BM_PlainOpenKeyedFloor(benchmark::State& state) {
+    openFloor(state, "SELECT rowid FROM Chiavi", "SELECT * FROM Chiavi WHERE rowid = ?");
+}
+void BM_RecordsetOpenKeyed(benchmark::State& state) {
+    openRecordset(state, "Chiavi");
+}
+void BM_PlainOpenViewFloor(benchmark::State& state) {
+    openFloor(state, "SELECT _rowid FROM ChiaviA ORDER BY _rowid",
+              "SELECT * FROM ChiaviA WHERE _rowid = ?");
+}
+void BM_RecordsetOpenView(benchmark::State& state) {
+    openRecordset(state, "ChiaviA");
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainStepLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -356,5 +439,9 @@ BENCHMARK(BM_RecordsetDeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordsetDeleteAllAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordsetDeleteAllKeyedAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordsetOpenMoveLastKeyed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainOpenKeyedFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetOpenKeyed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainOpenViewFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetOpenView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "data/rowidentity.h"
 #include "data/sqllexer.h"
 #include "data/wholenumber.h"
 
@@ -325,12 +326,15 @@ struct Recordset::Impl {
     QString fromClause;  // "FROM <name> [alias]" of the source
     QString restClause;  // WHERE / ORDER BY / LIMIT of the source
     QString idExpr;      // row id of the base table within the source
-    // The base table's key columns (quoted), whose RowIdentity is kept per row:
-    // a row id freed by a deletion is given to the next row added, and the
-    // identity tells that row from the one read. Empty when the row id is the
-    // table's key (an INTEGER PRIMARY KEY); every column of a table without a key.
+    // The columns that name a row of the base table (quoted, and as written):
+    // its key, or every column of a table without one; empty when the row id
+    // is the key (an INTEGER PRIMARY KEY). See "row identity" below.
     QStringList identityColumns;
-    QString identityExpr;     // RowIdentity of the row named by idExpr, within the source
+    QStringList identityNames;
+    // Where a row read shows them: the row's own columns, when it has them all;
+    // else identityExtra, read beside the row's id.
+    std::vector<int> identityCells;
+    QString identityExtra;
     QString baseName;         // base table name, unquoted
     QString baseSql;          // base table as SQL text (quoted, maybe schema-qualified)
     QByteArray baseSchema;    // schema that holds the base table
@@ -349,8 +353,18 @@ struct Recordset::Impl {
     int columnCount = 0;
 
     // Rows.
-    std::vector<std::int64_t> ids;         // base row ids (snapshot: 0..n-1)
-    std::vector<std::int64_t> identities;  // RowIdentity of each row, when kept
+    std::vector<std::int64_t> ids;  // base row ids (snapshot: 0..n-1)
+    // The identity of each row as the recordset read its values, 0 while they
+    // were not read: one block per kBatchRows rows, made when a row of the
+    // block is first read, so a recordset keeps only the ids of rows never shown.
+    mutable std::vector<std::unique_ptr<std::int64_t[]>> identityBlocks;
+    // The base table's last rows, with their identities, taken just before
+    // the ids were read (ascending by id).
+    struct Witness {
+        std::int64_t id;
+        std::int64_t identity;
+    };
+    std::vector<Witness> witnesses;
     // The data version of the base table's file when the ids of a whole-table
     // source were read; none once this recordset has written.
     std::optional<unsigned> idsVersion;
@@ -411,12 +425,20 @@ struct Recordset::Impl {
         const QString text = source.trimmed();
         try {
             if (!analyse(text)) dynaset = false;
-            if (dynaset) describe(prepareRows(false));
+            if (dynaset) {
+                // The row's own columns first: the identity is read beside them only
+                // when they do not hold it.
+                const QString extra = std::exchange(identityExtra, QString());
+                describe(prepareRows(false));
+                identityExtra = extra;
+                placeIdentity();
+            }
         } catch (const DbError&) {
             dynaset = false;
         }
         if (!dynaset) {
-            identityExpr.clear();
+            identityColumns.clear();
+            identityExtra.clear();
             if (snapshotSql.isEmpty()) snapshotSql = sourceAsSelect(text);
         }
     }
@@ -547,7 +569,7 @@ struct Recordset::Impl {
             idExpr = qualifier + QStringLiteral(".rowid");
             dynaset = true;
             resolveIdentity();
-            if (!identityColumns.isEmpty()) identityExpr = identityOver(qualifier);
+            if (!identityColumns.isEmpty()) identityExtra = identityOver(qualifier);
             return true;
         }
         if (type == QLatin1String("view")) {
@@ -560,10 +582,10 @@ struct Recordset::Impl {
             dynaset = true;
             resolveIdentity();
             if (!identityColumns.isEmpty())
-                identityExpr = QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
-                               QStringLiteral(" FROM ") + baseSql +
-                               QStringLiteral(" AS _r WHERE _r.rowid = ") + idExpr +
-                               QLatin1Char(')');
+                identityExtra = QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
+                                QStringLiteral(" FROM ") + baseSql +
+                                QStringLiteral(" AS _r WHERE _r.rowid = ") + idExpr +
+                                QLatin1Char(')');
             return true;
         }
         return false;
@@ -573,25 +595,32 @@ struct Recordset::Impl {
     // its first unique index over plain columns, else all its columns.
     void resolveIdentity() {
         identityColumns.clear();
+        identityNames.clear();
         const QString schema = QString::fromUtf8(baseSchema);
         Statement info(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, ?2)"),
                        false);
         info.bindText(1, baseName).bindText(2, schema);
-        QStringList all;
         std::vector<std::pair<std::int64_t, QString>> key;
         QString keyType;
+        QStringList allNames;
         while (info.step()) {
-            all << quoteIdent(info.columnText(0));
+            allNames << info.columnText(0);
             if (info.columnInt(2) > 0) {
-                key.emplace_back(info.columnInt(2), quoteIdent(info.columnText(0)));
+                key.emplace_back(info.columnInt(2), info.columnText(0));
                 keyType = info.columnText(1);
             }
         }
         if (key.size() == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
             return;  // the row id is the key
         std::sort(key.begin(), key.end());
-        for (const auto& k : key) identityColumns << k.second;
-        if (!identityColumns.isEmpty()) return;
+        for (const auto& k : key) identityNames << k.second;
+        if (identityNames.isEmpty()) identityNames = uniqueIndexColumns(schema);
+        if (identityNames.isEmpty()) identityNames = allNames;
+        for (const QString& n : identityNames) identityColumns << quoteIdent(n);
+    }
+
+    // The columns of the base table's first unique index over plain columns.
+    QStringList uniqueIndexColumns(const QString& schema) {
         Statement indexes(db,
                           QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2) WHERE "
                                          "\"unique\" AND NOT partial ORDER BY name"),
@@ -607,14 +636,30 @@ struct Recordset::Impl {
             bool plain = true;
             while (columns.step()) {
                 if (columns.columnInt(0) < 0) plain = false;  // an expression or the row id
-                names << quoteIdent(columns.columnText(1));
+                names << columns.columnText(1);
             }
-            if (plain && !names.isEmpty()) {
-                identityColumns = names;
+            if (plain && !names.isEmpty()) return names;
+        }
+        return {};
+    }
+
+    // Where the rows read show their identity: their own columns when the
+    // source shows every identity column of the base table as it is stored.
+    void placeIdentity() {
+        identityCells.clear();
+        for (const QString& name : identityNames) {
+            int found = -1;
+            for (int c = 0; c < columnCount && found < 0; ++c) {
+                const Field& f = fields[size_t(c)];
+                if (f.writable && f.originColumn.compare(name, Qt::CaseInsensitive) == 0) found = c;
+            }
+            if (found < 0) {
+                identityCells.clear();
                 return;
             }
+            identityCells.push_back(found);
         }
-        identityColumns = all;
+        if (!identityCells.empty()) identityExtra.clear();
     }
 
     // RowIdentity over the identity columns, qualified by a table name or alias.
@@ -625,7 +670,7 @@ struct Recordset::Impl {
         return QStringLiteral("RowIdentity(") + args.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
 
-    bool keepsIdentities() const { return !identityExpr.isEmpty(); }
+    bool tracksIdentity() const { return dynaset && !identityColumns.isEmpty(); }
 
     QStringList schemasInSearchOrder() {
         QStringList out{QStringLiteral("temp"), QStringLiteral("main")};
@@ -687,7 +732,7 @@ struct Recordset::Impl {
             where = idExpr + QStringLiteral(" BETWEEN ?%1 AND ?%2").arg(first).arg(first + 1);
         }
         const QString identity =
-            keepsIdentities() ? QStringLiteral(", ") + identityExpr : QString();
+            identityExtra.isEmpty() ? QString() : QStringLiteral(", ") + identityExtra;
         Statement st(db,
                      QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr +
                          identity + QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE ") +
@@ -700,7 +745,7 @@ struct Recordset::Impl {
     // Names, types and origins of the columns of a row.
     void describe(const Statement& st) {
         sqlite3_stmt* h = st.handle();
-        columnCount = st.columnCount() - (dynaset ? (keepsIdentities() ? 2 : 1) : 0);
+        columnCount = st.columnCount() - (dynaset ? 1 : 0);
         fields.assign(size_t(columnCount), {});
         static const QRegularExpression renamed(QStringLiteral("^(.*):\\d+$"));
         for (int c = 0; c < columnCount; ++c) {
@@ -792,14 +837,18 @@ struct Recordset::Impl {
 
     // Runs the source; the recordset changes only when the run succeeds.
     void run() {
-        std::vector<std::int64_t> newIds, newIdentities;
+        std::vector<std::int64_t> newIds;
+        std::vector<Witness> newWitnesses;
         Batch newRows;
-        if (dynaset)
-            runIds(newIds, newIdentities);
-        else
+        if (dynaset) {
+            if (tracksIdentity()) readWitnesses(newWitnesses);
+            runIds(newIds);
+        } else {
             runSnapshot(newIds, newRows);
+        }
         ids = std::move(newIds);
-        identities = std::move(newIdentities);
+        witnesses = std::move(newWitnesses);
+        identityBlocks.clear();
         snapshot = std::move(newRows);
         deletedFlags.clear();
         deletedSorted.clear();
@@ -811,23 +860,21 @@ struct Recordset::Impl {
         pos = 0;  // the first row; with no rows both BOF and EOF
     }
 
-    void runIds(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities) {
+    void runIds(std::vector<std::int64_t>& out) {
         if (!idsStmt.isValid()) {
             QString rest = restClause;
             if (orderAt >= 0)
                 rest.insert(orderAt, QStringLiteral(" ORDER BY ") + idExpr + QLatin1Char(' '));
             const QString tail = QLatin1Char(' ') + fromClause + QLatin1Char(' ') + rest;
-            const QString idColumns =
-                keepsIdentities() ? idExpr + QStringLiteral(", ") + identityExpr : idExpr;
             try {
-                idsStmt = Statement(db, QStringLiteral("SELECT ") + idColumns + tail, false);
+                idsStmt = Statement(db, QStringLiteral("SELECT ") + idExpr + tail, false);
                 idsWithSelectList = false;
             } catch (const DbError&) {
                 // ORDER BY may name a column of the select list: keep the list.
-                idsStmt = Statement(db,
-                                    QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") +
-                                        idColumns + tail,
-                                    false);
+                idsStmt = Statement(
+                    db,
+                    QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr + tail,
+                    false);
                 idsWithSelectList = true;
             }
         }
@@ -837,15 +884,13 @@ struct Recordset::Impl {
         for (qsizetype i = skip; i < params.size(); ++i)
             idsStmt.bind(int(i - skip + 1), params.at(i));
         sqlite3_stmt* h = idsStmt.handle();
-        const bool keep = keepsIdentities();
-        const int col = sqlite3_column_count(h) - (keep ? 2 : 1);
+        const int col = sqlite3_column_count(h) - 1;
         idsVersion.reset();
         idsChanges = sqlite3_total_changes64(db.handle());
         while (idsStmt.step()) {
             // Read while the rows are being read, so no other commit comes between.
             if (out.empty() && wholeTable) idsVersion = dataVersion();
             out.push_back(sqlite3_column_int64(h, col));
-            if (keep) outIdentities.push_back(sqlite3_column_int64(h, col + 1));
         }
     }
 
@@ -938,7 +983,9 @@ struct Recordset::Impl {
         const bool contiguous = dense && seg[count - 1] - seg[0] == count - 1;
         sqlite3_stmt* h = st->handle();
         const int idCol = columnCount;
-        const bool keep = keepsIdentities();
+        const bool track = tracksIdentity();
+        const bool extra = track && !identityExtra.isEmpty();
+        std::vector<std::int64_t> identity(track ? size_t(count) : 0);
         while (st->step()) {
             const std::int64_t id = sqlite3_column_int64(h, idCol);
             qsizetype slot = -1;
@@ -954,11 +1001,9 @@ struct Recordset::Impl {
                 if (it != order.end() && it->first == id) slot = it->second;
             }
             if (slot < 0 || b.present[size_t(slot)]) continue;
-            // A row that took the id of a row deleted since the read is not that row.
-            if (keep && sqlite3_column_int64(h, idCol + 1) != identities[size_t(start + slot)])
-                continue;
             b.present[size_t(slot)] = 1;
             readCells(h, columnCount, &b.cells[size_t(slot * columnCount)], b.arena);
+            if (extra) identity[size_t(slot)] = sqlite3_column_int64(h, idCol + 1);
         }
         // With repeated ids (a view that repeats a base row) every position shows the row.
         if (!dense && order.size() > 1) {
@@ -969,11 +1014,200 @@ struct Recordset::Impl {
                     std::copy_n(&b.cells[size_t(from * columnCount)], columnCount,
                                 &b.cells[size_t(to * columnCount)]);
                     b.present[size_t(to)] = 1;
+                    if (extra) identity[size_t(to)] = identity[size_t(from)];
                 }
             }
         }
+        if (track) {
+            if (!extra)
+                for (qsizetype r = 0; r < count; ++r)
+                    if (b.present[size_t(r)])
+                        identity[size_t(r)] =
+                            identityOfCells(&b.cells[size_t(r * columnCount)], b.arena.data());
+            settleIdentities(b, start, identity);
+        }
         b.start = start;
         b.count = count;
+    }
+
+    // ---- row identity ----
+    //
+    // A row is addressed by its base table's row id, and only while it is the
+    // row the recordset read: the engine gives a new row the id of a deleted
+    // row when every row after it was deleted too, and then the id names
+    // another row. Edits, by this recordset or by another workstation, leave
+    // a row the row it was.
+    //
+    // The recordset keeps no more than the ids when it opens. When it reads a
+    // row's values it notes the row's identity (its key; every column of a
+    // table without one); it compares it again when it reads the row anew and
+    // before it saves or deletes it. A row whose identity did not change is
+    // the row read. One whose identity changed was edited, or its id was
+    // taken: ids are given out in ascending order, so an id can be taken only
+    // after every row from it to the table's end was deleted, and a row with a
+    // greater id that is still the row read (the same identity) shows that
+    // the row was edited. Such a witness is one of the table's last rows noted
+    // before the ids were read, or a row read with it whose identity did not
+    // change. With no witness the row reads as gone and is not written: an
+    // edit elsewhere of every identity column of a row after which every row
+    // changed too cannot be told from a deletion followed by an insert.
+
+    static std::int64_t identityOfCells(const Cell* cells, const char* arena,
+                                        const std::vector<int>& columns) {
+        RowIdentityHash hash;
+        for (int c : columns) {
+            const Cell& cell = cells[c];
+            switch (cell.type) {
+                case SQLITE_INTEGER:
+                    hash.addInteger(cell.integer);
+                    break;
+                case SQLITE_FLOAT:
+                    hash.addReal(cell.real);
+                    break;
+                case SQLITE_TEXT:
+                    hash.addText(arena + cell.offset, cell.length);
+                    break;
+                case SQLITE_BLOB:
+                    hash.addBlob(arena + cell.offset, cell.length);
+                    break;
+                default:
+                    hash.addNull();
+                    break;
+            }
+        }
+        return hash.value();
+    }
+    std::int64_t identityOfCells(const Cell* cells, const char* arena) const {
+        return identityOfCells(cells, arena, identityCells);
+    }
+
+    std::int64_t knownIdentity(qsizetype i) const {
+        const size_t block = size_t(i / kBatchRows);
+        if (block >= identityBlocks.size() || !identityBlocks[block]) return 0;
+        return identityBlocks[block][size_t(i % kBatchRows)];
+    }
+    void noteIdentity(qsizetype i, std::int64_t identity) const {
+        const size_t block = size_t(i / kBatchRows);
+        if (block >= identityBlocks.size()) identityBlocks.resize(block + 1);
+        if (!identityBlocks[block])
+            identityBlocks[block] = std::make_unique<std::int64_t[]>(size_t(kBatchRows));
+        identityBlocks[block][size_t(i % kBatchRows)] = identity;
+    }
+
+    // The identities of a batch just read: a row read for the first time
+    // notes its identity; a row whose identity changed is the row read, edited,
+    // when a witness shows it, and reads as gone otherwise.
+    void settleIdentities(Batch& b, qsizetype start,
+                          const std::vector<std::int64_t>& identity) const {
+        const qsizetype count = qsizetype(identity.size());
+        std::int64_t unchangedUpTo = std::numeric_limits<std::int64_t>::min();
+        for (qsizetype r = 0; r < count; ++r) {
+            if (!b.present[size_t(r)]) continue;
+            const std::int64_t known = knownIdentity(start + r);
+            if (known != 0 && known == identity[size_t(r)])
+                unchangedUpTo = std::max(unchangedUpTo, ids[size_t(start + r)]);
+        }
+        std::optional<std::optional<std::int64_t>> witnessed;
+        for (qsizetype r = 0; r < count; ++r) {
+            if (!b.present[size_t(r)]) continue;
+            const std::int64_t known = knownIdentity(start + r);
+            if (known == identity[size_t(r)]) continue;
+            const std::int64_t id = ids[size_t(start + r)];
+            bool same = known == 0 || id < unchangedUpTo;
+            if (!same) {
+                if (!witnessed) witnessed = witnessedUpTo();
+                same = *witnessed && id <= **witnessed;
+            }
+            if (same)
+                noteIdentity(start + r, identity[size_t(r)]);
+            else
+                b.present[size_t(r)] = 0;
+        }
+    }
+
+    Statement& identityByIdStatement() const {
+        return const_cast<Impl*>(this)->cachedStatement(
+            QStringLiteral("SELECT rowid, ") + identityOver(QString()) + QStringLiteral(" FROM ") +
+            baseSql + QStringLiteral(" WHERE rowid BETWEEN ? AND ? ORDER BY rowid"));
+    }
+
+    // The identity of the base table's row with that id now; nothing when
+    // there is no such row.
+    std::optional<std::int64_t> identityNow(std::int64_t id) const {
+        Statement& st = identityByIdStatement();
+        st.bindInt(1, id).bindInt(2, id);
+        ResetGuard guard{st};
+        if (!st.step()) return std::nullopt;
+        return st.columnInt(1);
+    }
+
+    // The base table's last rows now, before the ids are read.
+    void readWitnesses(std::vector<Witness>& out) {
+        Statement& st = cachedStatement(QStringLiteral("SELECT rowid, ") + identityOver(QString()) +
+                                        QStringLiteral(" FROM ") + baseSql +
+                                        QStringLiteral(" ORDER BY rowid DESC LIMIT 16"));
+        ResetGuard guard{st};
+        while (st.step()) out.push_back({st.columnInt(0), st.columnInt(1)});
+        std::reverse(out.begin(), out.end());
+    }
+
+    // The greatest id of a witness that is still the row it was: no id up to
+    // it was taken again since the read.
+    std::optional<std::int64_t> witnessedUpTo() const {
+        if (witnesses.empty()) return std::nullopt;
+        Statement& st = identityByIdStatement();
+        st.bindInt(1, witnesses.front().id).bindInt(2, witnesses.back().id);
+        ResetGuard guard{st};
+        std::optional<std::int64_t> upTo;
+        auto w = witnesses.begin();
+        while (st.step()) {
+            const std::int64_t id = st.columnInt(0);
+            while (w != witnesses.end() && w->id < id) ++w;
+            if (w != witnesses.end() && w->id == id && w->identity == st.columnInt(1)) upTo = id;
+        }
+        return upTo;
+    }
+
+    // Whether the row at index i, whose identity changed, is the row read:
+    // a witness, or another row read with it, with a greater id, unchanged.
+    bool editedNotTaken(qsizetype i) const {
+        const std::int64_t id = ids[size_t(i)];
+        if (const auto upTo = witnessedUpTo(); upTo && id <= *upTo) return true;
+        const qsizetype first = (i / kBatchRows) * kBatchRows;
+        const qsizetype last = std::min(first + kBatchRows, size());
+        int tries = 0;
+        for (qsizetype j = first; j < last && tries < 8; ++j) {
+            if (j == i || ids[size_t(j)] <= id || isDeleted(j)) continue;
+            const std::int64_t known = knownIdentity(j);
+            if (known == 0) continue;
+            ++tries;
+            if (identityNow(ids[size_t(j)]) == known) return true;
+        }
+        return false;
+    }
+
+    // The identity the row at index i has now, while it is the row read (as
+    // read, or edited since); nothing when it is gone or its id was taken.
+    std::optional<std::int64_t> stillTheRowRead(qsizetype i) {
+        (void)row(i);  // its values are read: its identity is known from then
+        const std::int64_t known = knownIdentity(i);
+        if (known == 0) return std::nullopt;  // gone when it was read
+        const std::optional<std::int64_t> now = identityNow(ids[size_t(i)]);
+        if (!now) return std::nullopt;
+        if (*now == known) return now;
+        if (!editedNotTaken(i)) return std::nullopt;
+        noteIdentity(i, *now);
+        return now;
+    }
+
+    // After this recordset wrote the row: its identity as stored, triggers
+    // included.
+    void noteWritten(qsizetype i) {
+        const std::int64_t id = ids[size_t(i)];
+        const std::int64_t identity = identityNow(id).value_or(0);
+        noteIdentity(i, identity);
+        for (Witness& w : witnesses)
+            if (w.id == id) w.identity = identity;
     }
 
     const Cell* currentCell(int index, const char** arena) const;
@@ -1120,42 +1354,28 @@ struct Recordset::Impl {
                        QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) +
                        QLatin1Char(')');
             }
-            if (keepsIdentities()) sql += QStringLiteral(" RETURNING ") + identityOver(QString());
             Statement& st = cachedStatement(sql);
             st.bindAll(values);
-            std::int64_t identity = 0;
-            if (keepsIdentities()) {
-                ResetGuard guard{st};
-                if (st.step()) identity = st.columnInt(0);
-            } else {
-                st.run();
-            }
+            st.run();
             const std::int64_t id = db.lastInsertRowid();
             const bool atEnd = pos >= size();
             if (!ids.empty() && id <= ids.back()) idsAscending = false;
             ids.push_back(id);
-            if (keepsIdentities()) identities.push_back(identity);
             if (!deletedFlags.empty()) deletedFlags.push_back(0);
             if (atEnd) pos = size();
             lastModified = size() - 1;
+            if (tracksIdentity()) noteWritten(lastModified);
         } else {
             if (!cols.isEmpty()) {
                 for (QString& c : cols) c += QStringLiteral(" = ?");
-                QString sql = QStringLiteral("UPDATE ") + baseSql + QStringLiteral(" SET ") +
-                              cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                              rowStillRead(values);
-                if (keepsIdentities())
-                    sql += QStringLiteral(" RETURNING ") + identityOver(QString());
-                Statement& st = cachedStatement(sql);
+                const QString where = rowStillRead(values);
+                Statement& st = cachedStatement(
+                    QStringLiteral("UPDATE ") + baseSql + QStringLiteral(" SET ") +
+                    cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where);
                 st.bindAll(values);
-                if (keepsIdentities()) {
-                    ResetGuard guard{st};
-                    if (!st.step()) throwDeleted();
-                    identities[size_t(pos)] = st.columnInt(0);
-                } else {
-                    st.run();
-                    if (db.changes() == 0) throwDeleted();
-                }
+                st.run();
+                if (db.changes() == 0) throwDeleted();
+                if (tracksIdentity()) noteWritten(pos);
             }
             lastModified = pos;
         }
@@ -1163,11 +1383,14 @@ struct Recordset::Impl {
     }
 
     // The condition that picks the current row while it is the row that was
-    // read, with its values appended to values.
-    QString rowStillRead(QVariantList& values) const {
+    // read, with its values appended to values; throws 3167 when it no
+    // longer is.
+    QString rowStillRead(QVariantList& values) {
         values << QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
-        if (!keepsIdentities()) return QStringLiteral("rowid = ?");
-        values << QVariant::fromValue<qlonglong>(identities[size_t(pos)]);
+        if (!tracksIdentity()) return QStringLiteral("rowid = ?");
+        const std::optional<std::int64_t> identity = stillTheRowRead(pos);
+        if (!identity) throwDeleted();
+        values << QVariant::fromValue<qlonglong>(*identity);
         return QStringLiteral("rowid = ? AND ") + identityOver(QString()) + QStringLiteral(" = ?");
     }
 
@@ -1179,12 +1402,18 @@ struct Recordset::Impl {
     void removeCurrent() {
         idsVersion.reset();
         QVariantList values;
-        const QString where = rowStillRead(values);
-        Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
-                                        QStringLiteral(" WHERE ") + where);
-        st.bindAll(values);
-        st.run();
-        const bool wasThere = db.changes() > 0;
+        bool wasThere = true;
+        try {
+            const QString where = rowStillRead(values);
+            Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
+                                            QStringLiteral(" WHERE ") + where);
+            st.bindAll(values);
+            st.run();
+            wasThere = db.changes() > 0;
+        } catch (const DbError& e) {
+            if (e.number() != err::RecordDeleted) throw;
+            wasThere = false;
+        }
         markDeleted(pos);
         invalidate();
         // Another workstation deleted it: the recordset no longer has it either.
@@ -1202,10 +1431,16 @@ struct Recordset::Impl {
         // The check of what the table holds and the deletion see the same rows.
         std::optional<Transaction> own;
         if (!db.inTransaction()) own.emplace(db);
-        if (unchangedSinceRead() || liveRowsAreWholeTable())
+        if (unchangedSinceRead()) {
             cachedStatement(QStringLiteral("DELETE FROM ") + baseSql).run();
-        else
-            removeLiveRowsById();
+        } else {
+            const std::vector<LiveRow> live = liveRowsAscending();
+            const std::int64_t upTo = readRowsUpTo(live);
+            if (live.back().first <= upTo && liveRowsAreWholeTable(live))
+                cachedStatement(QStringLiteral("DELETE FROM ") + baseSql).run();
+            else
+                removeLiveRowsById(live, upTo);
+        }
         if (own) own->commit();
         deletedFlags.assign(ids.size(), 1);
         deletedSorted.resize(ids.size());
@@ -1225,70 +1460,73 @@ struct Recordset::Impl {
         return dataVersion() == *idsVersion && sqlite3_total_changes64(db.handle()) == idsChanges;
     }
 
-    // The live rows' ids with their identities (0 when none is kept),
+    // The live rows' ids with their identities as read (0 when not read),
     // ascending by id and each once.
     using LiveRow = std::pair<std::int64_t, std::int64_t>;
     std::vector<LiveRow> liveRowsAscending() const {
         std::vector<LiveRow> live;
         live.reserve(size_t(liveCount()));
-        const bool keep = keepsIdentities();
+        const bool track = tracksIdentity();
         for (qsizetype i = 0; i < size(); ++i)
-            if (!isDeleted(i)) live.emplace_back(ids[size_t(i)], keep ? identities[size_t(i)] : 0);
+            if (!isDeleted(i)) live.emplace_back(ids[size_t(i)], track ? knownIdentity(i) : 0);
         if (!idsAscending) std::sort(live.begin(), live.end());
-        live.erase(std::unique(live.begin(), live.end()), live.end());
+        live.erase(
+            std::unique(live.begin(), live.end(),
+                        [](const LiveRow& a, const LiveRow& b) { return a.first == b.first; }),
+            live.end());
         return live;
+    }
+
+    // The greatest id up to which the live rows still in the table are the
+    // rows read: no id up to it was taken again (see "row identity").
+    std::int64_t readRowsUpTo(const std::vector<LiveRow>& live) const {
+        if (!tracksIdentity()) return std::numeric_limits<std::int64_t>::max();
+        std::int64_t upTo = witnessedUpTo().value_or(std::numeric_limits<std::int64_t>::min());
+        for (auto it = live.rbegin(); it != live.rend() && it->first > upTo; ++it)
+            if (it->second != 0 && identityNow(it->first) == it->second) return it->first;
+        return upTo;
     }
 
     // Whether the live rows are exactly the rows the base table holds now: then
     // one DELETE of the whole table removes them, which the engine does page by
     // page instead of row by row.
-    bool liveRowsAreWholeTable() {
-        const std::vector<LiveRow> live = liveRowsAscending();
-        const bool keep = keepsIdentities();
-        Statement& st =
-            cachedStatement(QStringLiteral("SELECT rowid") +
-                            (keep ? QStringLiteral(", ") + identityOver(QString()) : QString()) +
-                            QStringLiteral(" FROM ") + baseSql + QStringLiteral(" ORDER BY rowid"));
+    bool liveRowsAreWholeTable(const std::vector<LiveRow>& live) {
+        Statement& st = cachedStatement(QStringLiteral("SELECT rowid FROM ") + baseSql +
+                                        QStringLiteral(" ORDER BY rowid"));
         ResetGuard guard{st};
         sqlite3_stmt* h = st.handle();
         size_t k = 0;
         while (st.step()) {
             if (k == live.size() || sqlite3_column_int64(h, 0) != live[k].first) return false;
-            if (keep && sqlite3_column_int64(h, 1) != live[k].second) return false;
             ++k;
         }
         return k == live.size();
     }
 
-    // The row ids go to a scratch table of the connection, then one statement
-    // deletes them from the base table; a row whose id another row took since
-    // the read stays.
-    void removeLiveRowsById() {
-        db.execScript(
-            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecordsetRows (Id INTEGER PRIMARY KEY, "
-                           "Identity INTEGER)"));
+    // The row ids up to upTo go to a scratch table of the connection, then one
+    // statement deletes them from the base table; a row whose id another row
+    // may have taken since the read stays.
+    void removeLiveRowsById(const std::vector<LiveRow>& live, std::int64_t upTo) {
+        db.execScript(QStringLiteral(
+            "CREATE TEMP TABLE IF NOT EXISTS RecordsetRowIds (Id INTEGER PRIMARY KEY)"));
         struct Scratch {
             Database& db;
             ~Scratch() {
                 try {
-                    db.execScript(QStringLiteral("DELETE FROM temp.RecordsetRows"));
+                    db.execScript(QStringLiteral("DELETE FROM temp.RecordsetRowIds"));
                 } catch (const DbError&) {
                 }
             }
         } scratch{db};
         Statement& insert =
-            cachedStatement(QStringLiteral("INSERT INTO temp.RecordsetRows VALUES (?, ?)"));
-        for (const LiveRow& row : liveRowsAscending()) {
-            insert.bindInt(1, row.first).bindInt(2, row.second);
+            cachedStatement(QStringLiteral("INSERT INTO temp.RecordsetRowIds VALUES (?)"));
+        for (const LiveRow& row : live) {
+            if (row.first > upTo) break;
+            insert.bindInt(1, row.first);
             insert.run();
         }
-        QString rows = QStringLiteral("SELECT Id FROM temp.RecordsetRows");
-        if (keepsIdentities())
-            rows = QStringLiteral("SELECT r.Id FROM temp.RecordsetRows AS r JOIN ") + baseSql +
-                   QStringLiteral(" AS b ON b.rowid = r.Id WHERE ") +
-                   identityOver(QStringLiteral("b")) + QStringLiteral(" = r.Identity");
         cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
-                        QStringLiteral(" WHERE rowid IN (") + rows + QLatin1Char(')'))
+                        QStringLiteral(" WHERE rowid IN (SELECT Id FROM temp.RecordsetRowIds)"))
             .run();
     }
 

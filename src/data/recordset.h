@@ -22,12 +22,13 @@ constexpr Bookmark NoBookmark = -1;
 // the row ids are taken when the source runs, the rows are read as they are
 // visited. Rows are addressed by their base table's rowid, so an update or a
 // delete touches exactly that row, and only while it is the row that was read:
-// the engine gives a new row the id of a deleted last row, so where the rowid
-// is not the table's key the recordset keeps each row's RowIdentity (of its
-// key columns, or of every column of a table without a key). A row whose id
-// another row took since the read reads as gone (Null fields), and deleting
-// or saving it is refused with 3167, as for a row deleted by another
-// workstation; deleteAll() leaves such a row.
+// the engine gives a new row the id of deleted last rows, so where the rowid
+// is not the table's key the recordset notes the identity of each row it reads
+// (its key columns, or every column of a table without a key) and checks the
+// row again before it writes it. A row whose id another row took since the
+// read reads as gone (Null fields), and deleting or saving it is refused with
+// 3167, as for a row deleted by another workstation; deleteAll() leaves such a
+// row. A row another workstation edited is the same row, edited.
 //
 // - A table, or a SELECT over one table, is updatable through that table.
 // - A view is updatable when its schema names a base table for it: the view

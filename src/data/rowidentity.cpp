@@ -2,53 +2,85 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <cstring>
 
 namespace data {
 
-namespace {
-
 // FNV-1a over the bytes given.
-void mix(std::uint64_t& h, const void* bytes, std::size_t n) {
+void RowIdentityHash::mix(const void* bytes, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
 }
 
-void rowIdentity(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (int i = 0; i < argc; ++i) {
-        sqlite3_value* v = argv[i];
-        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(v));
-        mix(h, &type, 1);
-        switch (type) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 n = sqlite3_value_int64(v);
-                mix(h, &n, sizeof n);
-                break;
-            }
-            case SQLITE_FLOAT: {
-                const double d = sqlite3_value_double(v);
-                mix(h, &d, sizeof d);
-                break;
-            }
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const void* p = type == SQLITE_TEXT
-                                    ? static_cast<const void*>(sqlite3_value_text(v))
-                                    : sqlite3_value_blob(v);
-                const std::uint32_t n = std::uint32_t(sqlite3_value_bytes(v));
-                mix(h, &n, sizeof n);  // so that ("ab","c") and ("a","bc") differ
-                if (n > 0) mix(h, p, n);
-                break;
-            }
-            default:
-                break;
+void RowIdentityHash::addNull() {
+    const unsigned char type = SQLITE_NULL;
+    mix(&type, 1);
+}
+
+void RowIdentityHash::addInteger(std::int64_t n) {
+    const unsigned char type = SQLITE_INTEGER;
+    mix(&type, 1);
+    mix(&n, sizeof n);
+}
+
+void RowIdentityHash::addReal(double d) {
+    const unsigned char type = SQLITE_FLOAT;
+    mix(&type, 1);
+    mix(&d, sizeof d);
+}
+
+void RowIdentityHash::addText(const void* bytes, std::size_t n) {
+    const unsigned char type = SQLITE_TEXT;
+    mix(&type, 1);
+    const auto length = std::uint32_t(n);
+    mix(&length, sizeof length);  // so that ("ab","c") and ("a","bc") differ
+    if (n > 0) mix(bytes, n);
+}
+
+void RowIdentityHash::addBlob(const void* bytes, std::size_t n) {
+    const unsigned char type = SQLITE_BLOB;
+    mix(&type, 1);
+    const auto length = std::uint32_t(n);
+    mix(&length, sizeof length);
+    if (n > 0) mix(bytes, n);
+}
+
+void RowIdentityHash::add(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            addInteger(sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT:
+            addReal(sqlite3_value_double(v));
+            break;
+        case SQLITE_TEXT: {
+            const unsigned char* p = sqlite3_value_text(v);
+            addText(p, std::size_t(sqlite3_value_bytes(v)));
+            break;
         }
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_value_blob(v);
+            addBlob(p, std::size_t(sqlite3_value_bytes(v)));
+            break;
+        }
+        default:
+            addNull();
+            break;
     }
-    sqlite3_int64 out;
-    std::memcpy(&out, &h, sizeof out);
-    sqlite3_result_int64(ctx, out);
+}
+
+std::int64_t RowIdentityHash::value() const {
+    std::int64_t out;
+    std::memcpy(&out, &h_, sizeof out);
+    return out == 0 ? 1 : out;
+}
+
+namespace {
+
+void rowIdentity(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    RowIdentityHash hash;
+    for (int i = 0; i < argc; ++i) hash.add(argv[i]);
+    sqlite3_result_int64(ctx, hash.value());
 }
 
 }  // namespace

@@ -562,6 +562,196 @@ TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRea
             }
 }
 
+// Another workstation edits a row this recordset read, its key or every column
+// of a table without one included: the row is the same row, edited. Reading it
+// again shows the edit, saving writes it, deleting deletes it, and deleting
+// all rows takes it too. (A later row that is still as it was read shows that
+// the row's id was not given to a new row; of a table's last row an edit of
+// every column of its identity cannot be told from a new row, and is left out.)
+TEST_F(RecordsetTest, AnEditByAnotherWorkstationIsNotADeletion) {
+    const struct {
+        const char* name;
+        const char* table;
+        bool keyed;
+    } kinds[] = {
+        {"unique key", "CREATE TABLE T (Codice TEXT NOT NULL UNIQUE, Nota TEXT)", true},
+        {"composite primary key",
+         "CREATE TABLE T (Codice TEXT NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
+         "PRIMARY KEY (Parte, Codice))",
+         true},
+        {"no key", "CREATE TABLE T (Codice TEXT, Nota TEXT)", false},
+    };
+    const struct {
+        const char* name;
+        const char* source;
+    } sources[] = {
+        {"table", "T"},
+        {"view", "TA"},
+        {"selection", "Select * from T Where Nota <> 'x'"},
+    };
+    // The table's rows (Codice:Nota) after each action, in the actions' order.
+    const struct {
+        const char* name;
+        bool last;        // the recordset stands on the last row, else on the first
+        const char* sql;  // the other workstation's edit
+        bool keyedOnly;
+        const char* left[4];
+    } edits[] = {
+        {"every column of the first row",
+         false,
+         "UPDATE T SET Codice = 'z', Nota = 'y' WHERE Codice = 'a'",
+         false,
+         {"b:2,c:3,z:y", "b:2,c:3,z:mia", "b:2,c:3", ""}},
+        {"a column of the last row",
+         true,
+         "UPDATE T SET Nota = 'y' WHERE Codice = 'c'",
+         true,
+         {"a:1,b:2,c:y", "a:1,b:2,c:mia", "a:1,b:2", ""}},
+    };
+    const struct {
+        const char* name;
+        std::function<void(Recordset&)> act;
+    } actions[] = {
+        {"read again",
+         [](Recordset& rs) {
+             rs.move(0);
+             EXPECT_EQ(rs.field("Nota").toString(), "y");
+         }},
+        {"save",
+         [](Recordset& rs) {
+             rs.edit();
+             rs.setField("Nota", "mia");
+             rs.update();
+         }},
+        {"delete", [](Recordset& rs) { rs.deleteCurrent(); }},
+        {"delete all",
+         [](Recordset& rs) {
+             data::Transaction transaction(rs.database());
+             rs.deleteAll();
+             transaction.commit();
+         }},
+    };
+    Database other(file);
+    for (const auto& kind : kinds)
+        for (const auto& source : sources)
+            for (const auto& edit : edits)
+                for (size_t a = 0; a < std::size(actions); ++a) {
+                    if (edit.keyedOnly && !kind.keyed) continue;
+                    SCOPED_TRACE(std::string(kind.name) + ", " + source.name + ", " + edit.name +
+                                 ", " + actions[a].name);
+                    db.execScript("DROP VIEW IF EXISTS TA; DROP TABLE IF EXISTS T;");
+                    db.execScript(kind.table);
+                    db.execScript(
+                        "CREATE VIEW TA AS SELECT rowid AS _rowid, Codice, Nota FROM T;"
+                        "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TA', 'T');"
+                        "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2'), ('c', '3');");
+                    Recordset rs(db, source.source);
+                    if (edit.last)
+                        rs.moveLast();
+                    else
+                        rs.moveFirst();
+                    ASSERT_FALSE(rs.isNull("Codice"));
+                    other.execScript(edit.sql);
+                    EXPECT_EQ(errorOf([&] { actions[a].act(rs); }), 0);
+                    EXPECT_EQ(db.scalar("Select group_concat(Codice || ':' || Nota, ',') from "
+                                        "(Select Codice, Nota from T Order By Codice)")
+                                  .toString(),
+                              edit.left[a]);
+                }
+}
+
+// Another workstation deletes the last two rows and adds two, which take
+// their ids: the row read before them is gone, and the new row after it does
+// not vouch for it.
+TEST_F(RecordsetTest, RowsWhoseIdsWereTakenDoNotVouchForEachOther) {
+    db.execScript(
+        "CREATE TABLE T (Codice TEXT, Nota TEXT);"
+        "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2'), ('c', '3');");
+    Database other(file);
+    const struct {
+        const char* name;
+        std::function<void(Recordset&)> act;
+        int error;
+        const char* left;
+    } actions[] = {
+        {"save",
+         [](Recordset& rs) {
+             rs.edit();
+             rs.setField("Nota", "mia");
+             rs.update();
+         },
+         err::RecordDeleted, "a,x,y"},
+        {"delete", [](Recordset& rs) { rs.deleteCurrent(); }, err::RecordDeleted, "a,x,y"},
+        {"delete all",
+         [](Recordset& rs) {
+             data::Transaction transaction(rs.database());
+             rs.deleteAll();
+             transaction.commit();
+         },
+         0, "x,y"},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.name);
+        db.execScript(
+            "DELETE FROM T; INSERT INTO T (rowid, Codice, Nota) VALUES (1, 'a', '1'), "
+            "(2, 'b', '2'), (3, 'c', '3');");
+        Recordset rs(db, "T");
+        rs.moveFirst();
+        rs.moveNext();
+        ASSERT_EQ(rs.field("Codice").toString(), "b");
+        other.execScript(
+            "DELETE FROM T WHERE Codice IN ('b', 'c');"
+            "INSERT INTO T (Codice, Nota) VALUES ('x', '8'), ('y', '9');");
+        ASSERT_EQ(other.scalar("Select group_concat(rowid) from T").toString(), "1,2,3");
+        EXPECT_EQ(errorOf([&] { action.act(rs); }), action.error);
+        EXPECT_EQ(db.scalar("Select group_concat(Codice) from (Select Codice from T Order By "
+                            "Codice)")
+                      .toString(),
+                  action.left);
+    }
+}
+
+// A trigger that changes a column of the row's identity after this recordset
+// saved the row: the row is still the one it saved, for the next save and the
+// delete, whether it added the row or changed it.
+TEST_F(RecordsetTest, ARowATriggerChangedAfterTheSaveIsStillTheRowSaved) {
+    const char* kinds[] = {
+        "CREATE TABLE T (Codice TEXT NOT NULL UNIQUE, Nota TEXT)",
+        "CREATE TABLE T (Codice TEXT, Nota TEXT)",
+    };
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        db.execScript("DROP TABLE IF EXISTS T;");
+        db.execScript(kind);
+        db.execScript(
+            "CREATE TRIGGER T_Saved AFTER UPDATE OF Nota ON T BEGIN "
+            "UPDATE T SET Codice = Codice || '+' WHERE rowid = new.rowid; END;"
+            "CREATE TRIGGER T_Added AFTER INSERT ON T BEGIN "
+            "UPDATE T SET Codice = Codice || '*' WHERE rowid = new.rowid; END;"
+            "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2');");
+        Recordset rs(db, "T");
+        rs.moveFirst();
+        for (const char* note : {"x", "y"}) {
+            rs.edit();
+            rs.setField("Nota", note);
+            EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
+        }
+        EXPECT_EQ(rs.field("Codice").toString(), "a*++");
+        rs.addNew();
+        rs.setField("Codice", "c");
+        rs.update();
+        rs.setBookmark(rs.lastModified());
+        EXPECT_EQ(rs.field("Codice").toString(), "c*");
+        rs.edit();
+        rs.setField("Nota", "z");
+        EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
+        EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), 0);
+        rs.moveFirst();
+        EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), 0);
+        EXPECT_EQ(db.scalar("Select group_concat(Codice) from T").toString(), "b*");
+    }
+}
+
 // This recordset's own saves keep each row's identity: a row it added, and a
 // row whose key it changed, are deleted as the rows they are.
 TEST_F(RecordsetTest, OwnSavesKeepTheRowsIdentity) {

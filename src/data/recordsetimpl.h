@@ -1,0 +1,360 @@
+#pragma once
+
+// The inside of Recordset, shared by the files that implement it:
+// recordset.cpp (opening, fields, moves, writing, finding), recordsetids.cpp
+// (running the source for its row ids), recordsetrows.cpp (reading rows by id,
+// in the source's order whatever it is), recordsetidentity.cpp (telling the
+// row read from a row that took its id) and recordsetdeleteall.cpp.
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "data/recordset.h"
+#include "data/sqllexer.h"
+
+namespace data {
+
+namespace detail {
+
+// Rows read from the engine at a time, and how many such batches stay cached.
+constexpr qsizetype kBatchRows = 512;
+
+using Token = SqlToken;
+
+inline QString quoteIdent(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+enum class Kind { Integer, Real, Date, Text, Other };
+
+// A value of a row as the engine gave it: numbers in place, text and blobs as
+// bytes in the arena of their batch. Values become QVariants only when read, so
+// rows that are cached but never read cost no allocations.
+struct Cell {
+    int type = SQLITE_NULL;
+    std::uint32_t length = 0;
+    union {
+        std::int64_t integer;
+        double real;
+        std::uint64_t offset;
+    };
+    Cell() : integer(0) {}
+};
+
+struct Batch {
+    qsizetype start = -1;  // index of its first row; -1 when empty
+    qsizetype count = 0;
+    std::vector<Cell> cells;
+    std::vector<char> present;  // the row was found
+    std::string arena;
+};
+
+// One row of a batch (cells == nullptr when the row is gone).
+struct RowRef {
+    const Cell* cells = nullptr;
+    const char* arena = nullptr;
+    explicit operator bool() const { return cells != nullptr; }
+    QVariant value(int c) const {
+        if (!cells) return {};
+        const Cell& cell = cells[c];
+        switch (cell.type) {
+            case SQLITE_INTEGER:
+                return QVariant(qlonglong(cell.integer));
+            case SQLITE_FLOAT:
+                return QVariant(cell.real);
+            case SQLITE_TEXT:
+                return QVariant(QString::fromUtf8(arena + cell.offset, qsizetype(cell.length)));
+            case SQLITE_BLOB:
+                return QVariant(QByteArray(arena + cell.offset, qsizetype(cell.length)));
+            default:
+                return {};
+        }
+    }
+};
+
+// Copies the columns [0, count) of the engine's current row into cells.
+inline void readCells(sqlite3_stmt* st, int count, Cell* out, std::string& arena) {
+    for (int c = 0; c < count; ++c) {
+        sqlite3_value* v = sqlite3_column_value(st, c);
+        Cell& cell = out[c];
+        cell.type = sqlite3_value_type(v);
+        switch (cell.type) {
+            case SQLITE_INTEGER:
+                cell.integer = sqlite3_value_int64(v);
+                break;
+            case SQLITE_FLOAT:
+                cell.real = sqlite3_value_double(v);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* p = cell.type == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_value_text(v))
+                                    : sqlite3_value_blob(v);
+                const int n = sqlite3_value_bytes(v);
+                cell.offset = arena.size();
+                cell.length = std::uint32_t(n);
+                if (n > 0) arena.append(static_cast<const char*>(p), size_t(n));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+// Resets a statement when the scope ends, so no read stays open between calls
+// (an open read would hold a shared lock on a file other workstations write).
+struct ResetGuard {
+    Statement& st;
+    ~ResetGuard() { st.reset(); }
+};
+
+}  // namespace detail
+
+struct Recordset::Impl {
+    using Token = detail::Token;
+    using Kind = detail::Kind;
+    using Cell = detail::Cell;
+    using Batch = detail::Batch;
+    using RowRef = detail::RowRef;
+
+    struct Field {
+        QString name;          // as the engine names the column
+        QString shownName;     // name in fieldNames(): qualified when duplicated
+        QString originTable;   // table the column comes from, when it is a plain column
+        QString originColumn;  // column of that table
+        QString declared;      // declared type
+        QString collation;     // collation of the origin column when not BINARY
+        Kind kind = Kind::Other;
+        bool writable = false;  // a column of the base table
+        bool hidden = false;    // the row id of a view
+    };
+    struct NameEntry {
+        size_t hash;
+        QString name;
+        int column;
+    };
+    Database& db;
+    QString source;
+    QVariantList params;
+
+    // How the source reads.
+    bool dynaset = false;
+    QString selectList;  // select list of the source (translated)
+    QString fromClause;  // "FROM <name> [alias]" of the source
+    QString restClause;  // WHERE / ORDER BY / LIMIT of the source
+    QString idExpr;      // row id of the base table within the source
+    // The columns that name a row of the base table (quoted, and as written):
+    // its key, or every column of a table without one; empty when the row id
+    // is the key (an INTEGER PRIMARY KEY). See "row identity" below.
+    QStringList identityColumns;
+    QStringList identityNames;
+    // Where a row read shows them: the row's own columns, when it has them all;
+    // else identityExtra, read beside the row's id.
+    std::vector<int> identityCells;
+    QString identityExtra;
+    QString baseName;         // base table name, unquoted
+    QString baseSql;          // base table as SQL text (quoted, maybe schema-qualified)
+    QByteArray baseSchema;    // schema that holds the base table
+    bool wholeTable = false;  // the source reads every row of its base table
+    QString snapshotSql;      // full source text for a snapshot
+    int selectParams = 0;     // '?' in the select list
+    // Without an ORDER BY of its own, the source reads in row id order (the
+    // engine could otherwise walk an index): where that clause goes in restClause.
+    qsizetype orderAt = 0;
+    bool idsWithSelectList = false;
+
+    // Columns and names.
+    std::vector<Field> fields;  // every column of a row (hidden ones included)
+    std::vector<int> visible;   // visible field index -> column
+    std::vector<NameEntry> names;
+    int columnCount = 0;
+
+    // Rows.
+    std::vector<std::int64_t> ids;  // base row ids (snapshot: 0..n-1)
+    // The identity of each row as the recordset read its values, 0 while they
+    // were not read: one block per kBatchRows rows, made when a row of the
+    // block is first read, so a recordset keeps only the ids of rows never shown.
+    mutable std::vector<std::unique_ptr<std::int64_t[]>> identityBlocks;
+    // The base table's last rows, with their identities, taken just before
+    // the ids were read (ascending by id).
+    struct Witness {
+        std::int64_t id;
+        std::int64_t identity;
+    };
+    std::vector<Witness> witnesses;
+    // The data version of the base table's file when the ids of a whole-table
+    // source were read; none once this recordset has written.
+    std::optional<unsigned> idsVersion;
+    // The connection's own count of changed rows then: the data version moves
+    // only with other connections' commits.
+    sqlite3_int64 idsChanges = 0;
+    bool idsAscending = true;
+    std::vector<char> deletedFlags;  // allocated on the first delete
+    std::vector<qsizetype> deletedSorted;
+    Batch snapshot;  // all rows of a snapshot
+    mutable Batch batches[2];
+    mutable int lastBatch = 0;
+
+    // Position and editing.
+    qsizetype pos = -1;
+    EditMode mode = EditMode::None;
+    std::vector<QVariant> pending;
+    std::vector<char> pendingSet;
+    Bookmark lastModified = NoBookmark;
+    bool noMatch = false;
+    std::function<void()> beforeLeave;
+    std::function<void()> afterArrive;
+    bool inHook = false;
+
+    // Statements kept for the life of the recordset (always reset after use).
+    Statement idsStmt;
+    mutable Statement rowsBetween;
+    mutable Statement rowsIn;
+    Statement defaultsStmt;
+    std::vector<int> defaultColumns;
+    bool defaultsPrepared = false;
+    QHash<QString, std::shared_ptr<Statement>> stmtCache;
+    Impl(Database& d, const QString& s, const QVariantList& p) : db(d), source(s), params(p) {}
+
+    qsizetype size() const { return qsizetype(ids.size()); }
+    qsizetype deletedCount() const { return qsizetype(deletedSorted.size()); }
+    qsizetype liveCount() const { return size() - deletedCount(); }
+    bool isDeleted(qsizetype i) const { return !deletedFlags.empty() && deletedFlags[size_t(i)]; }
+    bool onRow() const { return pos >= 0 && pos < size(); }
+    bool hasCurrent() const { return onRow() && !isDeleted(pos); }
+
+    Statement& cachedStatement(const QString& sql);
+
+    // ---- opening ----
+
+    void open();
+    static bool isBareName(const QString& sql, const std::vector<Token>& t);
+    static QString stripSemicolon(QString s);
+    QString sourceAsSelect(const QString& text) const;
+    bool analyse(const QString& text);
+    bool resolveSource(const QString& sql, const std::vector<Token>& t, size_t b, size_t e,
+                       const QString& alias);
+    void resolveIdentity();
+    QStringList uniqueIndexColumns(const QString& schema);
+    void placeIdentity();
+    QString identityOver(const QString& qualifier) const;
+    bool tracksIdentity() const { return dynaset && !identityColumns.isEmpty(); }
+
+    QStringList schemasInSearchOrder();
+    QString objectType(const QString& schema, const QString& name, QString* foundIn);
+    QString viewBase(const QString& schema, const QString& view);
+    Statement prepareRows(bool inList) const;
+    void describe(const Statement& st);
+    void addName(const QString& name, int column);
+
+    // Names looked up before, by where the caller's text lives: a loop that asks
+    // for the same field names row after row finds them with one exact compare.
+    struct Lookup {
+        const QChar* data = nullptr;
+        QString text;
+        int column = -1;
+    };
+    mutable std::array<Lookup, 32> lookups;
+    int column(const QString& name) const;
+    int findColumn(QStringView name) const;
+    int columnOrThrow(const QString& name) const;
+
+    // ---- running the source (recordsetids.cpp) ----
+
+    void run();
+    void runIds(std::vector<std::int64_t>& out);
+    unsigned dataVersion() const;
+    void runSnapshot(std::vector<std::int64_t>& outIds, Batch& out);
+
+    // ---- reading rows by id, in any order (recordsetrows.cpp) ----
+
+    void invalidate() const;
+    RowRef row(qsizetype i) const;
+    RowRef cellsOf(const Batch& b, qsizetype i) const;
+    void load(Batch& b, qsizetype start) const;
+
+    // ---- row identity (recordsetidentity.cpp) ----
+
+    static std::int64_t identityOfCells(const Cell* cells, const char* arena,
+                                        const std::vector<int>& columns);
+    std::int64_t identityOfCells(const Cell* cells, const char* arena) const;
+    std::int64_t knownIdentity(qsizetype i) const;
+    void noteIdentity(qsizetype i, std::int64_t identity) const;
+    void settleIdentities(Batch& b, qsizetype start,
+                          const std::vector<std::int64_t>& identity) const;
+    Statement& identityByIdStatement() const;
+    std::optional<std::int64_t> identityNow(std::int64_t id) const;
+    void readWitnesses(std::vector<Witness>& out);
+    std::optional<std::int64_t> witnessedUpTo() const;
+    bool editedNotTaken(qsizetype i) const;
+    std::optional<std::int64_t> stillTheRowRead(qsizetype i);
+    void noteWritten(qsizetype i);
+
+    // ---- fields of the current row ----
+
+    const Cell* currentCell(int index, const char** arena) const;
+    QVariant valueOf(int c) const;
+
+    // ---- positions ----
+
+    qsizetype nextLive(qsizetype from) const;
+    qsizetype prevLive(qsizetype from) const;
+    qsizetype deletedBefore(qsizetype i) const;
+    qsizetype nthLive(qsizetype p) const;
+    void leave();
+    void arrive();
+    void dropPending();
+    void goTo(qsizetype target);
+    void requireUpdatable() const;
+
+    // ---- writing ----
+
+    void prepareDefaults();
+    void startNew();
+    void write();
+    QString rowStillRead(QVariantList& values);
+    [[noreturn]] static void throwDeleted() {
+        throw DbError(err::RecordDeleted,
+                      QStringLiteral("Il record e' stato eliminato da un altro utente"));
+    }
+
+    void removeCurrent();
+    void markDeleted(qsizetype i);
+
+    // ---- deleting every row (recordsetdeleteall.cpp) ----
+
+    void removeAll();
+    bool unchangedSinceRead();
+
+    // The live rows' ids with their identities as read (0 when not read),
+    // ascending by id and each once.
+    using LiveRow = std::pair<std::int64_t, std::int64_t>;
+    std::vector<LiveRow> liveRowsAscending() const;
+    std::int64_t readRowsUpTo(const std::vector<LiveRow>& live) const;
+    bool liveRowsAreWholeTable(const std::vector<LiveRow>& live);
+    void removeLiveRowsById(const std::vector<LiveRow>& live, std::int64_t upTo);
+
+    // ---- finding ----
+
+    std::vector<qsizetype> matchesDynaset(const QString& criterion, const QVariantList& values);
+    bool snapshotRowMatches(Statement& st, const std::vector<int>& binds, qsizetype row);
+    Statement& snapshotCriterion(const QString& criterion, std::vector<int>& binds);
+    enum class Direction { Forward, Backward };
+    bool find(const QString& criterion, const QVariantList& values, qsizetype start, Direction dir);
+};
+
+}  // namespace data

@@ -1,0 +1,140 @@
+#include <algorithm>
+
+#include "data/recordsetimpl.h"
+
+namespace data {
+
+using namespace detail;
+
+// The statement that reads rows by id: BETWEEN (contiguous ascending ids)
+// or an IN list of kBatchRows ids.
+Statement Recordset::Impl::prepareRows(bool inList) const {
+    QString where;
+    const int first = selectParams + 1;
+    if (inList) {
+        QStringList marks;
+        for (qsizetype i = 0; i < kBatchRows; ++i) marks << QStringLiteral("?%1").arg(first + i);
+        where = idExpr + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    } else {
+        where = idExpr + QStringLiteral(" BETWEEN ?%1 AND ?%2").arg(first).arg(first + 1);
+    }
+    const QString identity =
+        identityExtra.isEmpty() ? QString() : QStringLiteral(", ") + identityExtra;
+    Statement st(db,
+                 QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr + identity +
+                     QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE ") + where,
+                 false);
+    for (int i = 0; i < selectParams && i < params.size(); ++i) st.bind(i + 1, params.at(i));
+    return st;
+}
+
+void Recordset::Impl::invalidate() const {
+    for (Batch& b : batches) b.start = -1;
+}
+
+// The row at index i (empty when the row is gone).
+RowRef Recordset::Impl::row(qsizetype i) const {
+    if (!dynaset) return cellsOf(snapshot, i);
+    for (int k = 0; k < 2; ++k) {
+        const Batch& b = batches[k];
+        if (b.start >= 0 && i >= b.start && i < b.start + b.count) {
+            lastBatch = k;
+            return cellsOf(b, i);
+        }
+    }
+    const int k = 1 - lastBatch;
+    load(batches[k], (i / kBatchRows) * kBatchRows);
+    lastBatch = k;
+    return cellsOf(batches[k], i);
+}
+
+RowRef Recordset::Impl::cellsOf(const Batch& b, qsizetype i) const {
+    const qsizetype r = i - b.start;
+    if (!b.present[size_t(r)]) return {};
+    return RowRef{b.cells.data() + r * columnCount, b.arena.data()};
+}
+
+void Recordset::Impl::load(Batch& b, qsizetype start) const {
+    b.start = -1;
+    const qsizetype count = std::min(kBatchRows, size() - start);
+    b.cells.assign(size_t(count * columnCount), Cell());
+    b.present.assign(size_t(count), 0);
+    b.arena.clear();
+    const std::int64_t* seg = ids.data() + start;
+    bool ascending = true;
+    for (qsizetype i = 1; i < count && ascending; ++i) ascending = seg[i] > seg[i - 1];
+    const bool dense =
+        ascending && double(seg[count - 1]) - double(seg[0]) < 2.0 * double(count) + 64;
+    Statement* st;
+    std::vector<std::pair<std::int64_t, qsizetype>> order;
+    if (dense) {
+        if (!rowsBetween.isValid()) rowsBetween = prepareRows(false);
+        st = &rowsBetween;
+        st->bindInt(selectParams + 1, seg[0]);
+        st->bindInt(selectParams + 2, seg[count - 1]);
+    } else {
+        if (!rowsIn.isValid()) rowsIn = prepareRows(true);
+        st = &rowsIn;
+        order.reserve(size_t(count));
+        for (qsizetype i = 0; i < kBatchRows; ++i) {
+            if (i < count) {
+                st->bindInt(int(selectParams + 1 + i), seg[i]);
+                order.emplace_back(seg[i], i);
+            } else {
+                st->bindNull(int(selectParams + 1 + i));
+            }
+        }
+        std::sort(order.begin(), order.end());
+    }
+    ResetGuard guard{*st};
+    const bool contiguous = dense && seg[count - 1] - seg[0] == count - 1;
+    sqlite3_stmt* h = st->handle();
+    const int idCol = columnCount;
+    const bool track = tracksIdentity();
+    const bool extra = track && !identityExtra.isEmpty();
+    std::vector<std::int64_t> identity(track ? size_t(count) : 0);
+    while (st->step()) {
+        const std::int64_t id = sqlite3_column_int64(h, idCol);
+        qsizetype slot = -1;
+        if (contiguous) {
+            slot = qsizetype(id - seg[0]);
+            if (slot < 0 || slot >= count) slot = -1;
+        } else if (dense) {
+            const auto* p = std::lower_bound(seg, seg + count, id);
+            if (p != seg + count && *p == id) slot = p - seg;
+        } else {
+            const auto it =
+                std::lower_bound(order.begin(), order.end(), std::make_pair(id, qsizetype(-1)));
+            if (it != order.end() && it->first == id) slot = it->second;
+        }
+        if (slot < 0 || b.present[size_t(slot)]) continue;
+        b.present[size_t(slot)] = 1;
+        readCells(h, columnCount, &b.cells[size_t(slot * columnCount)], b.arena);
+        if (extra) identity[size_t(slot)] = sqlite3_column_int64(h, idCol + 1);
+    }
+    // With repeated ids (a view that repeats a base row) every position shows the row.
+    if (!dense && order.size() > 1) {
+        for (size_t j = 1; j < order.size(); ++j) {
+            if (order[j].first != order[j - 1].first) continue;
+            const qsizetype from = order[j - 1].second, to = order[j].second;
+            if (b.present[size_t(from)] && !b.present[size_t(to)]) {
+                std::copy_n(&b.cells[size_t(from * columnCount)], columnCount,
+                            &b.cells[size_t(to * columnCount)]);
+                b.present[size_t(to)] = 1;
+                if (extra) identity[size_t(to)] = identity[size_t(from)];
+            }
+        }
+    }
+    if (track) {
+        if (!extra)
+            for (qsizetype r = 0; r < count; ++r)
+                if (b.present[size_t(r)])
+                    identity[size_t(r)] =
+                        identityOfCells(&b.cells[size_t(r * columnCount)], b.arena.data());
+        settleIdentities(b, start, identity);
+    }
+    b.start = start;
+    b.count = count;
+}
+
+}  // namespace data

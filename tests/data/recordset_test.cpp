@@ -1004,7 +1004,10 @@ TEST_F(RecordsetTest, ValuesAreConvertedByDeclaredType) {
 }
 
 TEST_F(RecordsetTest, MalformedSourcesAreDbErrors) {
-    const std::pair<QString, int> cases[] = {
+    const struct {
+        QString source;
+        int number;
+    } cases[] = {
         {"Selct * frm Persone", err::SyntaxError},
         {"Select * from Nessuna", err::NoSuchTable},
         {"Nessuna", err::NoSuchTable},
@@ -1014,9 +1017,9 @@ TEST_F(RecordsetTest, MalformedSourcesAreDbErrors) {
         {"Select * from Persone Order By (", err::SyntaxError},
         {"", err::SyntaxError},
     };
-    for (const auto& [source, number] : cases) {
-        SCOPED_TRACE(source.toStdString());
-        EXPECT_EQ(errorOf([&] { Recordset rs(db, source); }), number);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        EXPECT_EQ(errorOf([&] { Recordset rs(db, c.source); }), c.number);
     }
 }
 

@@ -46,11 +46,44 @@ INSERT INTO Persone VALUES (5, 'Verdi', '2004-04-01', 0, 40, 2);
 INSERT INTO Persone VALUES (6, 'Neri', '2004-04-02', -1, 50, 1);
 )";
 
+// Tables whose key is not their row id (T of makeT), and the sources a
+// recordset reads them through.
+const struct {
+    const char* name;
+    const char* table;
+    bool keyed;
+} kTableKinds[] = {
+    {"unique key", "CREATE TABLE T (Codice TEXT NOT NULL UNIQUE, Nota TEXT)", true},
+    {"composite primary key",
+     "CREATE TABLE T (Codice TEXT NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
+     "PRIMARY KEY (Parte, Codice))",
+     true},
+    {"no key", "CREATE TABLE T (Codice TEXT, Nota TEXT)", false},
+};
+const struct {
+    const char* name;
+    const char* source;
+} kSources[] = {
+    {"table", "T"},
+    {"view", "TA"},
+    {"selection", "Select * from T Where Nota <> 'x'"},
+};
+
 class RecordsetTest : public ::testing::Test {
 protected:
     TempArea area;
     std::filesystem::path file = area.makeDatabaseFromSql(area.company() / "Prova.mdb", kSchema);
     Database db{file};
+
+    // Table T of kind, with the rows a, b and c, and view TA updatable through it.
+    void makeT(const char* kind) {
+        db.execScript("DROP VIEW IF EXISTS TA; DROP TABLE IF EXISTS T;");
+        db.execScript(kind);
+        db.execScript(
+            "CREATE VIEW TA AS SELECT rowid AS _rowid, Codice, Nota FROM T;"
+            "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TA', 'T');"
+            "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2'), ('c', '3');");
+    }
 
     QList<int> keys(Recordset& rs) {
         QList<int> out;
@@ -491,24 +524,6 @@ TEST_F(RecordsetTest, DeleteAllLeavesRowsAddedAfterTheRecordsetWasRead) {
 TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRead) {
     const struct {
         const char* name;
-        const char* table;
-    } kinds[] = {
-        {"unique key", "CREATE TABLE T (Codice TEXT NOT NULL UNIQUE, Nota TEXT)"},
-        {"composite primary key",
-         "CREATE TABLE T (Codice TEXT NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
-         "PRIMARY KEY (Parte, Codice))"},
-        {"no key", "CREATE TABLE T (Codice TEXT, Nota TEXT)"},
-    };
-    const struct {
-        const char* name;
-        const char* source;
-    } sources[] = {
-        {"table", "T"},
-        {"view", "TA"},
-        {"selection", "Select * from T Where Nota <> 'x'"},
-    };
-    const struct {
-        const char* name;
         std::function<void(Recordset&)> act;
         int error;
         const char* left;
@@ -536,16 +551,11 @@ TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRea
          0, "nuovo"},
     };
     Database other(file);
-    for (const auto& kind : kinds)
-        for (const auto& source : sources)
+    for (const auto& kind : kTableKinds)
+        for (const auto& source : kSources)
             for (const auto& action : actions) {
                 SCOPED_TRACE(std::string(kind.name) + ", " + source.name + ", " + action.name);
-                db.execScript("DROP VIEW IF EXISTS TA; DROP TABLE IF EXISTS T;");
-                db.execScript(kind.table);
-                db.execScript(
-                    "CREATE VIEW TA AS SELECT rowid AS _rowid, Codice, Nota FROM T;"
-                    "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TA', 'T');"
-                    "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2'), ('c', '3');");
+                makeT(kind.table);
                 Recordset rs(db, source.source);
                 rs.moveLast();
                 ASSERT_EQ(rs.field("Codice").toString(), "c");
@@ -569,26 +579,6 @@ TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRea
 // the row's id was not given to a new row; of a table's last row an edit of
 // every column of its identity cannot be told from a new row, and is left out.)
 TEST_F(RecordsetTest, AnEditByAnotherWorkstationIsNotADeletion) {
-    const struct {
-        const char* name;
-        const char* table;
-        bool keyed;
-    } kinds[] = {
-        {"unique key", "CREATE TABLE T (Codice TEXT NOT NULL UNIQUE, Nota TEXT)", true},
-        {"composite primary key",
-         "CREATE TABLE T (Codice TEXT NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
-         "PRIMARY KEY (Parte, Codice))",
-         true},
-        {"no key", "CREATE TABLE T (Codice TEXT, Nota TEXT)", false},
-    };
-    const struct {
-        const char* name;
-        const char* source;
-    } sources[] = {
-        {"table", "T"},
-        {"view", "TA"},
-        {"selection", "Select * from T Where Nota <> 'x'"},
-    };
     // The table's rows (Codice:Nota) after each action, in the actions' order.
     const struct {
         const char* name;
@@ -632,19 +622,14 @@ TEST_F(RecordsetTest, AnEditByAnotherWorkstationIsNotADeletion) {
          }},
     };
     Database other(file);
-    for (const auto& kind : kinds)
-        for (const auto& source : sources)
+    for (const auto& kind : kTableKinds)
+        for (const auto& source : kSources)
             for (const auto& edit : edits)
                 for (size_t a = 0; a < std::size(actions); ++a) {
                     if (edit.keyedOnly && !kind.keyed) continue;
                     SCOPED_TRACE(std::string(kind.name) + ", " + source.name + ", " + edit.name +
                                  ", " + actions[a].name);
-                    db.execScript("DROP VIEW IF EXISTS TA; DROP TABLE IF EXISTS T;");
-                    db.execScript(kind.table);
-                    db.execScript(
-                        "CREATE VIEW TA AS SELECT rowid AS _rowid, Codice, Nota FROM T;"
-                        "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TA', 'T');"
-                        "INSERT INTO T (Codice, Nota) VALUES ('a', '1'), ('b', '2'), ('c', '3');");
+                    makeT(kind.table);
                     Recordset rs(db, source.source);
                     if (edit.last)
                         rs.moveLast();

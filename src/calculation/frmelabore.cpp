@@ -47,7 +47,7 @@ FrmElabore::FrmElabore(QWidget* parent) : FormArchivio(FormName, parent) {
     FDat2 = new QLineEdit(pagina);
     FDat2->setObjectName(QStringLiteral("FDat2"));
     for (QLineEdit* box : {FDat1, FDat2}) {
-        box->setMinimumWidth(framework::charWidth(box, 12));
+        box->setMinimumWidth(framework::boxWidth(box, QStringLiteral("00/00/0000")));
         framework::applyKeyFilter(box, framework::KeyFilter::Dates);
     }
     SSCommand14 = framework::button(pagina, QStringLiteral("OK"), QStringLiteral("SSCommand14"));

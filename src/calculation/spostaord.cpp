@@ -44,9 +44,7 @@ SpostaOrd::SpostaOrd(const QString& cardYear, const QString& cardNumber,
     Text3 = new QLineEdit(this);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setMaxLength(1);
-    Text2->setFixedWidth(framework::charWidth(Text2, 4));
-    Text1->setFixedWidth(framework::charWidth(Text1, 8));
-    Text3->setFixedWidth(framework::charWidth(Text3, 3));
+    for (QLineEdit* b : {Text1, Text2, Text3}) framework::fitToLength(b);
     for (QLineEdit* b : {Text1, Text2, Text3})
         framework::applyKeyFilter(b, framework::KeyFilter::Digits);
     Esegui = framework::button(this, QStringLiteral("Esegui"), QStringLiteral("Esegui"));

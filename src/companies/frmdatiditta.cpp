@@ -37,9 +37,10 @@ namespace {
 const QString kDescriptionStyle =
     QStringLiteral("QLineEdit:disabled { background: rgb(255, 255, 192); color: black; }");
 
-// Width of a box in characters: its length, or a width that suits its kind.
-int boxChars(const DittaField& f) {
-    if (f.maxLength > 0) return f.maxLength + 2;
+// The longest value of a box in digits: its length, or a length that suits
+// its kind.
+int boxDigits(const DittaField& f) {
+    if (f.maxLength > 0) return f.maxLength;
     return f.kind == FieldKind::SubAccount || f.kind == FieldKind::Amount ? 12 : 8;
 }
 
@@ -81,7 +82,7 @@ QLineEdit* FrmDatiDitta::makeBox(const DittaField& f, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
-    edit->setFixedWidth(framework::charWidth(edit, boxChars(f)));
+    edit->setFixedWidth(framework::boxWidth(edit, boxDigits(f)));
     framework::applyFocusRule(edit);
     switch (keyFilterOf(f.kind)) {
         case KeyFilter::Digits:

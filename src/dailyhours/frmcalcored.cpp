@@ -43,7 +43,7 @@ FrmCalcOreD::FrmCalcOreD(QWidget* parent) : FormArchivio(FormName, parent) {
     FMes->setObjectName(QStringLiteral("FMes"));
     FMes->setMaxLength(2);  // 1 to 12
     for (QLineEdit* box : {FAnn, FMes}) {
-        box->setFixedWidth(framework::charWidth(box, 6));
+        framework::fitToLength(box);
         framework::applyKeyFilter(box, framework::KeyFilter::Dates);
     }
     SSEsegui = framework::button(page, QStringLiteral("Esegui"), QStringLiteral("SSEsegui"));

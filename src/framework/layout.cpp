@@ -27,7 +27,7 @@ FieldPage::FieldPage(QWidget* parent, int index)
 
 QLineEdit* FieldPage::field(const QString& label, const QString& name, int maxLength,
                             int widthChars) {
-    QLineEdit* edit = entryBox(frame_, name, maxLength, widthChars > 0 ? widthChars + 2 : 0);
+    QLineEdit* edit = entryBox(frame_, name, maxLength, widthChars);
     row(label, edit);
     return edit;
 }
@@ -44,8 +44,7 @@ int boxWidth(const QLineEdit* box, const QString& text) {
     QStyleOptionFrame option;
     option.initFrom(box);
     option.lineWidth =
-        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box)
-                        : 0;
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     option.features = QStyleOptionFrame::None;
@@ -60,6 +59,10 @@ int boxWidth(const QLineEdit* box, const QString& text) {
 
 int boxWidth(const QLineEdit* box, int digits) {
     return boxWidth(box, QString(digits, QLatin1Char('0')));
+}
+
+void fitToLength(QLineEdit* box) {
+    box->setFixedWidth(boxWidth(box, box->maxLength()));
 }
 
 QCheckBox* FieldPage::check(const QString& label, const QString& name) {

@@ -28,7 +28,8 @@ public:
     QFormLayout* rows() const { return rows_; }
 
     // A label and a line edit named `name`; maxLength 0 leaves it unlimited;
-    // widthChars 0 lets the field stretch.
+    // widthChars 0 lets the field stretch, otherwise it shows that many
+    // digits whole (boxWidth).
     QLineEdit* field(const QString& label, const QString& name, int maxLength = 0,
                      int widthChars = 0);
     QCheckBox* check(const QString& label, const QString& name);
@@ -50,6 +51,9 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength = 0, int
 int boxWidth(const QLineEdit* box, const QString& text);
 // The same for n digits ("00/00/0000" needs 10 minus the slashes' saving).
 int boxWidth(const QLineEdit* box, int digits);
+// Fixes the box's width at its longest value: as many digits as it takes
+// (its maximum length), whole in its own type.
+void fitToLength(QLineEdit* box);
 // A push button named `name` ("SSEsegui") with its caption.
 QPushButton* button(QWidget* parent, const QString& caption, const QString& name);
 // A row of buttons, right-aligned.

@@ -71,7 +71,7 @@ SceltaDipendenti::SceltaDipendenti(const Names& names, QWidget* parent) : QWidge
     FDip2->setObjectName(QStringLiteral("FDip2"));
     for (QLineEdit* b : {FDip1, FDip2}) {
         b->setMaxLength(5);
-        b->setFixedWidth(charWidth(b, 7));
+        fitToLength(b);
     }
     picker = new QPushButton(this);
     picker->setObjectName(names.picker);

@@ -52,7 +52,7 @@ FrmStaFogPre::FrmStaFogPre(QWidget* parent) : FormArchivio(FormName, parent) {
         auto* b = new QLineEdit(page);
         b->setObjectName(name);
         b->setMaxLength(maxLength);
-        b->setFixedWidth(framework::charWidth(b, maxLength + 3));
+        framework::fitToLength(b);
         framework::applyKeyFilter(b, filter);
         return b;
     };

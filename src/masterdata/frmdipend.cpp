@@ -32,12 +32,10 @@ const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 const QString BanksDatabase = QStringLiteral("FileCorvane.mdb");
 const QColor LightYellow(255, 255, 192);
 
-QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0, int widthChars = 0) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    if (maxLength) b->setMaxLength(maxLength);
-    if (widthChars) b->setFixedWidth(framework::charWidth(b, widthChars));
-    return b;
+// A box named `name` taking `maxLength` characters (0: any); a short one
+// (`fitted`) as wide as its longest value, the others stretch.
+QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0, bool fitted = false) {
+    return framework::entryBox(parent, name, maxLength, fitted ? maxLength : 0);
 }
 
 void paintYellow(QLineEdit* b) {
@@ -64,7 +62,7 @@ QWidget* line(QWidget* parent, std::initializer_list<QWidget*> widgets, bool str
 FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     // Number, surname and first name above the page: in sight in the grid view too.
     auto* head = new QGridLayout;
-    FCod = box(this, QStringLiteral("FCod"), 5, 7);
+    FCod = box(this, QStringLiteral("FCod"), 5, true);
     paintYellow(FCod);
     FCog = box(this, QStringLiteral("FCog"), 20);
     FNom = box(this, QStringLiteral("FNom"), 20);
@@ -80,36 +78,37 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     QWidget* p = page.frame();
     FInd = box(p, QStringLiteral("FInd"), 40);
     page.row(QStringLiteral("Indirizzo"), FInd);
-    FCap = box(p, QStringLiteral("FCap"), 5, 7);
+    FCap = box(p, QStringLiteral("FCap"), 5, true);
     FLoc = box(p, QStringLiteral("FLoc"), 30);
-    FPro = box(p, QStringLiteral("FPro"), 2, 4);
+    FPro = box(p, QStringLiteral("FPro"), 2, true);
     page.row(QStringLiteral("CAP Località Prov."), line(p, {FCap, FLoc, FPro}, false));
     // Short boxes share a line, so that the whole page fits its designed
     // height; the order of entry stays as listed (tab order below).
-    FDnas = box(p, QStringLiteral("FDnas"), 10, 11);
-    FDlic = box(p, QStringLiteral("FDlic"), 10, 11);
+    FDnas = box(p, QStringLiteral("FDnas"), 10, true);
+    FDlic = box(p, QStringLiteral("FDlic"), 10, true);
     page.row(QStringLiteral("Data nascita"),
              line(p, {FDnas, new QLabel(QStringLiteral("Data cess. rapp.")), FDlic}));
-    FDass = box(p, QStringLiteral("FDass"), 10, 11);
+    FDass = box(p, QStringLiteral("FDass"), 10, true);
     FQua = box(p, QStringLiteral("FQua"), 20);
     page.row(QStringLiteral("Data assunzione"),
              line(p, {FDass, new QLabel(QStringLiteral("Qualifica")), FQua}, false));
-    FRep = box(p, QStringLiteral("FRep"), 3, 4);
-    FNord = box(p, QStringLiteral("FNord"), 5, 7);
+    FRep = box(p, QStringLiteral("FRep"), 3, true);
+    FNord = box(p, QStringLiteral("FNord"), 5, true);
     page.row(QStringLiteral("Organico"),
              line(p, {FRep, new QLabel(QStringLiteral("Matricola")), FNord}));
-    FCodOr = box(p, QStringLiteral("FCodOr"), 0, 6);
+    // A whole number of any length: room for six digits.
+    FCodOr = framework::entryBox(p, QStringLiteral("FCodOr"), 0, 6);
     FDOr = box(p, QStringLiteral("FDOr"));
     SSCommand2 = framework::button(p, QStringLiteral("..."), QStringLiteral("SSCommand2"));
     page.row(QStringLiteral("Tabella orario"), line(p, {FCodOr, FDOr, SSCommand2}, false));
     Check1 = new QCheckBox(QStringLiteral("Orario elastico"), p);
     Check1->setObjectName(QStringLiteral("Check1"));
-    FOre = box(p, QStringLiteral("FOre"), 2, 4);
-    FMin = box(p, QStringLiteral("FMin"), 2, 4);
-    FStrG = box(p, QStringLiteral("FStrG"), 2, 4);
+    FOre = box(p, QStringLiteral("FOre"), 2, true);
+    FMin = box(p, QStringLiteral("FMin"), 2, true);
+    FStrG = box(p, QStringLiteral("FStrG"), 2, true);
     page.row(QStringLiteral("Ore giornaliere"),
              line(p, {FOre, FMin, new QLabel(QStringLiteral("Max ore straord. giorn.")), FStrG}));
-    FStrS = box(p, QStringLiteral("FStrS"), 2, 4);
+    FStrS = box(p, QStringLiteral("FStrS"), 2, true);
     page.row(QStringLiteral("Max ore straord. sett."), line(p, {FStrS, Check1}));
     FLun = new QCheckBox(QStringLiteral("Lunedì"));
     FMar = new QCheckBox(QStringLiteral("Martedì"));
@@ -126,13 +125,13 @@ FrmDipend::FrmDipend(QWidget* parent) : ArchiveForm(FormName, parent) {
     for (int i = 0; i < 5; ++i) weekGrid->addWidget(days[i], i / 3, i % 3);
     weekGrid->setColumnStretch(3, 1);
     page.row(QStringLiteral("Giorno libero"), week);
-    FBan = box(p, QStringLiteral("FBan"), 6, 8);
+    FBan = box(p, QStringLiteral("FBan"), 6, true);
     FDba = box(p, QStringLiteral("FDba"));
     FDba->setEnabled(false);
     paintYellow(FDba);
     SSCommand7 = framework::button(p, QStringLiteral("..."), QStringLiteral("SSCommand7"));
     page.row(QStringLiteral("Banca"), line(p, {FBan, FDba, SSCommand7}, false));
-    FCCorr = box(p, QStringLiteral("FCCorr"), 12, 14);
+    FCCorr = box(p, QStringLiteral("FCCorr"), 12, true);
     page.row(QStringLiteral("Num. C/C"), FCCorr);
     // The leaving date is entered after the personnel number.
     setTabOrder(FNord, FDlic);

@@ -27,7 +27,7 @@ QLineEdit* minutesBox(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setMaxLength(2);
-    box->setFixedWidth(framework::charWidth(box, 4));
+    framework::fitToLength(box);
     return box;
 }
 
@@ -45,7 +45,8 @@ FrmOrari::FrmOrari(QWidget* parent) : ArchiveForm(FormName, parent) {
     auto* head = new QFormLayout;
     FCodOr = new QLineEdit(this);
     FCodOr->setObjectName(QStringLiteral("FCodOr"));
-    FCodOr->setFixedWidth(framework::charWidth(FCodOr, 8));
+    // A whole number of any length: room for six digits.
+    FCodOr->setFixedWidth(framework::boxWidth(FCodOr, 6));
     FDes = new QLineEdit(this);
     FDes->setObjectName(QStringLiteral("FDes"));
     head->addRow(QStringLiteral("Codice "), FCodOr);

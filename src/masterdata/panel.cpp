@@ -25,7 +25,7 @@ QLineEdit* EditPanel::box(const QString& label, const QString& name, int maxLeng
     auto* field = new QLineEdit(frame_);
     field->setObjectName(name);
     field->setMaxLength(maxLength);
-    field->setMinimumWidth(framework::charWidth(field, qMin(maxLength, 30) + 1));
+    field->setMinimumWidth(framework::boxWidth(field, qMin(maxLength, 30)));
     caption->setBuddy(field);
     grid_->addWidget(caption, row, column * 2);
     grid_->addWidget(field, row, column * 2 + 1);

@@ -127,10 +127,10 @@ FrmOrdini::FrmOrdini(QWidget* parent) : ArchiveForm(FormName, parent) {
     strip->addStretch();
 
     framework::FieldPage page(this, 0);
-    FDat = page.field(QStringLiteral("Data"), QStringLiteral("FDat"), 10, 12);
-    FRep = page.field(QStringLiteral("Reparto"), QStringLiteral("FRep"), 3, 5);
+    FDat = page.field(QStringLiteral("Data"), QStringLiteral("FDat"), 10, 10);
+    FRep = page.field(QStringLiteral("Reparto"), QStringLiteral("FRep"), 3, 3);
     FRep->setEnabled(false);
-    FDes = page.field(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40, 42);
+    FDes = page.field(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40, 40);
     FChi = page.check(QStringLiteral("Chiuso"), QStringLiteral("FChi"));
     FChi->setEnabled(false);
     Pagina.append(page.frame());

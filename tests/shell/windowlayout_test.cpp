@@ -139,16 +139,14 @@ QRect placeIn(const FormArchivio& form, const QWidget* w) {
 QStringList overlappingLabels(FormArchivio& form) {
     QStringList over;
     for (QLabel* l : form.findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(&form) || l->text().trimmed().isEmpty() || !l->parentWidget())
-            continue;
-        for (QWidget* other : l->parentWidget()->findChildren<QWidget*>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
+        if (!l->isVisibleTo(&form) || l->text().trimmed().isEmpty() || !l->parentWidget()) continue;
+        for (QWidget* other :
+             l->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (other == l || !other->isVisibleTo(&form) || other->isWindow()) continue;
-            const bool control = other->inherits("QLabel") || other->inherits("QLineEdit") ||
-                                 other->inherits("QAbstractButton") ||
-                                 other->inherits("QComboBox") ||
-                                 other->inherits("QAbstractItemView") ||
-                                 other->inherits("QAbstractSpinBox");
+            const bool control =
+                other->inherits("QLabel") || other->inherits("QLineEdit") ||
+                other->inherits("QAbstractButton") || other->inherits("QComboBox") ||
+                other->inherits("QAbstractItemView") || other->inherits("QAbstractSpinBox");
             if (control && placeIn(form, l).intersects(placeIn(form, other)))
                 over << QStringLiteral("\"%1\" over %2").arg(l->text(), other->objectName());
         }
@@ -163,14 +161,12 @@ int textRoom(const QLineEdit* box) {
     option.initFrom(box);
     option.rect = box->rect();
     option.lineWidth =
-        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box)
-                        : 0;
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     option.features = QStyleOptionFrame::None;
-    const QRect contents =
-        box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box) -
-        box->textMargins();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box) -
+                           box->textMargins();
     return contents.width() - 2 * 2;
 }
 
@@ -192,6 +188,30 @@ QStringList cutBoxes(FormArchivio& form) {
                        .arg(box->objectName(), box->displayText())
                        .arg(textRoom(box))
                        .arg(box->fontMetrics().horizontalAdvance(box->displayText()));
+    }
+    return cut;
+}
+
+// The longest value of a short box (at most ten characters): as many digits
+// as it takes, the widest characters its values are made of ("00/00/0000"
+// in a date box is narrower still). Boxes that take more hold texts and
+// scroll them, as designed.
+constexpr int kShortBox = 10;
+
+// Short boxes that cannot show their longest value whole, typed or not:
+// "name takes n (room of needed px)".
+QStringList shortBoxes(FormArchivio& form) {
+    QStringList cut;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(&form) || box->maxLength() > kShortBox) continue;
+        if (box->parent() && box->parent()->inherits("QAbstractSpinBox")) continue;
+        const QString longest(box->maxLength(), QLatin1Char('0'));
+        if (!showsWhole(box, longest))
+            cut << QStringLiteral("%1 takes %2 (%3 of %4 px)")
+                       .arg(box->objectName())
+                       .arg(box->maxLength())
+                       .arg(textRoom(box))
+                       .arg(box->fontMetrics().horizontalAdvance(longest));
     }
     return cut;
 }
@@ -232,8 +252,8 @@ QStringList cutColumnCaptions(FormArchivio& form) {
 // Everything a user could not read whole in the window as it stands now: its
 // caption, its labels and buttons, the text of its boxes, its grids.
 QStringList layoutFaults(FormArchivio& form) {
-    QStringList faults =
-        cutTexts(form) + overlappingLabels(form) + cutBoxes(form) + cutColumnCaptions(form);
+    QStringList faults = cutTexts(form) + overlappingLabels(form) + cutBoxes(form) +
+                         shortBoxes(form) + cutColumnCaptions(form);
     // The caption as its title bar draws it, icon and buttons beside it.
     if (QMdiSubWindow* sub = form.subWindow()) {
         const QString drawn = framework::drawnCaption(*sub);
@@ -423,7 +443,9 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
         {"frmazzdatip", "a range of employees and dates", employeesAndDates},
         {"frmazzdatip", "one employee and dates", oneEmployeeAndDates},
         {"frmelabore", "dates",
-         [](FormArchivio& f) { typeDates(f, {"FDat1", "FDat2"}); }},
+         [](FormArchivio& f) {
+             typeDates(f, {"FDat1", "FDat2"});
+         }},
         {"frmviscartdip", "a selection",
          [](FormArchivio& f) {
              typeDigits(f, {"FDipend", "FAnno", "FOrd"});
@@ -452,8 +474,7 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
         // Pictures of the states to look at, when asked for a folder.
         if (const char* folder = std::getenv("DORVI_SCREENSHOTS"))
             form->subWindow()->grab().save(QString::fromStdString(
-                (std::filesystem::path(folder) /
-                 (std::string(s.form) + " - " + s.state + ".png"))
+                (std::filesystem::path(folder) / (std::string(s.form) + " - " + s.state + ".png"))
                     .string()));
         form->subWindow()->close();
         QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "companies/dittalayout.h"
 
+#include <algorithm>
 #include <array>
 
 namespace companies {
@@ -13,9 +14,6 @@ I f(const char* name) {
 }
 I check(const char* name, const char* caption) {
     return {I::Check, QString::fromLatin1(name), QString::fromLatin1(caption)};
-}
-I label(const char* text) {
-    return {I::Label, {}, QString::fromLatin1(text)};
 }
 I picker(const char* name) {
     return {I::Picker, QString::fromLatin1(name), {}};
@@ -81,20 +79,24 @@ std::vector<LayoutRow> magazzino() {
 }
 
 std::vector<LayoutRow> contabilita1() {
+    // The eleven rates two by two: the page keeps its height.
     std::vector<LayoutRow> rows;
-    for (int i = 0; i < 11; ++i) {
-        const QString caption = QStringLiteral("Aliquota IVA %1").arg(i + 1);
-        rows.push_back(
-            {{LayoutCell{caption, {I{I::Field, QStringLiteral("FAlic(%1)").arg(i), {}}}}}});
+    for (int i = 0; i < 11; i += 2) {
+        LayoutRow rates;
+        for (int j = i; j < std::min(i + 2, 11); ++j)
+            rates.cells.push_back({QStringLiteral("Aliquota IVA %1").arg(j + 1),
+                                   {I{I::Field, QStringLiteral("FAlic(%1)").arg(j), {}}}});
+        rows.push_back(std::move(rates));
     }
-    rows.push_back(row("Righe da saltare registri IVA e giornale",
-                       {f("FRbi"), f("FRbc"), check("FDaint", "Registri/giornale da intestare")}));
+    rows.push_back(row("Righe da saltare registri IVA e giornale", {f("FRbi"), f("FRbc")}));
+    rows.push_back({{checkCell("FDaint", "Registri/giornale da intestare")}});
     rows.push_back(row("Tipo contabilita' (Sempificata/Ordinaria)", {f("FTco")}));
+    rows.push_back(row("% detraibilita' Iva", {f("FDetr")}));
+    rows.push_back(row("Liquidazione Iva (Mensile/Trimestrale)",
+                       {f("FLiq"), check("FInt", "Calcolo interessi")}));
     rows.push_back(
-        row("% detraibilita' Iva", {f("FDetr"), label("Liquidazione Iva (Mensile/Trimestrale)"),
-                                    f("FLiq"), check("FInt", "Calcolo interessi")}));
-    rows.push_back(row("Aggancio p.nota-schede (N=no T=tutte P=solo fatture passive)",
-                       {f("FPnos"), check("FSpno", "Aggancio saldaconto-p.nota")}));
+        row("Aggancio p.nota-schede (N=no T=tutte P=solo fatture passive)", {f("FPnos")}));
+    rows.push_back({{checkCell("FSpno", "Aggancio saldaconto-p.nota")}});
     return rows;
 }
 
@@ -129,7 +131,8 @@ std::vector<LayoutRow> contabilizzazione() {
             row("Codice sottoconto portafoglio attivo", {f("FSPa")}),
             row("Codice causale nostra fattura", {f("FCfa")}),
             row("Codice causale nota di credito clienti", {f("FCnc")}),
-            row("Codice causale RI.BA.", {f("FCrb"), label("Codice causale RID"), f("FCrd")}),
+            row("Codice causale RI.BA.", {f("FCrb")}),
+            row("Codice causale RID", {f("FCrd")}),
             row("Codice causale rilevato", {f("FCrl")}),
             row("Contabilizz. per reparti (T)estata-reparti (R)ighe-(G)ruppi", {f("FCon")})};
 }

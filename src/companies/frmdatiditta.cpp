@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "companies/amount.h"
 #include "companies/dittadat.h"
@@ -43,6 +44,10 @@ int boxDigits(const DittaField& f) {
     if (f.maxLength > 0) return f.maxLength;
     return f.kind == FieldKind::SubAccount || f.kind == FieldKind::Amount ? 12 : 8;
 }
+
+// Boxes of more digits than this hold texts: they take the room their row
+// leaves them (at least this many digits) and scroll a longer text.
+constexpr int kLongestFixedBox = 12;
 
 QString runError(platform::ReadStatus status) {
     const int number = static_cast<int>(status);
@@ -82,7 +87,10 @@ QLineEdit* FrmDatiDitta::makeBox(const DittaField& f, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
-    edit->setFixedWidth(framework::boxWidth(edit, boxDigits(f)));
+    if (boxDigits(f) > kLongestFixedBox)
+        edit->setMinimumWidth(framework::boxWidth(edit, kLongestFixedBox));
+    else
+        edit->setFixedWidth(framework::boxWidth(edit, boxDigits(f)));
     framework::applyFocusRule(edit);
     switch (keyFilterOf(f.kind)) {
         case KeyFilter::Digits:
@@ -102,7 +110,9 @@ QLineEdit* FrmDatiDitta::makeBox(const DittaField& f, QWidget* parent) {
         description->setEnabled(false);
         description->setFocusPolicy(Qt::NoFocus);
         description->setStyleSheet(kDescriptionStyle);
-        description->setMinimumWidth(framework::charWidth(description, 24));
+        // Two codes and their descriptions share a row: a description gives way
+        // down to a short one.
+        description->setMinimumWidth(framework::boxWidth(description, 8));
         descriptions_.insert(name, description);
         connect(edit, &QLineEdit::textChanged, this, [this, &f] { lookUp(f); });
         if (f.lookupOnLeave)
@@ -126,7 +136,9 @@ void FrmDatiDitta::buildPage(DittaPage page) {
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(3);
     const std::vector<LayoutRow>& rows = pageLayout(page);
-    const bool halves = page == DittaPage::Magazzino;
+    // A page with rows of two cells has a left and a right half.
+    const bool halves = std::any_of(rows.begin(), rows.end(),
+                                    [](const LayoutRow& row) { return row.cells.size() > 1; });
 
     int r = 0;
     for (const LayoutRow& row : rows) {
@@ -175,7 +187,8 @@ void FrmDatiDitta::buildPage(DittaPage page) {
                         for (const DittaField& candidate : dittaFields())
                             if (item.name == QLatin1String(candidate.control)) f = &candidate;
                         QLineEdit* edit = makeBox(*f, widget);
-                        items->addWidget(edit);
+                        // A text box takes the row's room, a description shares it.
+                        items->addWidget(edit, boxDigits(*f) > kLongestFixedBox ? 1 : 0);
                         if (QLineEdit* d = descriptions_.value(item.name)) items->addWidget(d, 1);
                         break;
                     }
@@ -186,10 +199,13 @@ void FrmDatiDitta::buildPage(DittaPage page) {
                 continue;
             }
             items->addStretch(0);
-            // A row of one cell spreads over both halves.
+            // A row of one cell spreads over both halves; a check box
+            // stands over its half's caption and boxes.
             const int span = halves && row.cells.size() == 1 ? 3 : (halves ? 1 : -1);
             if (cell.caption.isEmpty() && !halves)
                 grid->addLayout(items, r, 0, 1, -1);
+            else if (cell.caption.isEmpty())
+                grid->addLayout(items, r, column, 1, span + 1);
             else
                 grid->addLayout(items, r, column + 1, 1, span);
         }

@@ -25,7 +25,9 @@ QLineEdit* EditPanel::box(const QString& label, const QString& name, int maxLeng
     auto* field = new QLineEdit(frame_);
     field->setObjectName(name);
     field->setMaxLength(maxLength);
-    field->setMinimumWidth(framework::boxWidth(field, qMin(maxLength, 30)));
+    // A code whole; a text box takes the room of its column and scrolls a
+    // longer text.
+    field->setMinimumWidth(framework::boxWidth(field, qMin(maxLength, 12)));
     caption->setBuddy(field);
     grid_->addWidget(caption, row, column * 2);
     grid_->addWidget(field, row, column * 2 + 1);

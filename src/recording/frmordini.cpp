@@ -130,7 +130,7 @@ FrmOrdini::FrmOrdini(QWidget* parent) : ArchiveForm(FormName, parent) {
     FDat = page.field(QStringLiteral("Data"), QStringLiteral("FDat"), 10, 10);
     FRep = page.field(QStringLiteral("Reparto"), QStringLiteral("FRep"), 3, 3);
     FRep->setEnabled(false);
-    FDes = page.field(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40, 40);
+    FDes = page.field(QStringLiteral("Descrizione"), QStringLiteral("FDes"), 40);
     FChi = page.check(QStringLiteral("Chiuso"), QStringLiteral("FChi"));
     FChi->setEnabled(false);
     Pagina.append(page.frame());

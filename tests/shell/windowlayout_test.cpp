@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <cstdlib>
@@ -97,17 +98,24 @@ protected:
     }
 };
 
+// True when the widget lies whole inside every frame that holds it, up to
+// the window.
+bool insideItsFrames(FormArchivio& form, QWidget* w) {
+    bool inside = true;
+    for (QWidget* p = w->parentWidget(); p && inside; p = p->parentWidget()) {
+        inside = p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size()));
+        if (p == &form) break;
+    }
+    return inside;
+}
+
 // Texts that do not fit the widget that shows them, or that lie (partly)
 // outside a frame that holds them: "name text (width of needed px)".
 QStringList cutTexts(FormArchivio& form) {
     QStringList cut;
     auto check = [&](QWidget* w, const QString& text, QSize needed) {
         if (text.trimmed().isEmpty() || !w->isVisibleTo(&form)) return;
-        bool inside = true;
-        for (QWidget* p = w->parentWidget(); p && inside; p = p->parentWidget()) {
-            inside = p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size()));
-            if (p == &form) break;
-        }
+        const bool inside = insideItsFrames(form, w);
         if (w->width() < needed.width() || w->height() < needed.height() || !inside)
             cut << QStringLiteral("%1 \"%2\" (%3x%4 of %5x%6 px%7)")
                        .arg(w->objectName(), text)
@@ -127,6 +135,10 @@ QStringList cutTexts(FormArchivio& form) {
                          b->fontMetrics().height());
         check(b, b->text(), push ? text : b->sizeHint());
     }
+    // Boxes, empty or not, run past the edge of no frame.
+    for (QLineEdit* box : form.findChildren<QLineEdit*>())
+        if (box->isVisibleTo(&form) && !insideItsFrames(form, box))
+            cut << QStringLiteral("%1 outside its frame").arg(box->objectName());
     return cut;
 }
 
@@ -249,11 +261,30 @@ QStringList cutColumnCaptions(FormArchivio& form) {
     return cut;
 }
 
+// The faults of what the window shows now.
+QStringList shownFaults(FormArchivio& form) {
+    return cutTexts(form) + overlappingLabels(form) + cutBoxes(form) + shortBoxes(form) +
+           cutColumnCaptions(form);
+}
+
 // Everything a user could not read whole in the window as it stands now: its
-// caption, its labels and buttons, the text of its boxes, its grids.
+// caption, its labels and buttons, the text of its boxes, its grids; on every
+// page of a tabbed window ("page: fault"), the page it shows left in sight.
 QStringList layoutFaults(FormArchivio& form) {
-    QStringList faults = cutTexts(form) + overlappingLabels(form) + cutBoxes(form) +
-                         shortBoxes(form) + cutColumnCaptions(form);
+    QStringList faults = shownFaults(form);
+    for (QTabWidget* tabs : form.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(&form)) continue;
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == shown) continue;
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (const QString& fault : shownFaults(form))
+                faults << tabs->tabText(page) + QStringLiteral(": ") + fault;
+        }
+        tabs->setCurrentIndex(shown);
+        QApplication::processEvents();
+    }
     // The caption as its title bar draws it, icon and buttons beside it.
     if (QMdiSubWindow* sub = form.subWindow()) {
         const QString drawn = framework::drawnCaption(*sub);

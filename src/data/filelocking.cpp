@@ -1,6 +1,7 @@
 #include "data/filelocking.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -18,6 +19,15 @@ int lockRange(int fd, short type, off_t start, off_t length) {
     if (rc == 0 || errno != EINVAL) return rc;
 #endif
     return ::fcntl(fd, F_SETLK, &lock);
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
 }
 
 }  // namespace data

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
+
 namespace data {
 
 // Sets (or with F_UNLCK drops) a read (F_RDLCK) or write (F_WRLCK) lock on
@@ -17,5 +19,8 @@ int lockRange(int fd, short type, off_t start, off_t length);
 inline int lockWholeFile(int fd, short type) {
     return lockRange(fd, type, 0, 0);
 }
+
+// Makes the renames done in folder durable.
+void syncFolder(const std::filesystem::path& folder);
 
 }  // namespace data

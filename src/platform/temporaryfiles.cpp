@@ -151,13 +151,4 @@ void removeStaleTemporaries(const fs::path& folder,
     }
 }
 
-void syncFolder(const fs::path& folder) {
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-}
-
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "data/filelocking.h"
+
 namespace platform {
 
 // A temporary name for target not used yet by this process.
@@ -35,6 +37,6 @@ void removeStaleTemporaries(const std::filesystem::path& folder,
 std::string workstationTag();
 
 // Makes the renames done in folder durable.
-void syncFolder(const std::filesystem::path& folder);
+using data::syncFolder;
 
 }  // namespace platform

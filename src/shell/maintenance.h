@@ -24,6 +24,8 @@
 #include <optional>
 #include <vector>
 
+#include "data/repair.h"
+
 namespace shell {
 
 enum class MaintenanceCommand { Compaction, SafetyCopy, Repair };
@@ -35,13 +37,7 @@ QString maintenanceCode(MaintenanceCommand command);
 // the processing date and the hour and minute of the clock, two digits each.
 QString safetyCopyName(const QDate& processingDate, const QTime& now);
 
-// Rows of a table that a repair could not copy: whatever rows had their
-// row ids from first to last (to the end of the table when last is empty).
-struct SkippedRows {
-    QString table;
-    std::int64_t first = 0;
-    std::optional<std::int64_t> last;
-};
+using data::SkippedRows;
 
 struct MaintenanceOutcome {
     bool ok = false;

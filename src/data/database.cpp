@@ -449,7 +449,7 @@ int Database::connectionsTo(const fs::path& file) {
 
 Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(file) {
     std::error_code ec;
-    if (mode == Open::ExistingOnly && !fs::exists(file, ec))
+    if (mode != Open::Create && !fs::exists(file, ec))
         throw DbError(
             err::FileNotFound,
             QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
@@ -476,6 +476,9 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
     registerJetFunctions(db_);
     registerRowIdentity(db_);
     try {
+        // The engine then takes a file shorter than its header says, and a
+        // schema that names what it lacks, as far as they go.
+        if (mode == Open::Damaged) execScript(QStringLiteral("PRAGMA writable_schema=ON;"));
         // A transaction of a shared file keeps its changes in memory until the
         // commit (no spill of the page cache mid-transaction): only the commit
         // takes the exclusive lock, so other workstations keep opening and
@@ -490,8 +493,9 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         // in a sort order does not fetch the same pages from the file again
         // and again. Pages are only cached as they are read.
         execScript(QStringLiteral("PRAGMA cache_size=-16384;"));
-        // Reading the schema now turns a file that is no database into an error here.
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // Reading the schema now turns a file that is no database into an error
+        // here (a damaged file is read as far as it goes, later).
+        if (mode != Open::Damaged) scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (...) {
         close();
         throw;

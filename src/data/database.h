@@ -90,7 +90,9 @@ inline constexpr int kBusyWait = 5000;
 // One database file. Opening never creates a file unless asked.
 class Database {
 public:
-    enum class Open { ExistingOnly, Create };
+    // Damaged: an existing file that may be damaged (cut short, its schema
+    // not whole), opened to read what the engine still can.
+    enum class Open { ExistingOnly, Create, Damaged };
 
     Database() = default;
     explicit Database(const std::filesystem::path& file, Open mode = Open::ExistingOnly,

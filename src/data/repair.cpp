@@ -1,12 +1,23 @@
 #include "data/repair.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 
+#include "data/btreereader.h"
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/filelocking.h"
+#include "data/schema.h"
 
 namespace data {
 
@@ -23,149 +34,395 @@ QString quotedName(QString name) {
            QLatin1Char('"');
 }
 
-// Whether a table reads from a row id on: the read statement positioned at
-// the first row at or after it, the end of the table, or damage.
-enum class Probe { Row, End, Unreadable };
-
-Probe probe(Statement& read, std::int64_t from) {
-    try {
-        read.reset();
-        read.bindInt(1, from);
-        return read.step() ? Probe::Row : Probe::End;
-    } catch (const DbError&) {
-        return Probe::Unreadable;
-    }
+fs::path withSuffix(fs::path p, const char* suffix) {
+    p += suffix;
+    return p;
 }
 
-// The first row id past `bad`, where the table cannot be read, from which it
-// reads again; nothing when the rest cannot be read. Damage covers a stretch
-// of row ids (a page, or the pages under a damaged inner page): leaps of
-// growing length find a readable place past it, halving finds where it ends.
-std::optional<std::int64_t> readableAgain(Statement& read, std::int64_t bad) {
-    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
-    // Distances in unsigned arithmetic: row ids may be negative.
-    auto distance = [](std::int64_t a, std::int64_t b) {
-        return std::uint64_t(b) - std::uint64_t(a);
-    };
-    auto plus = [](std::int64_t a, std::uint64_t d) { return std::int64_t(std::uint64_t(a) + d); };
-    std::int64_t good = top;
-    for (std::uint64_t leap = 1;; leap *= 2) {
-        const std::int64_t at = leap >= distance(bad, top) ? top : plus(bad, leap);
-        if (probe(read, at) != Probe::Unreadable) {
-            good = at;
-            break;
+// The new file a repair builds beside file.
+fs::path newFileOf(const fs::path& file) {
+    fs::path fresh = file;
+    fresh.replace_extension(".new");
+    return fresh;
+}
+
+void removeNewFile(const fs::path& fresh) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-lock"}) fs::remove(withSuffix(fresh, suffix), ec);
+}
+
+// The database file under a connection, read through the engine's own handle
+// of it: a second descriptor of this process, once closed, would drop the
+// engine's locks of the file.
+class EngineFile {
+public:
+    explicit EngineFile(Database& db) {
+        if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file_) !=
+                SQLITE_OK ||
+            !file_ || !file_->pMethods)
+            throw DbError(err::CannotOpen,
+                          QStringLiteral("Impossibile leggere %1").arg(pathText(db.file())));
+        sqlite3_int64 size = 0;
+        if (file_->pMethods->xFileSize(file_, &size) == SQLITE_OK) size_ = std::uint64_t(size);
+    }
+    std::uint64_t size() const { return size_; }
+    bool read(std::uint64_t offset, void* buffer, std::size_t bytes) const {
+        if (offset + bytes > size_) return false;
+        return file_->pMethods->xRead(file_, buffer, int(bytes), sqlite3_int64(offset)) ==
+               SQLITE_OK;
+    }
+    // Copies the file byte by byte into temporary, made durable, then renamed
+    // to target.
+    void copyTo(const fs::path& target, const fs::path& temporary) const {
+        const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        bool ok = out >= 0;
+        std::vector<char> buffer(1 << 20);
+        for (std::uint64_t at = 0; ok && at < size_; at += buffer.size()) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(buffer.size(), size_ - at));
+            ok = read(at, buffer.data(), n) && ::write(out, buffer.data(), n) == ssize_t(n);
         }
-        if (at == top) return std::nullopt;
-        bad = at;
+        if (out >= 0) ok = ::fsync(out) == 0 && ok, ok = ::close(out) == 0 && ok;
+        std::error_code ec;
+        if (ok) fs::rename(temporary, target, ec);
+        if (!ok || ec) {
+            fs::remove(temporary, ec);
+            throw DbError(err::CannotOpen,
+                          QStringLiteral("Copia non riuscita: %1").arg(pathText(target)));
+        }
+        syncFolder(target.parent_path());
     }
-    while (distance(bad, good) > 1) {
-        const std::int64_t mid = plus(bad, distance(bad, good) / 2);
-        (probe(read, mid) == Probe::Unreadable ? bad : good) = mid;
-    }
-    return good;
+
+private:
+    sqlite3_file* file_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
+// An object of a schema: a row of sqlite_master.
+struct SchemaObject {
+    QString type, name, table, sql;
+    std::uint32_t root = 0;
+};
+
+std::vector<SchemaObject> schemaObjectsOf(Database& db) {
+    std::vector<SchemaObject> objects;
+    Statement st =
+        db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master "
+                                  "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                                  "ORDER BY rowid"),
+                   false);
+    while (st.step())
+        objects.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3)});
+    return objects;
 }
 
-// The first row from `bad` on, where the table stopped reading, that reads
-// again: its row id, or nothing when the rest of the table cannot be read.
-std::optional<std::int64_t> nextReadableRow(Statement& read, std::int64_t bad) {
-    Probe found = probe(read, bad);
-    if (found == Probe::Unreadable) {
-        const std::optional<std::int64_t> again = readableAgain(read, bad);
-        if (!again) return std::nullopt;
-        found = probe(read, *again);
+QString textOf(const StoredValue& v, int encoding) {
+    if (v.type != StoredValue::Type::Text) return {};
+    if (encoding == 1) return QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size()));
+    QString text;
+    for (std::size_t i = 0; i + 1 < v.bytes.size(); i += 2) {
+        const auto a = std::uint8_t(v.bytes[i]), b = std::uint8_t(v.bytes[i + 1]);
+        text += QChar(encoding == 2 ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
     }
-    if (found != Probe::Row) return std::nullopt;
-    return read.columnInt(0);
+    return text;
 }
 
-// Copies the rows of one table that can be read, in row-id order and with
-// their row ids, and steps over what cannot be read. Gives the stretches of
-// row ids left behind: those where the table could not be read (whatever
-// rows stood there are lost) and single rows the new file's keys refused.
-std::vector<SkippedRows> copyTable(Database& source, Database& target, const QString& table) {
-    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
-    QStringList columns;
-    for (const QString& column : source.columnNames(table)) columns << quotedName(column);
-    const QString name = quotedName(table);
-    Statement read = source.prepare(
-        QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE rowid >= ? ORDER BY rowid")
-            .arg(columns.join(QLatin1Char(',')), name),
+// The schema the damaged file still holds, read from its pages.
+std::vector<SchemaObject> damagedSchema(BtreeReader& reader) {
+    std::vector<SchemaObject> objects;
+    reader.readTable(1, [&](std::int64_t, const std::vector<StoredValue>& v) {
+        if (v.size() < 5 || v[3].type != StoredValue::Type::Integer) return;
+        SchemaObject o{textOf(v[0], reader.textEncoding()), textOf(v[1], reader.textEncoding()),
+                       textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
+                       std::uint32_t(v[3].integer)};
+        if (!o.name.isEmpty() && !o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            objects.push_back(std::move(o));
+    });
+    return objects;
+}
+
+// The program's schema for a file, by the file's name ("DorviLavoro.mdb").
+QString templateOf(const fs::path& file) {
+    const QString stem = QString::fromStdString(file.stem().string());
+    for (const QString& name : schemaNames())
+        if (name.compare(stem, Qt::CaseInsensitive) == 0) return schemaText(name);
+    return {};
+}
+
+// How the values of a stored row go into a table of the new file: the
+// columns of the damaged file's table, in its order, that the new table has.
+struct TableLayout {
+    QStringList columns;  // of the damaged file's table, in its order
+    int rowidAlias = -1;  // the column that is the row id, if any
+};
+
+TableLayout layoutOf(Database& scratch, const QString& createSql, const QString& table) {
+    TableLayout layout;
+    scratch.execScript(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(table)));
+    scratch.execScript(createSql);
+    Statement info = scratch.prepare(
+        QStringLiteral("SELECT name, upper(type), pk, (SELECT count(*) FROM pragma_table_info(?1) "
+                       "WHERE pk > 0) FROM pragma_table_info(?1) ORDER BY cid"),
         false);
-    Statement write =
-        target.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid, %2) VALUES (?%3)")
-                           .arg(name, columns.join(QLatin1Char(',')),
-                                QStringLiteral(",?").repeated(columns.size())),
-                       false);
-    std::vector<SkippedRows> skipped;
-    auto leaveBehind = [&](std::int64_t first, std::optional<std::int64_t> last) {
-        skipped.push_back({table, first, last});
-    };
-    std::int64_t from = std::numeric_limits<std::int64_t>::min();
-    for (;;) {
-        std::optional<std::int64_t> last;
-        read.reset();
-        read.bindInt(1, from);
-        for (;;) {
-            bool more = false;
-            try {
-                more = read.step();
-            } catch (const DbError&) {
-                break;
+    info.bindText(1, table);
+    while (info.step()) {
+        if (info.columnInt(2) == 1 && info.columnInt(3) == 1 &&
+            info.columnText(1) == QLatin1String("INTEGER"))
+            layout.rowidAlias = int(layout.columns.size());
+        layout.columns << info.columnText(0);
+    }
+    return layout;
+}
+
+// Copies the rows a table's pages still hold into the same table of the new
+// file, with their row ids, and names what it could not: stretches of row
+// ids where pages were unreadable or damaged, row ids its indexes list that
+// no readable row has, and rows the new file's keys refused.
+class TableCopy {
+public:
+    TableCopy(Database& target, const QString& table, TableLayout layout, int encoding)
+        : target_(target), table_(table), layout_(std::move(layout)), encoding_(encoding) {
+        const QStringList present = target.columnNames(table);
+        for (const QString& c : layout_.columns)
+            wanted_.push_back(present.contains(c, Qt::CaseInsensitive));
+    }
+
+    void copy(BtreeReader& reader, std::uint32_t root, const std::vector<std::uint32_t>& indexes,
+              std::vector<SkippedRows>& skipped) {
+        std::vector<RowIdStretch> lost = reader.readTable(
+            root,
+            [&](std::int64_t id, const std::vector<StoredValue>& values) { write(id, values); });
+        for (const std::uint32_t index : indexes)
+            for (const std::int64_t id : reader.indexRowids(index))
+                if (!std::binary_search(kept_.begin(), kept_.end(), id)) lost.push_back({id, id});
+        for (const std::int64_t id : refused_) lost.push_back({id, id});
+        name(lost, skipped);
+    }
+
+private:
+    Statement& statementFor(std::size_t fields) {
+        auto& st = statements_[fields];
+        if (!st) {
+            QStringList names{QStringLiteral("rowid")};
+            for (std::size_t c = 0; c < fields && c < std::size_t(layout_.columns.size()); ++c)
+                if (wanted_[c]) names << quotedName(layout_.columns[int(c)]);
+            st = std::make_unique<Statement>(
+                target_.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (?%3)")
+                                    .arg(quotedName(table_), names.join(QLatin1Char(',')),
+                                         QStringLiteral(",?").repeated(names.size() - 1)),
+                                false));
+        }
+        return *st;
+    }
+
+    void write(std::int64_t id, const std::vector<StoredValue>& values) {
+        // A stored row may have fewer values than its table has columns (the
+        // columns added later keep their default).
+        const std::size_t fields = std::min<std::size_t>(values.size(), layout_.columns.size());
+        Statement& st = statementFor(fields);
+        sqlite3_stmt* s = st.handle();
+        sqlite3_bind_int64(s, 1, id);
+        const int textEncoding = encoding_ == 1   ? SQLITE_UTF8
+                                 : encoding_ == 2 ? SQLITE_UTF16LE
+                                                  : SQLITE_UTF16BE;
+        int at = 2;
+        for (std::size_t c = 0; c < fields; ++c) {
+            if (!wanted_[c]) continue;
+            const StoredValue& v = values[c];
+            if (int(c) == layout_.rowidAlias)
+                sqlite3_bind_int64(s, at, id);
+            else if (v.type == StoredValue::Type::Integer)
+                sqlite3_bind_int64(s, at, v.integer);
+            else if (v.type == StoredValue::Type::Real)
+                sqlite3_bind_double(s, at, v.real);
+            else if (v.type == StoredValue::Type::Text)
+                sqlite3_bind_text64(s, at, v.bytes.data(), v.bytes.size(), SQLITE_STATIC,
+                                    textEncoding);
+            else if (v.type == StoredValue::Type::Blob)
+                sqlite3_bind_blob64(s, at, v.bytes.data(), v.bytes.size(), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(s, at);
+            ++at;
+        }
+        st.run();
+        (target_.changes() > 0 ? kept_ : refused_).push_back(id);
+    }
+
+    // Turns the row ids left behind into the stretches the repair names: in
+    // order, joined where no row kept lies between them. The engine gives a
+    // table's rows ids from 1 up, and nothing in the program sets them, so a
+    // stretch that runs to the start of the table starts at 1.
+    void name(std::vector<RowIdStretch>& lost, std::vector<SkippedRows>& skipped) const {
+        std::vector<SkippedRows> named;
+        for (const RowIdStretch& s : lost) {
+            const std::int64_t first = s.first.value_or(1);
+            if (s.last && *s.last < first) continue;
+            named.push_back({table_, first, s.last, SkippedRows::Kind::Rows});
+        }
+        std::sort(named.begin(), named.end(),
+                  [](const SkippedRows& a, const SkippedRows& b) { return a.first < b.first; });
+        std::vector<SkippedRows> joined;
+        for (const SkippedRows& s : named) {
+            if (!joined.empty()) {
+                SkippedRows& previous = joined.back();
+                if (!previous.last) continue;
+                const auto keptAfter = std::upper_bound(kept_.begin(), kept_.end(), *previous.last);
+                if (keptAfter == kept_.end() || *keptAfter > s.first) {
+                    if (!s.last || *s.last > *previous.last) previous.last = s.last;
+                    continue;
+                }
             }
-            if (!more) return skipped;
-            const std::int64_t id = read.columnInt(0);
-            // Row ids come in rising order; one that does not was read from
-            // damage and is no row.
-            if (id < from || (last && id <= *last)) break;
-            for (int c = 0; c <= columns.size(); ++c) write.bindColumn(c + 1, read, c);
-            write.run();
-            if (target.changes() == 0) leaveBehind(id, id);
-            last = id;
+            joined.push_back(s);
         }
-        // The table stopped reading past the last row copied (or at `from`):
-        // every row id up to the next row that reads again is left behind.
-        if (last && *last == top) return skipped;
-        const std::int64_t bad = last ? *last + 1 : from;
-        const std::optional<std::int64_t> next = nextReadableRow(read, bad);
-        if (!next) {
-            leaveBehind(bad, std::nullopt);
-            return skipped;
-        }
-        if (*next > bad) leaveBehind(bad, *next - 1);
-        from = *next;
+        skipped.insert(skipped.end(), joined.begin(), joined.end());
+    }
+
+    Database& target_;
+    QString table_;
+    TableLayout layout_;
+    int encoding_;
+    std::vector<bool> wanted_;
+    std::map<std::size_t, std::unique_ptr<Statement>> statements_;
+    std::vector<std::int64_t> kept_;  // rising: rows come in row id order
+    std::vector<std::int64_t> refused_;
+};
+
+// Copies into a new table the rows the program's schema seeds it with.
+void copySeedRows(Database& reference, Database& target, const QString& table) {
+    const QStringList columns = reference.columnNames(table);
+    QStringList names;
+    for (const QString& c : columns) names << quotedName(c);
+    Statement read = reference.prepare(
+        QStringLiteral("SELECT %1 FROM main.%2").arg(names.join(','), quotedName(table)), false);
+    Statement write =
+        target.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (?%3)")
+                           .arg(quotedName(table), names.join(','),
+                                QStringLiteral(",?").repeated(names.size() - 1)),
+                       false);
+    while (read.step()) {
+        for (int c = 0; c < columns.size(); ++c) write.bindColumn(c + 1, read, c);
+        write.run();
     }
 }
 
-// Makes target anew from source's schema and every row that can be read;
-// gives the stretches of rows that could not be copied. The new file is
-// checked before it is kept.
-std::vector<SkippedRows> copyReadableRows(Database& source, const fs::path& target) {
-    Database out(target, Database::Open::Create);
-    Statement objects = source.prepare(
-        QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL "
-                       "AND name NOT LIKE 'sqlite_%' ORDER BY type = 'table' DESC, "
-                       "type = 'index' DESC, rowid"),
-        false);
-    QStringList tables, later;
+// Whether the engine's findings only say that indexes disagree with their
+// tables: the new file builds every index anew from the rows.
+bool onlyIndexesDisagree(const QStringList& findings) {
+    // A row of the check may hold several findings, a line each.
+    for (const QString& f : findings.join(QLatin1Char('\n')).split(QLatin1Char('\n'))) {
+        if (f.startsWith(QLatin1String("*** in database"))) continue;
+        const bool aboutIndex = (f.startsWith(QLatin1String("row ")) &&
+                                 f.contains(QLatin1String(" missing from index "))) ||
+                                f.startsWith(QLatin1String("wrong # of entries in index ")) ||
+                                f.startsWith(QLatin1String("non-unique entry in UNIQUE index "));
+        if (!aboutIndex) return false;
+    }
+    return true;
+}
+
+// Builds the new file from the program's schema and whatever the damaged one
+// still holds; gives what could not be brought over.
+std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
+                                 const fs::path& target) {
+    BtreeReader reader(
+        [&](std::uint64_t at, void* buffer, std::size_t n) { return source.read(at, buffer, n); },
+        source.size());
+    const std::vector<SchemaObject> found = damagedSchema(reader);
+    QHash<QString, const SchemaObject*> foundByName;
+    for (const SchemaObject& o : found)
+        if (!foundByName.contains(o.name.toLower())) foundByName.insert(o.name.toLower(), &o);
+
+    const fs::path memory(":memory:");
+    Database reference(memory, Database::Open::Create, Sharing::Scratch);
+    const QString templateSql = templateOf(file);
+    if (!templateSql.isEmpty()) reference.execScript(templateSql);
+    const std::vector<SchemaObject> wanted = schemaObjectsOf(reference);
+    QSet<QString> wantedNames;
+    for (const SchemaObject& o : wanted) wantedNames.insert(o.name.toLower());
+
+    Database out(target, Database::Open::Create, Sharing::Scratch);
+    // The new file is on disk whole before it takes the old one's place.
+    out.execScript(
+        QStringLiteral("PRAGMA synchronous=FULL; PRAGMA page_size=%1").arg(reader.pageSize()));
     Transaction tx(out);
-    while (objects.step()) {
-        const QString type = objects.columnText(0);
-        // Tables and their keys first, so that a copied row the keys refuse
-        // is counted; views after the rows.
-        if (type == QLatin1String("table") || type == QLatin1String("index"))
-            out.execScript(objects.columnText(2));
-        else
-            later << objects.columnText(2);
-        if (type == QLatin1String("table")) tables << objects.columnText(1);
-    }
     std::vector<SkippedRows> skipped;
-    for (const QString& table : tables) {
-        std::vector<SkippedRows> ofTable = copyTable(source, out, table);
-        skipped.insert(skipped.end(), ofTable.begin(), ofTable.end());
+    bool whole = true;  // every object of the program's schema is in the new file
+
+    struct Table {
+        QString name;
+        const SchemaObject* found = nullptr;
+        QString createSql;  // as the new file made it
+    };
+    std::vector<Table> tables;
+    // Tables: as the damaged file defines them where it still can, else as
+    // the program's schema does (seeded as it seeds them, and named as lost
+    // when the damaged file no longer had them).
+    for (const SchemaObject& o : wanted) {
+        if (o.type != QLatin1String("table")) continue;
+        const SchemaObject* f = foundByName.value(o.name.toLower());
+        if (f && f->type != QLatin1String("table")) f = nullptr;
+        Table t{o.name, f, o.sql};
+        bool made = false;
+        if (f) {
+            try {
+                out.execScript(f->sql);
+                t.createSql = f->sql;
+                made = true;
+            } catch (const DbError&) {
+            }
+        }
+        if (!made) {
+            out.execScript(o.sql);
+            copySeedRows(reference, out, o.name);
+        }
+        if (!f) skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::LostTable});
+        tables.push_back(std::move(t));
     }
-    for (const QString& sql : later) out.execScript(sql);
-    out.execScript(QStringLiteral("PRAGMA user_version=%1")
-                       .arg(source.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
+    for (const SchemaObject& o : found) {
+        if (o.type != QLatin1String("table") || wantedNames.contains(o.name.toLower())) continue;
+        try {
+            out.execScript(o.sql);
+            tables.push_back({o.name, &o, o.sql});
+        } catch (const DbError&) {
+            skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Unknown});
+        }
+    }
+    // Indexes before the rows, so that a row the keys refuse is named.
+    auto make = [&](bool indexes) {
+        for (const SchemaObject& o : wanted) {
+            if ((o.type == QLatin1String("index")) != indexes || o.type == QLatin1String("table"))
+                continue;
+            try {
+                out.execScript(o.sql);
+            } catch (const DbError&) {
+                whole = false;
+            }
+        }
+        for (const SchemaObject& o : found) {
+            if ((o.type == QLatin1String("index")) != indexes || o.type == QLatin1String("table") ||
+                wantedNames.contains(o.name.toLower()))
+                continue;
+            try {
+                out.execScript(o.sql);
+            } catch (const DbError&) {
+            }
+        }
+    };
+    make(true);
+
+    Database scratch(memory, Database::Open::Create, Sharing::Scratch);
+    for (const Table& t : tables) {
+        if (!t.found) continue;
+        std::vector<std::uint32_t> indexes;
+        for (const SchemaObject& o : found)
+            if (o.type == QLatin1String("index") && o.root != 0 &&
+                o.table.compare(t.name, Qt::CaseInsensitive) == 0)
+                indexes.push_back(o.root);
+        TableCopy copy(out, t.name, layoutOf(scratch, t.createSql, t.name), reader.textEncoding());
+        copy.copy(reader, t.found->root, indexes, skipped);
+    }
+    // Views and triggers after the rows: a trigger changes no copied row.
+    make(false);
+    out.execScript(QStringLiteral("PRAGMA user_version=%1").arg(whole ? reader.userVersion() : 0));
     tx.commit();
     if (!isSound(out)) throwDamaged(target);
     return skipped;
@@ -193,41 +450,73 @@ void throwInUse(const fs::path& file) {
                                   .arg(pathText(file)));
 }
 
-std::vector<SkippedRows> repair(const fs::path& file) {
+std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy,
+                                const fs::path& copyTemporary) {
     std::optional<Database> db;
     try {
-        db.emplace(file, Database::Open::ExistingOnly, Sharing::Exclusive);
+        db.emplace(file, Database::Open::Damaged, Sharing::Exclusive);
         db->execScript(QStringLiteral("BEGIN EXCLUSIVE"));
     } catch (const DbError& e) {
         if (e.isLocked() || e.number() == err::InUse) throwInUse(file);
         throw;
     }
-    if (isSound(*db)) return {};
-    fs::path fresh = file;
-    fresh.replace_extension(".new");
-    std::error_code ec;
-    fs::remove(fresh, ec);
+    // The safety copy keeps the file's bytes, whatever the engine could read
+    // of them; the lock keeps every writer out meanwhile.
+    const EngineFile source(*db);
+    source.copyTo(safetyCopy, copyTemporary);
+
+    QStringList findings;
+    try {
+        findings = db->integrityCheck();
+    } catch (const DbError& e) {
+        findings << e.description();
+    }
+    if (findings == QStringList{QStringLiteral("ok")}) return {};
+
+    const fs::path fresh = newFileOf(file);
+    removeNewFile(fresh);
     std::vector<SkippedRows> skipped;
     try {
-        skipped = copyReadableRows(*db, fresh);
+        skipped = rebuild(source, file, fresh);
     } catch (...) {
-        fs::remove(fresh, ec);
+        removeNewFile(fresh);
         throw;
     }
+    // The engine found damage that lost no row the reading could tell:
+    // whatever it was is named, so the run never reads as plain success.
+    if (skipped.empty() && !onlyIndexesDisagree(findings))
+        skipped.push_back({QString(), 0, std::nullopt, SkippedRows::Kind::Unknown});
     // Replaced only while the lock still stands; every user who could write
     // the old file writes the new one.
+    std::error_code ec;
     if (!db->inTransaction())
         ec = std::make_error_code(std::errc::device_or_resource_busy);
     else
         fs::permissions(fresh, fs::status(file).permissions(), ec);
     if (!ec) fs::rename(fresh, file, ec);
     if (ec) {
-        fs::remove(fresh, ec);
+        removeNewFile(fresh);
         throw DbError(err::CannotOpen,
                       QStringLiteral("Impossibile sostituire %1").arg(pathText(file)));
     }
     syncFolder(file.parent_path());
     return skipped;
+}
+
+void removeRepairLeftovers(const fs::path& file) {
+    const fs::path fresh = newFileOf(file);
+    std::error_code ec;
+    bool any = false;
+    for (const char* suffix : {"", "-journal", "-lock"})
+        any = any || fs::exists(withSuffix(fresh, suffix), ec);
+    if (!any) return;
+    try {
+        // While this connection holds the file, no repair of it can run: a
+        // repair holds its file alone.
+        Database held(file, Database::Open::Damaged);
+        removeNewFile(fresh);
+    } catch (const DbError&) {
+    }
 }
 
 }  // namespace data

@@ -20,20 +20,41 @@ bool isSound(Database& db);
 [[noreturn]] void throwDamaged(const std::filesystem::path& file);
 [[noreturn]] void throwInUse(const std::filesystem::path& file);
 
-// Rows of a table that a repair could not copy: whatever rows had their
-// row ids from first to last (to the end of the table when last is empty).
+// What a repair could not bring into the new file.
 struct SkippedRows {
+    enum class Kind {
+        Rows,       // the rows of table whose row ids run from first to last (to
+                    // the end of the table when last is empty)
+        LostTable,  // the whole table: the damaged file no longer had it, and
+                    // the new file has it empty, as the program's schema makes it
+        Unknown,    // rows of table, which ones cannot be told; with no table:
+                    // damage that no table can be told for
+    };
     QString table;
     std::int64_t first = 0;
     std::optional<std::int64_t> last;
+    Kind kind = Kind::Rows;
 };
 
-// Repairs a damaged file: every row that can be read is copied into a new
-// file, which takes the old one's place in one rename. The file is opened
-// only when no other workstation has it open, even idle (one that did would
-// go on reading the old file and could no longer write), and the engine's
-// exclusive lock is held from before the check to after the rename. Gives
-// the stretches of rows that could not be copied.
-std::vector<SkippedRows> repair(const std::filesystem::path& file);
+// Repairs a damaged file. Its safety copy is taken first, byte by byte under
+// the file's exclusive lock (written into copyTemporary and renamed to
+// safetyCopy): the engine's backup would refuse a damaged file. When the engine's check
+// finds the file whole nothing more happens. Otherwise every row the file
+// still holds is read page by page, whatever order its damaged row ids are
+// in, into a new file "<file>.new" with every table, index, view and trigger
+// of the program's schema for the file (resources/schema/<name>.sql, by the
+// file's name) and whatever else the damaged file still defines; the new file
+// then takes the old one's place in one rename. The file is opened only when
+// no other workstation has it open, even idle (one that did would go on
+// reading the old file and could no longer write), and its exclusive lock is
+// held from before the copy to after the rename. Gives what could not be
+// brought over: empty only when the check found nothing that lost a row.
+std::vector<SkippedRows> repair(const std::filesystem::path& file,
+                                const std::filesystem::path& safetyCopy,
+                                const std::filesystem::path& copyTemporary);
+
+// Removes the new file (and its journal and companion) that a repair killed
+// part-way left beside file, unless a repair of file runs now.
+void removeRepairLeftovers(const std::filesystem::path& file);
 
 }  // namespace data

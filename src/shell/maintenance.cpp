@@ -69,8 +69,18 @@ void compact(const fs::path& file) {
     if (!data::isSound(db)) data::throwDamaged(file);
 }
 
-// "Movimenti id 9951-9999", "Movimenti id 17", "Movimenti id 19951 e seguenti".
+// "Movimenti id 9951-9999", "Movimenti id 17", "Movimenti id 19951 e seguenti",
+// "Cartellino ricreata vuota", "Listino righe perse", "altre parti danneggiate".
 QString describe(const SkippedRows& rows) {
+    switch (rows.kind) {
+        case SkippedRows::Kind::LostTable:
+            return rows.table + QStringLiteral(" ricreata vuota");
+        case SkippedRows::Kind::Unknown:
+            return rows.table.isEmpty() ? QStringLiteral("altre parti danneggiate")
+                                        : rows.table + QStringLiteral(" righe perse");
+        case SkippedRows::Kind::Rows:
+            break;
+    }
     QString text = rows.table + QStringLiteral(" id ") + QString::number(rows.first);
     if (!rows.last) return text + QStringLiteral(" e seguenti");
     if (*rows.last != rows.first) text += QLatin1Char('-') + QString::number(*rows.last);
@@ -122,11 +132,15 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
             platform::removeStaleTemporaries(companyDir, isSafetyCopyName);
             const fs::path copy =
                 companyDir / safetyCopyName(processingDate, now.time()).toStdString();
-            data::Database db(file);
-            db.backupTo(copy, platform::temporaryFor(copy));
+            // A repair takes its copy itself, under its hold of the file.
+            if (command == MaintenanceCommand::Repair) {
+                outcome.skippedRows = data::repair(file, copy, platform::temporaryFor(copy));
+            } else {
+                data::Database db(file);
+                db.backupTo(copy, platform::temporaryFor(copy));
+            }
         }
         if (command == MaintenanceCommand::Compaction) compact(file);
-        if (command == MaintenanceCommand::Repair) outcome.skippedRows = data::repair(file);
         outcome.ok = true;
         outcome.skipped = int(outcome.skippedRows.size());
         outcome.logText = texts.success;

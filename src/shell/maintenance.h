@@ -8,11 +8,12 @@
 // taken with the engine's online backup, so it is consistent even while
 // another workstation writes. Compaction rewrites the file in place under the
 // engine's own transaction, so other workstations never lose a write to a file
-// replaced under them. Repair, when the file is damaged, copies every row it
-// can read, table by table, into a new file that replaces the old one in one
-// rename, under the engine's exclusive lock: a file another workstation has
-// open, even idle, is refused as "in use". What could not be copied is counted and its
-// stretches of row ids named in the log and on the screen.
+// replaced under them. Repair, when the file is damaged, reads every row the
+// file still holds into a new file with every table of the program's schema,
+// which replaces the old one in one rename, under an exclusive hold: a file
+// another workstation has open, even idle, is refused as "in use". What could
+// not be brought over is named in the log and on the screen: the stretches of
+// row ids of each table that lost rows, and the tables the file lost.
 // Integrity is checked before and after; a failed step leaves the database as
 // it was.
 

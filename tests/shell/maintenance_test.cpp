@@ -7,13 +7,16 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "common/otherprocess.h"
 #include "common/temparea.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/schema.h"
 #include "framework/corvanem.h"
 #include "platform/messages.h"
 #include "platform/temporaryfiles.h"
@@ -169,6 +172,27 @@ struct LargeDamagedCompany : Company {
         return out;
     }
 };
+
+// The stretches of row ids a repair's log row names for a table
+// ("<table> id <first>-<last>", "<table> id <first>", "<table> id <first> e
+// seguenti"), each as first and last.
+std::vector<std::pair<std::int64_t, std::int64_t>> namedStretches(const QString& log,
+                                                                  const QString& table) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> named;
+    const QRegularExpression stretch(
+        QString("(?:\\(|; )%1 id (\\d+)(?:-(\\d+)| e seguenti)?(?=;|\\))").arg(table));
+    for (auto m = stretch.globalMatch(log); m.hasNext();) {
+        const auto found = m.next();
+        const std::int64_t first = found.captured(1).toLongLong();
+        std::int64_t last = first;
+        if (!found.captured(2).isEmpty())
+            last = found.captured(2).toLongLong();
+        else if (found.captured(0).endsWith("seguenti"))
+            last = std::numeric_limits<std::int64_t>::max();
+        named.emplace_back(first, last);
+    }
+    return named;
+}
 
 // Another workstation reading the company database in a transaction of its own.
 struct OtherWorkstation : testing_support::OtherProcess {
@@ -508,24 +532,12 @@ TEST(MaintenanceRepair, EveryRowLeftBehindIsNamedAndTheRunIsNotPlainSuccess) {
         EXPECT_EQ("RP " + messages.last().text, log.front());
         EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
 
-        // The stretches the log names ("<table> id <first>-<last>" or
-        // "<table> id <first> e seguenti") hold every missing row id.
-        struct Stretch {
-            std::int64_t first, last;
-        };
-        std::vector<Stretch> named;
-        const QRegularExpression stretch(
-            QString("%1 id (\\d+)(?:-(\\d+)| e seguenti)").arg(c.table));
-        for (auto m = stretch.globalMatch(log.front()); m.hasNext();) {
-            const auto found = m.next();
-            named.push_back({found.captured(1).toLongLong(),
-                             found.captured(2).isEmpty() ? std::numeric_limits<std::int64_t>::max()
-                                                         : found.captured(2).toLongLong()});
-        }
+        // The stretches the log names hold every missing row id.
+        const auto named = namedStretches(log.front(), c.table);
         ASSERT_FALSE(named.empty()) << log.front().toStdString();
         for (std::int64_t id : missing) {
-            const bool covered = std::any_of(named.begin(), named.end(), [&](const Stretch& s) {
-                return s.first <= id && id <= s.last;
+            const bool covered = std::any_of(named.begin(), named.end(), [&](const auto& s) {
+                return s.first <= id && id <= s.second;
             });
             EXPECT_TRUE(covered) << "row id " << id << " is missing and not named";
         }
@@ -534,5 +546,262 @@ TEST(MaintenanceRepair, EveryRowLeftBehindIsNamedAndTheRunIsNotPlainSuccess) {
             company.missing(c.table == QString("Movimenti") ? "Cartellino" : "Movimenti").empty());
         Database d(company.db);
         EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
+    }
+}
+
+namespace {
+
+// The pages of a database file, as its format lays them out: enough to
+// damage a file as disks and cut copies do.
+struct Pages {
+    QByteArray bytes;
+    int size = 0;
+    explicit Pages(const fs::path& file) : bytes(testing_support::readFile(file)) {
+        size = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    }
+    qsizetype start(int page) const { return qsizetype(page - 1) * size; }
+    qsizetype header(int page) const { return start(page) + (page == 1 ? 100 : 0); }
+    int get16(qsizetype at) const { return (uchar(bytes[at]) << 8) | uchar(bytes[at + 1]); }
+    int get32(qsizetype at) const { return (get16(at) << 16) | get16(at + 2); }
+    void put16(qsizetype at, int v) {
+        bytes[at] = char(v >> 8);
+        bytes[at + 1] = char(v);
+    }
+    int type(int page) const { return uchar(bytes[header(page)]); }
+    bool interior(int page) const { return type(page) == 0x05 || type(page) == 0x02; }
+    int cells(int page) const { return get16(header(page) + 3); }
+    void setCells(int page, int n) { put16(header(page) + 3, n); }
+    // Where cell i of a page starts in the file.
+    qsizetype cell(int page, int i) const {
+        return start(page) + get16(header(page) + (interior(page) ? 12 : 8) + 2 * i);
+    }
+    int child(int page, int i) const {
+        return i < cells(page) ? get32(cell(page, i)) : get32(header(page) + 8);
+    }
+    // The leaves of a table's tree, in key order.
+    void leaves(int page, std::vector<int>& out) const {
+        if (!interior(page)) {
+            out.push_back(page);
+            return;
+        }
+        for (int i = 0; i <= cells(page); ++i) leaves(child(page, i), out);
+    }
+    // An inner page of a table's tree whose children are leaves.
+    int lowestInterior(int page) const {
+        return interior(child(page, 0)) ? lowestInterior(child(page, 0)) : page;
+    }
+    // The cell of a table leaf that holds the row id: where its row id starts.
+    qsizetype rowidOf(int root, std::int64_t rowid) const {
+        std::vector<int> all;
+        leaves(root, all);
+        for (int page : all)
+            for (int i = 0; i < cells(page); ++i) {
+                qsizetype at = cell(page, i);
+                while (uchar(bytes[at]) & 0x80) ++at;  // the payload's size
+                const qsizetype id = ++at;
+                std::int64_t value = 0;
+                while (uchar(bytes[at]) & 0x80) value = (value << 7) | (uchar(bytes[at++]) & 0x7f);
+                value = (value << 7) | uchar(bytes[at]);
+                if (value == rowid) return id;
+            }
+        return -1;
+    }
+};
+
+// A company of small pages (deep trees with a few thousand rows) whose
+// tables hold rows each told apart by its data.
+struct SmallPagesCompany : Company {
+    SmallPagesCompany() {
+        Database d(db);
+        {
+            data::Transaction tx(d);
+            auto& movement = d.cached(
+                "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, "
+                "Progressivo, Ora, Minuti, RepOrd, RepDip) VALUES (?, ?, '2026-03-04', 0, 26, 1, "
+                "0, 8, ?, ?, 'D')");
+            auto& employee =
+                d.cached("INSERT INTO Dipendenti (NumOrdine, Cognome, Nome) VALUES (?, ?, 'N')");
+            auto& card = d.cached(
+                "INSERT INTO Cartellino (Data, Dipend, Reparto, OraE1) VALUES ('2026-03-04', ?, "
+                "?, 8)");
+            for (int i = 1; i <= 3000; ++i) {
+                movement.bindInt(1, i).bindInt(2, i % 40).bindInt(3, i % 60);
+                movement.bindText(4, QString("M%1").arg(i, 5, 10, QChar('0'))).run();
+                if (i <= 1500)
+                    employee.bindInt(1, i).bindText(2, QString("Cognome%1").arg(i)).run();
+                if (i <= 800) card.bindInt(1, i % 40).bindText(2, QString("C%1").arg(i)).run();
+            }
+            tx.commit();
+        }
+        d.execScript("PRAGMA page_size=1024; VACUUM;");
+    }
+    int root(const QString& table) const {
+        Database d(db);
+        return d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toInt();
+    }
+    // Every row of every table, by table and row id, as its values' text.
+    using Rows = std::map<QString, std::map<std::int64_t, QString>>;
+    Rows everyRow() const {
+        Rows rows;
+        Database d(db);
+        QStringList tables;
+        auto list = d.prepare("SELECT name FROM sqlite_master WHERE type = 'table'", false);
+        while (list.step()) tables << list.columnText(0);
+        for (const QString& t : tables) {
+            auto read = d.prepare(QString("SELECT rowid, * FROM \"%1\"").arg(t), false);
+            auto& of = rows[t];
+            while (read.step()) {
+                QString text;
+                for (int c = 1; c < read.columnCount(); ++c)
+                    text += (read.isNull(c) ? "NULL" : "'" + read.columnText(c) + "'") + ",";
+                of[read.columnInt(0)] = text;
+            }
+        }
+        return rows;
+    }
+};
+
+}  // namespace
+
+// A damaged file, whatever the damage, is repaired: the new file has every
+// table of the program's schema, no row that the file did not hold under the
+// same row id, and every row it lacks is named in the log row and on the
+// screen, by its row id or by its table.
+TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
+    struct Case {
+        const char* damage;
+        std::function<void(SmallPagesCompany&, Pages&)> apply;
+        const char* named;  // what the log row names, beyond the rows checked
+    };
+    auto truncateTo = [](int percent) {
+        return [percent](SmallPagesCompany&, Pages& p) {
+            p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
+        };
+    };
+    const Case cases[] = {
+        {"a row id raised in a leaf (1194 to 2194)",
+         [](SmallPagesCompany& c, Pages& p) {
+             const qsizetype at = p.rowidOf(c.root("Movimenti"), 1194);
+             ASSERT_GT(at, 0);
+             p.put16(at, 0x8000 | ((2194 >> 7) << 8) | (2194 & 0x7f));
+         },
+         "(Movimenti id 1194)"},
+        {"page 1's cell count lowered",
+         [](SmallPagesCompany&, Pages& p) {
+             ASSERT_TRUE(p.interior(1)) << "the schema spans several pages";
+             p.setCells(1, p.cells(1) / 2);
+         },
+         " ricreata vuota"},
+        {"a schema leaf's cell count lowered to drop Cartellino",
+         [](SmallPagesCompany&, Pages& p) {
+             const qsizetype text = p.bytes.indexOf("CREATE TABLE Cartellino");
+             std::vector<int> schema;
+             p.leaves(1, schema);
+             for (int page : schema) {
+                 if (text < p.start(page) || text >= p.start(page) + p.size) continue;
+                 // The cell that holds the text is the last one starting before it.
+                 int holder = -1;
+                 for (int i = 0; i < p.cells(page); ++i)
+                     if (p.cell(page, i) < text &&
+                         (holder < 0 || p.cell(page, i) > p.cell(page, holder)))
+                         holder = i;
+                 ASSERT_GE(holder, 0);
+                 p.setCells(page, holder);
+                 return;
+             }
+             FAIL() << "no schema leaf holds Cartellino";
+         },
+         "Cartellino ricreata vuota"},
+        {"a leaf's cell count lowered by 3",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> leaves;
+             p.leaves(c.root("Movimenti"), leaves);
+             const int page = leaves[leaves.size() / 2];
+             p.setCells(page, p.cells(page) - 3);
+         },
+         "(Movimenti id "},
+        {"an inner page's child pointer moved to its sibling",
+         [](SmallPagesCompany& c, Pages& p) {
+             const int page = p.lowestInterior(c.root("Movimenti"));
+             const int k = p.cells(page) / 2;
+             ASSERT_GT(p.cells(page), k + 1);
+             p.bytes.replace(p.cell(page, k), 4, p.bytes.mid(p.cell(page, k + 1), 4));
+         },
+         "(Movimenti id "},
+        {"cut to 50%", truncateTo(50), ""},
+        {"cut to 75%", truncateTo(75), ""},
+        {"cut to 98%", truncateTo(98), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        SmallPagesCompany company;
+        const SmallPagesCompany::Rows before = company.everyRow();
+        QByteArray damaged;
+        {
+            Pages pages(company.db);
+            c.apply(company, pages);
+            if (testing::Test::HasFatalFailure()) return;
+            damaged = pages.bytes;
+        }
+        testing_support::writeFile(company.db, damaged);
+        ASSERT_FALSE(sound(company.db)) << "the damage must show";
+
+        framework::corvaneM().DirDitta = company.area.company();
+        framework::corvaneM().DirDati = company.area.dataArea();
+        framework::corvaneM().DataElab = QDate(2026, 1, 5);
+        platform::MessageRecorder messages;
+        shell::maintenanceCommand(MaintenanceCommand::Repair);
+        const QStringList log = company.log();
+        ASSERT_EQ(log.size(), 1);
+        const QString row = log.front();
+        ASSERT_EQ(messages.all().size(), 1u);
+        ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
+            << messages.last().text.toStdString();
+        EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
+        EXPECT_EQ("RP " + messages.last().text, row);
+        EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
+        EXPECT_TRUE(sound(company.db));
+        EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
+        // The safety copy keeps the damaged file's bytes.
+        int copies = 0;
+        for (const std::string& name : testing_support::folderEntries(company.area.company()))
+            if (name.starts_with("Dorvilavoro")) {
+                ++copies;
+                EXPECT_EQ(testing_support::readFile(company.area.company() / name), damaged);
+            }
+        EXPECT_EQ(copies, 1);
+
+        const SmallPagesCompany::Rows after = company.everyRow();
+        // Every table of the program's schema is there.
+        Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
+        reference.execScript(data::schemaText("DorviLavoro"));
+        auto tables = reference.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (tables.step())
+            EXPECT_TRUE(after.count(tables.columnText(0))) << tables.columnText(0).toStdString();
+
+        for (const auto& [table, rows] : before) {
+            SCOPED_TRACE(table.toStdString());
+            const auto found = after.find(table);
+            ASSERT_NE(found, after.end());
+            // No row that was not there, under its own row id.
+            for (const auto& [id, values] : found->second) {
+                const auto was = rows.find(id);
+                ASSERT_NE(was, rows.end()) << "row id " << id << " was not in the file";
+                EXPECT_EQ(was->second, values) << "row id " << id;
+            }
+            // Every row not brought over is named: by its row id, or its table
+            // as lost whole or as having lost rows that cannot be told.
+            const bool tableNamed =
+                row.contains(table + " ricreata vuota") || row.contains(table + " righe perse");
+            const auto named = namedStretches(row, table);
+            for (const auto& [id, values] : rows) {
+                if (found->second.count(id)) continue;
+                const bool covered =
+                    tableNamed || std::any_of(named.begin(), named.end(), [&](const auto& s) {
+                        return s.first <= id && id <= s.second;
+                    });
+                EXPECT_TRUE(covered) << "row id " << id << " is lost and not named";
+            }
+        }
     }
 }

@@ -6,11 +6,13 @@
 #include "data/dberror.h"
 #include "data/jetsql.h"
 #include "data/regional.h"
+#include "data/repair.h"
 #include "data/wholenumber.h"
 #include "framework/companyupgrade.h"
 #include "framework/corvanem.h"
 #include "framework/formhooks.h"
 #include "framework/formregistry.h"
+#include "framework/paths.h"
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "platform/dialogrunner.h"
@@ -75,6 +77,8 @@ void Startup::run() {
     for (const fs::path& folder : {m.DirDati, m.DirDitta})
         if (!folder.empty())
             platform::removeStaleTemporaries(folder, [](const std::string&) { return true; });
+    // So does the new file of a repair killed part-way, unless a repair runs.
+    if (!m.DirDitta.empty()) data::removeRepairLeftovers(framework::companyDatabase());
 
     // Currency mode: only an upper-case E is Euro.
     if (valuta_ == QLatin1String("E")) {

@@ -16,6 +16,7 @@
 #include "common/temparea.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/repair.h"
 #include "data/schema.h"
 #include "framework/corvanem.h"
 #include "platform/messages.h"
@@ -804,4 +805,38 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             }
         }
     }
+}
+
+// The new file of a repair killed part-way goes, with its journal and
+// companion; while another workstation repairs the file, its new file stays.
+TEST(MaintenanceRepair, LeftoversOfAKilledRepairGoOnlyWhileNoRepairRuns) {
+    Company c;
+    const fs::path folder = c.area.company();
+    auto leaveBehind = [&] {
+        for (const char* name :
+             {"DorviLavoro.new", "DorviLavoro.new-journal", "DorviLavoro.new-lock"})
+            testing_support::writeFile(folder / name, "meta' riparazione");
+    };
+    leaveBehind();
+    {
+        auto repairing = std::make_shared<std::unique_ptr<Database>>();
+        const fs::path file = c.db;
+        testing_support::OtherProcess other(
+            [=] {
+                try {
+                    *repairing = std::make_unique<Database>(file, Database::Open::ExistingOnly,
+                                                            data::Sharing::Exclusive);
+                    return true;
+                } catch (const data::DbError&) {
+                    return false;
+                }
+            },
+            [=] { repairing->reset(); });
+        ASSERT_TRUE(other.holds());
+        data::removeRepairLeftovers(c.db);
+        EXPECT_TRUE(fs::exists(folder / "DorviLavoro.new"));
+        EXPECT_TRUE(fs::exists(folder / "DorviLavoro.new-journal"));
+    }
+    data::removeRepairLeftovers(c.db);
+    EXPECT_EQ(testing_support::folderEntries(folder), std::set<std::string>{"DorviLavoro.mdb"});
 }

@@ -224,6 +224,20 @@ TEST(Startup, ThisWorkstationsLeftoversGoAtStartUp) {
     EXPECT_TRUE(fs::exists(otherCreation / "Melvia.mdb"));
 }
 
+TEST(Startup, WhatAKilledRepairLeftGoesAtStartUp) {
+    FirstRun first;
+    first.install();
+    const fs::path company = first.dati() / "Ditta01";
+    fs::create_directories(company);
+    first.area.makeDatabase("DorviLavoro", company);
+    first.setWorkspace([&](WorkspaceSettings& s) { s.dirDitta = first.q(company); });
+    for (const char* name : {"DorviLavoro.new", "DorviLavoro.new-journal", "DorviLavoro.new-lock"})
+        writeFile(company / name, "meta' riparazione");
+    ShellRun run;
+    ASSERT_TRUE(run.start(first.startup));
+    EXPECT_EQ(testing_support::folderEntries(company), std::set<std::string>{"DorviLavoro.mdb"});
+}
+
 TEST(Startup, WorkspaceFieldsGiveCurrencyCompanyAndLanguage) {
     FirstRun first;
     first.install();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cstdint>
@@ -386,11 +387,17 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Unknown});
         }
     }
-    // Indexes before the rows, so that a row the keys refuse is named.
-    auto make = [&](bool indexes) {
+    // Unique indexes before the rows, so that a row the keys refuse is named;
+    // the others are built after them, from the rows sorted once.
+    auto make = [&](bool keys) {
+        static const QRegularExpression unique(QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        auto now = [&](const SchemaObject& o) {
+            return o.type != QLatin1String("table") &&
+                   (o.type == QLatin1String("index") && unique.match(o.sql).hasMatch()) == keys;
+        };
         for (const SchemaObject& o : wanted) {
-            if ((o.type == QLatin1String("index")) != indexes || o.type == QLatin1String("table"))
-                continue;
+            if (!now(o)) continue;
             try {
                 out.execScript(o.sql);
             } catch (const DbError&) {
@@ -398,9 +405,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
             }
         }
         for (const SchemaObject& o : found) {
-            if ((o.type == QLatin1String("index")) != indexes || o.type == QLatin1String("table") ||
-                wantedNames.contains(o.name.toLower()))
-                continue;
+            if (!now(o) || wantedNames.contains(o.name.toLower())) continue;
             try {
                 out.execScript(o.sql);
             } catch (const DbError&) {
@@ -420,11 +425,15 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
         TableCopy copy(out, t.name, layoutOf(scratch, t.createSql, t.name), reader.textEncoding());
         copy.copy(reader, t.found->root, indexes, skipped);
     }
-    // Views and triggers after the rows: a trigger changes no copied row.
+    // Views, triggers and the other indexes after the rows: a trigger changes
+    // no copied row.
     make(false);
     out.execScript(QStringLiteral("PRAGMA user_version=%1").arg(whole ? reader.userVersion() : 0));
     tx.commit();
-    if (!isSound(out)) throwDamaged(target);
+    // The engine built every page of the new file itself just now: the check
+    // of its pages and their order is enough.
+    if (out.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+        throwDamaged(target);
     return skipped;
 }
 

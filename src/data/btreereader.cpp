@@ -201,6 +201,15 @@ void BtreeReader::loseGaps(std::optional<std::int64_t> low, std::optional<std::i
     lose(low, high);
 }
 
+// The number of cells of a page whose cell pointers start at `pointers`;
+// nothing when they run off the page.
+std::optional<std::size_t> BtreeReader::cellCount(const std::string& page, std::size_t header,
+                                                  std::size_t pointers) const {
+    const std::size_t count = get16(page, header + 3);
+    if (pointers + 2 * count > usable_) return std::nullopt;
+    return count;
+}
+
 void BtreeReader::walkTable(std::uint32_t number, std::optional<std::int64_t> low,
                             std::optional<std::int64_t> high, int depth) {
     std::string page;
@@ -212,16 +221,15 @@ void BtreeReader::walkTable(std::uint32_t number, std::optional<std::int64_t> lo
         return;
     }
     const std::size_t header = number == 1 ? 100 : 0;
-    switch (std::uint8_t(page[header])) {
-        case kTableLeaf:
-            leaf(page, header, low, high);
-            break;
-        case kTableInterior:
-            interior(page, header, low, high, depth);
-            break;
-        default:
-            lose(low, high);
-    }
+    const std::uint8_t type = std::uint8_t(page[header]);
+    const std::optional<std::size_t> count =
+        cellCount(page, header, header + (type == kTableInterior ? 12 : 8));
+    if (type == kTableLeaf && count)
+        leaf(page, header, *count, low, high);
+    else if (type == kTableInterior && count)
+        interior(page, header, *count, low, high, depth);
+    else
+        lose(low, high);
 }
 
 // Whether the cells and free blocks of a page, with the fragments its header
@@ -253,20 +261,15 @@ bool BtreeReader::pageAccountsForItsBytes(
     return fragments == std::uint8_t(page[header + 7]);
 }
 
-void BtreeReader::leaf(const std::string& page, std::size_t header, std::optional<std::int64_t> low,
-                       std::optional<std::int64_t> high) {
-    const std::size_t count = get16(page, header + 3);
+void BtreeReader::leaf(const std::string& page, std::size_t header, std::size_t count,
+                       std::optional<std::int64_t> low, std::optional<std::int64_t> high) {
     const std::size_t pointers = header + 8;
-    if (pointers + 2 * count > usable_) {
-        lose(low, high);
-        return;
-    }
     const std::size_t firstRow = rows_.size();
     if (!rows_.empty() && (!low || rows_.back() > *low)) low = rows_.back();
     bool damaged = false;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::vector<std::int64_t> ids;
-    std::vector<std::size_t> cells;
+    std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);
         std::uint64_t size = 0, rowid = 0;
@@ -284,7 +287,7 @@ void BtreeReader::leaf(const std::string& page, std::size_t header, std::optiona
             continue;
         }
         ids.push_back(id);
-        cells.push_back(cell);
+        offsets.push_back(cell);
     }
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
     // A row id out of order was read from damage: the rows kept are the
@@ -292,7 +295,7 @@ void BtreeReader::leaf(const std::string& page, std::size_t header, std::optiona
     const std::vector<std::size_t> run = longestRisingRun(ids);
     if (run.size() != ids.size()) damaged = true;
     for (const std::size_t i : run) {
-        const std::size_t cell = cells[i];
+        const std::size_t cell = offsets[i];
         std::uint64_t size = 0, rowid = 0;
         const std::size_t a = varint(page, cell, usable_, size);
         const std::size_t b = varint(page, cell + a, usable_, rowid);
@@ -305,15 +308,10 @@ void BtreeReader::leaf(const std::string& page, std::size_t header, std::optiona
     if (damaged) loseGaps(low, high, firstRow);
 }
 
-void BtreeReader::interior(const std::string& page, std::size_t header,
+void BtreeReader::interior(const std::string& page, std::size_t header, std::size_t count,
                            std::optional<std::int64_t> low, std::optional<std::int64_t> high,
                            int depth) {
-    const std::size_t count = get16(page, header + 3);
     const std::size_t pointers = header + 12;
-    if (pointers + 2 * count > usable_) {
-        lose(low, high);
-        return;
-    }
     const std::size_t firstRow = rows_.size();
     bool damaged = false;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
@@ -380,8 +378,9 @@ std::vector<std::int64_t> BtreeReader::indexRowids(std::uint32_t root) {
         if (type != kIndexInterior && type != kIndexLeaf) continue;
         const bool inner = type == kIndexInterior;
         const std::size_t pointers = header + (inner ? 12 : 8);
-        const std::size_t count = get16(page, header + 3);
-        if (pointers + 2 * count > usable_) continue;
+        const std::optional<std::size_t> cells = cellCount(page, header, pointers);
+        if (!cells) continue;
+        const std::size_t count = *cells;
         if (inner) pending.push_back(get32(page, header + 8));
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t cell = get16(page, pointers + 2 * i);

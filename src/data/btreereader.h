@@ -58,15 +58,17 @@ public:
 private:
     struct Page;
     bool readPage(std::uint32_t number, std::string& bytes);
+    std::optional<std::size_t> cellCount(const std::string& page, std::size_t header,
+                                         std::size_t pointers) const;
     bool payload(const std::string& page, std::size_t cell, std::size_t headerSize,
                  std::uint64_t size, bool table, std::size_t& cellSize);
     bool decodeRecord(std::vector<StoredValue>& values);
     void walkTable(std::uint32_t number, std::optional<std::int64_t> low,
                    std::optional<std::int64_t> high, int depth);
-    void leaf(const std::string& page, std::size_t header, std::optional<std::int64_t> low,
-              std::optional<std::int64_t> high);
-    void interior(const std::string& page, std::size_t header, std::optional<std::int64_t> low,
-                  std::optional<std::int64_t> high, int depth);
+    void leaf(const std::string& page, std::size_t header, std::size_t count,
+              std::optional<std::int64_t> low, std::optional<std::int64_t> high);
+    void interior(const std::string& page, std::size_t header, std::size_t count,
+                  std::optional<std::int64_t> low, std::optional<std::int64_t> high, int depth);
     bool pageAccountsForItsBytes(const std::string& page, std::size_t header,
                                  const std::vector<std::pair<std::size_t, std::size_t>>& cells);
     void lose(std::optional<std::int64_t> low, std::optional<std::int64_t> high);

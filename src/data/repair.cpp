@@ -98,24 +98,6 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// An object of a schema: a row of sqlite_master.
-struct SchemaObject {
-    QString type, name, table, sql;
-    std::uint32_t root = 0;
-};
-
-std::vector<SchemaObject> schemaObjectsOf(Database& db) {
-    std::vector<SchemaObject> objects;
-    Statement st =
-        db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master "
-                                  "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-                                  "ORDER BY rowid"),
-                   false);
-    while (st.step())
-        objects.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3)});
-    return objects;
-}
-
 QString textOf(const StoredValue& v, int encoding) {
     if (v.type != StoredValue::Type::Text) return {};
     if (encoding == 1) return QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size()));
@@ -336,7 +318,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     Database reference(memory, Database::Open::Create, Sharing::Scratch);
     const QString templateSql = templateOf(file);
     if (!templateSql.isEmpty()) reference.execScript(templateSql);
-    const std::vector<SchemaObject> wanted = schemaObjectsOf(reference);
+    const std::vector<SchemaObject> wanted = schemaObjects(reference);
     QSet<QString> wantedNames;
     for (const SchemaObject& o : wanted) wantedNames.insert(o.name.toLower());
 

@@ -73,25 +73,6 @@ int schemaStamp(const QString& schemaSql) {
 
 namespace {
 
-struct SchemaObject {
-    QString type;  // table, index, view, trigger
-    QString name;
-    QString table;
-    QString sql;
-};
-
-std::vector<SchemaObject> schemaObjects(Database& db) {
-    std::vector<SchemaObject> objects;
-    Statement st =
-        db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master "
-                                  "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-                                  "ORDER BY rowid"),
-                   false);
-    while (st.step())
-        objects.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3)});
-    return objects;
-}
-
 // The column definition that ALTER TABLE ... ADD COLUMN can take for a column
 // of the reference table: declared type, collation, and NOT NULL only where a
 // default makes it possible on existing rows.
@@ -163,6 +144,19 @@ QStringList rowUpdates(const QString& schemaSql) {
 }
 
 }  // namespace
+
+std::vector<SchemaObject> schemaObjects(Database& db) {
+    std::vector<SchemaObject> objects;
+    Statement st =
+        db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql, rootpage FROM "
+                                  "main.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE "
+                                  "'sqlite_%' ORDER BY rowid"),
+                   false);
+    while (st.step())
+        objects.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3),
+                           std::uint32_t(st.columnInt(4))});
+    return objects;
+}
 
 bool upgradeDatabase(Database& db, const QString& schemaSql) {
     const int stamp = schemaStamp(schemaSql);

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace data {
 
@@ -35,6 +37,19 @@ bool upgradeFromSchema(Database& db, const QString& name);
 
 // The stamp a database made from this schema text carries (user_version).
 int schemaStamp(const QString& schemaSql);
+
+// An object of a database's schema: a row of its sqlite_master.
+struct SchemaObject {
+    QString type;  // table, index, view, trigger
+    QString name;
+    QString table;
+    QString sql;
+    std::uint32_t root = 0;  // its first page, where it has pages
+};
+
+// The tables, indexes, views and triggers of a database that have a
+// definition of their own (not the engine's), in the order they were made.
+std::vector<SchemaObject> schemaObjects(Database& db);
 
 // File name of the database described by a schema: "<Name>.mdb".
 QString databaseFileName(const QString& schemaName);

@@ -137,8 +137,12 @@ void ArchiveForm::offerInsertOnly(bool insertOnly) {
 void ArchiveForm::browseState() {
     editing_ = false;
     if (layout_ != Layout::GridAndPanel) return;
-    if (panel_) panel_->hide();
+    // The keys stay in the window: from a box of the panel to the grid (the
+    // box the main window gives the focus back to, while a message box has it).
+    const bool panelHadFocus = panel_ && panel_->isAncestorOf(window()->focusWidget());
     if (grid_) grid_->setEnabled(true);
+    if (panelHadFocus && grid_) grid_->setFocus();
+    if (panel_) panel_->hide();
     offerInsertOnly(true);
     if (gridModel_) {
         // The grid shows the rows as they are now, on the current one.
@@ -223,9 +227,11 @@ void ArchiveForm::showInOrder() {
 
 void ArchiveForm::Cancella() {
     corvaneM().DescrRecord = entry().recordWord;
-    CancellaRecord(*this);
     newRow_ = false;
-    if (layout_ == Layout::GridAndPanel) browseState();
+    CancellaRecord(*this);
+    // The last row gone, the empty archive's handling started a new one:
+    // its boxes stay open to type in.
+    if (layout_ == Layout::GridAndPanel && !newRow_) browseState();
 }
 
 void ArchiveForm::Azzera() {

@@ -17,8 +17,8 @@ DialogRunner& installed() {
 int runDialog(QDialog& dialog) {
     // A copy: the runner may install another one while it runs.
     const DialogRunner runner = installed();
-    if (runner) return runner(dialog);
     const ModalReturn back;
+    if (runner) return runner(dialog);
     return dialog.exec();
 }
 

@@ -34,37 +34,7 @@ namespace fs = std::filesystem;
 using companies::FrmSelDitta;
 using framework::corvaneM;
 
-class FirstDay : public shell_test::InstalledProgram {
-protected:
-    // A key pressed where the focus is, as a user presses it.
-    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, key, mods);
-        QApplication::processEvents();
-    }
-    void type(const QString& text) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClicks(focus, text);
-    }
-    // A company made the working one through the register (messages recorded).
-    void workingCompany(const QString& name) {
-        w().menuItem(QStringLiteral("mnuSeldit"))->trigger();
-        QApplication::processEvents();
-        auto* reg = qobject_cast<FrmSelDitta*>(active());
-        ASSERT_NE(reg, nullptr);
-        reg->FDen->setText(name);
-        reg->FDen_LostFocus();
-        w().menuItem(QStringLiteral("mnuAggio"))->trigger();
-        reg->TipiT->setCurrentIndex(reg->gridModel()->index(0, 0));
-        w().menuItem(QStringLiteral("mnuTasto1"))->trigger();
-        ASSERT_EQ(w().panelText(5), name);
-        w().menuItem(QStringLiteral("mnuChi"))->trigger();
-        QApplication::processEvents();
-        run_->messages.clear();
-    }
-};
+using FirstDay = shell_test::InstalledProgram;
 
 // The register opened from status panel 5 on an empty installation: after
 // the message the name typed, Tab proposes the directory, F1 makes the

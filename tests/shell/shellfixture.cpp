@@ -4,12 +4,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
+#include "companies/frmselditta.h"
 #include "framework/corvanem.h"
 #include "framework/formregistry.h"
+#include "framework/gridmodel.h"
 #include "framework/password.h"
 #include "platform/dialogrunner.h"
 #include "shell/builtforms.h"
@@ -121,6 +126,33 @@ void InstalledProgram::trigger(const char* item) {
 
 framework::FormArchivio* InstalledProgram::active() {
     return framework::corvaneM().FormAttiva.data();
+}
+
+void InstalledProgram::press(Qt::Key key, Qt::KeyboardModifiers mods) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the focus";
+    QTest::keyClick(focus, key, mods);
+    QApplication::processEvents();
+}
+
+void InstalledProgram::type(const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the focus";
+    QTest::keyClicks(focus, text);
+}
+
+void InstalledProgram::workingCompany(const QString& name) {
+    trigger("mnuSeldit");
+    auto* reg = qobject_cast<companies::FrmSelDitta*>(active());
+    ASSERT_NE(reg, nullptr);
+    reg->FDen->setText(name);
+    reg->FDen_LostFocus();
+    trigger("mnuAggio");
+    reg->TipiT->setCurrentIndex(reg->gridModel()->index(0, 0));
+    trigger("mnuTasto1");
+    ASSERT_EQ(framework::corvaneM().NomeDitta, name);
+    trigger("mnuChi");
+    run_->messages.clear();
 }
 
 RealMessageBoxes::RealMessageBoxes()

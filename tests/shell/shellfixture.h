@@ -111,6 +111,14 @@ protected:
     // A menu item chosen, and what it started has run.
     void trigger(const char* item);
     framework::FormArchivio* active();
+    // A key pressed where the focus is, as a user presses it; a failure when
+    // no widget has the focus (the key would reach nothing).
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Text typed where the focus is.
+    void type(const QString& text);
+    // A company made through the register and chosen as the working one;
+    // its window closed again and the messages it showed forgotten.
+    void workingCompany(const QString& name);
 
     testing_support::TempArea area_;
     fs::path startup_;

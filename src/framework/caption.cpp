@@ -21,7 +21,8 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
     void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
     Type type() const override { return QPaintEngine::User; }
 
@@ -79,8 +80,14 @@ QString drawnCaption(QMdiSubWindow& sub) {
 }
 
 void fitCaption(QMdiSubWindow& sub) {
-    const QWidget* form = sub.widget();
+    QWidget* form = sub.widget();
     QFont type = form ? form->font() : sub.font();
+    if (form) {
+        // The window keeps its own type whatever the title bar's: a type
+        // whose every property is its own takes nothing from its parent.
+        type.setResolveMask(QFont::AllPropertiesResolved);
+        form->setFont(type);
+    }
     sub.setFont(type);
     const QString title = sub.windowTitle();
     if (title.isEmpty() || drawnCaption(sub) == title) return;

@@ -17,7 +17,8 @@ QString drawnCaption(QMdiSubWindow& sub);
 
 // Narrows the title bar's type, from the window's own type down to 80 % of
 // its width, until drawnCaption() is the whole title; the window's own type
-// when the title stands whole in it (or does not even at 80 %).
+// when the title stands whole in it (or does not even at 80 %). Only the
+// title bar is narrowed: the window and its controls keep their own type.
 void fitCaption(QMdiSubWindow& sub);
 
 }  // namespace framework

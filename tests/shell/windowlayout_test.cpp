@@ -563,16 +563,40 @@ TEST_F(WindowLayout, TheMovementListShowsHourAndMinutesWithoutScrolling) {
     }
 }
 
+// A caption longer than its title bar has room for in the window's type is
+// drawn in a narrower type; the window's controls keep the window's type.
 TEST_F(WindowLayout, LongCaptionsAreWholeAtTheDesignedWidth) {
-    for (const char* name : {"frmcalcored", "frmstcartdip"}) {
-        SCOPED_TRACE(name);
-        FormArchivio* form = open(name);
+    const struct {
+        const char* form;
+        bool narrowed;  // the caption needs a narrower type at the designed width
+    } cases[] = {{"frmstcartored", true}, {"frmcalcored", false}, {"frmstcartdip", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        FormArchivio* form = open(c.form);
         ASSERT_NE(form, nullptr);
         QMdiSubWindow* sub = form->subWindow();
         // The caption drawn whole, in the window's type (narrowed at most).
         EXPECT_EQ(framework::drawnCaption(*sub), sub->windowTitle());
         EXPECT_EQ(sub->font().family(), form->font().family());
         EXPECT_EQ(sub->font().pointSizeF(), form->font().pointSizeF());
+        EXPECT_EQ(sub->font().stretch() != form->font().stretch(), c.narrowed);
+        // The window's own type is the one every window is designed in, and
+        // its controls draw in it.
+        const QFont designed =
+            FormArchivio(*framework::procedureForForm(form->objectName())).font();
+        EXPECT_EQ(form->font().toString(), designed.toString());
+        QStringList narrowedControls;
+        for (QWidget* control : form->findChildren<QWidget*>())
+            if (control->font().stretch() != designed.stretch())
+                narrowedControls << control->objectName();
+        EXPECT_EQ(narrowedControls, QStringList());
+        if (c.narrowed) {
+            // Without the narrower type the title bar would cut the caption.
+            const QFont fitted = sub->font();
+            sub->setFont(form->font());
+            EXPECT_NE(framework::drawnCaption(*sub), sub->windowTitle());
+            sub->setFont(fitted);
+        }
         // Where even that has no room, the title bar shortens it.
         sub->resize(sub->width() / 2, sub->height());
         EXPECT_TRUE(framework::drawnCaption(*sub).endsWith(QChar(0x2026)))

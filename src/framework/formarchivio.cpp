@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPushButton>
@@ -11,7 +13,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <system_error>
+#include <utility>
 
 #include "framework/caption.h"
 #include "framework/corvanem.h"
@@ -114,6 +118,7 @@ void FormArchivio::Form_Load() {
     // The window as designed: what a first opening keeps, and what stays
     // unless the settings file keeps another size.
     if (!designTwips_.isEmpty()) resizeTwips(designTwips_.height(), designTwips_.width());
+    measureLeast();
     CaricaForm(*this);
     // The margins as designed, before the kept size can change the window.
     measureMargins();
@@ -121,16 +126,18 @@ void FormArchivio::Form_Load() {
     bool okH = false, okW = false;
     const double h = m.AltezzaForm.toDouble(&okH);
     const double w = m.LarghezzaForm.toDouble(&okW);
-    // A kept size that is no size leaves the window's own; a larger one than
-    // the screen is cut to the screen.
+    // A kept size that is no size leaves the window's own; a side too short
+    // for the caption or the first row is the designed one; a larger one
+    // than the screen is cut to the screen.
     if (okH && okW && std::isfinite(h) && std::isfinite(w) && h >= 1 && w >= 1) {
         QWidget* frame = windowFrame();
         const QSize screen =
             frame->screen() ? frame->screen()->availableGeometry().size() : QSize(1024, 768);
         const double maxH = pixelsToTwips(screen.height(), frame->logicalDpiY());
         const double maxW = pixelsToTwips(screen.width(), frame->logicalDpiX());
-        resizeTwips(static_cast<int>(std::lround(std::min(h, maxH))),
-                    static_cast<int>(std::lround(std::min(w, maxW))));
+        const QSize kept = sizeToKeep(QSize(static_cast<int>(std::lround(std::min(w, maxW))),
+                                            static_cast<int>(std::lround(std::min(h, maxH)))));
+        resizeTwips(kept.height(), kept.width());
     }
     // Its caption whole at the width it opens with.
     if (QMdiSubWindow* sub = subWindow()) fitCaption(*sub);
@@ -318,6 +325,102 @@ void FormArchivio::measureMargins() {
     marginsMeasured_ = true;
 }
 
+namespace {
+
+// Top-level layouts of a window's widgets, outer ones first, placed now as
+// they will be when the window shows.
+void placeLayouts(QWidget& window) {
+    std::vector<std::pair<int, QLayout*>> layouts;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->layout()) continue;
+        int depth = 0;
+        for (QWidget* p = w; p && p != &window; p = p->parentWidget()) ++depth;
+        layouts.emplace_back(depth, w->layout());
+    }
+    if (window.layout()) layouts.emplace_back(0, window.layout());
+    std::stable_sort(layouts.begin(), layouts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, layout] : layouts) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+// The controls a user reads or types into, in the window's coordinates;
+// what a list, a spin box or a combo box holds inside is its own.
+std::vector<std::pair<QWidget*, QRect>> readableControls(QWidget& window) {
+    std::vector<std::pair<QWidget*, QRect>> found;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const bool control = w->inherits("QLabel") || w->inherits("QLineEdit") ||
+                             w->inherits("QAbstractButton") || w->inherits("QComboBox") ||
+                             w->inherits("QAbstractItemView") || w->inherits("QAbstractSpinBox");
+        if (!control || !w->isVisibleTo(&window)) continue;
+        bool inner = false;
+        for (QWidget* p = w->parentWidget(); p && p != &window && !inner; p = p->parentWidget())
+            inner = p->inherits("QAbstractItemView") || p->inherits("QAbstractSpinBox") ||
+                    p->inherits("QComboBox");
+        if (!inner) found.emplace_back(w, QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+    }
+    return found;
+}
+
+}  // namespace
+
+void FormArchivio::measureLeast() {
+    QWidget* frame = windowFrame();
+    QMdiSubWindow* sub = subWindow();
+    // The caption whole: the narrowest window whose title bar draws it all,
+    // in the type it has at the designed width.
+    int captionWidth = 0;
+    if (sub && !sub->windowTitle().isEmpty()) {
+        fitCaption(*sub);
+        const QSize designed = sub->size();
+        int whole = designed.width(), cut = 0;
+        if (drawnCaption(*sub) == sub->windowTitle()) {
+            while (whole - cut > 1) {
+                const int mid = (whole + cut) / 2;
+                sub->resize(mid, designed.height());
+                (drawnCaption(*sub) == sub->windowTitle() ? whole : cut) = mid;
+            }
+        }
+        sub->resize(designed);
+        captionWidth = whole;
+    }
+    // The title bar and the borders around the window's contents; the
+    // contents as the frame holds them when it shows, laid out as designed.
+    const QMargins margins = sub ? sub->contentsMargins() : QMargins();
+    if (sub) resize(sub->contentsRect().size());
+    placeLayouts(*this);
+    // A window that lays out its controls itself keeps them so in a smaller
+    // window too: the window shows less of it.
+    if (sub && layout() && !designTwips_.isEmpty()) setMinimumSize(size());
+    // The first row: the controls whose top lies within a box's height of
+    // the topmost one. A list or a box counts one line of its height; a
+    // list, which scrolls, none of its width.
+    QLineEdit probe;
+    probe.setFont(font());
+    const int line = probe.sizeHint().height();
+    const auto controls = readableControls(*this);
+    int top = std::numeric_limits<int>::max();
+    for (const auto& [w, r] : controls) top = std::min(top, r.top());
+    int bottom = 0, right = 0;
+    for (const auto& [w, r] : controls) {
+        if (r.top() - top >= line) continue;
+        bottom = std::max(bottom, r.top() + std::min(r.height(), line));
+        if (!w->inherits("QAbstractItemView")) right = std::max(right, r.left() + r.width());
+    }
+    leastTwips_ =
+        QSize(pixelsToTwips(std::max(captionWidth, right + margins.left() + margins.right()),
+                            frame->logicalDpiX()),
+              pixelsToTwips(bottom + margins.top() + margins.bottom(), frame->logicalDpiY()));
+}
+
+QSize FormArchivio::sizeToKeep(QSize twips) const {
+    if (leastTwips_.isEmpty() || designTwips_.isEmpty()) return twips;
+    return {twips.width() < leastTwips_.width() ? designTwips_.width() : twips.width(),
+            twips.height() < leastTwips_.height() ? designTwips_.height() : twips.height()};
+}
+
 void FormArchivio::showGridView(bool on) {
     if (!Griglia) return;
     // The grid view stands in place of the pages and has their room.
@@ -351,9 +454,16 @@ void FormArchivio::Form_Resize() {
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
     for (const Followed& f : followed_) {
         if (!f.child) continue;
+        // A child that lays out controls of its own is never smaller than
+        // designed: a smaller window shows less of it, its controls stay at
+        // their places and sizes instead of being pressed one over another.
+        const bool laysOut = f.child->layout() != nullptr;
+        const int fitWidth = laysOut ? std::max(width, designTwips_.width()) : width;
+        const int fitHeight =
+            laysOut && f.how == Follow::Stretch ? std::max(height, designTwips_.height()) : height;
         if (height <= f.margins.height() || width <= f.margins.width()) continue;
-        const int w = twipsToPixels(width - f.margins.width(), dpiX);
-        const int h = twipsToPixels(height - f.margins.height(), dpiY);
+        const int w = twipsToPixels(fitWidth - f.margins.width(), dpiX);
+        const int h = twipsToPixels(fitHeight - f.margins.height(), dpiY);
         if (f.how == Follow::Stretch) {
             f.child->resize(w, h);
         } else {

@@ -220,6 +220,14 @@ public:
     int heightTwips();
     int widthTwips();
     void resizeTwips(int heightTwips, int widthTwips);
+    // The least size the window keeps or takes back (twips: width, height):
+    // its caption whole in the title bar and its first row of controls in
+    // sight, as designed. Empty before the load.
+    QSize leastSize() const { return leastTwips_; }
+    // The size a window keeps in its settings file, or takes back from it
+    // (twips: width, height): the one given, save a side shorter than the
+    // least, which is the designed one.
+    QSize sizeToKeep(QSize twips) const;
 
     // The field that takes the focus after activation (nullptr: none).
     void setFirstField(QWidget* field) { firstField_ = field; }
@@ -276,6 +284,7 @@ private:
     // its boxes no longer run.
     void muteFocusRules();
     void measureMargins();
+    void measureLeast();
     int topInParent(const QWidget* child, int topTwips) const;
 
     Procedure entry_;
@@ -285,6 +294,7 @@ private:
     std::map<std::filesystem::path, std::shared_ptr<data::Database>> connections_;
     std::vector<Followed> followed_;
     QSize designTwips_;  // width, height; empty until set or measured
+    QSize leastTwips_;   // width, height; empty until the load
     bool marginsMeasured_ = false;
     QPointer<QWidget> firstField_;
     bool accessDenied_ = false;

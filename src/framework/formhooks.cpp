@@ -342,8 +342,9 @@ bool SalvaImpostazioni(FormArchivio& form) {
     if (form.procedureWord().isEmpty()) return false;
     auto& m = corvaneM();
     const QString state = QString::number(form.windowStateCode());
-    m.AltezzaForm = QString::number(form.heightTwips());
-    m.LarghezzaForm = QString::number(form.widthTwips());
+    const QSize kept = form.sizeToKeep(QSize(form.widthTwips(), form.heightTwips()));
+    m.AltezzaForm = QString::number(kept.height());
+    m.LarghezzaForm = QString::number(kept.width());
     const ProcedurePrint p = printOf(form);
     const QStringList fields{state,
                              m.AltezzaForm,

@@ -1,7 +1,7 @@
 #include "framework/frmsetst.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
@@ -293,8 +293,9 @@ void FrmSetSt::rewriteSettings(const QString& procedure) {
         FormArchivio* form = m.FormAttiva;
         if (!form) return;
         state = QString::number(form->windowStateCode());
-        m.AltezzaForm = QString::number(form->heightTwips());
-        m.LarghezzaForm = QString::number(form->widthTwips());
+        const QSize kept = form->sizeToKeep(QSize(form->widthTwips(), form->heightTwips()));
+        m.AltezzaForm = QString::number(kept.height());
+        m.LarghezzaForm = QString::number(kept.width());
         layout = m.LayoutProc;
     }
     scrivi(file, {state, m.AltezzaForm, m.LarghezzaForm, QString(), QString(), QString(), layout});

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -1054,7 +1055,7 @@ void Corvane::startCompanion() {
 void Corvane::arrange(int style) {
     switch (style) {
         case 0:
-            mdi_->cascadeSubWindows();
+            cascade();
             return;
         case 3: {
             // The minimised windows in a row along the bottom.
@@ -1085,6 +1086,31 @@ void Corvane::arrange(int style) {
             const int w = area.width() / n;
             sub->setGeometry(i * w, 0, w, area.height());
         }
+    }
+}
+
+void Corvane::cascade() {
+    // Each window at the size it has (the area's own cascade would give it
+    // the size it hints, a bare title bar), one title bar below and right of
+    // the one behind it, the active one in front. A window that would reach
+    // past the area's right or bottom edge starts again at the top left.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && !sub->isMinimized()) windows << sub;
+    const QRect area = mdi_->viewport()->rect();
+    QPoint at = area.topLeft();
+    for (QMdiSubWindow* sub : windows) {
+        if (sub->isMaximized()) sub->showNormal();
+        if (at != area.topLeft() && (at.x() + sub->width() > area.x() + area.width() ||
+                                     at.y() + sub->height() > area.y() + area.height()))
+            at = area.topLeft();
+        sub->move(at);
+        sub->raise();
+        QStyleOptionTitleBar title;
+        title.initFrom(sub);
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub) +
+                         sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &title, sub);
+        at += QPoint(step, step);
     }
 }
 

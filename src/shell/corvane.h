@@ -133,6 +133,7 @@ private:
     void noLinkedFile(int index);
     void startCompanion();
     void arrange(int style);
+    void cascade();
     void onPicture();
     void onMove();
     void showAbout();

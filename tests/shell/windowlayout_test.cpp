@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -721,13 +722,19 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
                 continue;
             }
             const QSize size = twips(child);
-            EXPECT_NEAR(size.width(), wd - f.widthMargin, 15);
+            // One that lays out controls of its own keeps at least its designed
+            // size in a smaller window (a panel its designed width).
+            const bool laysOut = child->layout() != nullptr;
+            const int fitWidth = laysOut ? std::max(wd, form->designSize().width()) : wd;
+            const int fitHeight =
+                laysOut && !f.panel ? std::max(h, form->designSize().height()) : h;
+            EXPECT_NEAR(size.width(), fitWidth - f.widthMargin, 15);
             if (f.panel) {
                 const int top =
                     pixelsToTwips(child->mapTo(form, QPoint(0, 0)).y(), child->logicalDpiY());
                 EXPECT_NEAR(top, h - f.heightMargin, 15);
             } else {
-                EXPECT_NEAR(size.height(), h - f.heightMargin, 15);
+                EXPECT_NEAR(size.height(), fitHeight - f.heightMargin, 15);
             }
         }
         form->subWindow()->close();

@@ -1,0 +1,286 @@
+// The window arrangements of "Visualizza", chosen with the keys as a user
+// does (Alt+V, the arrows, Enter): a cascade keeps each window at the size
+// it has, staggered, the active one in front; tiling gives each window its
+// share of the area, and a window smaller than its design keeps its controls
+// at their places and sizes, never one over another. A window never keeps,
+// nor opens at, a size too small for its caption and its first row of
+// controls.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include "common/temparea.h"
+#include "framework/caption.h"
+#include "framework/catalogue.h"
+#include "framework/corvanem.h"
+#include "framework/formarchivio.h"
+#include "framework/formhooks.h"
+#include "shell/corvane.h"
+#include "shellfixture.h"
+
+inline void PrintTo(const QSize& s, std::ostream* os) {
+    *os << s.width() << "x" << s.height();
+}
+
+namespace {
+
+using framework::FormArchivio;
+using framework::twipsToPixels;
+
+enum Arrangement { Cascade = 0, TileHorizontally = 1, TileVertically = 2 };
+
+class ArrangeWindows : public shell_test::InstalledProgram {
+protected:
+    void SetUp() override {
+        InstalledProgram::SetUp();
+        if (HasFatalFailure()) return;
+        // The main window as large as on a 1280 by 1024 screen.
+        w().resize(1280, 1000);
+        QApplication::processEvents();
+        workingCompany(QStringLiteral("Alfa Srl"));
+    }
+
+    // A procedure window opened through its menu item, with no kept settings.
+    FormArchivio* open(const QString& form) {
+        const framework::Procedure* entry = framework::procedureForForm(form);
+        if (!entry) return nullptr;
+        std::filesystem::remove(framework::settingsFile(entry->procedure));
+        trigger(entry->menu.toLatin1().constData());
+        FormArchivio* f = active();
+        return f && f->objectName() == form ? f : nullptr;
+    }
+
+    // "Visualizza" opened with Alt+V and an item chosen with the arrows and Enter.
+    void arrange(Arrangement item) {
+        press(Qt::Key_V, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << "Alt+V opened no menu";
+        for (int i = 0; i < item; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    QRect area() { return w().mdiArea()->viewport()->rect(); }
+
+    static QSize designedPixels(FormArchivio* form) {
+        const QSize twips = form->designSize();
+        const QWidget* frame = form->windowFrame();
+        return {twipsToPixels(twips.width(), frame->logicalDpiX()),
+                twipsToPixels(twips.height(), frame->logicalDpiY())};
+    }
+};
+
+// The controls a user reads and types into, with their places in the
+// window; what a list or a spin box holds inside it is its own.
+std::map<QWidget*, QRect> controls(FormArchivio& form) {
+    std::map<QWidget*, QRect> found;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&form)) continue;
+        const bool control = w->inherits("QLabel") || w->inherits("QLineEdit") ||
+                             w->inherits("QAbstractButton") || w->inherits("QComboBox");
+        if (!control) continue;
+        bool inner = false;
+        for (QWidget* p = w->parentWidget(); p && p != &form; p = p->parentWidget())
+            inner = inner || p->inherits("QAbstractItemView") || p->inherits("QAbstractSpinBox") ||
+                    p->inherits("QComboBox");
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->text().trimmed().isEmpty())
+            continue;
+        if (!inner) found[w] = QRect(w->mapTo(&form, QPoint(0, 0)), w->size());
+    }
+    return found;
+}
+
+// The child of the window a control stands in.
+const QWidget* layer(const FormArchivio& form, const QWidget* control) {
+    while (control->parentWidget() && control->parentWidget() != &form)
+        control = control->parentWidget();
+    return control;
+}
+
+// Controls that became smaller than designed, or that lie over another
+// control they did not lie over as designed: "name (what)".
+QStringList piledUp(const std::map<QWidget*, QRect>& designed, FormArchivio& form) {
+    QStringList faults;
+    const std::map<QWidget*, QRect> now = controls(form);
+    for (const auto& [w, rect] : now) {
+        const auto before = designed.find(w);
+        if (before == designed.end()) continue;
+        if (rect.width() < before->second.width() || rect.height() < before->second.height())
+            faults << QStringLiteral("%1 (%2x%3 of %4x%5 px)")
+                          .arg(w->objectName())
+                          .arg(rect.width())
+                          .arg(rect.height())
+                          .arg(before->second.width())
+                          .arg(before->second.height());
+        for (const auto& [other, otherRect] : now) {
+            // A panel that covers a page lies over it by design: controls of
+            // one layer only.
+            if (other <= w || !designed.count(other) || layer(form, other) != layer(form, w))
+                continue;
+            if (rect.intersects(otherRect) && !before->second.intersects(designed.at(other)))
+                faults << QStringLiteral("%1 over %2").arg(w->objectName(), other->objectName());
+        }
+    }
+    return faults;
+}
+
+TEST_F(ArrangeWindows, ACascadeKeepsEachWindowsSizeStaggeredWithTheActiveOneInFront) {
+    const std::vector<QStringList> cases = {
+        {"frmdipend", "frmordini"},
+        {"frmdipend", "frmordini", "frmcausali", "frmorari"},
+    };
+    for (const auto& forms : cases) {
+        SCOPED_TRACE(forms.size());
+        std::vector<FormArchivio*> windows;
+        for (const QString& form : forms) {
+            windows.push_back(open(form));
+            ASSERT_NE(windows.back(), nullptr) << form.toStdString();
+        }
+        arrange(Cascade);
+        QMdiSubWindow* previous = nullptr;
+        for (FormArchivio* form : windows) {
+            SCOPED_TRACE(form->objectName().toStdString());
+            QMdiSubWindow* sub = form->subWindow();
+            EXPECT_EQ(sub->size(), designedPixels(form));
+            EXPECT_EQ(framework::drawnCaption(*sub), sub->windowTitle());
+            EXPECT_TRUE(area().contains(sub->geometry()));
+            if (previous) {
+                // Below and right of the one before, by the same step both ways:
+                // its title bar in sight.
+                const QPoint step = sub->pos() - previous->pos();
+                EXPECT_EQ(step.x(), step.y());
+                EXPECT_GE(step.y(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+            } else {
+                EXPECT_EQ(sub->pos(), area().topLeft());
+            }
+            previous = sub;
+        }
+        // The active window, opened last, in front.
+        EXPECT_EQ(w().mdiArea()->activeSubWindow(), windows.back()->subWindow());
+        EXPECT_EQ(w().mdiArea()->subWindowList(QMdiArea::StackingOrder).last(),
+                  windows.back()->subWindow());
+
+        // Closed with Ctrl+X, each opens again at its designed size.
+        for (size_t i = 0; i < windows.size(); ++i) press(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_TRUE(w().mdiArea()->subWindowList().isEmpty());
+        for (const QString& form : forms) {
+            trigger(framework::procedureForForm(form)->menu.toLatin1().constData());
+            FormArchivio* again = active();
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->subWindow()->size(), designedPixels(again)) << form.toStdString();
+        }
+        w().mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ArrangeWindows, TilingGivesEachWindowItsShareAndPilesNoControlsUp) {
+    // The employees and the orders, then every window four at a time.
+    std::vector<QStringList> groups = {{"frmdipend", "frmordini"}};
+    QStringList four;
+    for (const framework::Procedure& p : framework::catalogue()) {
+        four << p.form;
+        if (four.size() == 4) groups.push_back(std::exchange(four, {}));
+    }
+    if (!four.isEmpty()) groups.push_back(four);
+
+    for (Arrangement how : {TileHorizontally, TileVertically}) {
+        for (const auto& forms : groups) {
+            SCOPED_TRACE((how == TileHorizontally ? "horizontally: " : "vertically: ") +
+                         forms.join(QStringLiteral(", ")).toStdString());
+            std::vector<FormArchivio*> windows;
+            std::vector<std::map<QWidget*, QRect>> designed;
+            for (const QString& form : forms) {
+                FormArchivio* f = open(form);
+                if (!f) continue;  // a window that closes as it opens (a dialog)
+                windows.push_back(f);
+                designed.push_back(controls(*f));
+            }
+            ASSERT_FALSE(windows.empty());
+            arrange(how);
+            const int n = static_cast<int>(windows.size());
+            QRegion covered;
+            for (int i = 0; i < n; ++i) {
+                FormArchivio* form = windows[static_cast<size_t>(i)];
+                SCOPED_TRACE(form->objectName().toStdString());
+                const QRect g = form->subWindow()->geometry();
+                EXPECT_TRUE(area().contains(g));
+                EXPECT_FALSE(covered.intersects(g)) << "over another window";
+                covered += g;
+                if (how == TileHorizontally) {
+                    EXPECT_EQ(g.width(), area().width());
+                    EXPECT_NEAR(g.height(), area().height() / n, 1);
+                } else {
+                    EXPECT_NEAR(g.width(), area().width() / n, 1);
+                    EXPECT_EQ(g.height(), area().height());
+                }
+                EXPECT_EQ(piledUp(designed[static_cast<size_t>(i)], *form), QStringList());
+            }
+            w().mdiArea()->closeAllSubWindows();
+            QApplication::processEvents();
+        }
+    }
+}
+
+// What a window keeps of its size when it closes, and what it takes back
+// when it opens: never a size too small for its caption and first row.
+TEST_F(ArrangeWindows, ASizeTooSmallForTheCaptionAndFirstRowIsNeitherKeptNorTaken) {
+    struct Case {
+        const char* what;
+        QSize closedAt;        // pixels; empty: closed as it opened
+        const char* keptFile;  // the settings file before it opens; empty: none
+        bool designedWidth;    // the width it opens with: designed, or closed at
+        bool designedHeight;
+    };
+    const Case cases[] = {
+        {"closed as a bare title bar", {118, 20}, "", true, true},
+        {"closed too narrow for its caption", {60, 300}, "", true, false},
+        {"closed too low for its first row", {500, 30}, "", false, true},
+        {"closed smaller than designed, caption and first row in sight",
+         {380, 200},
+         "",
+         false,
+         false},
+        {"a bare title bar kept", {}, "0,420,1800,,,,", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = framework::settingsFile(QStringLiteral("Causali"));
+        FormArchivio* form = open(QStringLiteral("frmcausali"));
+        ASSERT_NE(form, nullptr);
+        const QSize designed = designedPixels(form);
+        if (!c.closedAt.isEmpty()) form->subWindow()->resize(c.closedAt);
+        press(Qt::Key_X, Qt::ControlModifier);
+        if (*c.keptFile) testing_support::writeFile(file, QByteArray(c.keptFile) + "\r\n");
+
+        trigger("mnuCausal");
+        form = active();
+        ASSERT_NE(form, nullptr);
+        const QSize expected(c.designedWidth ? designed.width() : c.closedAt.width(),
+                             c.designedHeight ? designed.height() : c.closedAt.height());
+        EXPECT_EQ(form->subWindow()->size(), expected);
+        EXPECT_EQ(framework::drawnCaption(*form->subWindow()), form->subWindow()->windowTitle());
+        press(Qt::Key_X, Qt::ControlModifier);
+        // What it keeps now opens it at that size again.
+        trigger("mnuCausal");
+        ASSERT_NE(active(), nullptr);
+        EXPECT_EQ(active()->subWindow()->size(), expected);
+        press(Qt::Key_X, Qt::ControlModifier);
+    }
+}
+
+}  // namespace

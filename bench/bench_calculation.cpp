@@ -10,8 +10,9 @@
 // commitMs the calculation's commit, readerFailures the reads that failed.
 //
 // Counters: movements, rows (hours rows written), peakRssGrowthKB (the peak
-// resident memory of a run above the memory in use before it) and peakRssKB
-// (the process's peak resident memory during the runs).
+// resident memory of a run above the memory in use before it, measured once
+// in a run of its own) and peakRssKB (the process's peak resident memory
+// during the runs).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -184,19 +185,21 @@ void setCounters(benchmark::State& state, std::int64_t movements, std::int64_t r
 void BM_Calculation(benchmark::State& state) {
     const Company& c = companies().get(state.range(0));
     const calculation::CalculationRequest request = requestFor(c);
+    static bench::PeakGrowth memory;
+    if (!memory.measured(state.range(0))) {
+        clearResults(c);
+        memory.measure(state.range(0), [&] { calculation::runCalculation(request); });
+    }
     std::int64_t rows = 0;
-    long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         clearResults(c);
         state.ResumeTiming();
-        PeakRss rss;
         const calculation::CalculationResult r = calculation::runCalculation(request);
-        peak = std::max(peak, rss.growthKb());
         if (!r.completed()) state.SkipWithError("calculation failed");
         rows = r.hours.hoursWritten;
     }
-    setCounters(state, c.movements, rows, peak);
+    setCounters(state, c.movements, rows, memory.kb(state.range(0)));
 }
 
 // The same run over a range that still holds the rows of the previous run,
@@ -205,16 +208,16 @@ void BM_CalculationAgain(benchmark::State& state) {
     const Company& c = companies().get(state.range(0));
     const calculation::CalculationRequest request = requestFor(c);
     calculation::runCalculation(request);
+    static bench::PeakGrowth memory;
+    if (!memory.measured(state.range(0)))
+        memory.measure(state.range(0), [&] { calculation::runCalculation(request); });
     std::int64_t rows = 0;
-    long peak = 0;
     for (auto _ : state) {
-        PeakRss rss;
         const calculation::CalculationResult r = calculation::runCalculation(request);
-        peak = std::max(peak, rss.growthKb());
         if (!r.completed()) state.SkipWithError("calculation failed");
         rows = r.hours.hoursWritten;
     }
-    setCounters(state, c.movements, rows, peak);
+    setCounters(state, c.movements, rows, memory.kb(state.range(0)));
 }
 
 // ---- the floor: plain SQLite -----------------------------------------------------
@@ -253,15 +256,14 @@ std::int64_t floorRun(const Company& c, bool again = false) {
     // (Movimenti_Calcolo), with no sort and no table row fetched. The
     // company's movements all carry a reopening counter, so ordering by the
     // stored counter is ordering by the counter taken as 0 when empty.
-    check(
-        sqlite3_prepare_v2(
-            db,
-            "SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
-            "FROM Movimenti INDEXED BY Movimenti_Calcolo WHERE Dipendente <> 0 AND Anno IS NOT "
-            "NULL AND Ordine IS NOT NULL AND Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER "
-            "BY Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale",
-            -1, &read, nullptr),
-        db);
+    check(sqlite3_prepare_v2(
+              db,
+              "SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
+              "FROM Movimenti INDEXED BY Movimenti_Calcolo WHERE Dipendente <> 0 AND Anno IS NOT "
+              "NULL AND Ordine IS NOT NULL AND Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER "
+              "BY Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale",
+              -1, &read, nullptr),
+          db);
     check(
         sqlite3_prepare_v2(db,
                            "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, "
@@ -305,17 +307,19 @@ std::int64_t floorRun(const Company& c, bool again = false) {
 
 void BM_Floor(benchmark::State& state) {
     const Company& c = companies().get(state.range(0));
+    static bench::PeakGrowth memory;
+    if (!memory.measured(state.range(0))) {
+        clearResults(c);
+        memory.measure(state.range(0), [&] { floorRun(c); });
+    }
     std::int64_t rows = 0;
-    long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         clearResults(c);
         state.ResumeTiming();
-        PeakRss rss;
         rows = floorRun(c);
-        peak = std::max(peak, rss.growthKb());
     }
-    setCounters(state, c.movements, rows, peak);
+    setCounters(state, c.movements, rows, memory.kb(state.range(0)));
 }
 
 // The floor of BM_CalculationAgain: the range already holds the rows of a
@@ -324,14 +328,12 @@ void BM_FloorAgain(benchmark::State& state) {
     const Company& c = companies().get(state.range(0));
     clearResults(c);
     floorRun(c);
+    static bench::PeakGrowth memory;
+    if (!memory.measured(state.range(0)))
+        memory.measure(state.range(0), [&] { floorRun(c, true); });
     std::int64_t rows = 0;
-    long peak = 0;
-    for (auto _ : state) {
-        PeakRss rss;
-        rows = floorRun(c, true);
-        peak = std::max(peak, rss.growthKb());
-    }
-    setCounters(state, c.movements, rows, peak);
+    for (auto _ : state) rows = floorRun(c, true);
+    setCounters(state, c.movements, rows, memory.kb(state.range(0)));
 }
 
 // ---- another workstation reading during a run -------------------------------------
@@ -366,6 +368,7 @@ void BM_ReaderDuringCalculation(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         clearResults(c);
+        malloc_trim(0);  // the run shows all the memory it touches
         state.ResumeTiming();
         std::atomic<bool> running{true};
         std::thread reader([&] {

@@ -5,8 +5,9 @@
 // one prepared statement.
 //
 // Counters: employees, rows (daily-hours rows written), peakRssGrowthKB (the
-// peak resident memory of a run above the memory in use before it) and
-// peakRssKB (the process's peak resident memory during the runs).
+// peak resident memory of a run above the memory in use before it, measured
+// once in a run of its own) and peakRssKB (the process's peak resident memory
+// during the runs).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -127,35 +128,37 @@ std::int64_t computation(const fs::path& file) {
 }
 
 // Runs `run` on the company of the benchmark's size, from an empty OreDip
-// each time (emptied outside the measured time unless `again`).
+// each time (emptied outside the measured time unless `again`). Its memory is
+// measured once per size in a run of its own.
 template <typename Run>
-void measure(benchmark::State& state, Run run, bool again = false) {
-    const fs::path& file = companies().get(int(state.range(0)));
+void measure(benchmark::State& state, bench::PeakGrowth& memory, Run run, bool again = false) {
+    const std::int64_t size = state.range(0);
+    const fs::path& file = companies().get(int(size));
     clearResults(file);
     if (again) run(file);
+    if (!memory.measured(size)) memory.measure(size, [&] { run(file); });
     std::int64_t rows = 0;
-    long peak = 0;
     for (auto _ : state) {
         if (!again) {
             state.PauseTiming();
             clearResults(file);
             state.ResumeTiming();
         }
-        PeakRss rss;
         rows = run(file);
-        peak = std::max(peak, rss.growthKb());
     }
-    setCounters(state, rows, peak);
+    setCounters(state, rows, memory.kb(size));
 }
 
 void BM_DailyHours(benchmark::State& state) {
-    measure(state, computation);
+    static bench::PeakGrowth memory;
+    measure(state, memory, computation);
 }
 
 // The same month again, over the rows of the previous run: each day's row is
 // found and replaced, its holiday pair carried over.
 void BM_DailyHoursAgain(benchmark::State& state) {
-    measure(state, computation, /*again=*/true);
+    static bench::PeakGrowth memory;
+    measure(state, memory, computation, /*again=*/true);
 }
 
 // ---- the floor: plain SQLite -----------------------------------------------------
@@ -219,7 +222,8 @@ std::int64_t floorRun(const fs::path& file) {
 }
 
 void BM_Floor(benchmark::State& state) {
-    measure(state, floorRun);
+    static bench::PeakGrowth memory;
+    measure(state, memory, floorRun);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {

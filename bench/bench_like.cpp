@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "bench/benchsupport.h"
 #include "data/database.h"
 
 namespace {
@@ -71,4 +72,6 @@ void BM_GlobManyStarsFloor(benchmark::State& state) {
 BENCHMARK(BM_LikeManyStars)->Args({1, 12})->Args({10000, 12})->Args({10000, 4});
 BENCHMARK(BM_GlobManyStarsFloor)->Args({1, 12})->Args({10000, 12})->Args({10000, 4});
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(argc, argv);
+}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "data/database.h"
 #include "data/jetsql.h"
 #include "data/regional.h"
@@ -160,4 +161,6 @@ void lists(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Floor_List)->Apply(lists);
 BENCHMARK(BM_List)->Apply(lists);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(argc, argv);
+}

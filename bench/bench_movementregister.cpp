@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/regional.h"
@@ -205,4 +206,6 @@ BENCHMARK(BM_Register_EditQueryCounted)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_Floor_BothIdLists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Register_DefaultSelectionBothQueries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(argc, argv);
+}

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/regional.h"
@@ -444,4 +445,6 @@ BENCHMARK(BM_RecordsetOpenKeyed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainOpenViewFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetOpenView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runBenchmarks(argc, argv);
+}

@@ -226,7 +226,10 @@ void BM_CalculationAgain(benchmark::State& state) {
 // the run over a range that has its rows, which are deleted first.
 std::int64_t floorRun(const Company& c, bool again = false) {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2((c.dir / "DorviLavoro.mdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
+    // A connection of one thread, as the program's are: the engine takes no
+    // lock of its own on each call.
+    check(sqlite3_open_v2((c.dir / "DorviLavoro.mdb").c_str(), &db,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
           db);
     sqlite3_busy_timeout(db, 5000);
     // The connection settings of the program's shared files: no spill of the
@@ -255,15 +258,18 @@ std::int64_t floorRun(const Company& c, bool again = false) {
     // walk of the index that holds the read's columns in the read's order
     // (Movimenti_Calcolo), with no sort and no table row fetched. The
     // company's movements all carry a reopening counter, so ordering by the
-    // stored counter is ordering by the counter taken as 0 when empty.
-    check(sqlite3_prepare_v2(
-              db,
-              "SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
-              "FROM Movimenti INDEXED BY Movimenti_Calcolo WHERE Dipendente <> 0 AND Anno IS NOT "
-              "NULL AND Ordine IS NOT NULL AND Data IS NOT NULL AND Data >= ? AND Data <= ? ORDER "
-              "BY Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale",
-              -1, &read, nullptr),
-          db);
+    // stored counter is ordering by the counter taken as 0 when empty. The
+    // days are compared as stored ("+" takes the column's numeric affinity
+    // away), with no conversion of the bound day to a number on each row.
+    check(
+        sqlite3_prepare_v2(
+            db,
+            "SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
+            "FROM Movimenti INDEXED BY Movimenti_Calcolo WHERE Dipendente <> 0 AND Anno IS NOT "
+            "NULL AND Ordine IS NOT NULL AND Data IS NOT NULL AND +Data >= ? AND +Data <= ? ORDER "
+            "BY Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale",
+            -1, &read, nullptr),
+        db);
     check(
         sqlite3_prepare_v2(db,
                            "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, "

@@ -167,7 +167,10 @@ void BM_DailyHoursAgain(benchmark::State& state) {
 // row per employee and day.
 std::int64_t floorRun(const fs::path& file) {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    // A connection of one thread, as the program's are: the engine takes no
+    // lock of its own on each call.
+    check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+          db);
     sqlite3_busy_timeout(db, 5000);
     // The connection settings of the program's shared files: no spill of the
     // page cache mid-transaction, a page cache of 16 MiB.

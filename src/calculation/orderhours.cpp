@@ -1,12 +1,12 @@
 #include "calculation/orderhours.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "calculation/hours.h"
 #include "data/regional.h"
+#include "data/wholenumber.h"
 
 namespace calculation {
 
@@ -47,20 +47,6 @@ private:
 
     QString conditions_;
     std::vector<QVariant> values_;
-};
-
-// Digits of a whole number, written into a small buffer.
-class Digits {
-public:
-    explicit Digits(std::int64_t value) {
-        const auto r = std::to_chars(buf_, buf_ + sizeof buf_, value);
-        len_ = size_t(r.ptr - buf_);
-    }
-    std::string_view view() const { return {buf_, len_}; }
-
-private:
-    char buf_[24];
-    size_t len_ = 0;
 };
 
 // The walk over the scope's movements: the current group and its slots.
@@ -124,7 +110,7 @@ private:
                 total += DurataCoppia(slots_[k].hour, slots_[k].minute, slots_[k + 1].hour,
                                       slots_[k + 1].minute);
             const HoursHundredths h = minutesToHours(total);
-            const Digits hours(h.hours), hundredths(h.hundredths);
+            const data::Digits hours(h.hours), hundredths(h.hundredths);
             insert_.bindTextNoCopy(6, hours.view());
             insert_.bindTextNoCopy(7, hundredths.view());
             insert_.run();

@@ -236,6 +236,10 @@ bool Statement::isInteger(int col) const {
     return sqlite3_column_type(stmt_, col) == SQLITE_INTEGER;
 }
 
+bool Statement::isText(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_TEXT;
+}
+
 std::int64_t Statement::columnInt(int col) const {
     return sqlite3_column_int64(stmt_, col);
 }
@@ -585,10 +589,9 @@ Statement Database::prepare(const QString& sql, bool translateJet) {
 }
 
 Statement& Database::cached(const QString& sql) {
-    const std::string key = sql.toStdString();
-    auto it = cache_.find(key);
+    auto it = cache_.find(sql);
     if (it == cache_.end())
-        it = cache_.emplace(key, std::make_unique<Statement>(*this, sql, true)).first;
+        it = cache_.emplace(sql, std::make_unique<Statement>(*this, sql, true)).first;
     it->second->reset();
     it->second->clearBindings();
     return *it->second;

@@ -61,6 +61,7 @@ public:
     QString columnName(int col) const;
     bool isNull(int col) const;
     bool isInteger(int col) const;  // the value is stored as a whole number
+    bool isText(int col) const;     // the value is stored as text
     std::int64_t columnInt(int col) const;
     double columnDouble(int col) const;
     std::string_view columnTextView(int col) const;  // valid until the next step
@@ -158,7 +159,10 @@ private:
     std::filesystem::path file_;
     bool held_ = false;  // this connection counts in the file's hold
     std::vector<std::pair<QString, std::filesystem::path>> attached_;  // held, by alias
-    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+    struct TextHash {
+        size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    std::unordered_map<QString, std::unique_ptr<Statement>, TextHash> cache_;
 };
 
 // Begins a transaction and rolls it back unless commit() was called.

@@ -208,6 +208,15 @@ double vbVal(const QString& text) {
 }
 
 double vbValUtf8(std::string_view text) {
+    // Digits alone, as stored hours and numbers mostly are, read in place:
+    // fifteen digits or fewer are a whole number that a double holds exactly.
+    if (!text.empty() && text.size() <= 15) {
+        std::int64_t whole = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            whole = whole * 10 + (text[i] - '0');
+        if (i == text.size()) return double(whole);
+    }
     std::string digits;
     size_t i = 0;
     const size_t n = text.size();

@@ -1,6 +1,7 @@
 #include "data/regional.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "data/wholenumber.h"
@@ -58,24 +59,33 @@ QString fieldOrder() {
     if (m >= 0 && m < d) return QStringLiteral("mdy");
     return QStringLiteral("dmy");
 }
+
+// Reads a text of `size` characters in the stored form "YYYY-MM-DD" exactly;
+// false when it is not of that form. `date` is then the day, invalid when
+// there is no such day.
+template <typename CharAt>
+bool readIsoDay(qsizetype size, CharAt at, QDate& date) {
+    if (size != 10 || at(4) != u'-' || at(7) != u'-') return false;
+    int parts[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) continue;
+        const char16_t c = at(i);
+        if (c < u'0' || c > u'9') return false;
+        int& part = parts[i < 4 ? 0 : i < 7 ? 1 : 2];
+        part = part * 10 + (c - u'0');
+    }
+    date = QDate(parts[0], parts[1], parts[2]);
+    return true;
+}
+
 }  // namespace
 
 std::optional<QDate> fromIsoDate(const QString& text) {
-    // The stored form "YYYY-MM-DD" exactly, without the pattern's cost.
-    if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
-        int parts[3] = {0, 0, 0};
-        bool digits = true;
-        for (qsizetype i = 0; i < 10 && digits; ++i) {
-            if (i == 4 || i == 7) continue;
-            const char16_t c = text.at(i).unicode();
-            digits = c >= u'0' && c <= u'9';
-            parts[i < 4 ? 0 : i < 7 ? 1 : 2] = parts[i < 4 ? 0 : i < 7 ? 1 : 2] * 10 + (c - u'0');
-        }
-        if (digits) {
-            const QDate d(parts[0], parts[1], parts[2]);
-            return d.isValid() ? std::optional(d) : std::nullopt;
-        }
-    }
+    // The stored form exactly, without the pattern's cost.
+    QDate stored;
+    if (readIsoDay(
+            text.size(), [&](qsizetype i) { return text.at(i).unicode(); }, stored))
+        return stored.isValid() ? std::optional(stored) : std::nullopt;
     static const QRegularExpression iso(QStringLiteral(
         "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
     const auto m = iso.match(text);
@@ -115,18 +125,41 @@ QString formatShortDate(const QDate& date) {
     return date.toString(regional().shortDateFormat);
 }
 
-QString isoDate(const QDate& date) {
-    if (!date.isValid()) return {};
+IsoDay::IsoDay(const QDate& date) {
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    if (year < 0 || year > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const auto digit = [](int n) { return char('0' + n % 10); };
+    const char text[10] = {digit(year / 1000),
+                           digit(year / 100),
+                           digit(year / 10),
+                           digit(year),
+                           '-',
+                           digit(month / 10),
+                           digit(month),
+                           '-',
+                           digit(day / 10),
+                           digit(day)};
+    std::copy(text, text + 10, text_);
+}
+
+std::optional<QDate> fromIsoDay(std::string_view text) {
+    QDate d;
+    if (readIsoDay(
+            qsizetype(text.size()),
+            [&](qsizetype i) { return char16_t(static_cast<unsigned char>(text[size_t(i)])); },
+            d) &&
+        d.isValid())
+        return d;
+    return std::nullopt;
+}
+
+QString isoDate(const QDate& date) {
+    if (!date.isValid()) return {};
+    if (date.year() < 0 || date.year() > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
     // Written digit by digit: dates are stored in every row written, and a
     // format pattern is read anew on each call.
-    const auto digit = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
-    const QChar text[10] = {
-        digit(year / 1000), digit(year / 100), digit(year / 10), digit(year),     QLatin1Char('-'),
-        digit(month / 10),  digit(month),      QLatin1Char('-'), digit(day / 10), digit(day)};
-    return QString(text, 10);
+    const IsoDay day(date);
+    return QString::fromLatin1(day.view().data(), qsizetype(day.view().size()));
 }
 
 std::optional<double> parseNumber(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace data {
 
@@ -34,6 +35,20 @@ QString formatShortDate(const QDate& date);
 // Storage form of dates: ISO text, so that text order is date order.
 QString isoDate(const QDate& date);
 std::optional<QDate> fromIsoDate(const QString& text);
+
+// The storage form of a valid date of the years 0 to 9999 ("YYYY-MM-DD"),
+// written in place for a statement to bind: no text is made.
+class IsoDay {
+public:
+    explicit IsoDay(const QDate& date);
+    std::string_view view() const { return {text_, sizeof text_}; }
+
+private:
+    char text_[10];
+};
+// A day stored exactly in that form; nullopt for any other text (a time
+// after the date included).
+std::optional<QDate> fromIsoDay(std::string_view text);
 
 // A number typed with the regional decimal separator (a point is taken too
 // when no comma is present). Blanks around it are allowed; infinity and NaN

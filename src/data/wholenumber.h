@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace data {
 
@@ -34,5 +36,20 @@ requires(sizeof(T) <= sizeof(qlonglong)) std::optional<T> wholeNumber(const QStr
         return std::nullopt;
     return static_cast<T>(value);
 }
+
+// The decimal digits of a whole number (with a minus sign below 0), written
+// in place for a statement to bind: no text is made.
+class Digits {
+public:
+    explicit Digits(std::int64_t value) {
+        const auto r = std::to_chars(buf_, buf_ + sizeof buf_, value);
+        len_ = size_t(r.ptr - buf_);
+    }
+    std::string_view view() const { return {buf_, len_}; }
+
+private:
+    char buf_[24];
+    size_t len_ = 0;
+};
 
 }  // namespace data

@@ -98,8 +98,20 @@ TEST(JetSql, Val) {
     struct Case {
         const char* text;
         double value;
-    } cases[] = {{"", 0},    {"  12", 12}, {"12abc", 12}, {"1 2", 12}, {"3.5x", 3.5},
-                 {"-4", -4}, {"abc", 0},   {"N ", 0},     {"0,5", 0}};
+    } cases[] = {{"", 0},
+                 {"  12", 12},
+                 {"12abc", 12},
+                 {"1 2", 12},
+                 {"3.5x", 3.5},
+                 {"-4", -4},
+                 {"abc", 0},
+                 {"N ", 0},
+                 {"0,5", 0},
+                 {"8", 8},
+                 {"075", 75},
+                 {"999999999999999", 999999999999999.0},
+                 {"12345678901234567", 12345678901234567.0},
+                 {"12 ", 12}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(data::vbVal(c.text), c.value) << c.text;
     // Beyond the range of doubles: infinite, never read as 0.
     const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));

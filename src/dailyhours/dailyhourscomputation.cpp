@@ -1,7 +1,11 @@
 #include "dailyhours/dailyhourscomputation.h"
 
+#include <array>
 #include <bitset>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "calculation/hours.h"
 #include "dailyhours/dayrange.h"
@@ -86,16 +90,42 @@ void DailyHoursWalk::closeDay() {
 
 namespace {
 
+// Whole numbers bound as their digits to the first parameters of one
+// statement. A parameter keeps its binding while its number stays the same
+// from one run of the statement to the next; the digits bound stay here.
+class NumberParameters {
+public:
+    void bind(data::Statement& st, int index, std::int64_t value) {
+        Parameter& p = parameters_.at(size_t(index - 1));
+        if (p.bound && p.value == value) return;
+        p = Parameter{true, value, data::Digits(value)};
+        st.bindTextNoCopy(index, p.digits.view());
+    }
+
+private:
+    struct Parameter {
+        bool bound = false;
+        std::int64_t value = 0;
+        data::Digits digits{0};
+    };
+    std::array<Parameter, 6> parameters_;
+};
+
 // The company database as the computation's store: settings read per
-// employee, the month's holidays read once, one lookup and one write per day.
+// employee, the month's holidays and its type-1 rows read once, one write per
+// day.
 class DatabaseStore : public DailyHoursStore {
 public:
-    DatabaseStore(data::Database& db, const DayRange& month) : db_(db) {
+    DatabaseStore(data::Database& db, const QDate& firstDay, const DayRange& month)
+        : db_(db), firstDay_(firstDay.toJulianDay()) {
         data::Statement st = db.prepare(
             QStringLiteral("SELECT Data FROM Calendario WHERE Data BETWEEN ? AND ?"), false);
         st.bindText(1, month.from).bindText(2, month.through);
         while (st.step())
             if (const auto d = data::fromIsoDate(st.columnText(0))) holidays_.set(size_t(d->day()));
+        for (QDate d = firstDay; d.month() == firstDay.month(); d = d.addDays(1))
+            dayTexts_.emplace_back(d);
+        readRows(month);
     }
 
     EmployeeSettings settings(std::int64_t employee) override {
@@ -106,50 +136,90 @@ public:
     bool isHoliday(const QDate& day) override { return holidays_.test(size_t(day.day())); }
 
     void replaceDay(std::int64_t employee, const QDate& day, const DayHours& h) override {
-        const QString iso = data::isoDate(day);
-        find_.bindInt(1, employee).bindText(2, iso);
-        std::int64_t rowid = -1;
-        QString ora2 = QStringLiteral("0"), min2 = QStringLiteral("0");
-        if (find_.step()) {
-            rowid = find_.columnInt(0);
-            ora2 = carriedHolidayField(find_.columnValue(1));
-            min2 = carriedHolidayField(find_.columnValue(2));
+        const Key key{employee, day.toJulianDay()};
+        const auto row = rows_.find(key);
+        const bool found = row != rows_.end();
+        data::Statement& write = found ? update_ : insert_;
+        NumberParameters& numbers = found ? updateNumbers_ : insertNumbers_;
+        numbers.bind(write, 1, h.ordinary.hours);
+        numbers.bind(write, 2, h.ordinary.parts);
+        numbers.bind(write, 3, h.overtime1.hours);
+        numbers.bind(write, 4, h.overtime1.parts);
+        numbers.bind(write, 5, h.overtime2.hours);
+        numbers.bind(write, 6, h.overtime2.parts);
+        if (found) {
+            write.bindTextNoCopy(7, row->second.ora2).bindTextNoCopy(8, row->second.min2);
+            write.bindInt(9, row->second.rowid);
+            write.run();
+            return;
         }
-        find_.reset();
-
-        data::Statement& write = rowid < 0 ? insert_ : update_;
-        write.bindText(1, h.ordinary.hoursText()).bindText(2, h.ordinary.partsText());
-        write.bindText(3, ora2).bindText(4, min2);
-        write.bindText(5, h.overtime1.hoursText()).bindText(6, h.overtime1.partsText());
-        write.bindText(7, h.overtime2.hoursText()).bindText(8, h.overtime2.partsText());
-        if (rowid < 0)
-            write.bindInt(9, employee).bindText(10, iso);
-        else
-            write.bindInt(9, rowid);
+        // The day's text stays in place until the insert has run.
+        const size_t index = size_t(key.julianDay - firstDay_);
+        const data::IsoDay text = index < dayTexts_.size() ? dayTexts_[index] : data::IsoDay(day);
+        write.bindInt(7, employee).bindTextNoCopy(8, text.view());
         write.run();
+        rows_.emplace(key, Row{db_.lastInsertRowid(), "0", "0"});
     }
 
 private:
+    // A type-1 row of the month: the one that "Dipend = employee AND Data =
+    // the day's stored form AND Tipo = 1" finds.
+    struct Key {
+        std::int64_t employee;
+        std::int64_t julianDay;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<std::uint64_t>()(std::uint64_t(k.employee) * 64 +
+                                              std::uint64_t(k.julianDay));
+        }
+    };
+    struct Row {
+        std::int64_t rowid;
+        std::string ora2, min2;  // the holiday pair it carries over (UTF-8)
+    };
+
+    // The rows that a lookup of an employee's day would find: a whole-number
+    // Dipend and a Data stored as the day's text exactly.
+    void readRows(const DayRange& month) {
+        data::Statement st = db_.prepare(
+            QStringLiteral("SELECT Dipend, Data, rowid, Ora2, Min2 FROM OreDip WHERE Tipo = 1 "
+                           "AND Data BETWEEN ? AND ?"),
+            false);
+        st.bindText(1, month.from).bindText(2, month.through);
+        while (st.step()) {
+            if (!st.isInteger(0) || !st.isText(1)) continue;
+            const auto day = data::fromIsoDay(st.columnTextView(1));
+            if (!day) continue;
+            rows_.insert_or_assign(
+                Key{st.columnInt(0), day->toJulianDay()},
+                Row{st.columnInt(2), carriedHolidayField(st.columnValue(3)).toStdString(),
+                    carriedHolidayField(st.columnValue(4)).toStdString()});
+        }
+    }
+
     data::Database& db_;
-    std::bitset<32> holidays_;  // by day of the month
-    data::Statement find_{
-        db_,
-        QStringLiteral(
-            "SELECT rowid, Ora2, Min2 FROM OreDip WHERE Dipend = ? AND Data = ? AND Tipo = 1"),
-        false};
-    // Every field of the replaced row but the holiday pair is lost.
+    std::bitset<32> holidays_;            // by day of the month
+    std::int64_t firstDay_;               // the month's first day (Julian day)
+    std::vector<data::IsoDay> dayTexts_;  // the stored form of each day of the month
+    std::unordered_map<Key, Row, KeyHash> rows_;
+    // Every field of the replaced row but the holiday pair is lost; a new
+    // row's holiday pair is 0.
     data::Statement insert_{
         db_,
-        QStringLiteral("INSERT INTO OreDip (Ora1, Min1, Ora2, Min2, Ora3, Min3, Ora4, Min4, Ora5, "
-                       "Min5, Causale, Dipend, Data, Tipo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0', "
-                       "'0', NULL, ?, ?, 1)"),
+        QStringLiteral(
+            "INSERT INTO OreDip (Ora1, Min1, Ora3, Min3, Ora4, Min4, Dipend, Data, Ora2, "
+            "Min2, Ora5, Min5, Causale, Tipo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0', '0', "
+            "'0', '0', NULL, 1)"),
         false};
     data::Statement update_{
         db_,
-        QStringLiteral(
-            "UPDATE OreDip SET Ora1 = ?, Min1 = ?, Ora2 = ?, Min2 = ?, Ora3 = ?, Min3 = ?, Ora4 = "
-            "?, Min4 = ?, Ora5 = '0', Min5 = '0', Causale = NULL WHERE rowid = ?"),
+        QStringLiteral("UPDATE OreDip SET Ora1 = ?, Min1 = ?, Ora3 = ?, Min3 = ?, Ora4 = ?, Min4 = "
+                       "?, Ora2 = ?, Min2 = ?, Ora5 = '0', Min5 = '0', Causale = NULL WHERE rowid "
+                       "= ?"),
         false};
+    NumberParameters insertNumbers_, updateNumbers_;
 };
 
 }  // namespace
@@ -185,7 +255,7 @@ MonthResult computeMonth(data::Database& db, int year, int month) {
             false);
         const DayRange days = monthDays(year, month);
         rows.bindText(1, days.from).bindText(2, days.through);
-        DatabaseStore store(db, days);
+        DatabaseStore store(db, QDate(year, month, 1), days);
         DailyHoursWalk walk(store);
         std::string dayText;
         QDate day;
@@ -195,13 +265,19 @@ MonthResult computeMonth(data::Database& db, int year, int month) {
             const std::string_view text = rows.columnTextView(1).substr(0, 10);
             if (text != dayText) {
                 dayText.assign(text);
-                day = data::fromIsoDate(QString::fromLatin1(text.data(), qsizetype(text.size())))
-                          .value_or(QDate());
+                std::optional<QDate> parsed = data::fromIsoDay(text);
+                if (!parsed)
+                    parsed =
+                        data::fromIsoDate(QString::fromLatin1(text.data(), qsizetype(text.size())));
+                day = parsed.value_or(QDate());
             }
-            if (day.isValid())
-                walk.add(rows.columnInt(0), day,
-                         calculation::ValoreOre(rows.columnTextView(2), rows.isNull(2),
-                                                rows.columnTextView(3)));
+            if (day.isValid()) {
+                // A field without value gives no text.
+                const std::string_view ora1 = rows.columnTextView(2);
+                walk.add(
+                    rows.columnInt(0), day,
+                    calculation::ValoreOre(ora1, ora1.data() == nullptr, rows.columnTextView(3)));
+            }
         }
         if (r.rowsRead == 0) {
             r.status = MonthResult::Status::NoData;

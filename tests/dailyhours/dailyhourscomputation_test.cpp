@@ -88,6 +88,34 @@ TEST_F(DailyHoursComputation, EachEmployeeDayIsClosedWithThatEmployeesSettings) 
     EXPECT_EQ(day(1, "2024-03-04"), "6|0|0|0|1|0|0|0|0|0|<null>");
 }
 
+// The row a day replaces is the employee's type-1 row whose day is stored
+// exactly as the day, also when the walk meets the employee's day again (an
+// employee number stored as text sorts after every number).
+TEST_F(DailyHoursComputation, ADayReplacesTheRowStoredExactlyForItsDay) {
+    addOrderHours(1, "2024-03-05", "9", "0");
+    addOrderHours(1, "2024-03-06", "9", "0");
+    addOrderHours(1, "2024-03-07", "9", "0");
+    addOrderHours(2, "2024-03-07", "6", "0");
+    db().exec(
+        "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1) "
+        "VALUES ('1x', '2024-03-06', 24, 1, 0, '5', '0'), "
+        "('1x', '2024-03-07', 24, 1, 0, '4', '0')");
+    addDay(1, "2024-03-05 00:00:00", 1, {"1", "0", "4", "0", "0", "0", "0", "0", "0", "0"});
+    addDay(1, "2024-03-06", 1, {"1", "0", " 3 ", "0", "0", "0", "0", "0", "0", "0"}, "X");
+    addDay(2, "2024-03-06", 1, {"1", "0", "2", "0", "0", "0", "0", "0", "0", "0"});
+
+    const MonthResult r = computeMonth(db(), 2024, 3);
+    ASSERT_TRUE(r.completed());
+    EXPECT_EQ(r.daysWritten, 6);
+    EXPECT_EQ(day(1, "2024-03-05 00:00:00"), "1|0|4|0|0|0|0|0|0|0|<null>");
+    EXPECT_EQ(day(1, "2024-03-05"), "8|0|0|0|1|0|0|0|0|0|<null>");
+    EXPECT_EQ(day(1, "2024-03-06"), "5|0|3|0|0|0|0|0|0|0|<null>");
+    EXPECT_EQ(day(1, "2024-03-07"), "4|0|0|0|0|0|0|0|0|0|<null>");
+    EXPECT_EQ(day(2, "2024-03-06"), "1|0|2|0|0|0|0|0|0|0|<null>");
+    EXPECT_EQ(day(2, "2024-03-07"), "6|0|0|0|0|0|0|0|0|0|<null>");
+    EXPECT_EQ(count("SELECT count(*) FROM OreDip"), 6);
+}
+
 TEST_F(DailyHoursComputation, AMonthWithoutOrderHoursChangesNothing) {
     addOrderHours(0, "2024-03-04", "9", "0");
     addOrderHours(1, "2024-04-01", "9", "0");

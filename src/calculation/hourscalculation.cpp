@@ -68,6 +68,7 @@ CalculationResult runCalculation(const CalculationRequest& request) {
         r.logOpened = log.isOpen();
         r.startLine = startLine(now());
         log.writeLine(r.startLine);
+        log.flush();
 
         const OpenGroupSink logOpenGroup = [&](const OpenGroup& group) {
             const QString line = groupLine(group);
@@ -86,6 +87,7 @@ CalculationResult runCalculation(const CalculationRequest& request) {
         r.journal = replayOrderJournal(db, request.from, request.to);
         r.hours = rebuildScopeHours(db, scope, logOpenGroup, logUnplaced);
         r.hours.hoursDeleted = deleted;
+        log.flush();
         transaction.commit();
 
         r.endLine = endLine(now());

@@ -105,10 +105,18 @@ RunLog::Opened RunLog::open(const fs::path& workArea) {
 
 void RunLog::writeLine(const QString& line) {
     if (fd_ < 0) return;
-    platform::writeAll(fd_, line.toLocal8Bit() + "\r\n");
+    pending_ += line.toLocal8Bit();
+    pending_ += "\r\n";
+    if (pending_.size() >= kBatchBytes) flush();
+}
+
+void RunLog::flush() {
+    if (fd_ >= 0 && !pending_.isEmpty()) platform::writeAll(fd_, pending_);
+    pending_.clear();
 }
 
 void RunLog::close() {
+    flush();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <filesystem>
@@ -28,8 +29,10 @@ QString groupLine(const OpenGroup& group);
 QString unplacedLine(const UnplacedMovement& movement);
 
 // The run log Elabore.txt of the work area, opened for appending (created
-// when missing, never emptied). Lines end with CR LF; each line reaches the
-// file when it is written, so a run that is killed leaves what it wrote.
+// when missing, never emptied). Lines end with CR LF. They reach the file in
+// batches, not one write each: when the lines kept reach kBatchBytes, on
+// flush() and when the log closes, so a run that is killed leaves what it
+// flushed.
 // Closed when the object goes.
 class RunLog {
 public:
@@ -55,10 +58,15 @@ public:
 
     // Appends one line; nothing when the log is not open.
     void writeLine(const QString& line);
+    // Writes the lines kept so far.
+    void flush();
     void close();
+
+    static constexpr qsizetype kBatchBytes = 64 * 1024;
 
 private:
     int fd_ = -1;
+    QByteArray pending_;  // lines not yet written
     bool errorFileCreated_ = false;
     int errorNumber_ = 0;
     QString errorDescription_;

@@ -73,7 +73,7 @@ TEST_F(HoursCalculationTest, ARunWritesHoursAndItsLog) {
     add(Mov{0, "2024-01-02", 9, 0, 97, 24, 345, 0, "MEC"});
     addHours(3, "2024-01-15", 345, "5", "0");
     platform::MessageRecorder messages;
-    // Each line is on the disk as soon as it is written: a killed run leaves them.
+    // The lines are on the disk before the end line: a killed run leaves them.
     QByteArray onDiskBeforeTheEnd;
     request.now = [&] {
         if (clock.time() == QTime(14, 5, 9)) onDiskBeforeTheEnd = log();
@@ -110,6 +110,33 @@ TEST_F(HoursCalculationTest, ARunWritesHoursAndItsLog) {
     EXPECT_EQ(log(), expected + "Inizio: 01-31-2024 14:05:11\r\nFine: 01-31-2024 14:05:12\r\n");
     EXPECT_TRUE(reportCalculation(r));
     EXPECT_TRUE(messages.empty());
+}
+
+// The log's lines reach the file in batches, whole and in the order written,
+// and every one of them by the time the log closes.
+TEST_F(HoursCalculationTest, LogLinesReachTheFileInBatchesAndAllByItsClose) {
+    RunLog runLog;
+    ASSERT_EQ(runLog.open(area().workArea()), RunLog::Opened::Yes);
+    runLog.writeLine("Inizio: 01-31-2024 14:05:09");
+    runLog.flush();
+    QByteArray expected = "Inizio: 01-31-2024 14:05:09\r\n";
+    EXPECT_EQ(log(), expected);
+
+    const QString line(98, QLatin1Char('7'));  // 100 bytes with its CR LF
+    QByteArray batch;
+    while (batch.size() + 100 < RunLog::kBatchBytes) {
+        runLog.writeLine(line);
+        batch += line.toLatin1() + "\r\n";
+    }
+    EXPECT_EQ(log(), expected);
+    runLog.writeLine(line);
+    expected += batch + line.toLatin1() + "\r\n";
+    EXPECT_EQ(log(), expected);
+
+    runLog.writeLine("Fine: 01-31-2024 14:05:10");
+    EXPECT_EQ(log(), expected);
+    runLog.close();
+    EXPECT_EQ(log(), expected + "Fine: 01-31-2024 14:05:10\r\n");
 }
 
 // A movement stored without a reopening counter counts as counter 0; one

@@ -90,11 +90,18 @@ private:
     // without a copy: the day, the literals and the digits stay in place until
     // the insert has run.
     void write() {
-        insert_.bindInt(1, employee_);
+        // The employee and the order keep their bindings from the previous
+        // group while they stay the same.
+        if (!keyBound_ || boundEmployee_ != employee_) insert_.bindInt(1, employee_);
+        if (!keyBound_ || !(boundOrder_ == order_)) {
+            insert_.bindInt(3, order_.year);
+            insert_.bindInt(4, order_.number);
+            insert_.bindInt(5, order_.progressive);
+        }
+        keyBound_ = true;
+        boundEmployee_ = employee_;
+        boundOrder_ = order_;
         insert_.bindTextNoCopy(2, std::string_view(day_));
-        insert_.bindInt(3, order_.year);
-        insert_.bindInt(4, order_.number);
-        insert_.bindInt(5, order_.progressive);
         if (slots_.size() % 2 != 0 || invalid_) {
             insert_.bindTextNoCopy(6, std::string_view("N "));
             insert_.bindTextNoCopy(7, std::string_view(""));
@@ -125,7 +132,10 @@ private:
     OrderKey order_;
     std::string day_;
     std::vector<GroupMovement> slots_;
-    bool invalid_ = false;  // a movement of the group is not valid
+    bool invalid_ = false;   // a movement of the group is not valid
+    bool keyBound_ = false;  // the insert holds the bindings below
+    std::int64_t boundEmployee_ = 0;
+    OrderKey boundOrder_;
     RebuildCounts counts_;
 };
 
@@ -241,12 +251,14 @@ RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
         return value >= kClockFieldMin && value <= kClockFieldMax;
     };
     while (read.step()) {
-        const bool noYear = read.isNull(1), noOrder = read.isNull(2);
+        // A field without value reads as 0: only a 0 is asked whether it is one.
+        const std::int64_t year = read.columnInt(1), number = read.columnInt(2);
+        const bool noYear = year == 0 && read.isNull(1), noOrder = number == 0 && read.isNull(2);
         if (noYear || noOrder) {
             report({progrOf(read.columnInt(8)), read.columnInt(0), noYear, noOrder, false});
             continue;
         }
-        const OrderKey order{read.columnInt(1), read.columnInt(2), read.columnInt(3)};
+        const OrderKey order{year, number, read.columnInt(3)};
         GroupMovement time;
         time.valid = clockField(5, time.hour) && clockField(6, time.minute);
         if (!time.valid) time.hour = time.minute = 0;

@@ -121,19 +121,24 @@ public:
         data::Statement st = db.prepare(
             QStringLiteral("SELECT Data FROM Calendario WHERE Data BETWEEN ? AND ?"), false);
         st.bindText(1, month.from).bindText(2, month.through);
-        while (st.step())
-            if (const auto d = data::fromIsoDate(st.columnText(0))) holidays_.set(size_t(d->day()));
         for (QDate d = firstDay; d.month() == firstDay.month(); d = d.addDays(1))
             dayTexts_.emplace_back(d);
+        while (st.step())
+            if (const auto d = data::fromIsoDate(st.columnText(0)))
+                if (const size_t index = indexOf(*d); index < dayTexts_.size())
+                    holidays_.set(index);
         readRows(month);
     }
 
     EmployeeSettings settings(std::int64_t employee) override {
         const auto e = readEmployee(db_, employee);
-        return resolveEmployeeSettings(e, e ? readSchedule(db_, e->CodOr) : std::nullopt);
+        return resolveEmployeeSettings(e, e ? schedule(e->CodOr) : std::nullopt);
     }
 
-    bool isHoliday(const QDate& day) override { return holidays_.test(size_t(day.day())); }
+    bool isHoliday(const QDate& day) override {
+        const size_t index = indexOf(day);
+        return index < dayTexts_.size() && holidays_.test(index);
+    }
 
     void replaceDay(std::int64_t employee, const QDate& day, const DayHours& h) override {
         const Key key{employee, day.toJulianDay()};
@@ -154,7 +159,7 @@ public:
             return;
         }
         // The day's text stays in place until the insert has run.
-        const size_t index = size_t(key.julianDay - firstDay_);
+        const size_t index = indexOf(day);
         const data::IsoDay text = index < dayTexts_.size() ? dayTexts_[index] : data::IsoDay(day);
         write.bindInt(7, employee).bindTextNoCopy(8, text.view());
         write.run();
@@ -162,6 +167,19 @@ public:
     }
 
 private:
+    // The day's place in the month, 0 for the first day; a day of another
+    // month is past the month's days.
+    size_t indexOf(const QDate& day) const { return size_t(day.toJulianDay() - firstDay_); }
+
+    // The month's employees share a few schedules: each is read once.
+    std::optional<ScheduleRecord> schedule(const QVariant& code) {
+        const auto key = scheduleKey(code);
+        if (!key) return std::nullopt;
+        auto it = schedules_.find(*key);
+        if (it == schedules_.end()) it = schedules_.emplace(*key, readSchedule(db_, *key)).first;
+        return it->second;
+    }
+
     // A type-1 row of the month: the one that "Dipend = employee AND Data =
     // the day's stored form AND Tipo = 1" finds.
     struct Key {
@@ -200,10 +218,11 @@ private:
     }
 
     data::Database& db_;
-    std::bitset<32> holidays_;            // by day of the month
+    std::bitset<31> holidays_;            // by place in the month
     std::int64_t firstDay_;               // the month's first day (Julian day)
     std::vector<data::IsoDay> dayTexts_;  // the stored form of each day of the month
     std::unordered_map<Key, Row, KeyHash> rows_;
+    std::unordered_map<std::int64_t, std::optional<ScheduleRecord>> schedules_;
     // Every field of the replaced row but the holiday pair is lost; a new
     // row's holiday pair is 0.
     data::Statement insert_{

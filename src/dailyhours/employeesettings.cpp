@@ -42,10 +42,19 @@ std::optional<EmployeeRecord> readEmployee(data::Database& db, std::int64_t numb
 }
 
 std::optional<ScheduleRecord> readSchedule(data::Database& db, const QVariant& code) {
+    const auto key = scheduleKey(code);
+    return key ? readSchedule(db, *key) : std::nullopt;
+}
+
+std::optional<std::int64_t> scheduleKey(const QVariant& code) {
     if (!hasValue(code)) return std::nullopt;
+    return code.toLongLong();
+}
+
+std::optional<ScheduleRecord> readSchedule(data::Database& db, std::int64_t key) {
     data::Statement& st = db.cached(QStringLiteral(
         "SELECT SabLav, DomLav, Pausa, ArrStr, ArrInSup, ArrOrd FROM Orari WHERE CodOr = ?"));
-    st.bindInt(1, code.toLongLong());
+    st.bindInt(1, key);
     if (!st.step()) {
         st.reset();
         return std::nullopt;

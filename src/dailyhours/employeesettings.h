@@ -36,6 +36,11 @@ struct ScheduleRecord {
 std::optional<EmployeeRecord> readEmployee(data::Database& db, std::int64_t number);
 std::optional<ScheduleRecord> readSchedule(data::Database& db, const QVariant& code);
 
+// The key a schedule code finds its schedule by; nullopt for a code without
+// value, which finds none.
+std::optional<std::int64_t> scheduleKey(const QVariant& code);
+std::optional<ScheduleRecord> readSchedule(data::Database& db, std::int64_t key);
+
 // The employee's contract day as Ore and Minuti hold it, 8 and 0 where a
 // field has no value (or there is no employee). Which unit the second part
 // counts is the reader's: hundredths for the computation, minutes for the

@@ -249,9 +249,13 @@ double Statement::columnDouble(int col) const {
 }
 
 std::string_view Statement::columnTextView(int col) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    // The column's value is read through one call of the statement: the
+    // value's own calls take no lock, which a connection of one thread needs
+    // none of.
+    sqlite3_value* value = sqlite3_column_value(stmt_, col);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
     if (!p) return {};
-    return {p, size_t(sqlite3_column_bytes(stmt_, col))};
+    return {p, size_t(sqlite3_value_bytes(value))};
 }
 
 QString Statement::columnText(int col) const {

@@ -140,10 +140,25 @@ public:
         return index < dayTexts_.size() && holidays_.test(index);
     }
 
+    // The day of the month a row's Data names (its first ten characters):
+    // found among the stored forms of the month's days, else read as a date.
+    // Invalid for a text that names no day of the month.
+    QDate dayOf(std::string_view text) const {
+        if (text.size() == 10) {
+            const size_t index = size_t((text[8] - '0') * 10 + (text[9] - '0') - 1);
+            if (index < dayTexts_.size() && text == dayTexts_[index].view())
+                return QDate::fromJulianDay(firstDay_ + std::int64_t(index));
+        }
+        std::optional<QDate> day = data::fromIsoDay(text);
+        if (!day) day = data::fromIsoDate(QString::fromLatin1(text.data(), qsizetype(text.size())));
+        return day && indexOf(*day) < dayTexts_.size() ? *day : QDate();
+    }
+
+    // A day of the month (see dayOf).
     void replaceDay(std::int64_t employee, const QDate& day, const DayHours& h) override {
-        const Key key{employee, day.toJulianDay()};
-        const auto row = rows_.find(key);
-        const bool found = row != rows_.end();
+        const size_t index = indexOf(day);
+        Row& row = rowsOf(employee).at(index);
+        const bool found = row.stored;
         data::Statement& write = found ? update_ : insert_;
         NumberParameters& numbers = found ? updateNumbers_ : insertNumbers_;
         numbers.bind(write, 1, h.ordinary.hours);
@@ -153,17 +168,14 @@ public:
         numbers.bind(write, 5, h.overtime2.hours);
         numbers.bind(write, 6, h.overtime2.parts);
         if (found) {
-            write.bindTextNoCopy(7, row->second.ora2).bindTextNoCopy(8, row->second.min2);
-            write.bindInt(9, row->second.rowid);
+            const auto& [ora2, min2] = carried_[row.carried];
+            write.bindTextNoCopy(7, ora2).bindTextNoCopy(8, min2).bindInt(9, row.rowid);
             write.run();
             return;
         }
-        // The day's text stays in place until the insert has run.
-        const size_t index = indexOf(day);
-        const data::IsoDay text = index < dayTexts_.size() ? dayTexts_[index] : data::IsoDay(day);
-        write.bindInt(7, employee).bindTextNoCopy(8, text.view());
+        write.bindInt(7, employee).bindTextNoCopy(8, dayTexts_.at(index).view());
         write.run();
-        rows_.emplace(key, Row{db_.lastInsertRowid(), "0", "0"});
+        row = Row{db_.lastInsertRowid(), 0, true};
     }
 
 private:
@@ -180,23 +192,24 @@ private:
         return it->second;
     }
 
-    // A type-1 row of the month: the one that "Dipend = employee AND Data =
-    // the day's stored form AND Tipo = 1" finds.
-    struct Key {
-        std::int64_t employee;
-        std::int64_t julianDay;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<std::uint64_t>()(std::uint64_t(k.employee) * 64 +
-                                              std::uint64_t(k.julianDay));
-        }
-    };
+    // The type-1 row of an employee's day of the month: the one that
+    // "Dipend = employee AND Data = the day's stored form AND Tipo = 1" finds.
     struct Row {
-        std::int64_t rowid;
-        std::string ora2, min2;  // the holiday pair it carries over (UTF-8)
+        std::int64_t rowid = 0;
+        std::uint32_t carried = 0;  // the holiday pair it carries over, in carried_
+        bool stored = false;        // there is such a row
     };
+    // An employee's rows by place in the month.
+    using EmployeeRows = std::array<Row, 31>;
+
+    // The rows of the employee; the walk asks for one employee's days in a row.
+    EmployeeRows& rowsOf(std::int64_t employee) {
+        if (!current_ || employee != currentEmployee_) {
+            current_ = &rows_[employee];  // a map's elements stay in place
+            currentEmployee_ = employee;
+        }
+        return *current_;
+    }
 
     // The rows that a lookup of an employee's day would find: a whole-number
     // Dipend and a Data stored as the day's text exactly.
@@ -209,11 +222,11 @@ private:
         while (st.step()) {
             if (!st.isInteger(0) || !st.isText(1)) continue;
             const auto day = data::fromIsoDay(st.columnTextView(1));
-            if (!day) continue;
-            rows_.insert_or_assign(
-                Key{st.columnInt(0), day->toJulianDay()},
-                Row{st.columnInt(2), carriedHolidayField(st.columnValue(3)).toStdString(),
-                    carriedHolidayField(st.columnValue(4)).toStdString()});
+            if (!day || indexOf(*day) >= dayTexts_.size()) continue;
+            carried_.emplace_back(carriedHolidayField(st.columnValue(3)).toStdString(),
+                                  carriedHolidayField(st.columnValue(4)).toStdString());
+            rowsOf(st.columnInt(0))[indexOf(*day)] =
+                Row{st.columnInt(2), std::uint32_t(carried_.size() - 1), true};
         }
     }
 
@@ -221,7 +234,11 @@ private:
     std::bitset<31> holidays_;            // by place in the month
     std::int64_t firstDay_;               // the month's first day (Julian day)
     std::vector<data::IsoDay> dayTexts_;  // the stored form of each day of the month
-    std::unordered_map<Key, Row, KeyHash> rows_;
+    std::unordered_map<std::int64_t, EmployeeRows> rows_;
+    EmployeeRows* current_ = nullptr;
+    std::int64_t currentEmployee_ = 0;
+    // The holiday pairs (UTF-8) of the rows read, after a new row's "0", "0".
+    std::vector<std::pair<std::string, std::string>> carried_{{"0", "0"}};
     std::unordered_map<std::int64_t, std::optional<ScheduleRecord>> schedules_;
     // Every field of the replaced row but the holiday pair is lost; a new
     // row's holiday pair is 0.
@@ -284,11 +301,7 @@ MonthResult computeMonth(data::Database& db, int year, int month) {
             const std::string_view text = rows.columnTextView(1).substr(0, 10);
             if (text != dayText) {
                 dayText.assign(text);
-                std::optional<QDate> parsed = data::fromIsoDay(text);
-                if (!parsed)
-                    parsed =
-                        data::fromIsoDate(QString::fromLatin1(text.data(), qsizetype(text.size())));
-                day = parsed.value_or(QDate());
+                day = store.dayOf(text);
             }
             if (day.isValid()) {
                 // A field without value gives no text.

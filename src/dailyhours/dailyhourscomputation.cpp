@@ -90,16 +90,20 @@ void DailyHoursWalk::closeDay() {
 
 namespace {
 
-// Whole numbers bound as their digits to the first parameters of one
-// statement. A parameter keeps its binding while its number stays the same
-// from one run of the statement to the next; the digits bound stay here.
+// Whole numbers bound to the first parameters of one statement, as their
+// digits or as numbers. A parameter keeps its binding while its number stays
+// the same from one run of the statement to the next; the digits bound stay
+// here.
 class NumberParameters {
 public:
-    void bind(data::Statement& st, int index, std::int64_t value) {
-        Parameter& p = parameters_.at(size_t(index - 1));
-        if (p.bound && p.value == value) return;
-        p = Parameter{true, value, data::Digits(value)};
-        st.bindTextNoCopy(index, p.digits.view());
+    void bindDigits(data::Statement& st, int index, std::int64_t value) {
+        if (Parameter& p = parameters_[size_t(index - 1)]; changes(p, value)) {
+            p.digits = data::Digits(value);
+            st.bindTextNoCopy(index, p.digits.view());
+        }
+    }
+    void bindNumber(data::Statement& st, int index, std::int64_t value) {
+        if (changes(parameters_[size_t(index - 1)], value)) st.bindInt(index, value);
     }
 
 private:
@@ -108,7 +112,14 @@ private:
         std::int64_t value = 0;
         data::Digits digits{0};
     };
-    std::array<Parameter, 6> parameters_;
+    // Whether binding the value changes the parameter; it is bound to it.
+    static bool changes(Parameter& p, std::int64_t value) {
+        if (p.bound && p.value == value) return false;
+        p.bound = true;
+        p.value = value;
+        return true;
+    }
+    std::array<Parameter, 7> parameters_;
 };
 
 // The company database as the computation's store: settings read per
@@ -161,19 +172,20 @@ public:
         const bool found = row.stored;
         data::Statement& write = found ? update_ : insert_;
         NumberParameters& numbers = found ? updateNumbers_ : insertNumbers_;
-        numbers.bind(write, 1, h.ordinary.hours);
-        numbers.bind(write, 2, h.ordinary.parts);
-        numbers.bind(write, 3, h.overtime1.hours);
-        numbers.bind(write, 4, h.overtime1.parts);
-        numbers.bind(write, 5, h.overtime2.hours);
-        numbers.bind(write, 6, h.overtime2.parts);
+        numbers.bindDigits(write, 1, h.ordinary.hours);
+        numbers.bindDigits(write, 2, h.ordinary.parts);
+        numbers.bindDigits(write, 3, h.overtime1.hours);
+        numbers.bindDigits(write, 4, h.overtime1.parts);
+        numbers.bindDigits(write, 5, h.overtime2.hours);
+        numbers.bindDigits(write, 6, h.overtime2.parts);
         if (found) {
             const auto& [ora2, min2] = carried_[row.carried];
             write.bindTextNoCopy(7, ora2).bindTextNoCopy(8, min2).bindInt(9, row.rowid);
             write.run();
             return;
         }
-        write.bindInt(7, employee).bindTextNoCopy(8, dayTexts_.at(index).view());
+        numbers.bindNumber(write, 7, employee);
+        write.bindTextNoCopy(8, dayTexts_.at(index).view());
         write.run();
         row = Row{db_.lastInsertRowid(), 0, true};
     }

@@ -38,6 +38,8 @@ public:
     void bind(data::Statement& st) const {
         for (int i = 0; i < int(values_.size()); ++i) st.bind(i + 1, values_[size_t(i)]);
     }
+    // The parameters it binds (1 to count()).
+    int count() const { return int(values_.size()); }
 
 private:
     void add(const QString& condition, const QVariant& value) {
@@ -139,6 +141,73 @@ private:
     RebuildCounts counts_;
 };
 
+// The movements of the read that belong to no group, reported in the read's
+// order with their numbers (Progr). They come in runs: an employee's
+// movements without a year first among the employee's rows, those of a year
+// without an order first among the year's. The read carries neither their
+// numbers nor their row ids, which would cost every row; at the first row of a
+// run this reads the run's numbers, in the read's order, and the read passes
+// over the rest of the run.
+class UnplacedRuns {
+public:
+    // orderOfCounter: the reopening counter as the read orders by it.
+    UnplacedRuns(data::Database& db, const Scope& scope, const QString& orderOfCounter,
+                 const UnplacedSink& report)
+        : db_(db),
+          filter_(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"),
+                  movementProgressive(), QStringLiteral("+Data")),
+          orderOfCounter_(orderOfCounter),
+          report_(report) {}
+
+    // The read's current row (Dipendente, Anno first), which has no year or
+    // no order.
+    void meet(const data::Statement& read, bool noYear) {
+        if (rest_ > 0) {
+            --rest_;
+            return;
+        }
+        if (!withoutYear_.isValid()) prepare();
+        data::Statement& run = noYear ? withoutYear_ : withoutOrder_;
+        run.bindColumn(filter_.count() + 1, read, 0);
+        if (!noYear) run.bindColumn(filter_.count() + 2, read, 1);
+        const std::int64_t employee = read.columnInt(0);
+        std::int64_t rows = 0;
+        while (run.step()) {
+            ++rows;
+            report_({run.columnInt(0), employee, noYear, run.isNull(1), false});
+        }
+        run.reset();
+        rest_ = std::max<std::int64_t>(rows - 1, 0);
+    }
+
+private:
+    // Most reads meet no such movement: the statements are made at the first.
+    void prepare() {
+        // The days as stored ("+") keep the engine on Movimenti_Calcolo, sought
+        // by employee and year.
+        const QString where = QStringLiteral(" FROM Movimenti WHERE +Data IS NOT NULL") +
+                              filter_.conditions() + QStringLiteral(" AND Dipendente = ? AND ");
+        const QString order = orderOfCounter_ + QStringLiteral(", Data, Ora, Minuti, Causale");
+        withoutYear_ = db_.prepare(QStringLiteral("SELECT Progr, Ordine") + where +
+                                       QStringLiteral("Anno IS NULL ORDER BY Ordine, ") + order,
+                                   false);
+        withoutOrder_ =
+            db_.prepare(QStringLiteral("SELECT Progr, Ordine") + where +
+                            QStringLiteral("Anno = ? AND Ordine IS NULL ORDER BY ") + order,
+                        false);
+        filter_.bind(withoutYear_);
+        filter_.bind(withoutOrder_);
+    }
+
+    data::Database& db_;
+    ScopeFilter filter_;
+    QString orderOfCounter_;
+    const UnplacedSink& report_;
+    data::Statement withoutYear_;
+    data::Statement withoutOrder_;
+    std::int64_t rest_ = 0;  // rows of the current run the read has still to pass
+};
+
 // Whether the file stores every reopening counter (its triggers turn an empty
 // one into 0): then the stored counter orders the movements as the counter
 // taken as 0 does. A file from before those triggers may still hold empty ones.
@@ -211,51 +280,44 @@ std::int64_t deleteScopeHours(data::Database& db, const Scope& scope) {
 RebuildCounts rebuildScopeHours(data::Database& db, const Scope& scope,
                                 const OpenGroupSink& openGroups, const UnplacedSink& unplaced) {
     const QString progressive = movementProgressive();
-    // The read takes only columns of Movimenti_Calcolo (and the row id), in
-    // its order where the file stores every counter; a wide range of days is
-    // read through it whole (the "+" keeps the engine off the day's index),
-    // a narrow one by day and sorted.
+    // The read takes only columns of Movimenti_Calcolo, in its order where the
+    // file stores every counter; a wide range of days is read through it whole
+    // (the "+" keeps the engine off the day's index), a narrow one by day and
+    // sorted.
     const bool stored = countersStored(db);
     const bool whole = stored && readsMostMovements(db, scope);
     const ScopeFilter filter(scope, QStringLiteral("Dipendente"), QStringLiteral("Ordine"),
                              progressive, whole ? QStringLiteral("+Data") : QStringLiteral("Data"));
     // Movements without a year or an order come first in each employee's
-    // rows; they are reported, not grouped.
+    // rows; they are reported, not grouped. A counter stored empty reads as
+    // 0, as the engine gives a column without value.
+    const QString orderOfCounter = stored ? QStringLiteral("Progressivo") : progressive;
     data::Statement read = db.prepare(
-        QStringLiteral("SELECT Dipendente, Anno, Ordine, ") + progressive +
-            QStringLiteral(", Data, Ora, Minuti, Causale, rowid FROM Movimenti WHERE Dipendente "
-                           "<> 0 AND Data IS NOT NULL") +
+        QStringLiteral("SELECT Dipendente, Anno, Ordine, Progressivo, Data, Ora, Minuti, Causale "
+                       "FROM Movimenti WHERE Dipendente <> 0 AND Data IS NOT NULL") +
             filter.conditions() + QStringLiteral(" ORDER BY Dipendente, Anno, Ordine, ") +
-            (stored ? QStringLiteral("Progressivo") : progressive) +
-            QStringLiteral(", Data, Ora, Minuti, Causale"),
+            orderOfCounter + QStringLiteral(", Data, Ora, Minuti, Causale"),
         false);
     filter.bind(read);
-    data::Statement number =
-        db.prepare(QStringLiteral("SELECT Progr FROM Movimenti WHERE rowid = ?"), false);
-    const auto progrOf = [&](std::int64_t rowid) {
-        number.bindInt(1, rowid);
-        const std::int64_t progr = number.step() ? number.columnInt(0) : 0;
-        number.reset();
-        return progr;
-    };
     GroupWalk walk(db, openGroups);
     std::int64_t unplacedCount = 0;
-    const auto report = [&](const UnplacedMovement& m) {
+    const UnplacedSink report = [&](const UnplacedMovement& m) {
         ++unplacedCount;
         if (unplaced) unplaced(m);
     };
+    UnplacedRuns unplacedRuns(db, scope, orderOfCounter, report);
     // Each column of a row is asked for once.
     const auto clockField = [&](int col, std::int64_t& value) {
-        if (!read.isInteger(col)) return false;
-        value = read.columnInt(col);
-        return value >= kClockFieldMin && value <= kClockFieldMax;
+        const std::optional<std::int64_t> field = read.columnIfInteger(col);
+        value = field.value_or(0);
+        return field && value >= kClockFieldMin && value <= kClockFieldMax;
     };
     while (read.step()) {
         // A field without value reads as 0: only a 0 is asked whether it is one.
         const std::int64_t year = read.columnInt(1), number = read.columnInt(2);
         const bool noYear = year == 0 && read.isNull(1), noOrder = number == 0 && read.isNull(2);
         if (noYear || noOrder) {
-            report({progrOf(read.columnInt(8)), read.columnInt(0), noYear, noOrder, false});
+            unplacedRuns.meet(read, noYear);
             continue;
         }
         const OrderKey order{year, number, read.columnInt(3)};

@@ -244,6 +244,12 @@ std::int64_t Statement::columnInt(int col) const {
     return sqlite3_column_int64(stmt_, col);
 }
 
+std::optional<std::int64_t> Statement::columnIfInteger(int col) const {
+    sqlite3_value* value = sqlite3_column_value(stmt_, col);
+    if (sqlite3_value_type(value) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_value_int64(value);
+}
+
 double Statement::columnDouble(int col) const {
     return sqlite3_column_double(stmt_, col);
 }

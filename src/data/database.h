@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -63,6 +64,9 @@ public:
     bool isInteger(int col) const;  // the value is stored as a whole number
     bool isText(int col) const;     // the value is stored as text
     std::int64_t columnInt(int col) const;
+    // The value when stored as a whole number, else none: one read of the
+    // column where isInteger() and columnInt() take two.
+    std::optional<std::int64_t> columnIfInteger(int col) const;
     double columnDouble(int col) const;
     std::string_view columnTextView(int col) const;  // valid until the next step
     QString columnText(int col) const;

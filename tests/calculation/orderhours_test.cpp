@@ -346,23 +346,51 @@ TEST_F(OrderHoursTest, MovementsWithoutAYearOrderOrDayAreReportedNotGrouped) {
     movement(102, 6, none, 24, 345);          // no day: whatever the range
     movement(103, 7, "2024-02-01", none, 1);  // outside the range: not this run's
     movement(104, 0, none, none, none);       // not an employee's
+    movement(105, 5, kDay, none, 2);          // no year, a lower order: before 100
+    movement(106, 5, kDay, 24, none);         // no order, after the employee's without year
+    movement(107, 5, kDay, none, none);       // neither: first of all
+    // In the read's order, by employee, year, order; those without a day last.
+    struct Reported {
+        std::int64_t progr, employee;
+        bool noYear, noOrder, noDay;
+    };
+    const Reported ofTheDay[] = {
+        {107, 5, true, true, false},  {105, 5, true, false, false}, {100, 5, true, false, false},
+        {106, 5, false, true, false}, {101, 6, false, true, false}, {102, 6, false, false, true},
+    };
+    std::vector<Reported> ofEveryDay(std::begin(ofTheDay), std::end(ofTheDay));
+    ofEveryDay.insert(ofEveryDay.end() - 1, {103, 7, true, false, false});
+    struct Case {
+        const char* what;
+        Scope scope;
+        std::vector<Reported> expected;
+    };
+    const Case cases[] = {
+        {"one day, read by day",
+         Scope::days(QDate(2024, 1, 10), QDate(2024, 1, 10)),
+         {std::begin(ofTheDay), std::end(ofTheDay)}},
+        {"every day, read whole", Scope::days(QDate(2024, 1, 1), QDate(2024, 12, 31)), ofEveryDay},
+    };
     std::vector<UnplacedMovement> reported;
-    const RebuildCounts counts =
-        RicalcoloOreLavoro(db(), Scope::days(QDate(2024, 1, 10), QDate(2024, 1, 10)), {},
-                           [&](const UnplacedMovement& m) { reported.push_back(m); });
-    EXPECT_EQ(counts.unplaced, 3);
-    EXPECT_EQ(counts.movementsRead, 2);
-    EXPECT_EQ(hours(5, kDay), std::make_pair(QString("4"), QString("0")));
-    ASSERT_EQ(reported.size(), 3u);
-    EXPECT_EQ(reported[0].progr, 100);
-    EXPECT_TRUE(reported[0].noYear);
-    EXPECT_FALSE(reported[0].noOrder || reported[0].noDay);
-    EXPECT_EQ(reported[1].progr, 101);
-    EXPECT_TRUE(reported[1].noOrder);
-    EXPECT_EQ(reported[2].progr, 102);
-    EXPECT_EQ(reported[2].employee, 6);
-    EXPECT_TRUE(reported[2].noDay);
-    EXPECT_EQ(unplacedLine(reported[0]),
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reported.clear();
+        const RebuildCounts counts = RicalcoloOreLavoro(
+            db(), c.scope, {}, [&](const UnplacedMovement& m) { reported.push_back(m); });
+        EXPECT_EQ(counts.unplaced, std::int64_t(c.expected.size()));
+        EXPECT_EQ(counts.movementsRead, 2);
+        EXPECT_EQ(hours(5, kDay), std::make_pair(QString("4"), QString("0")));
+        ASSERT_EQ(reported.size(), c.expected.size());
+        for (size_t i = 0; i < reported.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(reported[i].progr, c.expected[i].progr);
+            EXPECT_EQ(reported[i].employee, c.expected[i].employee);
+            EXPECT_EQ(reported[i].noYear, c.expected[i].noYear);
+            EXPECT_EQ(reported[i].noOrder, c.expected[i].noOrder);
+            EXPECT_EQ(reported[i].noDay, c.expected[i].noDay);
+        }
+    }
+    EXPECT_EQ(unplacedLine(reported[2]),
               QStringLiteral("Movimento 100 del dipendente 5 non elaborato: senza anno"));
     // One employee's order: its movement without a day.
     EXPECT_EQ(RicalcoloOreLavoro(db(), Scope::employeeOrder(6, {24, 345, 0})).unplaced, 1);

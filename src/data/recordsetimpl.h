@@ -30,6 +30,10 @@ namespace detail {
 
 // Rows read from the engine at a time, and how many such batches stay cached.
 constexpr qsizetype kBatchRows = 512;
+// A walk through rows in an order of their own reads ahead up to so many
+// values (cells) and rows at a time.
+constexpr qsizetype kReadAheadCells = 256 * 1024;
+constexpr qsizetype kReadAheadRows = 32 * 1024;
 
 using Token = SqlToken;
 
@@ -285,7 +289,8 @@ struct Recordset::Impl {
     void invalidate() const;
     RowRef row(qsizetype i) const;
     RowRef cellsOf(const Batch& b, qsizetype i) const;
-    void load(Batch& b, qsizetype start) const;
+    qsizetype rowsToRead(qsizetype start) const;
+    void load(Batch& b, qsizetype start, qsizetype count) const;
 
     // ---- row identity (recordsetidentity.cpp) ----
 

@@ -42,10 +42,25 @@ RowRef Recordset::Impl::row(qsizetype i) const {
             return cellsOf(b, i);
         }
     }
+    const qsizetype start = (i / kBatchRows) * kBatchRows;
     const int k = 1 - lastBatch;
-    load(batches[k], (i / kBatchRows) * kBatchRows);
+    load(batches[k], start, std::min(rowsToRead(start), size() - start));
     lastBatch = k;
     return cellsOf(batches[k], i);
+}
+
+// How many rows to read from start. Reading rows by id in an order of their
+// own (a sort) costs a search of the table for each; read together, in id
+// order, they are found close to the one before. So a walk that goes on from
+// the rows read last into the next ones reads twice as many each time, up to
+// a window of about four MiB of values; any other move reads one batch.
+qsizetype Recordset::Impl::rowsToRead(qsizetype start) const {
+    const Batch& last = batches[lastBatch];
+    if (idsAscending || last.start < 0 || start != last.start + last.count) return kBatchRows;
+    const qsizetype most =
+        std::clamp(kReadAheadCells / std::max(columnCount, 1) / kBatchRows * kBatchRows, kBatchRows,
+                   kReadAheadRows);
+    return std::min(last.count * 2, most);
 }
 
 RowRef Recordset::Impl::cellsOf(const Batch& b, qsizetype i) const {
@@ -54,9 +69,8 @@ RowRef Recordset::Impl::cellsOf(const Batch& b, qsizetype i) const {
     return RowRef{b.cells.data() + r * columnCount, b.arena.data()};
 }
 
-void Recordset::Impl::load(Batch& b, qsizetype start) const {
+void Recordset::Impl::load(Batch& b, qsizetype start, qsizetype count) const {
     b.start = -1;
-    const qsizetype count = std::min(kBatchRows, size() - start);
     b.cells.assign(size_t(count * columnCount), Cell());
     b.present.assign(size_t(count), 0);
     b.arena.clear();
@@ -65,64 +79,73 @@ void Recordset::Impl::load(Batch& b, qsizetype start) const {
     for (qsizetype i = 1; i < count && ascending; ++i) ascending = seg[i] > seg[i - 1];
     const bool dense =
         ascending && double(seg[count - 1]) - double(seg[0]) < 2.0 * double(count) + 64;
-    Statement* st;
-    std::vector<std::pair<std::int64_t, qsizetype>> order;
-    if (dense) {
-        if (!rowsBetween.isValid()) rowsBetween = prepareRows(false);
-        st = &rowsBetween;
-        st->bindInt(selectParams + 1, seg[0]);
-        st->bindInt(selectParams + 2, seg[count - 1]);
-    } else {
-        if (!rowsIn.isValid()) rowsIn = prepareRows(true);
-        st = &rowsIn;
-        order.reserve(size_t(count));
-        for (qsizetype i = 0; i < kBatchRows; ++i) {
-            if (i < count) {
-                st->bindInt(int(selectParams + 1 + i), seg[i]);
-                order.emplace_back(seg[i], i);
-            } else {
-                st->bindNull(int(selectParams + 1 + i));
-            }
-        }
-        std::sort(order.begin(), order.end());
-    }
-    ResetGuard guard{*st};
-    const bool contiguous = dense && seg[count - 1] - seg[0] == count - 1;
-    sqlite3_stmt* h = st->handle();
-    const int idCol = columnCount;
     const bool track = tracksIdentity();
     const bool extra = track && !identityExtra.isEmpty();
     std::vector<std::int64_t> identity(track ? size_t(count) : 0);
-    while (st->step()) {
-        const std::int64_t id = sqlite3_column_int64(h, idCol);
-        qsizetype slot = -1;
-        if (contiguous) {
-            slot = qsizetype(id - seg[0]);
-            if (slot < 0 || slot >= count) slot = -1;
-        } else if (dense) {
-            const auto* p = std::lower_bound(seg, seg + count, id);
-            if (p != seg + count && *p == id) slot = p - seg;
-        } else {
-            const auto it =
-                std::lower_bound(order.begin(), order.end(), std::make_pair(id, qsizetype(-1)));
-            if (it != order.end() && it->first == id) slot = it->second;
-        }
-        if (slot < 0 || b.present[size_t(slot)]) continue;
+    const int idCol = columnCount;
+    // Reads the engine's current row into its slot (-1: not one of ours).
+    auto take = [&](sqlite3_stmt* h, qsizetype slot) {
+        if (slot < 0 || b.present[size_t(slot)]) return;
         b.present[size_t(slot)] = 1;
         readCells(h, columnCount, &b.cells[size_t(slot * columnCount)], b.arena);
         if (extra) identity[size_t(slot)] = sqlite3_column_int64(h, idCol + 1);
+    };
+    // The ids in ascending order with their slots; repeated ids side by side.
+    std::vector<std::pair<std::int64_t, qsizetype>> order;
+    if (dense) {
+        if (!rowsBetween.isValid()) rowsBetween = prepareRows(false);
+        Statement& st = rowsBetween;
+        st.bindInt(selectParams + 1, seg[0]);
+        st.bindInt(selectParams + 2, seg[count - 1]);
+        ResetGuard guard{st};
+        const bool contiguous = seg[count - 1] - seg[0] == count - 1;
+        sqlite3_stmt* h = st.handle();
+        while (st.step()) {
+            const std::int64_t id = sqlite3_column_int64(h, idCol);
+            qsizetype slot = -1;
+            if (contiguous) {
+                slot = qsizetype(id - seg[0]);
+                if (slot >= count) slot = -1;
+            } else {
+                const auto* p = std::lower_bound(seg, seg + count, id);
+                if (p != seg + count && *p == id) slot = p - seg;
+            }
+            take(h, slot);
+        }
+    } else {
+        order.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i) order.emplace_back(seg[i], i);
+        std::sort(order.begin(), order.end());
+        if (!rowsIn.isValid()) rowsIn = prepareRows(true);
+        Statement& st = rowsIn;
+        sqlite3_stmt* h = st.handle();
+        // One IN list of kBatchRows ids at a time, in id order.
+        for (qsizetype from = 0; from < count; from += kBatchRows) {
+            const auto first = order.begin() + from;
+            const auto last = order.begin() + std::min(from + kBatchRows, count);
+            for (qsizetype j = 0; j < kBatchRows; ++j) {
+                if (first + j < last)
+                    st.bindInt(int(selectParams + 1 + j), first[j].first);
+                else
+                    st.bindNull(int(selectParams + 1 + j));
+            }
+            ResetGuard guard{st};
+            while (st.step()) {
+                const std::int64_t id = sqlite3_column_int64(h, idCol);
+                const auto it = std::lower_bound(first, last, std::make_pair(id, qsizetype(-1)));
+                take(h, it != last && it->first == id ? it->second : -1);
+            }
+        }
     }
     // With repeated ids (a view that repeats a base row) every position shows the row.
-    if (!dense && order.size() > 1) {
-        for (size_t j = 1; j < order.size(); ++j) {
-            if (order[j].first != order[j - 1].first) continue;
-            const qsizetype from = order[j - 1].second, to = order[j].second;
-            if (b.present[size_t(from)] && !b.present[size_t(to)]) {
-                std::copy_n(&b.cells[size_t(from * columnCount)], columnCount,
-                            &b.cells[size_t(to * columnCount)]);
-                b.present[size_t(to)] = 1;
-                if (extra) identity[size_t(to)] = identity[size_t(from)];
-            }
+    for (size_t j = 1; j < order.size(); ++j) {
+        if (order[j].first != order[j - 1].first) continue;
+        const qsizetype from = order[j - 1].second, to = order[j].second;
+        if (b.present[size_t(from)] && !b.present[size_t(to)]) {
+            std::copy_n(&b.cells[size_t(from * columnCount)], columnCount,
+                        &b.cells[size_t(to * columnCount)]);
+            b.present[size_t(to)] = 1;
+            if (extra) identity[size_t(to)] = identity[size_t(from)];
         }
     }
     if (track) {

@@ -1056,7 +1056,7 @@ TEST_F(RecordsetTest, BeforeLeaveHookCanStopAMove) {
 // plain walk (with gaps in the ids) and by id list for a sorted source.
 TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
     db.begin();
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 5000; ++i)
         db.exec("INSERT INTO Persone (Num, Cognome, Importo, Reparto) VALUES (?, ?, ?, ?)",
                 {100 + i * (i % 7 == 0 ? 3 : 1), QString("P%1").arg(i, 5, 10, QChar('0')),
                  double(i % 50), i % 3});
@@ -1064,7 +1064,9 @@ TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
     db.commit();
     for (const QString& source :
          {QString("Persone"), QString("Select * from Persone Where Reparto <> 1"),
-          QString("Select * from Persone Order By Importo Desc, Cognome")}) {
+          QString("Select * from Persone Order By Importo Desc, Cognome"),
+          QString("Select Num, Cognome, Data, Attivo, Importo, Descrizione from PersoneA "
+                  "Order By Importo, Num Desc")}) {
         SCOPED_TRACE(source.toStdString());
         QString plainSql = source.startsWith("Select") ? source : "Select * from " + source;
         data::Statement plain = db.prepare(plainSql);

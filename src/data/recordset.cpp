@@ -29,18 +29,6 @@ using namespace detail;
 
 namespace {
 
-// ---- SQL text scanning ---------------------------------------------------------
-
-// The name an identifier token stands for, without its quotes.
-QString unquote(const QString& sql, const Token& t) {
-    QString s = tokenText(sql, t);
-    if (t.type != Token::Ident || s.size() < 2) return s;
-    const QChar open = s.front();
-    s = s.mid(1, s.size() - 2);
-    if (open != QLatin1Char('[')) s.replace(QString(2, open), QString(open));
-    return s;
-}
-
 // ---- Field types ---------------------------------------------------------------
 
 Kind kindOf(const QString& declared) {

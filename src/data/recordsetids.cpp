@@ -37,17 +37,27 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out) {
         if (orderAt >= 0)
             rest.insert(orderAt, QStringLiteral(" ORDER BY ") + idExpr + QLatin1Char(' '));
         const QString tail = QLatin1Char(' ') + fromClause + QLatin1Char(' ') + rest;
-        try {
-            idsStmt = Statement(db, QStringLiteral("SELECT ") + idExpr + tail, false);
-            idsWithSelectList = false;
-        } catch (const DbError&) {
-            // ORDER BY may name a column of the select list: keep the list.
+        idsWithSelectList = orderNamesSelectListColumn();
+        if (!idsWithSelectList) {
+            try {
+                idsStmt = Statement(db, QStringLiteral("SELECT ") + idExpr + tail, false);
+            } catch (const DbError&) {
+                idsWithSelectList = true;  // ORDER BY names what only the select list has
+            }
+        }
+        if (idsWithSelectList)
             idsStmt = Statement(
                 db, QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr + tail,
                 false);
-            idsWithSelectList = true;
-        }
     }
+    if (idsSort == IdsSort::Undecided)
+        idsSort = decideSortHere() ? IdsSort::Program : IdsSort::Engine;
+    const qsizetype room = rowsAtMost();
+    if (idsSort == IdsSort::Program && room <= kSortHereRows) {
+        runSortedHere(out, room);
+        return;
+    }
+    out.reserve(size_t(room));
     ResetGuard guard{idsStmt};
     idsStmt.clearBindings();
     const qsizetype skip = idsWithSelectList ? 0 : selectParams;
@@ -61,6 +71,44 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out) {
         if (out.empty() && wholeTable) idsVersion = dataVersion();
         out.push_back(sqlite3_column_int64(h, col));
     }
+}
+
+// Whether the ORDER BY names a column of the select list that is not the
+// source's column of that name (a column renamed with AS): without the select
+// list the name would mean the source's own column.
+bool Recordset::Impl::orderNamesSelectListColumn() const {
+    if (selectList.trimmed() == QLatin1String("*")) return false;
+    const auto t = tokenizeSql(restClause);
+    bool inOrder = false;
+    for (size_t j = 0; j < t.size(); ++j) {
+        if (t[j].depth == 0 && isWord(restClause, t[j], "order")) inOrder = true;
+        if (t[j].depth == 0 && isWord(restClause, t[j], "limit")) inOrder = false;
+        if (!inOrder || (t[j].type != Token::Word && t[j].type != Token::Ident)) continue;
+        auto dot = [&](size_t k) {
+            return k < t.size() && tokenText(restClause, t[k]) == QLatin1String(".");
+        };
+        if ((j > 0 && dot(j - 1)) || dot(j + 1)) continue;
+        const QString name = unquote(restClause, t[j]);
+        for (const Field& f : fields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0 &&
+                f.originColumn.compare(name, Qt::CaseInsensitive) != 0)
+                return true;
+    }
+    return false;
+}
+
+// As many rows as the base table can hold between its first and last row id
+// (at most kReserveRows): room for the ids kept before they are read. The
+// memory is only taken as the rows come, so a table with gaps costs nothing;
+// growing it instead would copy the ids again and again.
+qsizetype Recordset::Impl::rowsAtMost() {
+    // Each of min and max alone is one search of the table.
+    Statement& st = cachedStatement(QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - "
+                                                   "(SELECT min(rowid) FROM %1) + 1")
+                                        .arg(baseSql));
+    ResetGuard guard{st};
+    if (!st.step()) return 0;
+    return qsizetype(std::clamp<std::int64_t>(st.columnInt(0), 0, kReserveRows));
 }
 
 // A number that changes with every change of the base table's file, made by

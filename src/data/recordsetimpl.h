@@ -34,12 +34,27 @@ constexpr qsizetype kBatchRows = 512;
 // values (cells) and rows at a time.
 constexpr qsizetype kReadAheadCells = 256 * 1024;
 constexpr qsizetype kReadAheadRows = 32 * 1024;
+// Room kept for the ids of a source before they are read, in rows at most.
+constexpr qsizetype kReserveRows = 8 * 1024 * 1024;
+// The program sorts ids itself up to so many rows (about 50 bytes a row while
+// it sorts); beyond, the engine sorts them within its own memory limit.
+constexpr qsizetype kSortHereRows = 4 * 1024 * 1024;
 
 using Token = SqlToken;
 
 inline QString quoteIdent(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
+}
+
+// The name an identifier token stands for, without its quotes.
+inline QString unquote(const QString& sql, const Token& t) {
+    QString s = tokenText(sql, t);
+    if (t.type != Token::Ident || s.size() < 2) return s;
+    const QChar open = s.front();
+    s = s.mid(1, s.size() - 2);
+    if (open != QLatin1Char('[')) s.replace(QString(2, open), QString(open));
+    return s;
 }
 
 enum class Kind { Integer, Real, Date, Text, Other };
@@ -212,6 +227,9 @@ struct Recordset::Impl {
     Batch snapshot;  // all rows of a snapshot
     mutable Batch batches[2];
     mutable int lastBatch = 0;
+    // The ids of the rows being read, in id order, with their places (kept
+    // between reads so its memory is taken once).
+    mutable std::vector<std::pair<std::int64_t, qsizetype>> loadOrder;
 
     // Position and editing.
     qsizetype pos = -1;
@@ -281,6 +299,19 @@ struct Recordset::Impl {
 
     void run();
     void runIds(std::vector<std::int64_t>& out);
+    bool orderNamesSelectListColumn() const;
+    qsizetype rowsAtMost();
+
+    // ---- sorting the ids in the program (recordsetsort.cpp) ----
+
+    enum class IdsSort { Undecided, Engine, Program };
+    IdsSort idsSort = IdsSort::Undecided;
+    Statement keysStmt;                // the sort keys and id of each row, unsorted
+    std::vector<char> keysDescending;  // per key
+    bool decideSortHere();
+    bool sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e);
+    bool engineSortsEveryRow(const QString& idsSql);
+    void runSortedHere(std::vector<std::int64_t>& out, qsizetype room);
     unsigned dataVersion() const;
     void runSnapshot(std::vector<std::int64_t>& outIds, Batch& out);
 

@@ -71,7 +71,8 @@ RowRef Recordset::Impl::cellsOf(const Batch& b, qsizetype i) const {
 
 void Recordset::Impl::load(Batch& b, qsizetype start, qsizetype count) const {
     b.start = -1;
-    b.cells.assign(size_t(count * columnCount), Cell());
+    // Cells of rows not found are never read: only grow them.
+    if (b.cells.size() < size_t(count * columnCount)) b.cells.resize(size_t(count * columnCount));
     b.present.assign(size_t(count), 0);
     b.arena.clear();
     const std::int64_t* seg = ids.data() + start;
@@ -91,7 +92,8 @@ void Recordset::Impl::load(Batch& b, qsizetype start, qsizetype count) const {
         if (extra) identity[size_t(slot)] = sqlite3_column_int64(h, idCol + 1);
     };
     // The ids in ascending order with their slots; repeated ids side by side.
-    std::vector<std::pair<std::int64_t, qsizetype>> order;
+    auto& order = loadOrder;
+    order.clear();
     if (dense) {
         if (!rowsBetween.isValid()) rowsBetween = prepareRows(false);
         Statement& st = rowsBetween;
@@ -130,10 +132,14 @@ void Recordset::Impl::load(Batch& b, qsizetype start, qsizetype count) const {
                     st.bindNull(int(selectParams + 1 + j));
             }
             ResetGuard guard{st};
+            // The engine gives the rows in id order: follow them along the list.
+            auto next = first;
             while (st.step()) {
                 const std::int64_t id = sqlite3_column_int64(h, idCol);
-                const auto it = std::lower_bound(first, last, std::make_pair(id, qsizetype(-1)));
-                take(h, it != last && it->first == id ? it->second : -1);
+                if (next != last && next->first > id)
+                    next = std::lower_bound(first, last, std::make_pair(id, qsizetype(-1)));
+                while (next != last && next->first < id) ++next;
+                take(h, next != last && next->first == id ? next->second : -1);
             }
         }
     }

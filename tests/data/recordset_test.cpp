@@ -1092,6 +1092,70 @@ TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
     }
 }
 
+// Sorted sources give the rows in the order the engine's own ORDER BY gives
+// them, rows with equal keys included, whatever the values: NULLs, whole
+// numbers beside reals (also beyond 2^53), text of every length, blobs, and
+// columns of another collation; a name the select list gives another column
+// means that column.
+TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
+    db.execScript(R"(
+        CREATE TABLE Chiavi (Id INTEGER PRIMARY KEY, Misto, Testo TEXT, Nocase TEXT COLLATE NOCASE,
+                             Gruppo INTEGER);
+    )");
+    const QVariantList mixed = {QVariant(),
+                                2,
+                                2.0,
+                                2.5,
+                                -1,
+                                QString("2"),
+                                QString("a"),
+                                QString(""),
+                                QString("ab"),
+                                QString("B"),
+                                QString("\u00e0"),
+                                QByteArray("\x01\x02", 2),
+                                QByteArray("\x01", 1),
+                                qlonglong(9007199254740993LL),
+                                9007199254740992.0,
+                                0.0,
+                                -0.5};
+    db.begin();
+    for (int i = 0; i < 120; ++i) {
+        const int id = 1 + (i * 37) % 240;  // ids out of insertion order, with gaps
+        db.exec("INSERT INTO Chiavi VALUES (?, ?, ?, ?, ?)",
+                {id, mixed.at(i % mixed.size()),
+                 i % 9 == 0 ? QVariant() : QVariant(QString("t%1").arg(i % 13)),
+                 QString(i % 2 ? "x%1" : "X%1").arg(i % 5), i % 4});
+    }
+    db.commit();
+    const struct {
+        const char* source;
+        QVariantList params;
+    } cases[] = {
+        {"Select * from Chiavi Order By Misto", {}},
+        {"Select * from Chiavi Order By Misto Desc", {}},
+        {"Select * from Chiavi Order By Gruppo, Misto Desc, Testo", {}},
+        {"Select * from Chiavi Order By Chiavi.Testo Asc", {}},
+        {"Select * from Chiavi Where Gruppo <> ? Order By Testo Desc, Misto", {2}},
+        {"Select * from Chiavi Order By Nocase, Id Desc", {}},
+        {"Select Id, Testo As Misto, Misto As Altro from Chiavi Order By Misto", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        data::Statement plain = db.prepare(c.source);
+        plain.bindAll(c.params);
+        QList<qint64> expected, got;
+        while (plain.step()) expected << plain.columnInt(0);
+        Recordset rs(db, c.source, c.params);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) got << rs.field("Id").toLongLong();
+        EXPECT_EQ(got, expected);
+        rs.requery();
+        got.clear();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) got << rs.field("Id").toLongLong();
+        EXPECT_EQ(got, expected);
+    }
+}
+
 // Between calls no read stays open: another workstation can write while a
 // recordset is positioned in the middle of a large table.
 TEST_F(RecordsetTest, NoReadLockIsHeldBetweenCalls) {

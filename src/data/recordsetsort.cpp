@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "data/recordsetimpl.h"
+
+// Sorting the row ids in the program. When the engine would sort every row of
+// a table by plain columns, the recordset reads each row's sort keys and id
+// unsorted and sorts them itself: the same order, at about half the cost of
+// the engine's sort (which builds and compares a record for every row).
+//
+// The same order means the engine's rules: NULL before numbers, numbers
+// (whole or not, compared by value) before text, text before blobs; text and
+// blobs byte by byte (only columns of the BINARY collation are sorted here);
+// DESC turns all of it round. The engine's sort keeps rows with equal keys in
+// the order it read them, and so does this one.
+
+namespace data {
+
+using namespace detail;
+
+namespace {
+
+// A key as the engine gave it; text and blobs as bytes in an arena.
+struct SortKey {
+    enum Rank : std::uint8_t { Null, Number, Text, Blob };
+    Rank rank = Null;
+    bool whole = false;
+    std::uint32_t length = 0;
+    union {
+        std::int64_t integer;
+        double real;
+        std::uint64_t offset;
+    };
+    SortKey() : integer(0) {}
+};
+
+SortKey sortKeyOf(sqlite3_value* v, std::string& arena) {
+    SortKey k;
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            k.rank = SortKey::Number;
+            k.whole = true;
+            k.integer = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            k.rank = SortKey::Number;
+            k.real = sqlite3_value_double(v);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const bool text = sqlite3_value_type(v) == SQLITE_TEXT;
+            k.rank = text ? SortKey::Text : SortKey::Blob;
+            const void* p =
+                text ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+            k.length = std::uint32_t(sqlite3_value_bytes(v));
+            k.offset = arena.size();
+            if (k.length > 0) arena.append(static_cast<const char*>(p), k.length);
+            break;
+        }
+        default:
+            break;
+    }
+    return k;
+}
+
+// A whole number and a real compare by their exact values.
+static_assert(std::numeric_limits<long double>::digits >= 64);
+
+template <typename T>
+int threeWay(T a, T b) {
+    return (a > b) - (a < b);
+}
+
+int compareKeys(const SortKey& a, const SortKey& b, const char* arena) {
+    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
+    switch (a.rank) {
+        case SortKey::Null:
+            return 0;
+        case SortKey::Number:
+            if (a.whole && b.whole) return threeWay(a.integer, b.integer);
+            if (!a.whole && !b.whole) return threeWay(a.real, b.real);
+            return threeWay(a.whole ? static_cast<long double>(a.integer) : a.real,
+                            b.whole ? static_cast<long double>(b.integer) : b.real);
+        default: {
+            const int c =
+                std::memcmp(arena + a.offset, arena + b.offset, std::min(a.length, b.length));
+            return c != 0 ? c : threeWay(a.length, b.length);
+        }
+    }
+}
+
+}  // namespace
+
+// Whether this recordset sorts its ids itself; decided once, on the first run,
+// from the ids statement just prepared.
+bool Recordset::Impl::decideSortHere() {
+    if (idsWithSelectList || orderAt >= 0 || !idExpr.endsWith(QLatin1String(".rowid")))
+        return false;
+    Statement encoding(db, QStringLiteral("PRAGMA encoding"), false);
+    if (!encoding.step() || encoding.columnText(0) != QLatin1String("UTF-8")) return false;
+    const auto t = tokenizeSql(restClause);
+    size_t order = t.size();
+    for (size_t j = 0; j < t.size(); ++j) {
+        if (t[j].depth != 0) continue;
+        if (order == t.size() && isWord(restClause, t[j], "order")) order = j;
+        if (isWord(restClause, t[j], "limit")) return false;
+    }
+    if (order + 2 >= t.size() || !isWord(restClause, t[order + 1], "by")) return false;
+    QStringList terms;
+    keysDescending.clear();
+    for (size_t b = order + 2; b < t.size();) {
+        size_t e = b;
+        while (e < t.size() &&
+               !(t[e].depth == 0 && tokenText(restClause, t[e]) == QLatin1String(",")))
+            ++e;
+        if (!sortableKey(restClause, t, b, e)) return false;
+        terms << restClause.mid(t[b].begin, t[e - 1].end - t[b].begin);
+        b = e + 1;
+    }
+    if (!engineSortsEveryRow(QString::fromUtf8(sqlite3_sql(idsStmt.handle())))) return false;
+    // The keys without their direction, then the id; the rows the source reads.
+    for (QString& term : terms) {
+        const auto tt = tokenizeSql(term);
+        term = term.left(tt.size() > 1 && tt.back().type == Token::Word &&
+                                 (isWord(term, tt.back(), "asc") || isWord(term, tt.back(), "desc"))
+                             ? tt[tt.size() - 2].end
+                             : term.size());
+    }
+    try {
+        keysStmt = Statement(db,
+                             QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")) +
+                                 QStringLiteral(", ") + idExpr + QLatin1Char(' ') + fromClause +
+                                 QLatin1Char(' ') + restClause.left(t[order].begin),
+                             false);
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+
+// A sort key the program sorts as the engine would: a column of the base
+// table (maybe qualified) of the BINARY collation, with ASC or DESC. (A name
+// the select list gives another column has the engine sort with the list.)
+bool Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token>& t, size_t b,
+                                  size_t e) {
+    bool descending = false;
+    if (e > b + 1 && (isWord(sql, t[e - 1], "asc") || isWord(sql, t[e - 1], "desc"))) {
+        descending = isWord(sql, t[e - 1], "desc");
+        --e;
+    }
+    auto isName = [&](size_t i) { return t[i].type == Token::Word || t[i].type == Token::Ident; };
+    const bool qualified =
+        e == b + 3 && isName(b) && tokenText(sql, t[b + 1]) == QLatin1String(".");
+    if (!(e == b + 1 || qualified) || !isName(e - 1)) return false;
+    const QString column = unquote(sql, t[e - 1]);
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db.handle(), baseSchema.constData(),
+                                      baseName.toUtf8().constData(), column.toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr,
+                                      nullptr) != SQLITE_OK ||
+        (collation && qstricmp(collation, "BINARY") != 0))
+        return false;
+    keysDescending.push_back(descending ? 1 : 0);
+    return true;
+}
+
+// Whether the engine would read every row and then sort them all (rather than
+// walk an index in the order asked, or sort only part of the order).
+bool Recordset::Impl::engineSortsEveryRow(const QString& idsSql) {
+    Statement plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + idsSql, false);
+    bool sorts = false;
+    while (plan.step()) {
+        const QString detail = plan.columnText(3);
+        if (detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
+            sorts = true;
+        else if (detail.contains(QLatin1String("ORDER BY")))
+            return false;
+    }
+    return sorts;
+}
+
+void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out, qsizetype room) {
+    ResetGuard guard{keysStmt};
+    keysStmt.clearBindings();
+    for (qsizetype i = selectParams; i < params.size(); ++i)
+        keysStmt.bind(int(i - selectParams + 1), params.at(i));
+    sqlite3_stmt* h = keysStmt.handle();
+    const size_t n = keysDescending.size();
+    // The first key beside the row's place in the read; the others apart.
+    struct Item {
+        SortKey first;
+        std::uint32_t row;
+    };
+    std::vector<Item> items;
+    std::vector<SortKey> more;
+    std::vector<std::int64_t> rowIds;
+    std::string arena;
+    items.reserve(size_t(room));
+    rowIds.reserve(size_t(room));
+    idsVersion.reset();
+    idsChanges = sqlite3_total_changes64(db.handle());
+    while (keysStmt.step()) {
+        // Read while the rows are being read, so no other commit comes between.
+        if (rowIds.empty() && wholeTable) idsVersion = dataVersion();
+        items.push_back(
+            {sortKeyOf(sqlite3_column_value(h, 0), arena), std::uint32_t(rowIds.size())});
+        for (size_t k = 1; k < n; ++k)
+            more.push_back(sortKeyOf(sqlite3_column_value(h, int(k)), arena));
+        rowIds.push_back(sqlite3_column_int64(h, int(n)));
+    }
+    const char* bytes = arena.data();
+    const bool firstDescending = keysDescending[0] != 0;
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        int c = compareKeys(a.first, b.first, bytes);
+        if (c != 0) return firstDescending ? c > 0 : c < 0;
+        for (size_t k = 1; k < n; ++k) {
+            c = compareKeys(more[a.row * (n - 1) + k - 1], more[b.row * (n - 1) + k - 1], bytes);
+            if (c != 0) return keysDescending[k] ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    out.reserve(items.size());
+    for (const Item& item : items) out.push_back(rowIds[item.row]);
+}
+
+}  // namespace data

@@ -2,9 +2,10 @@
 
 // The inside of Recordset, shared by the files that implement it:
 // recordset.cpp (opening, fields, moves, writing, finding), recordsetids.cpp
-// (running the source for its row ids), recordsetrows.cpp (reading rows by id,
-// in the source's order whatever it is), recordsetidentity.cpp (telling the
-// row read from a row that took its id) and recordsetdeleteall.cpp.
+// (running the source for its row ids), recordsetsort.cpp (sorting them in the
+// program), recordsetrows.cpp (reading rows by id, in the source's order
+// whatever it is), recordsetidentity.cpp (telling the row read from a row that
+// took its id) and recordsetdeleteall.cpp.
 
 #include <sqlite3.h>
 

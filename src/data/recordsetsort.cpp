@@ -6,8 +6,8 @@
 
 // Sorting the row ids in the program. When the engine would sort every row of
 // a table by plain columns, the recordset reads each row's sort keys and id
-// unsorted and sorts them itself: the same order, at about half the cost of
-// the engine's sort (which builds and compares a record for every row).
+// unsorted and sorts them itself: the same order, for less than the engine's
+// sort costs (it builds, compares and spills a record for every row).
 //
 // The same order means the engine's rules: NULL before numbers, numbers
 // (whole or not, compared by value) before text, text before blobs; text and
@@ -21,47 +21,19 @@ using namespace detail;
 
 namespace {
 
-// A key as the engine gave it; text and blobs as bytes in an arena.
-struct SortKey {
-    enum Rank : std::uint8_t { Null, Number, Text, Blob };
-    Rank rank = Null;
-    bool whole = false;
-    std::uint32_t length = 0;
-    union {
-        std::int64_t integer;
-        double real;
-        std::uint64_t offset;
-    };
-    SortKey() : integer(0) {}
-};
-
-SortKey sortKeyOf(sqlite3_value* v, std::string& arena) {
-    SortKey k;
-    switch (sqlite3_value_type(v)) {
+// Where a value's storage class sorts: NULL, numbers, text, blobs.
+int rankOf(const Cell& c) {
+    switch (c.type) {
         case SQLITE_INTEGER:
-            k.rank = SortKey::Number;
-            k.whole = true;
-            k.integer = sqlite3_value_int64(v);
-            break;
         case SQLITE_FLOAT:
-            k.rank = SortKey::Number;
-            k.real = sqlite3_value_double(v);
-            break;
+            return 1;
         case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const bool text = sqlite3_value_type(v) == SQLITE_TEXT;
-            k.rank = text ? SortKey::Text : SortKey::Blob;
-            const void* p =
-                text ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
-            k.length = std::uint32_t(sqlite3_value_bytes(v));
-            k.offset = arena.size();
-            if (k.length > 0) arena.append(static_cast<const char*>(p), k.length);
-            break;
-        }
+            return 2;
+        case SQLITE_BLOB:
+            return 3;
         default:
-            break;
+            return 0;
     }
-    return k;
 }
 
 // A whole number and a real compare by their exact values.
@@ -72,16 +44,19 @@ int threeWay(T a, T b) {
     return (a > b) - (a < b);
 }
 
-int compareKeys(const SortKey& a, const SortKey& b, const char* arena) {
-    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
-    switch (a.rank) {
-        case SortKey::Null:
+int compareKeys(const Cell& a, const Cell& b, const char* arena) {
+    const int rank = rankOf(a);
+    if (rank != rankOf(b)) return rank < rankOf(b) ? -1 : 1;
+    switch (rank) {
+        case 0:
             return 0;
-        case SortKey::Number:
-            if (a.whole && b.whole) return threeWay(a.integer, b.integer);
-            if (!a.whole && !b.whole) return threeWay(a.real, b.real);
-            return threeWay(a.whole ? static_cast<long double>(a.integer) : a.real,
-                            b.whole ? static_cast<long double>(b.integer) : b.real);
+        case 1:
+            if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+                return threeWay(a.integer, b.integer);
+            if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT) return threeWay(a.real, b.real);
+            return threeWay(
+                a.type == SQLITE_INTEGER ? static_cast<long double>(a.integer) : a.real,
+                b.type == SQLITE_INTEGER ? static_cast<long double>(b.integer) : b.real);
         default: {
             const int c =
                 std::memcmp(arena + a.offset, arena + b.offset, std::min(a.length, b.length));
@@ -189,11 +164,12 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out, qsizetype ro
     const size_t n = keysDescending.size();
     // The first key beside the row's place in the read; the others apart.
     struct Item {
-        SortKey first;
+        Cell first;
         std::uint32_t row;
     };
     std::vector<Item> items;
-    std::vector<SortKey> more;
+    std::vector<Cell> more;
+    std::vector<Cell> keys(n);
     std::vector<std::int64_t> rowIds;
     std::string arena;
     items.reserve(size_t(room));
@@ -203,10 +179,9 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out, qsizetype ro
     while (keysStmt.step()) {
         // Read while the rows are being read, so no other commit comes between.
         if (rowIds.empty() && wholeTable) idsVersion = dataVersion();
-        items.push_back(
-            {sortKeyOf(sqlite3_column_value(h, 0), arena), std::uint32_t(rowIds.size())});
-        for (size_t k = 1; k < n; ++k)
-            more.push_back(sortKeyOf(sqlite3_column_value(h, int(k)), arena));
+        readCells(h, int(n), keys.data(), arena);
+        items.push_back({keys[0], std::uint32_t(rowIds.size())});
+        more.insert(more.end(), keys.begin() + 1, keys.end());
         rowIds.push_back(sqlite3_column_int64(h, int(n)));
     }
     const char* bytes = arena.data();

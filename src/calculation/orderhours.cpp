@@ -90,7 +90,8 @@ public:
 private:
     // Every parameter is bound again before each run, so the texts are bound
     // without a copy: the day, the literals and the digits stay in place until
-    // the insert has run.
+    // the insert has run. They end with a NUL, which the open-work index's
+    // rtrim needs.
     void write() {
         // The employee and the order keep their bindings from the previous
         // group while they stay the same.
@@ -103,10 +104,10 @@ private:
         keyBound_ = true;
         boundEmployee_ = employee_;
         boundOrder_ = order_;
-        insert_.bindTextNoCopy(2, std::string_view(day_));
+        insert_.bindCStringNoCopy(2, day_.c_str());
         if (slots_.size() % 2 != 0 || invalid_) {
-            insert_.bindTextNoCopy(6, std::string_view("N "));
-            insert_.bindTextNoCopy(7, std::string_view(""));
+            insert_.bindCStringNoCopy(6, "N ");
+            insert_.bindCStringNoCopy(7, "");
             insert_.run();
             ++counts_.openGroups;
             if (sink_)
@@ -120,8 +121,8 @@ private:
                                       slots_[k + 1].minute);
             const HoursHundredths h = minutesToHours(total);
             const data::Digits hours(h.hours), hundredths(h.hundredths);
-            insert_.bindTextNoCopy(6, hours.view());
-            insert_.bindTextNoCopy(7, hundredths.view());
+            insert_.bindCStringNoCopy(6, hours.c_str());
+            insert_.bindCStringNoCopy(7, hundredths.c_str());
             insert_.run();
         }
         ++counts_.hoursWritten;

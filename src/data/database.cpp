@@ -171,6 +171,11 @@ Statement& Statement::bindTextNoCopy(int index, std::string_view utf8) {
     return *this;
 }
 
+Statement& Statement::bindCStringNoCopy(int index, const char* utf8) {
+    check(stmt_, sqlite3_bind_text(stmt_, index, utf8, -1, SQLITE_STATIC));
+    return *this;
+}
+
 Statement& Statement::bindText(int index, const QString& value) {
     const QByteArray u = value.toUtf8();
     return bindText(index, std::string_view(u.constData(), size_t(u.size())));
@@ -244,6 +249,7 @@ std::int64_t Statement::columnInt(int col) const {
     return sqlite3_column_int64(stmt_, col);
 }
 
+// As columnTextView: one call of the statement for the column.
 std::optional<std::int64_t> Statement::columnIfInteger(int col) const {
     sqlite3_value* value = sqlite3_column_value(stmt_, col);
     if (sqlite3_value_type(value) != SQLITE_INTEGER) return std::nullopt;

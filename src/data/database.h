@@ -46,6 +46,9 @@ public:
     // text must still be there, unchanged, unless the parameter has been
     // bound again since.
     Statement& bindTextNoCopy(int index, std::string_view utf8);
+    // The same for a text that ends with a NUL: the engine then never copies
+    // it to end it so, as functions over the value (an index's rtrim) need.
+    Statement& bindCStringNoCopy(int index, const char* utf8);
     Statement& bindNull(int index);
     Statement& bindAll(const QVariantList& values);  // from parameter 1 on
     // The value of a column of another statement's current row, as stored.

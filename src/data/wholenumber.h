@@ -42,10 +42,12 @@ requires(sizeof(T) <= sizeof(qlonglong)) std::optional<T> wholeNumber(const QStr
 class Digits {
 public:
     explicit Digits(std::int64_t value) {
-        const auto r = std::to_chars(buf_, buf_ + sizeof buf_, value);
+        const auto r = std::to_chars(buf_, buf_ + sizeof buf_ - 1, value);
         len_ = size_t(r.ptr - buf_);
+        buf_[len_] = '\0';
     }
     std::string_view view() const { return {buf_, len_}; }
+    const char* c_str() const { return buf_; }  // the digits and a NUL
 
 private:
     char buf_[24];

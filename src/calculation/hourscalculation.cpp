@@ -1,5 +1,6 @@
 #include "calculation/hourscalculation.h"
 
+#include <QHash>
 #include <optional>
 
 #include "calculation/fileerrors.h"
@@ -70,8 +71,12 @@ CalculationResult runCalculation(const CalculationRequest& request) {
         log.writeLine(r.startLine);
         log.flush();
 
+        // A day has many open groups: its text is made once.
+        QHash<QString, QString> lineDays;
         const OpenGroupSink logOpenGroup = [&](const OpenGroup& group) {
-            const QString line = groupLine(group);
+            auto day = lineDays.constFind(group.day);
+            if (day == lineDays.cend()) day = lineDays.insert(group.day, groupLineDay(group.day));
+            const QString line = groupLine(group, *day);
             log.writeLine(line);
             if (r.groupLines.size() < CalculationResult::kKeptGroupLines) r.groupLines << line;
         };

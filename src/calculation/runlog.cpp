@@ -45,15 +45,23 @@ QString endLine(const QDateTime& when) {
     return QStringLiteral("Fine: ") + stamp(when);
 }
 
+QString groupLineDay(const QString& storedDay) {
+    const auto day = data::fromIsoDate(storedDay);
+    return day ? data::formatShortDate(*day) : storedDay;
+}
+
 QString groupLine(const OpenGroup& group) {
-    const auto day = data::fromIsoDate(group.day);
+    return groupLine(group, groupLineDay(group.day));
+}
+
+QString groupLine(const OpenGroup& group, const QString& lineDay) {
     QString line;
     line.reserve(32 + 10 * qsizetype(group.movements.size()));
     appendNumber(line, group.employee);
     line += QLatin1Char(' ');
     appendNumber(line, group.order.number);
     line += QLatin1Char(' ');
-    line += day ? data::formatShortDate(*day) : group.day;
+    line += lineDay;
     for (const GroupMovement& t : group.movements) {
         if (t.valid) {
             line += QLatin1Char(' ');

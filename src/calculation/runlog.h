@@ -24,6 +24,12 @@ QString endLine(const QDateTime& when);
 // ("?" for both of a movement that is not valid):
 // "12 345 31/01/2024  7, 5  12, 30  13, 30".
 QString groupLine(const OpenGroup& group);
+// The same with the day already as the line writes it (groupLineDay), for a
+// run that writes many lines of one day.
+QString groupLine(const OpenGroup& group, const QString& lineDay);
+// A stored day as a group line writes it: in the short-date format, or as
+// stored when it is no date.
+QString groupLineDay(const QString& storedDay);
 // A movement that belongs to no group, and what it lacks:
 // "Movimento 17 del dipendente 12 non elaborato: senza anno, data".
 QString unplacedLine(const UnplacedMovement& movement);

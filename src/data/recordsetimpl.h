@@ -310,7 +310,7 @@ struct Recordset::Impl {
     Statement keysStmt;                // the sort keys and id of each row, unsorted
     std::vector<char> keysDescending;  // per key
     bool decideSortHere();
-    bool sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e);
+    QString sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e);
     bool engineSortsEveryRow(const QString& idsSql);
     void runSortedHere(std::vector<std::int64_t>& out, qsizetype room);
     unsigned dataVersion() const;

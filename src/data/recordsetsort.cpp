@@ -89,19 +89,13 @@ bool Recordset::Impl::decideSortHere() {
         while (e < t.size() &&
                !(t[e].depth == 0 && tokenText(restClause, t[e]) == QLatin1String(",")))
             ++e;
-        if (!sortableKey(restClause, t, b, e)) return false;
-        terms << restClause.mid(t[b].begin, t[e - 1].end - t[b].begin);
+        const QString key = sortableKey(restClause, t, b, e);
+        if (key.isEmpty()) return false;
+        terms << key;
         b = e + 1;
     }
     if (!engineSortsEveryRow(QString::fromUtf8(sqlite3_sql(idsStmt.handle())))) return false;
-    // The keys without their direction, then the id; the rows the source reads.
-    for (QString& term : terms) {
-        const auto tt = tokenizeSql(term);
-        term = term.left(tt.size() > 1 && tt.back().type == Token::Word &&
-                                 (isWord(term, tt.back(), "asc") || isWord(term, tt.back(), "desc"))
-                             ? tt[tt.size() - 2].end
-                             : term.size());
-    }
+    // The keys, then the id; the rows the source reads.
     try {
         keysStmt = Statement(db,
                              QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")) +
@@ -117,8 +111,9 @@ bool Recordset::Impl::decideSortHere() {
 // A sort key the program sorts as the engine would: a column of the base
 // table (maybe qualified) of the BINARY collation, with ASC or DESC. (A name
 // the select list gives another column has the engine sort with the list.)
-bool Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token>& t, size_t b,
-                                  size_t e) {
+// Gives the key as written without its direction, or nothing.
+QString Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token>& t, size_t b,
+                                     size_t e) {
     bool descending = false;
     if (e > b + 1 && (isWord(sql, t[e - 1], "asc") || isWord(sql, t[e - 1], "desc"))) {
         descending = isWord(sql, t[e - 1], "desc");
@@ -127,7 +122,7 @@ bool Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token>& 
     auto isName = [&](size_t i) { return t[i].type == Token::Word || t[i].type == Token::Ident; };
     const bool qualified =
         e == b + 3 && isName(b) && tokenText(sql, t[b + 1]) == QLatin1String(".");
-    if (!(e == b + 1 || qualified) || !isName(e - 1)) return false;
+    if (!(e == b + 1 || qualified) || !isName(e - 1)) return {};
     const QString column = unquote(sql, t[e - 1]);
     const char* collation = nullptr;
     if (sqlite3_table_column_metadata(db.handle(), baseSchema.constData(),
@@ -135,9 +130,9 @@ bool Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token>& 
                                       nullptr, &collation, nullptr, nullptr,
                                       nullptr) != SQLITE_OK ||
         (collation && qstricmp(collation, "BINARY") != 0))
-        return false;
+        return {};
     keysDescending.push_back(descending ? 1 : 0);
-    return true;
+    return sql.mid(t[b].begin, t[e - 1].end - t[b].begin);
 }
 
 // Whether the engine would read every row and then sort them all (rather than

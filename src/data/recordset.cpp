@@ -223,6 +223,7 @@ void Recordset::Impl::open() {
     if (!dynaset) {
         identityColumns.clear();
         identityExtra.clear();
+        identityInIds.clear();
         if (snapshotSql.isEmpty()) snapshotSql = sourceAsSelect(text);
     }
 }
@@ -353,6 +354,7 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         dynaset = true;
         resolveIdentity();
         if (!identityColumns.isEmpty()) identityExtra = identityOver(qualifier);
+        placeIdentityInIds(qualifier, QString());
         return true;
     }
     if (type == QLatin1String("view")) {
@@ -368,6 +370,7 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
             identityExtra = QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
                             QStringLiteral(" FROM ") + baseSql +
                             QStringLiteral(" AS _r WHERE _r.rowid = ") + idExpr + QLatin1Char(')');
+        placeIdentityInIds(qualifier, prefix + quoteIdent(name));
         return true;
     }
     return false;
@@ -668,32 +671,23 @@ void Recordset::Impl::write() {
 }
 
 // The condition that picks the current row while it is the row that was
-// read, with its values appended to values; throws 3167 when it no
-// longer is.
+// read (see "row identity"), with its values appended to values.
 QString Recordset::Impl::rowStillRead(QVariantList& values) {
     values << QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
     if (!tracksIdentity()) return QStringLiteral("rowid = ?");
-    const std::optional<std::int64_t> identity = stillTheRowRead(pos);
-    if (!identity) throwDeleted();
-    values << QVariant::fromValue<qlonglong>(*identity);
+    values << QVariant::fromValue<qlonglong>(identities[size_t(pos)]);
     return QStringLiteral("rowid = ? AND ") + identityOver(QString()) + QStringLiteral(" = ?");
 }
 
 void Recordset::Impl::removeCurrent() {
     idsVersion.reset();
     QVariantList values;
-    bool wasThere = true;
-    try {
-        const QString where = rowStillRead(values);
-        Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
-                                        QStringLiteral(" WHERE ") + where);
-        st.bindAll(values);
-        st.run();
-        wasThere = db.changes() > 0;
-    } catch (const DbError& e) {
-        if (e.number() != err::RecordDeleted) throw;
-        wasThere = false;
-    }
+    const QString where = rowStillRead(values);
+    Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
+                                    QStringLiteral(" WHERE ") + where);
+    st.bindAll(values);
+    st.run();
+    const bool wasThere = db.changes() > 0;
     markDeleted(pos);
     invalidate();
     // Another workstation deleted it: the recordset no longer has it either.

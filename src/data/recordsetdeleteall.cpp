@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <limits>
 #include <numeric>
 
 #include "data/recordsetimpl.h"
@@ -17,11 +16,10 @@ void Recordset::Impl::removeAll() {
         cachedStatement(QStringLiteral("DELETE FROM ") + baseSql).run();
     } else {
         const std::vector<LiveRow> live = liveRowsAscending();
-        const std::int64_t upTo = readRowsUpTo(live);
-        if (live.back().first <= upTo && liveRowsAreWholeTable(live))
+        if (liveRowsAreWholeTable(live))
             cachedStatement(QStringLiteral("DELETE FROM ") + baseSql).run();
         else
-            removeLiveRowsById(live, upTo);
+            removeLiveRows(live);
     }
     if (own) own->commit();
     deletedFlags.assign(ids.size(), 1);
@@ -47,7 +45,7 @@ std::vector<Recordset::Impl::LiveRow> Recordset::Impl::liveRowsAscending() const
     live.reserve(size_t(liveCount()));
     const bool track = tracksIdentity();
     for (qsizetype i = 0; i < size(); ++i)
-        if (!isDeleted(i)) live.emplace_back(ids[size_t(i)], track ? knownIdentity(i) : 0);
+        if (!isDeleted(i)) live.emplace_back(ids[size_t(i)], track ? identities[size_t(i)] : 0);
     if (!idsAscending) std::sort(live.begin(), live.end());
     live.erase(std::unique(live.begin(), live.end(),
                            [](const LiveRow& a, const LiveRow& b) { return a.first == b.first; }),
@@ -55,57 +53,55 @@ std::vector<Recordset::Impl::LiveRow> Recordset::Impl::liveRowsAscending() const
     return live;
 }
 
-// The greatest id up to which the live rows still in the table are the
-// rows read: no id up to it was taken again (see "row identity").
-std::int64_t Recordset::Impl::readRowsUpTo(const std::vector<LiveRow>& live) const {
-    if (!tracksIdentity()) return std::numeric_limits<std::int64_t>::max();
-    std::int64_t upTo = witnessedUpTo().value_or(std::numeric_limits<std::int64_t>::min());
-    for (auto it = live.rbegin(); it != live.rend() && it->first > upTo; ++it)
-        if (it->second != 0 && identityNow(it->first) == it->second) return it->first;
-    return upTo;
-}
-
-// Whether the live rows are exactly the rows the base table holds now: then
-// one DELETE of the whole table removes them, which the engine does page by
-// page instead of row by row.
+// Whether the live rows are exactly the rows the base table holds now, each
+// with the identity read with its id: then one DELETE of the whole table
+// removes them, which the engine does page by page instead of row by row.
 bool Recordset::Impl::liveRowsAreWholeTable(const std::vector<LiveRow>& live) {
-    Statement& st = cachedStatement(QStringLiteral("SELECT rowid FROM ") + baseSql +
-                                    QStringLiteral(" ORDER BY rowid"));
+    const bool track = tracksIdentity();
+    Statement& st =
+        cachedStatement(QStringLiteral("SELECT rowid") +
+                        (track ? QStringLiteral(", ") + identityOver(QString()) : QString()) +
+                        QStringLiteral(" FROM ") + baseSql + QStringLiteral(" ORDER BY rowid"));
     ResetGuard guard{st};
     sqlite3_stmt* h = st.handle();
     size_t k = 0;
     while (st.step()) {
-        if (k == live.size() || sqlite3_column_int64(h, 0) != live[k].first) return false;
+        if (k == live.size() || sqlite3_column_int64(h, 0) != live[k].first ||
+            (track && sqlite3_column_int64(h, 1) != live[k].second))
+            return false;
         ++k;
     }
     return k == live.size();
 }
 
-// The row ids up to upTo go to a scratch table of the connection, then one
-// statement deletes them from the base table; a row whose id another row
-// may have taken since the read stays.
-void Recordset::Impl::removeLiveRowsById(const std::vector<LiveRow>& live, std::int64_t upTo) {
+// The live rows' ids (and identities) go to a scratch table of the
+// connection, then one statement deletes the rows that are still as read.
+void Recordset::Impl::removeLiveRows(const std::vector<LiveRow>& live) {
     db.execScript(
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecordsetRowIds (Id INTEGER PRIMARY KEY)"));
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecordsetRows "
+                       "(Id INTEGER PRIMARY KEY, Identity INTEGER)"));
     struct Scratch {
         Database& db;
         ~Scratch() {
             try {
-                db.execScript(QStringLiteral("DELETE FROM temp.RecordsetRowIds"));
+                db.execScript(QStringLiteral("DELETE FROM temp.RecordsetRows"));
             } catch (const DbError&) {
             }
         }
     } scratch{db};
     Statement& insert =
-        cachedStatement(QStringLiteral("INSERT INTO temp.RecordsetRowIds VALUES (?)"));
+        cachedStatement(QStringLiteral("INSERT INTO temp.RecordsetRows VALUES (?, ?)"));
     for (const LiveRow& row : live) {
-        if (row.first > upTo) break;
-        insert.bindInt(1, row.first);
+        insert.bindInt(1, row.first).bindInt(2, row.second);
         insert.run();
     }
-    cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
-                    QStringLiteral(" WHERE rowid IN (SELECT Id FROM temp.RecordsetRowIds)"))
-        .run();
+    QString sql = QStringLiteral("DELETE FROM ") + baseSql +
+                  QStringLiteral(" WHERE rowid IN (SELECT Id FROM temp.RecordsetRows)");
+    if (tracksIdentity())
+        sql += QStringLiteral(" AND ") + identityOver(QString()) +
+               QStringLiteral(" = (SELECT Identity FROM temp.RecordsetRows WHERE Id = ") + baseSql +
+               QStringLiteral(".rowid)");
+    cachedStatement(sql).run();
 }
 
 }  // namespace data

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <limits>
 
 #include "data/recordsetimpl.h"
 #include "data/rowidentity.h"
@@ -8,25 +7,19 @@ namespace data {
 
 using namespace detail;
 
-// A row is addressed by its base table's row id, and only while it is the
-// row the recordset read: the engine gives a new row the id of a deleted
-// row when every row after it was deleted too, and then the id names
-// another row. Edits, by this recordset or by another workstation, leave
-// a row the row it was.
-//
-// The recordset keeps no more than the ids when it opens. When it reads a
-// row's values it notes the row's identity (its key; every column of a
-// table without one); it compares it again when it reads the row anew and
-// before it saves or deletes it. A row whose identity did not change is
-// the row read. One whose identity changed was edited, or its id was
-// taken: ids are given out in ascending order, so an id can be taken only
-// after every row from it to the table's end was deleted, and a row with a
-// greater id that is still the row read (the same identity) shows that
-// the row was edited. Such a witness is one of the table's last rows noted
-// before the ids were read, or a row read with it whose identity did not
-// change. With no witness the row reads as gone and is not written: an
-// edit elsewhere of every identity column of a row after which every row
-// changed too cannot be told from a deletion followed by an insert.
+// Row identity. A row is addressed by its base table's row id, and the
+// engine gives a new row the id of a deleted row once every row after it was
+// deleted too, so an id alone may name another workstation's new row. The
+// invariant: a save, a delete or a delete-all of this recordset changes only
+// rows whose identity (their key; every column of a table without one) is the
+// identity the row had when this recordset read its ids. So the identity of
+// every row is read with the ids, from the same rows; a row read later whose
+// identity differs reads as gone, and is written only through a statement
+// that names its id and that identity. An edit elsewhere of a keyed row's
+// other columns leaves its identity, and the row saves; an edit elsewhere of
+// its identity cannot be told from a new row that took its id, and the row
+// reads as gone (3167 on a save or delete). Where the engine gives a freed id
+// again does not matter: no guess is made from other rows.
 
 // The columns that identify a row of the base table: its primary key, else
 // its first unique index over plain columns, else all its columns.
@@ -137,134 +130,74 @@ std::int64_t Recordset::Impl::identityOfCells(const Cell* cells, const char* are
     return identityOfCells(cells, arena, identityCells);
 }
 
-std::int64_t Recordset::Impl::knownIdentity(qsizetype i) const {
-    const size_t block = size_t(i / kBatchRows);
-    if (block >= identityBlocks.size() || !identityBlocks[block]) return 0;
-    return identityBlocks[block][size_t(i % kBatchRows)];
-}
-
-void Recordset::Impl::noteIdentity(qsizetype i, std::int64_t identity) const {
-    const size_t block = size_t(i / kBatchRows);
-    if (block >= identityBlocks.size()) identityBlocks.resize(block + 1);
-    if (!identityBlocks[block])
-        identityBlocks[block] = std::make_unique<std::int64_t[]>(size_t(kBatchRows));
-    identityBlocks[block][size_t(i % kBatchRows)] = identity;
-}
-
-// The identities of a batch just read: a row read for the first time
-// notes its identity; a row whose identity changed is the row read, edited,
-// when a witness shows it, and reads as gone otherwise.
-void Recordset::Impl::settleIdentities(Batch& b, qsizetype start,
-                                       const std::vector<std::int64_t>& identity) const {
-    const qsizetype count = qsizetype(identity.size());
-    std::int64_t unchangedUpTo = std::numeric_limits<std::int64_t>::min();
-    for (qsizetype r = 0; r < count; ++r) {
-        if (!b.present[size_t(r)]) continue;
-        const std::int64_t known = knownIdentity(start + r);
-        if (known != 0 && known == identity[size_t(r)])
-            unchangedUpTo = std::max(unchangedUpTo, ids[size_t(start + r)]);
+// The expressions the ids statement reads the identity from, after the id:
+// the identity columns themselves, through the source, when the source is
+// the base table or a view that shows them as they are stored; else the
+// identity made from the base table's row with that id.
+void Recordset::Impl::placeIdentityInIds(const QString& qualifier, const QString& view) {
+    identityInIds.clear();
+    identityInIdsHashed = false;
+    if (identityColumns.isEmpty()) return;
+    if (view.isEmpty()) {
+        for (const QString& c : identityColumns) identityInIds << qualifier + QLatin1Char('.') + c;
+        return;
     }
-    std::optional<std::optional<std::int64_t>> witnessed;
-    for (qsizetype r = 0; r < count; ++r) {
-        if (!b.present[size_t(r)]) continue;
-        const std::int64_t known = knownIdentity(start + r);
-        if (known == identity[size_t(r)]) continue;
-        const std::int64_t id = ids[size_t(start + r)];
-        bool same = known == 0 || id < unchangedUpTo;
-        if (!same) {
-            if (!witnessed) witnessed = witnessedUpTo();
-            same = *witnessed && id <= **witnessed;
+    Statement columns(db, QStringLiteral("SELECT * FROM ") + view + QStringLiteral(" LIMIT 0"),
+                      false);
+    sqlite3_stmt* h = columns.handle();
+    for (const QString& name : identityNames) {
+        QString shown;
+        for (int c = 0; c < sqlite3_column_count(h) && shown.isEmpty(); ++c) {
+            const char* table = sqlite3_column_table_name(h, c);
+            const char* origin = sqlite3_column_origin_name(h, c);
+            if (table && origin &&
+                QString::fromUtf8(table).compare(baseName, Qt::CaseInsensitive) == 0 &&
+                QString::fromUtf8(origin).compare(name, Qt::CaseInsensitive) == 0)
+                shown = QString::fromUtf8(sqlite3_column_name(h, c));
         }
-        if (same)
-            noteIdentity(start + r, identity[size_t(r)]);
-        else
-            b.present[size_t(r)] = 0;
+        if (shown.isEmpty()) {
+            identityInIds =
+                QStringList{QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
+                            QStringLiteral(" FROM ") + baseSql +
+                            QStringLiteral(" AS _r WHERE _r.rowid = ") + idExpr + QLatin1Char(')')};
+            identityInIdsHashed = true;
+            return;
+        }
+        identityInIds << qualifier + QLatin1Char('.') + quoteIdent(shown);
     }
+}
+
+// The identity of the engine's current row of the ids statement, whose
+// identity expressions start at column first.
+std::int64_t Recordset::Impl::identityInIdsRow(sqlite3_stmt* h, int first) const {
+    if (identityInIdsHashed) return sqlite3_column_int64(h, first);
+    RowIdentityHash hash;
+    for (int c = 0; c < int(identityInIds.size()); ++c)
+        hash.add(sqlite3_column_value(h, first + c));
+    return hash.value();
 }
 
 Statement& Recordset::Impl::identityByIdStatement() const {
     return const_cast<Impl*>(this)->cachedStatement(
-        QStringLiteral("SELECT rowid, ") + identityOver(QString()) + QStringLiteral(" FROM ") +
-        baseSql + QStringLiteral(" WHERE rowid BETWEEN ? AND ? ORDER BY rowid"));
+        QStringLiteral("SELECT ") + identityOver(QString()) + QStringLiteral(" FROM ") + baseSql +
+        QStringLiteral(" WHERE rowid = ?"));
 }
 
 // The identity of the base table's row with that id now; nothing when
 // there is no such row.
 std::optional<std::int64_t> Recordset::Impl::identityNow(std::int64_t id) const {
     Statement& st = identityByIdStatement();
-    st.bindInt(1, id).bindInt(2, id);
+    st.bindInt(1, id);
     ResetGuard guard{st};
     if (!st.step()) return std::nullopt;
-    return st.columnInt(1);
-}
-
-// The base table's last rows now, before the ids are read.
-void Recordset::Impl::readWitnesses(std::vector<Witness>& out) {
-    Statement& st = cachedStatement(QStringLiteral("SELECT rowid, ") + identityOver(QString()) +
-                                    QStringLiteral(" FROM ") + baseSql +
-                                    QStringLiteral(" ORDER BY rowid DESC LIMIT 16"));
-    ResetGuard guard{st};
-    while (st.step()) out.push_back({st.columnInt(0), st.columnInt(1)});
-    std::reverse(out.begin(), out.end());
-}
-
-// The greatest id of a witness that is still the row it was: no id up to
-// it was taken again since the read.
-std::optional<std::int64_t> Recordset::Impl::witnessedUpTo() const {
-    if (witnesses.empty()) return std::nullopt;
-    Statement& st = identityByIdStatement();
-    st.bindInt(1, witnesses.front().id).bindInt(2, witnesses.back().id);
-    ResetGuard guard{st};
-    std::optional<std::int64_t> upTo;
-    auto w = witnesses.begin();
-    while (st.step()) {
-        const std::int64_t id = st.columnInt(0);
-        while (w != witnesses.end() && w->id < id) ++w;
-        if (w != witnesses.end() && w->id == id && w->identity == st.columnInt(1)) upTo = id;
-    }
-    return upTo;
-}
-
-// Whether the row at index i, whose identity changed, is the row read:
-// a witness, or another row read with it, with a greater id, unchanged.
-bool Recordset::Impl::editedNotTaken(qsizetype i) const {
-    const std::int64_t id = ids[size_t(i)];
-    if (const auto upTo = witnessedUpTo(); upTo && id <= *upTo) return true;
-    const qsizetype first = (i / kBatchRows) * kBatchRows;
-    const qsizetype last = std::min(first + kBatchRows, size());
-    int tries = 0;
-    for (qsizetype j = first; j < last && tries < 8; ++j) {
-        if (j == i || ids[size_t(j)] <= id || isDeleted(j)) continue;
-        const std::int64_t known = knownIdentity(j);
-        if (known == 0) continue;
-        ++tries;
-        if (identityNow(ids[size_t(j)]) == known) return true;
-    }
-    return false;
-}
-
-// The identity the row at index i has now, while it is the row read (as
-// read, or edited since); nothing when it is gone or its id was taken.
-std::optional<std::int64_t> Recordset::Impl::stillTheRowRead(qsizetype i) {
-    (void)row(i);  // its values are read: its identity is known from then
-    const std::int64_t known = knownIdentity(i);
-    if (known == 0) return std::nullopt;  // gone when it was read
-    const std::optional<std::int64_t> now = identityNow(ids[size_t(i)]);
-    if (!now) return std::nullopt;
-    if (*now == known) return now;
-    if (!editedNotTaken(i)) return std::nullopt;
-    noteIdentity(i, *now);
-    return now;
+    return st.columnInt(0);
 }
 
 // After this recordset wrote the row: its identity as stored, triggers
-// included.
+// included, is the one its later writes expect.
 void Recordset::Impl::noteWritten(qsizetype i) {
-    const std::int64_t id = ids[size_t(i)];
-    const std::int64_t identity = identityNow(id).value_or(0);
-    noteIdentity(i, identity);
-    for (Witness& w : witnesses)
-        if (w.id == id) w.identity = identity;
+    if (identities.size() < ids.size()) identities.resize(ids.size(), 0);
+    identities[size_t(i)] = identityNow(ids[size_t(i)]).value_or(0);
 }
 
 }  // namespace data

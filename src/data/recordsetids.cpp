@@ -9,17 +9,14 @@ using namespace detail;
 // Runs the source; the recordset changes only when the run succeeds.
 void Recordset::Impl::run() {
     std::vector<std::int64_t> newIds;
-    std::vector<Witness> newWitnesses;
+    std::vector<std::int64_t> newIdentities;
     Batch newRows;
-    if (dynaset) {
-        if (tracksIdentity()) readWitnesses(newWitnesses);
-        runIds(newIds);
-    } else {
+    if (dynaset)
+        runIds(newIds, newIdentities);
+    else
         runSnapshot(newIds, newRows);
-    }
     ids = std::move(newIds);
-    witnesses = std::move(newWitnesses);
-    identityBlocks.clear();
+    identities = std::move(newIdentities);
     snapshot = std::move(newRows);
     deletedFlags.clear();
     deletedSorted.clear();
@@ -31,45 +28,54 @@ void Recordset::Impl::run() {
     pos = 0;  // the first row; with no rows both BOF and EOF
 }
 
-void Recordset::Impl::runIds(std::vector<std::int64_t>& out) {
+// The ids of the source's rows in its order, with the identity of each row
+// read from the same rows (tracked sources).
+void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
+                             std::vector<std::int64_t>& outIdentities) {
+    const bool track = tracksIdentity();
     if (!idsStmt.isValid()) {
         QString rest = restClause;
         if (orderAt >= 0)
             rest.insert(orderAt, QStringLiteral(" ORDER BY ") + idExpr + QLatin1Char(' '));
         const QString tail = QLatin1Char(' ') + fromClause + QLatin1Char(' ') + rest;
+        const QString id =
+            track ? idExpr + QStringLiteral(", ") + identityInIds.join(QStringLiteral(", "))
+                  : idExpr;
         idsWithSelectList = orderNamesSelectListColumn();
         if (!idsWithSelectList) {
             try {
-                idsStmt = Statement(db, QStringLiteral("SELECT ") + idExpr + tail, false);
+                idsStmt = Statement(db, QStringLiteral("SELECT ") + id + tail, false);
             } catch (const DbError&) {
                 idsWithSelectList = true;  // ORDER BY names what only the select list has
             }
         }
         if (idsWithSelectList)
             idsStmt = Statement(
-                db, QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + idExpr + tail,
+                db, QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + id + tail,
                 false);
     }
     if (idsSort == IdsSort::Undecided)
         idsSort = decideSortHere() ? IdsSort::Program : IdsSort::Engine;
     const qsizetype room = rowsAtMost();
     if (idsSort == IdsSort::Program && room <= kSortHereRows) {
-        runSortedHere(out, room);
+        runSortedHere(out, outIdentities, room);
         return;
     }
     out.reserve(size_t(room));
+    if (track) outIdentities.reserve(size_t(room));
     ResetGuard guard{idsStmt};
     idsStmt.clearBindings();
     const qsizetype skip = idsWithSelectList ? 0 : selectParams;
     for (qsizetype i = skip; i < params.size(); ++i) idsStmt.bind(int(i - skip + 1), params.at(i));
     sqlite3_stmt* h = idsStmt.handle();
-    const int col = sqlite3_column_count(h) - 1;
+    const int col = sqlite3_column_count(h) - 1 - (track ? int(identityInIds.size()) : 0);
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
     while (idsStmt.step()) {
         // Read while the rows are being read, so no other commit comes between.
         if (out.empty() && wholeTable) idsVersion = dataVersion();
         out.push_back(sqlite3_column_int64(h, col));
+        if (track) outIdentities.push_back(identityInIdsRow(h, col + 1));
     }
 }
 

@@ -186,6 +186,9 @@ struct Recordset::Impl {
     // else identityExtra, read beside the row's id.
     std::vector<int> identityCells;
     QString identityExtra;
+    // Where the ids statement reads them, after the id (see placeIdentityInIds).
+    QStringList identityInIds;
+    bool identityInIdsHashed = false;
     QString baseName;         // base table name, unquoted
     QString baseSql;          // base table as SQL text (quoted, maybe schema-qualified)
     QByteArray baseSchema;    // schema that holds the base table
@@ -205,17 +208,9 @@ struct Recordset::Impl {
 
     // Rows.
     std::vector<std::int64_t> ids;  // base row ids (snapshot: 0..n-1)
-    // The identity of each row as the recordset read its values, 0 while they
-    // were not read: one block per kBatchRows rows, made when a row of the
-    // block is first read, so a recordset keeps only the ids of rows never shown.
-    mutable std::vector<std::unique_ptr<std::int64_t[]>> identityBlocks;
-    // The base table's last rows, with their identities, taken just before
-    // the ids were read (ascending by id).
-    struct Witness {
-        std::int64_t id;
-        std::int64_t identity;
-    };
-    std::vector<Witness> witnesses;
+    // The identity of each row as it was when the ids were read (beside ids;
+    // tracked sources only). See "row identity".
+    std::vector<std::int64_t> identities;
     // The data version of the base table's file when the ids of a whole-table
     // source were read; none once this recordset has written.
     std::optional<unsigned> idsVersion;
@@ -299,7 +294,7 @@ struct Recordset::Impl {
     // ---- running the source (recordsetids.cpp) ----
 
     void run();
-    void runIds(std::vector<std::int64_t>& out);
+    void runIds(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities);
     bool orderNamesSelectListColumn() const;
     qsizetype rowsAtMost();
 
@@ -312,7 +307,8 @@ struct Recordset::Impl {
     bool decideSortHere();
     QString sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e);
     bool engineSortsEveryRow(const QString& idsSql);
-    void runSortedHere(std::vector<std::int64_t>& out, qsizetype room);
+    void runSortedHere(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities,
+                       qsizetype room);
     unsigned dataVersion() const;
     void runSnapshot(std::vector<std::int64_t>& outIds, Batch& out);
 
@@ -329,16 +325,10 @@ struct Recordset::Impl {
     static std::int64_t identityOfCells(const Cell* cells, const char* arena,
                                         const std::vector<int>& columns);
     std::int64_t identityOfCells(const Cell* cells, const char* arena) const;
-    std::int64_t knownIdentity(qsizetype i) const;
-    void noteIdentity(qsizetype i, std::int64_t identity) const;
-    void settleIdentities(Batch& b, qsizetype start,
-                          const std::vector<std::int64_t>& identity) const;
+    void placeIdentityInIds(const QString& qualifier, const QString& view);
+    std::int64_t identityInIdsRow(sqlite3_stmt* h, int first) const;
     Statement& identityByIdStatement() const;
     std::optional<std::int64_t> identityNow(std::int64_t id) const;
-    void readWitnesses(std::vector<Witness>& out);
-    std::optional<std::int64_t> witnessedUpTo() const;
-    bool editedNotTaken(qsizetype i) const;
-    std::optional<std::int64_t> stillTheRowRead(qsizetype i);
     void noteWritten(qsizetype i);
 
     // ---- fields of the current row ----
@@ -377,13 +367,12 @@ struct Recordset::Impl {
     void removeAll();
     bool unchangedSinceRead();
 
-    // The live rows' ids with their identities as read (0 when not read),
-    // ascending by id and each once.
+    // The live rows' ids with their identities as their ids were read (0
+    // untracked), ascending by id and each once.
     using LiveRow = std::pair<std::int64_t, std::int64_t>;
     std::vector<LiveRow> liveRowsAscending() const;
-    std::int64_t readRowsUpTo(const std::vector<LiveRow>& live) const;
     bool liveRowsAreWholeTable(const std::vector<LiveRow>& live);
-    void removeLiveRowsById(const std::vector<LiveRow>& live, std::int64_t upTo);
+    void removeLiveRows(const std::vector<LiveRow>& live);
 
     // ---- finding ----
 

@@ -160,7 +160,10 @@ void Recordset::Impl::load(Batch& b, qsizetype start, qsizetype count) const {
                 if (b.present[size_t(r)])
                     identity[size_t(r)] =
                         identityOfCells(&b.cells[size_t(r * columnCount)], b.arena.data());
-        settleIdentities(b, start, identity);
+        // A row whose identity is not the one read with its id is gone.
+        for (qsizetype r = 0; r < count; ++r)
+            if (b.present[size_t(r)] && identity[size_t(r)] != identities[size_t(start + r)])
+                b.present[size_t(r)] = 0;
     }
     b.start = start;
     b.count = count;

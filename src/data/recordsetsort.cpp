@@ -95,12 +95,15 @@ bool Recordset::Impl::decideSortHere() {
         b = e + 1;
     }
     if (!engineSortsEveryRow(QString::fromUtf8(sqlite3_sql(idsStmt.handle())))) return false;
-    // The keys, then the id; the rows the source reads.
+    // The keys, then the id and the identity; the rows the source reads.
+    const QString identity = tracksIdentity()
+                                 ? QStringLiteral(", ") + identityInIds.join(QStringLiteral(", "))
+                                 : QString();
     try {
         keysStmt = Statement(db,
                              QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")) +
-                                 QStringLiteral(", ") + idExpr + QLatin1Char(' ') + fromClause +
-                                 QLatin1Char(' ') + restClause.left(t[order].begin),
+                                 QStringLiteral(", ") + idExpr + identity + QLatin1Char(' ') +
+                                 fromClause + QLatin1Char(' ') + restClause.left(t[order].begin),
                              false);
     } catch (const DbError&) {
         return false;
@@ -150,7 +153,9 @@ bool Recordset::Impl::engineSortsEveryRow(const QString& idsSql) {
     return sorts;
 }
 
-void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out, qsizetype room) {
+void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
+                                    std::vector<std::int64_t>& outIdentities, qsizetype room) {
+    const bool track = tracksIdentity();
     ResetGuard guard{keysStmt};
     keysStmt.clearBindings();
     for (qsizetype i = selectParams; i < params.size(); ++i)
@@ -166,9 +171,11 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out, qsizetype ro
     std::vector<Cell> more;
     std::vector<Cell> keys(n);
     std::vector<std::int64_t> rowIds;
+    std::vector<std::int64_t> rowIdentities;
     std::string arena;
     items.reserve(size_t(room));
     rowIds.reserve(size_t(room));
+    if (track) rowIdentities.reserve(size_t(room));
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
     while (keysStmt.step()) {
@@ -178,6 +185,7 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out, qsizetype ro
         items.push_back({keys[0], std::uint32_t(rowIds.size())});
         more.insert(more.end(), keys.begin() + 1, keys.end());
         rowIds.push_back(sqlite3_column_int64(h, int(n)));
+        if (track) rowIdentities.push_back(identityInIdsRow(h, int(n) + 1));
     }
     const char* bytes = arena.data();
     const bool firstDescending = keysDescending[0] != 0;
@@ -192,6 +200,10 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out, qsizetype ro
     });
     out.reserve(items.size());
     for (const Item& item : items) out.push_back(rowIds[item.row]);
+    if (track) {
+        outIdentities.reserve(items.size());
+        for (const Item& item : items) outIdentities.push_back(rowIdentities[item.row]);
+    }
 }
 
 }  // namespace data

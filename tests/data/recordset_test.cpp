@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/dberrors.h"
+#include "common/otherprocess.h"
 #include "common/temparea.h"
 #include "data/database.h"
 
@@ -572,50 +573,63 @@ TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRea
             }
 }
 
-// Another workstation edits a row this recordset read, its key or every column
-// of a table without one included: the row is the same row, edited. Reading it
-// again shows the edit, saving writes it, deleting deletes it, and deleting
-// all rows takes it too. (A later row that is still as it was read shows that
-// the row's id was not given to a new row; of a table's last row an edit of
-// every column of its identity cannot be told from a new row, and is left out.)
-TEST_F(RecordsetTest, AnEditByAnotherWorkstationIsNotADeletion) {
-    // The table's rows (Codice:Nota) after each action, in the actions' order.
+// Another workstation edits a row this recordset read. An edit of a keyed
+// row's other columns leaves the row the same row: reading it again shows the
+// edit, saving writes it, deleting deletes it, and deleting all rows takes it
+// too. An edit of its key, or of any column of a table without one, cannot be
+// told from a new row that took its id: the row reads as gone, a save or
+// delete is refused as deleted (3167), and deleting all rows leaves it.
+TEST_F(RecordsetTest, AnEditByAnotherWorkstationIsADeletionOnlyWhenItChangesTheIdentity) {
+    // The table's rows (Codice:Nota) after each action, in the actions' order,
+    // and the error of each.
     const struct {
         const char* name;
         bool last;        // the recordset stands on the last row, else on the first
         const char* sql;  // the other workstation's edit
-        bool keyedOnly;
+        int kinds;        // of kTableKinds: 1 keyed, 2 without a key, 3 both
         const char* left[4];
+        int error[4];
     } edits[] = {
-        {"every column of the first row",
+        {"the identity of the first row",
          false,
-         "UPDATE T SET Codice = 'z', Nota = 'y' WHERE Codice = 'a'",
-         false,
-         {"b:2,c:3,z:y", "b:2,c:3,z:mia", "b:2,c:3", ""}},
-        {"a column of the last row",
+         "UPDATE T SET Codice = 'z' WHERE Codice = 'a'",
+         3,
+         {"b:2,c:3,z:1", "b:2,c:3,z:1", "b:2,c:3,z:1", "z:1"},
+         {0, err::RecordDeleted, err::RecordDeleted, 0}},
+        {"another column of the last row",
          true,
          "UPDATE T SET Nota = 'y' WHERE Codice = 'c'",
+         1,
+         {"a:1,b:2,c:y", "a:1,b:2,c:mia", "a:1,b:2", ""},
+         {0, 0, 0, 0}},
+        {"another column of a table without a key",
          true,
-         {"a:1,b:2,c:y", "a:1,b:2,c:mia", "a:1,b:2", ""}},
+         "UPDATE T SET Nota = 'y' WHERE Codice = 'c'",
+         2,
+         {"a:1,b:2,c:y", "a:1,b:2,c:y", "a:1,b:2,c:y", "c:y"},
+         {0, err::RecordDeleted, err::RecordDeleted, 0}},
     };
     const struct {
         const char* name;
-        std::function<void(Recordset&)> act;
+        std::function<void(Recordset&, bool)> act;
     } actions[] = {
         {"read again",
-         [](Recordset& rs) {
+         [](Recordset& rs, bool same) {
              rs.move(0);
-             EXPECT_EQ(rs.field("Nota").toString(), "y");
+             if (same)
+                 EXPECT_EQ(rs.field("Nota").toString(), "y");
+             else
+                 EXPECT_TRUE(rs.isNull("Codice"));
          }},
         {"save",
-         [](Recordset& rs) {
+         [](Recordset& rs, bool) {
              rs.edit();
              rs.setField("Nota", "mia");
              rs.update();
          }},
-        {"delete", [](Recordset& rs) { rs.deleteCurrent(); }},
+        {"delete", [](Recordset& rs, bool) { rs.deleteCurrent(); }},
         {"delete all",
-         [](Recordset& rs) {
+         [](Recordset& rs, bool) {
              data::Transaction transaction(rs.database());
              rs.deleteAll();
              transaction.commit();
@@ -624,9 +638,10 @@ TEST_F(RecordsetTest, AnEditByAnotherWorkstationIsNotADeletion) {
     Database other(file);
     for (const auto& kind : kTableKinds)
         for (const auto& source : kSources)
-            for (const auto& edit : edits)
+            for (size_t e = 0; e < std::size(edits); ++e)
                 for (size_t a = 0; a < std::size(actions); ++a) {
-                    if (edit.keyedOnly && !kind.keyed) continue;
+                    const auto& edit = edits[e];
+                    if (!(edit.kinds & (kind.keyed ? 1 : 2))) continue;
                     SCOPED_TRACE(std::string(kind.name) + ", " + source.name + ", " + edit.name +
                                  ", " + actions[a].name);
                     makeT(kind.table);
@@ -637,12 +652,55 @@ TEST_F(RecordsetTest, AnEditByAnotherWorkstationIsNotADeletion) {
                         rs.moveFirst();
                     ASSERT_FALSE(rs.isNull("Codice"));
                     other.execScript(edit.sql);
-                    EXPECT_EQ(errorOf([&] { actions[a].act(rs); }), 0);
+                    EXPECT_EQ(errorOf([&] { actions[a].act(rs, edit.error[1] == 0); }),
+                              edit.error[a]);
                     EXPECT_EQ(db.scalar("Select group_concat(Codice || ':' || Nota, ',') from "
                                         "(Select Codice, Nota from T Order By Codice)")
                                   .toString(),
                               edit.left[a]);
                 }
+}
+
+// Another workstation edits a keyed row's other columns in a row this
+// recordset has not read yet (past its first batch): the row is the same row.
+TEST_F(RecordsetTest, AnEditElsewhereOfAKeyedRowNeverReadStillSaves) {
+    const struct {
+        const char* name;
+        const char* table;
+        const char* source;
+    } kinds[] = {
+        {"composite key",
+         "CREATE TABLE T (K INTEGER NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
+         "PRIMARY KEY (Parte, K))",
+         "T"},
+        {"unique index",
+         "CREATE TABLE T (K INTEGER NOT NULL, Nota TEXT); "
+         "CREATE UNIQUE INDEX T_K ON T (K)",
+         "T"},
+        {"view over a keyed table", "CREATE TABLE T (K INTEGER NOT NULL UNIQUE, Nota TEXT)", "TA"},
+    };
+    Database other(file);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        db.execScript("DROP VIEW IF EXISTS TA; DROP TABLE IF EXISTS T;");
+        db.execScript(kind.table);
+        db.execScript(
+            "CREATE VIEW TA AS SELECT rowid AS _rowid, K, Nota FROM T; DELETE FROM _ViewBase; "
+            "INSERT INTO _ViewBase VALUES ('TA', 'T'); "
+            "INSERT INTO T (K, Nota) WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 "
+            "FROM n WHERE v < 2000) SELECT v, 'n' || v FROM n;");
+        Recordset rs(db, kind.source);
+        ASSERT_EQ(rs.field("K").toInt(), 1);
+        other.execScript("UPDATE T SET Nota = 'y' WHERE K = 2000");
+        rs.moveLast();
+        EXPECT_EQ(rs.field("Nota").toString(), "y");
+        rs.edit();
+        rs.setField("Nota", "mia");
+        EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
+        EXPECT_EQ(db.scalar("Select Nota from T Where K = 2000").toString(), "mia");
+        EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), 0);
+        EXPECT_EQ(db.scalar("Select count(*) from T").toInt(), 1999);
+    }
 }
 
 // Another workstation deletes the last two rows and adds two, which take
@@ -694,6 +752,138 @@ TEST_F(RecordsetTest, RowsWhoseIdsWereTakenDoNotVouchForEachOther) {
                       .toString(),
                   action.left);
     }
+}
+
+// Another workstation, in one transaction of its own, deletes rows from the
+// table's end and inserts rows that take the freed ids, some of them exactly
+// as rows it deleted were. Each key kind, over a table of more than one batch
+// where the recordset reads only its first batch before the other workstation
+// writes. The recordset's row whose id a new row took reads as gone; saving or
+// deleting it is refused as deleted (3167), and deleting all rows takes only
+// rows that are still as the recordset read their ids: the other
+// workstation's new rows stay as it left them.
+TEST_F(RecordsetTest, RowsAnotherWorkstationPutInPlaceOfTheRowsReadAreLeftAsItLeftThem) {
+    const struct {
+        const char* name;
+        const char* table;
+        const char* source;
+    } kinds[] = {
+        {"composite key",
+         "CREATE TABLE T (K INTEGER NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
+         "PRIMARY KEY (Parte, K))",
+         "T"},
+        {"unique index",
+         "CREATE TABLE T (K INTEGER NOT NULL, Nota TEXT); "
+         "CREATE UNIQUE INDEX T_K ON T (K)",
+         "T"},
+        {"no key", "CREATE TABLE T (K INTEGER, Nota TEXT)", "T"},
+        {"no key, selection", "CREATE TABLE T (K INTEGER, Nota TEXT)",
+         "Select * from T Where Nota <> 'x'"},
+        {"view over a keyed table", "CREATE TABLE T (K INTEGER NOT NULL UNIQUE, Nota TEXT)", "TA"},
+    };
+    // Rows K = 1..rows with Nota 'n<K>' (row id K); the recordset stands on
+    // row `on` after reading only the rows of its first batch, then the other
+    // workstation runs `other`. `left` is the table's K values afterwards when
+    // the recordset's write is refused, `leftAfterAll` after deleting all rows.
+    const struct {
+        const char* name;
+        int rows;
+        int on;
+        const char* other;
+        const char* left;
+        const char* leftAfterAll;
+    } sequences[] = {
+        {"re-inserted as it was", 50, 49,
+         "DELETE FROM T WHERE K >= 49; INSERT INTO T (K, Nota) VALUES (1000000, 'x'); "
+         "INSERT INTO T (K, Nota) VALUES (50, 'n50');",
+         "1-48,50,1000000", "1000000"},
+        {"ten deleted, five new, five again", 50, 45,
+         "DELETE FROM T WHERE K >= 41; "
+         "INSERT INTO T (K, Nota) WITH RECURSIVE n(v) AS (SELECT 1000001 UNION ALL "
+         "SELECT v + 1 FROM n WHERE v < 1000005) SELECT v, 'x' FROM n; "
+         "INSERT INTO T (K, Nota) WITH RECURSIVE n(v) AS (SELECT 46 UNION ALL "
+         "SELECT v + 1 FROM n WHERE v < 50) SELECT v, 'n' || v FROM n;",
+         "1-40,46-50,1000001-1000005", "1000001-1000005"},
+        {"never read", 2000, 2000,
+         "DELETE FROM T WHERE K > 1990; "
+         "INSERT INTO T (K, Nota) WITH RECURSIVE n(v) AS (SELECT 1000001 UNION ALL "
+         "SELECT v + 1 FROM n WHERE v < 1000010) SELECT v, 'x' FROM n;",
+         "1-1990,1000001-1000010", "1000001-1000010"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(Recordset&)> act;
+        int error;
+        bool all;
+    } actions[] = {
+        {"read again",
+         [](Recordset& rs) {
+             rs.move(0);
+             EXPECT_TRUE(rs.isNull("K"));
+         },
+         0, false},
+        {"save",
+         [](Recordset& rs) {
+             rs.edit();
+             rs.setField("Nota", "mia");
+             rs.update();
+         },
+         err::RecordDeleted, false},
+        {"delete", [](Recordset& rs) { rs.deleteCurrent(); }, err::RecordDeleted, false},
+        {"delete all",
+         [](Recordset& rs) {
+             data::Transaction transaction(rs.database());
+             rs.deleteAll();
+             transaction.commit();
+         },
+         0, true},
+    };
+    // The table's K values as runs ("1-48,50").
+    auto runs = [&] {
+        return db
+            .scalar(
+                "Select group_concat(CASE WHEN a = b THEN a ELSE a || '-' || b END, ',') "
+                "from (Select min(K) a, max(K) b from (Select K, K - row_number() over "
+                "(Order By K) g from T) Group By g Order By a)")
+            .toString()
+            .toStdString();
+    };
+    for (const auto& kind : kinds)
+        for (const auto& sequence : sequences)
+            for (const auto& action : actions) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + sequence.name + ", " + action.name);
+                db.execScript("DROP VIEW IF EXISTS TA; DROP TABLE IF EXISTS T;");
+                db.execScript(kind.table);
+                db.execScript(QStringLiteral("CREATE VIEW TA AS SELECT rowid AS _rowid, K, Nota "
+                                             "FROM T; DELETE FROM _ViewBase; "
+                                             "INSERT INTO _ViewBase VALUES ('TA', 'T'); "
+                                             "INSERT INTO T (K, Nota) WITH RECURSIVE n(v) AS "
+                                             "(SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
+                                             "%1) SELECT v, 'n' || v FROM n;")
+                                  .arg(sequence.rows));
+                Recordset rs(db, kind.source);
+                ASSERT_EQ(rs.field("K").toInt(), 1);
+                // Another workstation: a process of its own.
+                const std::string script = sequence.other;
+                const std::filesystem::path path = file;
+                ASSERT_EQ(testing_support::inOtherProcess([&] {
+                              Database other(path);
+                              data::Transaction transaction(other);
+                              other.execScript(QString::fromStdString(script));
+                              transaction.commit();
+                              return 0;
+                          }),
+                          0);
+                // A new row took the id of the row the recordset goes to.
+                ASSERT_GE(db.scalar("Select K from T Where rowid = ?", {sequence.on}).toInt(),
+                          1000000);
+                rs.setAbsolutePosition(sequence.on - 1);
+                EXPECT_EQ(errorOf([&] { action.act(rs); }), action.error);
+                EXPECT_EQ(runs(), std::string(action.all ? sequence.leftAfterAll : sequence.left));
+                EXPECT_EQ(
+                    db.scalar("Select count(*) from T Where K >= 1000000 And Nota <> 'x'").toInt(),
+                    0);
+            }
 }
 
 // A trigger that changes a column of the row's identity after this recordset

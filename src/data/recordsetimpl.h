@@ -37,8 +37,9 @@ constexpr qsizetype kReadAheadCells = 256 * 1024;
 constexpr qsizetype kReadAheadRows = 32 * 1024;
 // Room kept for the ids of a source before they are read, in rows at most.
 constexpr qsizetype kReserveRows = 8 * 1024 * 1024;
-// The program sorts ids itself up to so many rows (about 50 bytes a row while
-// it sorts); beyond, the engine sorts them within its own memory limit.
+// The program sorts ids itself up to so many rows (24 bytes a row while it
+// sorts, 16 more for each further key, and the bytes of text keys); beyond,
+// the engine sorts them within its own memory limit.
 constexpr qsizetype kSortHereRows = 4 * 1024 * 1024;
 
 using Token = SqlToken;
@@ -307,6 +308,7 @@ struct Recordset::Impl {
     bool decideSortHere();
     QString sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e);
     bool engineSortsEveryRow(const QString& idsSql);
+    struct SortItem;
     void runSortedHere(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities,
                        qsizetype room);
     unsigned dataVersion() const;

@@ -67,6 +67,36 @@ int compareKeys(const Cell& a, const Cell& b, const char* arena) {
 
 }  // namespace
 
+// A row's first sort key and its place in the read in 16 bytes: the value
+// (or the offset of its bytes), their length, and the place with the
+// storage class in its top three bits.
+struct Recordset::Impl::SortItem {
+    std::uint64_t value;
+    std::uint32_t length;
+    std::uint32_t rowAndType;
+
+    static constexpr int kTypeShift = 29;
+    static constexpr std::uint32_t kRowMask = (1u << kTypeShift) - 1;
+    static_assert(kSortHereRows <= qsizetype(kRowMask));
+
+    static SortItem of(const Cell& c, std::uint32_t row) {
+        SortItem item;
+        std::memcpy(&item.value, &c.integer, sizeof item.value);
+        item.length = c.length;
+        item.rowAndType = (std::uint32_t(c.type) << kTypeShift) | row;
+        return item;
+    }
+    std::uint32_t row() const { return rowAndType & kRowMask; }
+    void setRow(std::uint32_t row) { rowAndType = (rowAndType & ~kRowMask) | row; }
+    Cell key() const {
+        Cell c;
+        c.type = int(rowAndType >> kTypeShift);
+        c.length = length;
+        std::memcpy(&c.integer, &value, sizeof value);
+        return c;
+    }
+};
+
 // Whether this recordset sorts its ids itself; decided once, on the first run,
 // from the ids statement just prepared.
 bool Recordset::Impl::decideSortHere() {
@@ -153,6 +183,10 @@ bool Recordset::Impl::engineSortsEveryRow(const QString& idsSql) {
     return sorts;
 }
 
+// Reads each row's sort keys and id unsorted and sorts them here. Per row it
+// keeps one 16-byte item (the first key, packed, with the row's place in the
+// read), 16 bytes for each further key, the id (and identity) and the bytes
+// of text keys; the ids are put in order in place, so nothing else is held.
 void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
                                     std::vector<std::int64_t>& outIdentities, qsizetype room) {
     const bool track = tracksIdentity();
@@ -162,47 +196,59 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
         keysStmt.bind(int(i - selectParams + 1), params.at(i));
     sqlite3_stmt* h = keysStmt.handle();
     const size_t n = keysDescending.size();
-    // The first key beside the row's place in the read; the others apart.
-    struct Item {
-        Cell first;
-        std::uint32_t row;
-    };
-    std::vector<Item> items;
+    static_assert(sizeof(SortItem) == 16);
+    std::vector<SortItem> items;
     std::vector<Cell> more;
     std::vector<Cell> keys(n);
-    std::vector<std::int64_t> rowIds;
-    std::vector<std::int64_t> rowIdentities;
     std::string arena;
     items.reserve(size_t(room));
-    rowIds.reserve(size_t(room));
-    if (track) rowIdentities.reserve(size_t(room));
+    more.reserve(size_t(room) * (n - 1));
+    out.reserve(size_t(room));
+    if (track) outIdentities.reserve(size_t(room));
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
     while (keysStmt.step()) {
         // Read while the rows are being read, so no other commit comes between.
-        if (rowIds.empty() && wholeTable) idsVersion = dataVersion();
+        if (out.empty() && wholeTable) idsVersion = dataVersion();
         readCells(h, int(n), keys.data(), arena);
-        items.push_back({keys[0], std::uint32_t(rowIds.size())});
+        items.push_back(SortItem::of(keys[0], std::uint32_t(out.size())));
         more.insert(more.end(), keys.begin() + 1, keys.end());
-        rowIds.push_back(sqlite3_column_int64(h, int(n)));
-        if (track) rowIdentities.push_back(identityInIdsRow(h, int(n) + 1));
+        out.push_back(sqlite3_column_int64(h, int(n)));
+        if (track) outIdentities.push_back(identityInIdsRow(h, int(n) + 1));
     }
     const char* bytes = arena.data();
     const bool firstDescending = keysDescending[0] != 0;
-    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        int c = compareKeys(a.first, b.first, bytes);
+    // Rows with equal keys keep the order they were read in: the row's place
+    // decides last, so a plain sort gives the order a stable one would.
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        int c = compareKeys(a.key(), b.key(), bytes);
         if (c != 0) return firstDescending ? c > 0 : c < 0;
+        const std::uint32_t ra = a.row(), rb = b.row();
         for (size_t k = 1; k < n; ++k) {
-            c = compareKeys(more[a.row * (n - 1) + k - 1], more[b.row * (n - 1) + k - 1], bytes);
+            c = compareKeys(more[ra * (n - 1) + k - 1], more[rb * (n - 1) + k - 1], bytes);
             if (c != 0) return keysDescending[k] ? c > 0 : c < 0;
         }
-        return false;
+        return ra < rb;
     });
-    out.reserve(items.size());
-    for (const Item& item : items) out.push_back(rowIds[item.row]);
-    if (track) {
-        outIdentities.reserve(items.size());
-        for (const Item& item : items) outIdentities.push_back(rowIdentities[item.row]);
+    more = {};
+    arena = {};
+    // The ids (and identities) in the sorted order, moved along each cycle of
+    // the order; an item whose row is done is marked with its own place.
+    for (std::uint32_t start = 0; start < std::uint32_t(items.size()); ++start) {
+        if (items[start].row() == start) continue;
+        const std::int64_t id = out[start];
+        const std::int64_t identity = track ? outIdentities[start] : 0;
+        std::uint32_t at = start;
+        for (;;) {
+            const std::uint32_t from = items[at].row();
+            items[at].setRow(at);
+            if (from == start) break;
+            out[at] = out[from];
+            if (track) outIdentities[at] = outIdentities[from];
+            at = from;
+        }
+        out[at] = id;
+        if (track) outIdentities[at] = identity;
     }
 }
 

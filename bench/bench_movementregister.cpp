@@ -117,10 +117,8 @@ void BM_Floor_IdsAndLastScreen(benchmark::State& state) {
 void BM_Register_DefaultGridOnLastRow(benchmark::State& state) {
     data::Database db(Company::get().file());
     const recording::BoundQuery grid = defaultQueries().grid;
-    long grown = 0;
     int rows = 0;
-    for (auto _ : state) {
-        const long before = residentKb();
+    auto lastScreen = [&] {
         auto rs = std::make_unique<data::Recordset>(db, grid.sql, grid.params);
         rs->moveLast();
         rows = rs->recordCount();
@@ -129,10 +127,14 @@ void BM_Register_DefaultGridOnLastRow(benchmark::State& state) {
             for (int f = 0; f < rs->fieldCount(); ++f)
                 chars += std::size_t(rs->valueAt(r, f).toString().size());
         benchmark::DoNotOptimize(chars);
-        grown = std::max(grown, residentKb() - before);
-    }
+        return rs;
+    };
+    // The memory the open register holds, from a run of its own.
+    static bench::PeakGrowth memory;
+    if (!memory.measured(0)) memory.measure(0, [&] { lastScreen(); });
+    for (auto _ : state) lastScreen();
     state.counters["rows"] = rows;
-    state.counters["bytes_per_row"] = double(grown) * 1024.0 / rows;
+    state.counters["bytes_per_row"] = double(memory.kb(0)) * 1024.0 / rows;
     state.counters["row_id_bytes"] = double(sizeof(std::int64_t));
 }
 

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/benchsupport.h"
@@ -209,32 +211,47 @@ void BM_RecordsetWalkTyped(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// A sorted source: the ids are not in row id order, rows are read by id lists.
-void BM_RecordsetWalkSorted(benchmark::State& state) {
+// A sorted source: the ids are not in row id order, rows are read by id
+// lists. The peak memory of a walk comes from a run of its own.
+void walkSorted(benchmark::State& state, const char* source) {
     data::Database db(BigTable::get().file());
-    for (auto _ : state) {
-        data::Recordset rs(db, "Select * from Grande Order By Importo Desc");
+    auto walk = [&] {
+        data::Recordset rs(db, QString::fromLatin1(source));
         std::size_t chars = 0;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             chars += std::size_t(rs.field(QStringLiteral("Nota")).toString().size());
         benchmark::DoNotOptimize(chars);
-    }
+    };
+    static std::map<std::string, bench::PeakGrowth> memory;
+    bench::PeakGrowth& peak = memory[source];
+    if (!peak.measured(0)) peak.measure(0, walk);
+    for (auto _ : state) walk();
+    state.counters["peak_MB"] = double(peak.kb(0)) / 1024.0;
     state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RecordsetWalkSorted(benchmark::State& state) {
+    walkSorted(state, "Select * from Grande Order By Importo Desc");
+}
+
+// Two keys, the first of them text.
+void BM_RecordsetWalkSortedTwoKeys(benchmark::State& state) {
+    walkSorted(state, "Select * from Grande Order By Data, Importo Desc");
 }
 
 void BM_RecordsetOpenMoveLast(benchmark::State& state) {
     data::Database db(BigTable::get().file());
-    long grown = 0;
-    for (auto _ : state) {
-        const long before = residentKb();
+    auto openMoveLast = [&] {
         auto rs = std::make_unique<data::Recordset>(db, "Grande");
         rs->moveLast();
         benchmark::DoNotOptimize(rs->field(QStringLiteral("Nota")));
-        // Memory freed by an earlier iteration is reused: the first one shows the growth.
-        grown = std::max(grown, residentKb() - before);
-        state.counters["rows"] = rs->recordCount();
-    }
-    state.counters["rss_growth_MB"] = double(grown) / 1024.0;
+        return rs;
+    };
+    // The memory the open recordset holds, from a run of its own.
+    static bench::PeakGrowth memory;
+    if (!memory.measured(0)) memory.measure(0, [&] { openMoveLast(); });
+    for (auto _ : state) state.counters["rows"] = openMoveLast()->recordCount();
+    state.counters["rss_growth_MB"] = double(memory.kb(0)) / 1024.0;
     state.counters["row_ids_MB"] = double(kRows) * sizeof(std::int64_t) / 1e6;
 }
 
@@ -434,6 +451,7 @@ BENCHMARK(BM_RecordsetWalkByIndex)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetWalkTyped)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainStepLoopSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetWalkSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetWalkSortedTwoKeys)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetOpenMoveLast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainDeleteAllFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordsetDeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);

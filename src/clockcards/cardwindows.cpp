@@ -15,6 +15,7 @@
 #include "data/dberror.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
+#include "framework/focusrule.h"
 #include "framework/formarchivio.h"
 #include "framework/frmselez.h"
 #include "framework/layout.h"
@@ -33,7 +34,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusOut && framework::entersOrLeavesBox(*event)) {
             const QString text = static_cast<QLineEdit*>(watched)->text();
             const bool ok = text.isEmpty() ||
                             (kind_ == BoxKind::Date ? data::parseShortDate(text).has_value()

@@ -190,7 +190,8 @@ void FrmSelDitta::TastiPers() {
     s.setKeyVisible(2, 1, true);
     s.setKeyEnabled(2, 1, !addingRow());
     s.setMenuCaption(QStringLiteral("mnuTasto1"), kImpostaDittaLavoro);
-    s.setMenuEnabled(QStringLiteral("mnuTasto1"), true);
+    // Off with its key while a new company is being entered.
+    s.setMenuEnabled(QStringLiteral("mnuTasto1"), !addingRow());
     s.setMenuVisible(QStringLiteral("mnuTasto1"), true);
 }
 

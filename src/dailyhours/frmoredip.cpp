@@ -24,6 +24,7 @@
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
 #include "framework/enabling.h"
+#include "framework/focusrule.h"
 #include "framework/frmselez.h"
 #include "framework/gridmodel.h"
 #include "framework/keyfilters.h"
@@ -355,8 +356,7 @@ bool FrmOreDip::dropPendingRow() {
 }
 
 bool FrmOreDip::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == FCod || watched == FDat) &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if ((watched == FCod || watched == FDat) && framework::entersOrLeavesBox(*event)) {
         // No save or delete while a key box has the focus.
         const bool leaving = event->type() == QEvent::FocusOut;
         setSaveAndDeleteOn(leaving);

@@ -36,7 +36,9 @@ constexpr CapabilityFlags simpleArchive{.GFzIns = true,
                                         .GFzSuono = true,
                                         .GFzTesto = true,
                                         .GFzGraf = true};
-// The registers whose records are entered in a panel of their own.
+// The registers whose records are entered in a panel of their own. Their
+// rows are reached through the list of a selection, never by moving through
+// the table: the navigation commands stay off.
 constexpr CapabilityFlags panelRegister{.GFzElitot = true,
                                         .GFzStampa = true,
                                         .GFzRice = true,
@@ -45,18 +47,6 @@ constexpr CapabilityFlags panelRegister{.GFzElitot = true,
                                         .GFzSuono = true,
                                         .GFzTesto = true,
                                         .GFzGraf = true};
-constexpr CapabilityFlags navigableRegister{.GFzElitot = true,
-                                            .GFzStampa = true,
-                                            .GFzRice = true,
-                                            .GFzRive = true,
-                                            .GFzRefr = true,
-                                            .GFzAva = true,
-                                            .GFzIni = true,
-                                            .GFzInd = true,
-                                            .GFzFine = true,
-                                            .GFzSuono = true,
-                                            .GFzTesto = true,
-                                            .GFzGraf = true};
 
 // Employees, schedules and daily hours name "Astelle.mdb" as their report
 // data file; it is the company database.
@@ -180,7 +170,7 @@ std::vector<Procedure> build() {
          .menuCaption = "Movimenti",
          .button = 1,
          .buttonCaption = "Movimenti",
-         .flags = navigableRegister,
+         .flags = panelRegister,
          .recordWord = "movimento"},
         {.form = "frmorelav",
          .caption = "Gestione ore lavorate",

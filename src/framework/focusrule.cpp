@@ -77,4 +77,16 @@ void applyFocusRule(QLineEdit* field) {
     new FocusRule(field);
 }
 
+bool entersOrLeavesBox(const QEvent& event) {
+    if (event.type() != QEvent::FocusIn && event.type() != QEvent::FocusOut) return false;
+    switch (static_cast<const QFocusEvent&>(event).reason()) {
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+        case Qt::ActiveWindowFocusReason:
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace framework

@@ -6,10 +6,19 @@
 // field puts the caret at its start, so such a field gets its whole text
 // selected and a first key replaces it. A click places the caret as usual.
 
+class QEvent;
 class QLineEdit;
 
 namespace framework {
 
 void applyFocusRule(QLineEdit* field);
+
+// Whether a focus event is a box being entered or left, as the rules of the
+// boxes (their checks on leaving, the commands a key box turns off) count it:
+// the focus moving from box to box. A menu opened over a box (from the menu
+// bar, with a key or the mouse) and closed again, or the window losing its
+// activation to a message or another program and getting it back, leaves the
+// box where it was: no leave and no enter. False for any other event.
+bool entersOrLeavesBox(const QEvent& event);
 
 }  // namespace framework

@@ -27,8 +27,17 @@ public:
     // activated when its opener hands it over after the load.
     void onActivated(QMdiSubWindow* window);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // mayWait: the activation may wait for a closing window to go.
+    void activate(QMdiSubWindow* window, bool mayWait);
+
     QPointer<FormArchivio> current_;
+    // A window waiting for the closing one to be hidden before it activates.
+    QPointer<QMdiSubWindow> closing_;
+    QPointer<QMdiSubWindow> waiting_;
 };
 
 }  // namespace framework

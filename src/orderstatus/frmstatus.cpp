@@ -22,6 +22,7 @@
 #include "data/wholenumber.h"
 #include "framework/corvanem.h"
 #include "framework/fieldwidgets.h"
+#include "framework/focusrule.h"
 #include "framework/keyfilters.h"
 #include "framework/layout.h"
 #include "framework/printsetup.h"
@@ -403,9 +404,7 @@ bool FrmStatus::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // Leaving a box, not the window losing its activation.
-    const bool left = event->type() == QEvent::FocusOut &&
-                      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
-                      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    const bool left = event->type() == QEvent::FocusOut && framework::entersOrLeavesBox(*event);
     for (int i = 0; i < kEntryRows; ++i) {
         QLineEdit* date = TextData[std::size_t(i)];
         if (watched == date && event->type() == QEvent::FocusIn && date->text().isEmpty())

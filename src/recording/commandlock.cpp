@@ -5,6 +5,7 @@
 
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
+#include "framework/focusrule.h"
 #include "framework/formarchivio.h"
 
 namespace recording {
@@ -28,7 +29,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == box_ && event->type() == QEvent::FocusOut)
+        if (watched == box_ && event->type() == QEvent::FocusOut &&
+            framework::entersOrLeavesBox(*event))
             ControlloCampo(kind_, box_->text());
         return QObject::eventFilter(watched, event);
     }
@@ -62,7 +64,7 @@ void CommandLock::left() {
 }
 
 bool CommandLock::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == box_) {
+    if (watched == box_ && framework::entersOrLeavesBox(*event)) {
         if (event->type() == QEvent::FocusIn)
             entered();
         else if (event->type() == QEvent::FocusOut)

@@ -64,6 +64,25 @@ constexpr DialogItem kDialogItems[] = {
     {"mnuCopSic", "CopiaSicurezza"},
 };
 
+// The commands offered both by a menu item (and its key combination) and by a
+// toolbar key. A command has one state: enabling or disabling either of the
+// two does the same to the other, so the item, its key combination and the
+// toolbar key are on or off together, and a command that is off does nothing
+// whichever of the three the user tries.
+struct CommandKey {
+    const char* item;
+    int toolbar;
+    int index;
+};
+constexpr CommandKey kCommandKeys[] = {
+    {"mnuIns", 1, 1},    {"mnuAggio", 1, 3},  {"mnuCanc", 1, 4},   {"mnuAnn", 1, 6},
+    {"mnuStampa", 1, 8}, {"mnuRice", 1, 9},   {"mnuRive", 1, 10},  {"mnuColl", 1, 11},
+    {"mnuImmag", 1, 13}, {"mnuInd", 1, 18},   {"mnuAva", 1, 19},   {"mnuIni", 1, 20},
+    {"mnuFine", 1, 21},  {"mnuPagi", 1, 23},  {"mnuPaga", 1, 24},  {"mnuOrdini", 1, 28},
+    {"mnuChi", 1, 30},   {"mnuTasto1", 2, 1}, {"mnuTasto2", 2, 2}, {"mnuTasto3", 2, 3},
+    {"mnuTasto4", 2, 4},
+};
+
 // Toolbar1: index, key, tooltip, image (0 for a separator).
 struct Key1 {
     int index;
@@ -210,6 +229,7 @@ Corvane::Corvane(QWidget* parent) : QMainWindow(parent) {
 
     buildMenus();
     buildToolbars();
+    pairCommands();
     buildStatusBar();
     updateProcedures();
 
@@ -487,6 +507,19 @@ void Corvane::buildToolbars() {
     }
 }
 
+void Corvane::pairCommands() {
+    for (const CommandKey& c : kCommandKeys) {
+        QAction* item = items_.value(QString::fromLatin1(c.item));
+        QAction* k = key(c.toolbar, c.index);
+        Q_ASSERT(item && k);
+        if (!item || !k) continue;
+        // Every key starts off: so does its item.
+        item->setEnabled(k->isEnabled());
+        partner_.insert(item, k);
+        partner_.insert(k, item);
+    }
+}
+
 void Corvane::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -554,7 +587,10 @@ QLabel* Corvane::panel(int n) const {
 }
 
 void Corvane::setMenuEnabled(const QString& item, bool enabled) {
-    if (QAction* a = items_.value(item)) a->setEnabled(enabled);
+    QAction* a = items_.value(item);
+    if (!a) return;
+    a->setEnabled(enabled);
+    if (QAction* k = partner_.value(a)) k->setEnabled(enabled);
 }
 
 bool Corvane::menuEnabled(const QString& item) const {
@@ -571,7 +607,10 @@ void Corvane::setMenuCaption(const QString& item, const QString& caption) {
 }
 
 void Corvane::setKeyEnabled(int toolbar, int index, bool enabled) {
-    if (QAction* a = key(toolbar, index)) a->setEnabled(enabled);
+    QAction* a = key(toolbar, index);
+    if (!a) return;
+    a->setEnabled(enabled);
+    if (QAction* item = partner_.value(a)) item->setEnabled(enabled);
 }
 
 bool Corvane::keyEnabled(int toolbar, int index) const {

@@ -145,6 +145,8 @@ private:
     // A menu of the bar closed: once no menu of it is open and nothing else
     // took the focus, the box F10 came from has it again.
     void menuBarMenuClosed();
+    // The menu items and toolbar keys that give one command, paired.
+    void pairCommands();
     // The key of an enabled menu item (or F10).
     bool isMenuKey(const QKeyEvent& key) const;
 
@@ -155,6 +157,8 @@ private:
     QMap<QString, QMenu*> menus_;
     std::array<QAction*, 33> keys1_{};
     std::array<QAction*, 5> keys2_{};
+    // The menu item and the toolbar key of one command, each to the other.
+    QMap<QAction*, QAction*> partner_;
     QToolBar* toolbar1_ = nullptr;
     QToolBar* toolbar2_ = nullptr;
     QAction* menuBarKey_ = nullptr;

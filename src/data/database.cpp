@@ -311,18 +311,27 @@ namespace {
 // (it could not work on the file otherwise); a read lock needs no more than
 // reading; and a lock goes with the process that held it, so nothing stale
 // can remain. The locks are advisory and the byte lies past the engine's own
-// lock bytes (0x40000000 to 0x400001ff), on the page the engine leaves out of
-// the file's data: the engine's reading, writing and locking never meet it.
+// lock bytes (0x40000000 to 0x400001ff), so the engine's locks never meet it,
+// and a lock keeps no one from reading or writing the byte. (With pages of
+// 1024 bytes or more it lies on the page that holds the engine's lock bytes,
+// which the engine leaves out of the file's data; with 512-byte pages that
+// page ends just before it.)
 //
-// The lock belongs to the open file (an open file description lock), not to
-// the process, so the engine closing one of its own descriptors of the file
-// does not drop it. The engine's own locks are the other kind: closing any
-// descriptor of the file in this process drops them. So this process keeps
-// one descriptor per file, counted over its connections and attaches, and
-// closes one only while no connection of its own has the file open: once
-// the last one has gone, or while the hold is being taken, before the first
-// one opens. One thread takes a file's hold at a time; another thread that
-// wants the same file waits for it, and no other file waits meanwhile.
+// The invariant: a connection to a shared file lives only while this process
+// holds the byte through a descriptor kept for the hold alone, for writing
+// when the connection must be the file's only one, and then no other
+// connection of this process has the file either. The lock belongs to the
+// open file (an open file description lock), not to the process, so the
+// engine closing one of its own descriptors of the file does not drop it.
+// The engine's own locks are the other kind: closing any descriptor of the
+// file in this process drops them. So this process keeps one descriptor per
+// file, counted over its connections and attaches, and closes one only
+// while no connection of its own has the file open: once the last one has
+// gone, or while the hold is being taken, before the first one opens. One
+// thread takes a file's hold at a time; another thread that wants the same
+// file waits for it, and no other file waits meanwhile. Where the system
+// refuses locks of the open file, no hold can be kept (a lock of the process
+// would go with any descriptor the engine closes) and the file does not open.
 constexpr off_t kHoldByte = 0x40000200;
 
 struct OpenFile {
@@ -364,7 +373,7 @@ bool stillNamed(int fd, const fs::path& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-enum class Hold { Taken, Busy, Failed };
+enum class Hold { Taken, Busy, Failed, Unsupported };
 
 // One attempt at the file's lock; fd gets its descriptor when taken, errno
 // the reason when it failed.
@@ -377,6 +386,7 @@ Hold tryHold(const fs::path& file, bool exclusive, bool create, int& fd) {
             const int error = errno;
             ::close(std::exchange(fd, -1));
             errno = error;
+            if (error == EINVAL) return Hold::Unsupported;
             return error == EAGAIN || error == EACCES ? Hold::Busy : Hold::Failed;
         }
         // A repair put a new file in its place meanwhile: the one under the name counts.
@@ -390,6 +400,20 @@ QString pathText(const fs::path& p) {
     return QString::fromStdString(p.string());
 }
 
+// Another connection holds the file that this one must have alone.
+DbError inUse(const fs::path& file) {
+    return DbError(
+        err::InUse,
+        QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso").arg(pathText(file)));
+}
+
+// A connection that must have the file alone holds it.
+DbError busy(const fs::path& file) {
+    return DbError(
+        err::Locked,
+        QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(pathText(file)));
+}
+
 // Takes this process's hold of a shared file (made empty when create is set
 // and it is missing). A file another workstation is replacing is waited for
 // as long as a busy database is.
@@ -400,10 +424,8 @@ void holdFile(const fs::path& file, bool exclusive, bool create) {
     {
         OpenFile& open = openFiles[key];
         if (open.fd >= 0) {
-            if (exclusive)
-                throw DbError(err::InUse,
-                              QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso")
-                                  .arg(pathText(file)));
+            if (exclusive) throw inUse(file);
+            if (open.exclusive) throw busy(file);
             ++open.holds;
             return;
         }
@@ -431,18 +453,18 @@ void holdFile(const fs::path& file, bool exclusive, bool create) {
     }
     forgetIfUnused(key);
     lock.unlock();
+    if (taken == Hold::Unsupported)
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Impossibile condividere '%1': il file system non offre i "
+                                     "blocchi del file aperto (OFD) che la condivisione richiede")
+                          .arg(pathText(file)));
     if (taken == Hold::Failed)
         throw DbError(err::CannotOpen,
                       QStringLiteral("Impossibile aprire %1: %2")
                           .arg(pathText(file),
                                QString::fromStdString(std::generic_category().message(error))));
-    if (exclusive)
-        throw DbError(
-            err::InUse,
-            QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso").arg(pathText(file)));
-    throw DbError(
-        err::Locked,
-        QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(pathText(file)));
+    if (exclusive) throw inUse(file);
+    throw busy(file);
 }
 
 void releaseFile(const fs::path& file) {

@@ -88,8 +88,10 @@ private:
 // the file, whatever user each workstation runs as; it goes with the
 // program's last connection to the file, or with the program itself).
 // Exclusive opens a shared file that no other connection, of this or another
-// workstation, may hold meanwhile: refused as in use (3045) while one does,
-// and the others' opening waits for it as for a busy database.
+// workstation, may hold meanwhile: refused as in use (3045) while one does;
+// another workstation's opening waits for it as for a busy database, and
+// this program's own is refused as busy (524). Where the system gives no
+// locks that belong to the open file, a shared file does not open (3051).
 enum class Sharing { Shared, Scratch, Exclusive };
 
 // How long a connection waits for a database another workstation holds, ms.

@@ -3,11 +3,34 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <utility>
 
 namespace data {
 
+namespace {
+std::atomic<int> openFileLocksRefused{0};
+BeforeEachLock* beforeEachLock = nullptr;
+}  // namespace
+
+BeforeEachLock::BeforeEachLock(std::function<void()> run)
+    : run_(std::move(run)), before_(std::exchange(beforeEachLock, this)) {}
+
+BeforeEachLock::~BeforeEachLock() {
+    beforeEachLock = before_;
+}
+
+OpenFileLocksRefused::OpenFileLocksRefused() {
+    ++openFileLocksRefused;
+}
+
+OpenFileLocksRefused::~OpenFileLocksRefused() {
+    --openFileLocksRefused;
+}
+
 int lockRange(int fd, short type, off_t start, off_t length) {
+    if (beforeEachLock) beforeEachLock->run_();
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
@@ -15,10 +38,16 @@ int lockRange(int fd, short type, off_t start, off_t length) {
     lock.l_len = length;
 #ifdef F_OFD_SETLK
     lock.l_pid = 0;
-    const int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
-    if (rc == 0 || errno != EINVAL) return rc;
+    if (openFileLocksRefused > 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::fcntl(fd, F_OFD_SETLK, &lock);
+#else
+    (void)fd;
+    errno = EINVAL;
+    return -1;
 #endif
-    return ::fcntl(fd, F_SETLK, &lock);
 }
 
 void syncFolder(const std::filesystem::path& folder) {

@@ -3,22 +3,51 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace data {
 
 // Sets (or with F_UNLCK drops) a read (F_RDLCK) or write (F_WRLCK) lock on
 // length bytes of the file from start (0 bytes: to the end of the file and
-// beyond), without waiting. Where the system has them, the lock belongs to
-// the open file rather than to the process: a second attempt from this same
-// process through another descriptor is refused as well, and closing some
-// other descriptor of the file does not drop it. 0 when set; otherwise -1
-// with errno (EAGAIN or EACCES: another holder has it).
+// beyond), without waiting. The lock belongs to the open file rather than to
+// the process: a second attempt from this same process through another
+// descriptor is refused as well, and closing some other descriptor of the
+// file does not drop it. 0 when set; otherwise -1 with errno (EAGAIN or
+// EACCES: another holder has it; EINVAL: the system or the file's file
+// system gives no locks of the open file). Nothing falls back to the
+// process's own locks, which hold for neither of those two.
 int lockRange(int fd, short type, off_t start, off_t length);
 
 // The same on the whole file.
 inline int lockWholeFile(int fd, short type) {
     return lockRange(fd, type, 0, 0);
 }
+
+// For tests: while it lives, the system refuses locks that belong to the
+// open file, as an old kernel or some file systems do.
+class OpenFileLocksRefused {
+public:
+    OpenFileLocksRefused();
+    ~OpenFileLocksRefused();
+    OpenFileLocksRefused(const OpenFileLocksRefused&) = delete;
+    OpenFileLocksRefused& operator=(const OpenFileLocksRefused&) = delete;
+};
+
+// For tests: while it lives, run is called before each lock lockRange sets,
+// as the moment another workstation may act in between a file's opening and
+// its lock.
+class BeforeEachLock {
+public:
+    explicit BeforeEachLock(std::function<void()> run);
+    ~BeforeEachLock();
+    BeforeEachLock(const BeforeEachLock&) = delete;
+    BeforeEachLock& operator=(const BeforeEachLock&) = delete;
+
+private:
+    friend int lockRange(int fd, short type, off_t start, off_t length);
+    std::function<void()> run_;
+    BeforeEachLock* before_;
+};
 
 // Makes the renames done in folder durable.
 void syncFolder(const std::filesystem::path& folder);

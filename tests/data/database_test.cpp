@@ -14,6 +14,7 @@
 #include "common/dberrors.h"
 #include "common/otherprocess.h"
 #include "common/temparea.h"
+#include "data/filelocking.h"
 #include "data/jetsql.h"
 #include "data/schema.h"
 
@@ -219,6 +220,107 @@ TEST_F(DatabaseTest, AnExclusiveConnectionWaitsForEveryOtherHolderToLetGo) {
     }
 }
 
+// A connection of this program that must be the file's only one keeps this
+// program's other connections and attaches out too, as busy, as it keeps
+// other workstations out; once it has let go they open.
+TEST_F(DatabaseTest, AConnectionAloneKeepsThisProgramsOthersOut) {
+    const fs::path scratch = area.makeDatabaseFromSql(area.workArea() / "Temp.mdb", "");
+    {
+        Database alone(file, Database::Open::ExistingOnly, data::Sharing::Exclusive);
+        EXPECT_EQ(errorOf([&] { Database db(file); }), err::Locked);
+        EXPECT_EQ(errorOf([&] {
+                      Database db(scratch, Database::Open::ExistingOnly, data::Sharing::Scratch);
+                      db.attach(file, "Ditta");
+                  }),
+                  err::Locked);
+        EXPECT_EQ(alone.scalar("Select count(*) from Persone").toInt(), 3);
+    }
+    Database shared(file);
+    EXPECT_EQ(shared.scalar("Select count(*) from Persone").toInt(), 3);
+}
+
+// The hold goes with this program's last connection or attach to the file,
+// not with the first to close: another workstation's connection that must
+// have the file alone is refused for as long as one is left.
+TEST_F(DatabaseTest, TheHoldGoesWithTheLastConnectionOrAttach) {
+    const fs::path scratch = area.makeDatabaseFromSql(area.workArea() / "Temp.mdb", "");
+    using Opened = std::vector<std::unique_ptr<Database>>;
+    auto connection = [this] { return std::make_unique<Database>(file); };
+    auto attach = [this, scratch] {
+        auto db = std::make_unique<Database>(scratch, Database::Open::ExistingOnly,
+                                             data::Sharing::Scratch);
+        db->attach(file, "Ditta");
+        return db;
+    };
+    struct Case {
+        const char* left;
+        std::function<void(Opened&)> run;
+    };
+    const Case cases[] = {
+        {"the second of two connections",
+         [&](Opened& o) {
+             o.push_back(connection());
+             o.push_back(connection());
+             o.front().reset();
+         }},
+        {"an attach, its connection closed",
+         [&](Opened& o) {
+             o.push_back(connection());
+             o.push_back(attach());
+             o.front().reset();
+         }},
+        {"a connection, an attach detached",
+         [&](Opened& o) {
+             o.push_back(attach());
+             o.push_back(connection());
+             o.front()->detach("Ditta");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        auto opened = std::make_shared<Opened>();
+        {
+            testing_support::OtherProcess other(
+                [=] {
+                    c.run(*opened);
+                    return true;
+                },
+                [=] { opened->clear(); });
+            ASSERT_TRUE(other.holds());
+            EXPECT_EQ(errorOf([&] {
+                          Database alone(file, Database::Open::ExistingOnly,
+                                         data::Sharing::Exclusive);
+                      }),
+                      err::InUse);
+        }
+        Database alone(file, Database::Open::ExistingOnly, data::Sharing::Exclusive);
+    }
+}
+
+// A repair of another workstation may put its new file under the name
+// between this program's opening of the file and its lock: the hold is then
+// taken again on the file the name gives, the one the connection opens, and
+// another connection that must have the file alone is refused.
+TEST_F(DatabaseTest, TheHoldIsOnTheFileTheNameGives) {
+    const fs::path fresh = area.makeDatabaseFromSql(area.company() / "Nuovo.mdb", kPeople);
+    auto held = std::make_shared<std::unique_ptr<Database>>();
+    testing_support::OtherProcess other(
+        [=, this] {
+            bool replaced = false;
+            data::BeforeEachLock replace([&] {
+                if (!std::exchange(replaced, true)) fs::rename(fresh, file);
+            });
+            *held = std::make_unique<Database>(file);
+            return replaced;
+        },
+        [=] { held->reset(); });
+    ASSERT_TRUE(other.holds());
+    EXPECT_EQ(errorOf([&] {
+                  Database alone(file, Database::Open::ExistingOnly, data::Sharing::Exclusive);
+              }),
+              err::InUse);
+}
+
 // Workstations run as different users, each with the usual umask 022, on a
 // folder they may all write. A connection that must be the file's only one
 // is refused as the file in use while another user's connection has it open,
@@ -280,6 +382,56 @@ TEST_F(DatabaseTest, AFileIsHeldWhateverUserHoldsItOrAsks) {
         EXPECT_EQ(openAs(kHolder, data::Sharing::Exclusive), 0);
         EXPECT_EQ(openAs(kHolder, data::Sharing::Shared), 0);
     }
+}
+
+// Where the system refuses locks that belong to the open file, the hold
+// cannot be kept: a lock of the process goes when any of its descriptors of
+// the file closes and never stops the process itself. No connection to a
+// shared file then opens, in another workstation or here, to share the file
+// or to have it alone, and the refusal says why; a scratch file opens as ever.
+TEST_F(DatabaseTest, WithoutLocksOfTheOpenFileNoSharedFileOpens) {
+    const fs::path scratch = area.makeDatabaseFromSql(area.workArea() / "Temp.mdb", "");
+    data::OpenFileLocksRefused refused;
+    auto held = std::make_shared<std::unique_ptr<Database>>();
+    testing_support::OtherProcess other(
+        [=, this] {
+            try {
+                *held = std::make_unique<Database>(file);
+                return true;
+            } catch (const DbError&) {
+                return false;
+            }
+        },
+        [=] { held->reset(); });
+    EXPECT_FALSE(other.holds());
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"shared", [&] { Database db(file); }},
+        {"alone",
+         [&] { Database db(file, Database::Open::ExistingOnly, data::Sharing::Exclusive); }},
+        {"attached",
+         [&] {
+             Database db(scratch, Database::Open::ExistingOnly, data::Sharing::Scratch);
+             db.attach(file, "Ditta");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        try {
+            c.open();
+            ADD_FAILURE() << "opened without a hold";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::CannotOpen);
+            EXPECT_TRUE(e.description().contains("Prova.mdb")) << e.what();
+            EXPECT_TRUE(e.description().contains("blocchi")) << e.what();
+        }
+        EXPECT_EQ(Database::connectionsTo(file), 0);
+    }
+    Database alone(scratch, Database::Open::ExistingOnly, data::Sharing::Scratch);
+    EXPECT_EQ(alone.scalar("Select count(*) from sqlite_master").toInt(), 0);
 }
 
 // The wait for a file that another workstation is replacing keeps no other

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/temparea.h"
+#include "data/filelocking.h"
 
 using platform::LockedFile;
 using Status = platform::LockedFile::Status;
@@ -164,6 +165,20 @@ TEST(LockedFileTest, OneHolderWithinTheProcessAndMovesKeepTheLock) {
 
     assigned = LockedFile();  // gives the lock back
     EXPECT_EQ(second.tryAcquire(file), Status::Ok);
+}
+
+// Where the system refuses locks that belong to the open file, the file is
+// not taken to be held: a lock of the process would stop no second holder
+// in this process, and the file is left as it was.
+TEST(LockedFileTest, NotHeldWhereLocksOfTheOpenFileAreRefused) {
+    TempArea area;
+    const fs::path file = area.workArea() / "Calcolo.lck";
+    writeFile(file, "altro");
+    data::OpenFileLocksRefused refused;
+    LockedFile lock;
+    EXPECT_EQ(lock.tryAcquire(file), Status::Failed);
+    EXPECT_FALSE(lock.isHeld());
+    EXPECT_EQ(readFile(file), "altro");
 }
 
 }  // namespace

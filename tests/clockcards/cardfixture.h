@@ -17,6 +17,7 @@
 #include "common/temparea.h"
 #include "data/database.h"
 #include "framework/frmsetnomest.h"
+#include "platform/printer.h"
 
 namespace cardtest {
 
@@ -58,11 +59,14 @@ struct Mov {
 };
 
 // A company directory with its database, a work area and the card database.
+// What the cards print to the PDF printer lands in the work area.
 class CardFixture : public ::testing::Test {
 protected:
     CardFixture() : file_(area_.makeDatabase(QStringLiteral("DorviLavoro"), area_.company())) {
         company_ = std::make_unique<data::Database>(file_);
+        platform::printer().setPdfFolder(area_.workArea());
     }
+    ~CardFixture() override { platform::printer().setPdfFolder({}); }
 
     data::Database& company() { return *company_; }
     clockcards::CardDatabase& cards() {

@@ -10,6 +10,7 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVI_BUILD_TESTS=ON \
       -DDORVI_BUILD_BENCH=ON >/dev/null
 cmake --build build --parallel "$jobs"
+bash scripts/clang-check.sh
 cd build
 # No test found is a failure, never a pass.
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$jobs" \

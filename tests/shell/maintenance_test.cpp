@@ -797,9 +797,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             const auto named = namedStretches(row, table);
             for (const auto& [id, values] : rows) {
                 if (found->second.count(id)) continue;
+                const auto rowId = id;  // clang before 16 captures no structured binding
                 const bool covered =
                     tableNamed || std::any_of(named.begin(), named.end(), [&](const auto& s) {
-                        return s.first <= id && id <= s.second;
+                        return s.first <= rowId && rowId <= s.second;
                     });
                 EXPECT_TRUE(covered) << "row id " << id << " is lost and not named";
             }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "data/dberror.h"
 
@@ -65,26 +66,62 @@ std::vector<std::size_t> longestRisingRun(const std::vector<std::int64_t>& ids) 
 
 }  // namespace
 
-BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize)
+BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     : read_(std::move(read)), fileSize_(fileSize) {
     std::string header(100, '\0');
     const auto notADatabase = [] {
         return DbError(err::CannotOpen, QStringLiteral("Il file non e' un database"));
     };
-    if (!read_(0, header.data(), header.size()) ||
-        std::memcmp(header.data(), "SQLite format 3", 16) != 0)
-        throw notADatabase();
-    pageSize_ = get16(header, 16);
+    const bool readable = read_(0, header.data(), header.size()) &&
+                          std::memcmp(header.data(), "SQLite format 3", 16) == 0;
+    if (!readable && !ownFile) throw notADatabase();
+    pageSize_ = readable ? get16(header, 16) : 0;
     if (pageSize_ == 1) pageSize_ = 65536;
-    if (pageSize_ < 512 || pageSize_ > 65536 || (pageSize_ & (pageSize_ - 1)) != 0)
-        throw notADatabase();
-    const std::uint32_t reserved = std::uint8_t(header[20]);
+    const bool sized = pageSize_ >= 512 && pageSize_ <= 65536 && (pageSize_ & (pageSize_ - 1)) == 0;
+    if (!sized && !ownFile) throw notADatabase();
+    if (ownFile) {
+        constexpr std::uint32_t kEngineDefault = 4096;
+        pageSize_ = guessPageSize().value_or(sized ? pageSize_ : kEngineDefault);
+    }
+    const std::uint32_t reserved = ownFile ? 0 : std::uint8_t(header[20]);
     if (reserved + 480 > pageSize_) throw notADatabase();
     usable_ = pageSize_ - reserved;
     pageCount_ = std::uint32_t(std::min<std::uint64_t>(fileSize_ / pageSize_, 0xffffffffu));
-    encoding_ = int(get32(header, 56));
+    encoding_ = readable ? int(get32(header, 56)) : 1;
     if (encoding_ < 1 || encoding_ > 3) encoding_ = 1;
-    userVersion_ = get32(header, 60);
+    userVersion_ = readable ? get32(header, 60) : 0;
+}
+
+// The page size under which the most pages of the file read as pages of a
+// tree: the smallest of those that do about as well (a multiple of the true
+// size finds as many, half of it half as many); nothing when no size finds
+// any.
+std::optional<std::uint32_t> BtreeReader::guessPageSize() const {
+    constexpr std::uint64_t kSample = 256;
+    double bestShare = 0;
+    std::vector<std::pair<std::uint32_t, double>> shares;
+    std::string bytes(8, '\0');
+    for (std::uint32_t size = 512; size <= 65536; size *= 2) {
+        const std::uint64_t pages = std::min<std::uint64_t>(fileSize_ / size, kSample + 1);
+        if (pages < 2) continue;
+        std::uint64_t trees = 0;
+        for (std::uint64_t n = 2; n <= pages; ++n) {
+            if (!read_((n - 1) * size, bytes.data(), bytes.size())) break;
+            const std::uint8_t type = std::uint8_t(bytes[0]);
+            const std::uint32_t count = get16(bytes, 3), content = get16(bytes, 5);
+            const bool tree = type == kTableLeaf || type == kTableInterior || type == kIndexLeaf ||
+                              type == kIndexInterior;
+            if (tree && content <= size && 12 + 2 * count <= std::max<std::uint32_t>(content, 12))
+                ++trees;
+        }
+        const double share = double(trees) / double(pages - 1);
+        shares.emplace_back(size, share);
+        bestShare = std::max(bestShare, share);
+    }
+    if (bestShare == 0) return std::nullopt;
+    for (const auto& [size, share] : shares)
+        if (share >= bestShare * 0.75) return size;
+    return std::nullopt;
 }
 
 bool BtreeReader::readPage(std::uint32_t number, std::string& bytes) {
@@ -96,16 +133,24 @@ bool BtreeReader::readPage(std::uint32_t number, std::string& bytes) {
 // Gathers into payload_ the size bytes of the payload of the cell at `cell`,
 // whose first headerSize bytes precede the payload, from the page and its
 // overflow pages; cellSize gets the bytes the cell takes on its page.
-bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t headerSize,
-                          std::uint64_t size, bool table, std::size_t& cellSize) {
+// The bytes of a payload of size bytes that its cell keeps on its own page.
+std::uint64_t BtreeReader::localSize(std::uint64_t size, bool table) const {
     const std::uint64_t u = usable_;
     const std::uint64_t most = table ? u - 35 : (u - 12) * 64 / 255 - 23;
     const std::uint64_t least = (u - 12) * 32 / 255 - 23;
-    std::uint64_t local = size;
-    if (size > most) {
-        const std::uint64_t k = least + (size - least) % (u - 4);
-        local = k <= most ? k : least;
-    }
+    if (size <= most) return size;
+    const std::uint64_t k = least + (size - least) % (u - 4);
+    return k <= most ? k : least;
+}
+
+void BtreeReader::claim(std::uint32_t page) {
+    if (page < claims_.size() && claims_[page] < 255) ++claims_[page];
+}
+
+bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t headerSize,
+                          std::uint64_t size, bool table, std::size_t& cellSize) {
+    const std::uint64_t u = usable_;
+    const std::uint64_t local = localSize(size, table);
     const bool overflows = local < size;
     const std::size_t start = cell + headerSize;
     cellSize = std::max<std::size_t>(4, headerSize + local + (overflows ? 4 : 0));
@@ -117,7 +162,8 @@ bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t
     std::uint32_t next = get32(page, start + local);
     std::string overflow;
     for (std::uint64_t left = size - local, pages = 0; left > 0; ++pages) {
-        if (pages > pageCount_ || !readPage(next, overflow)) return false;
+        // An overflow page another row also reaches holds one of them only.
+        if (pages > pageCount_ || shared(next) || !readPage(next, overflow)) return false;
         const std::uint64_t take = std::min<std::uint64_t>(left, u - 4);
         payload_.append(overflow, 4, take);
         left -= take;
@@ -172,12 +218,39 @@ bool BtreeReader::decodeRecord(std::vector<StoredValue>& values) {
     return body == p.size();
 }
 
-std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowSink& sink) {
+// Reads into values_ the record of the table leaf cell at `cell`, one read
+// before and found whole.
+bool BtreeReader::tableRowAt(const std::string& page, std::size_t cell) {
+    std::uint64_t size = 0, rowid = 0;
+    const std::size_t a = varint(page, cell, usable_, size);
+    const std::size_t b = a == 0 ? 0 : varint(page, cell + a, usable_, rowid);
+    std::size_t cellSize = 0;
+    return b != 0 && payload(page, cell, a + b, size, true, cellSize) && decodeRecord(values_);
+}
+
+std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCheck& check,
+                                                 const RowSink& sink) {
+    check_ = &check;
     sink_ = &sink;
     rows_.clear();
     lost_.clear();
     visits_ = 0;
+    misplaced_.clear();
     walkTable(root, std::nullopt, std::nullopt, 0);
+    // The rows confirmed out of their place, each row id once.
+    std::stable_sort(misplaced_.begin(), misplaced_.end(),
+                     [](const Misplaced& a, const Misplaced& b) { return a.id < b.id; });
+    std::string page;
+    for (std::size_t i = 0; i < misplaced_.size(); ++i) {
+        const Misplaced& m = misplaced_[i];
+        if ((i > 0 && misplaced_[i - 1].id == m.id) ||
+            std::binary_search(rows_.begin(), rows_.end(), m.id) || !readPage(m.page, page) ||
+            !tableRowAt(page, m.cell))
+            continue;
+        sink(m.id, values_);
+    }
+    misplaced_.clear();
+    check_ = nullptr;
     sink_ = nullptr;
     return std::move(lost_);
 }
@@ -225,7 +298,7 @@ void BtreeReader::walkTable(std::uint32_t number, std::optional<std::int64_t> lo
     const std::optional<std::size_t> count =
         cellCount(page, header, header + (type == kTableInterior ? 12 : 8));
     if (type == kTableLeaf && count)
-        leaf(page, header, *count, low, high);
+        leaf(number, page, header, *count, low, high);
     else if (type == kTableInterior && count)
         interior(page, header, *count, low, high, depth);
     else
@@ -261,15 +334,22 @@ bool BtreeReader::pageAccountsForItsBytes(
     return fragments == std::uint8_t(page[header + 7]);
 }
 
-void BtreeReader::leaf(const std::string& page, std::size_t header, std::size_t count,
-                       std::optional<std::int64_t> low, std::optional<std::int64_t> high) {
+void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_t header,
+                       std::size_t count, std::optional<std::int64_t> low,
+                       std::optional<std::int64_t> high) {
     const std::size_t pointers = header + 8;
     const std::size_t firstRow = rows_.size();
     if (!rows_.empty() && (!low || rows_.back() > *low)) low = rows_.back();
+    // A page another tree also reaches holds only the rows its indexes confirm.
+    const bool sharedPage = shared(number);
     bool damaged = false;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::vector<std::int64_t> ids;
-    std::vector<std::size_t> offsets;
+    struct Found {
+        std::int64_t id;
+        std::size_t cell;
+        bool confirmed;
+    };
+    std::vector<Found> found;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);
         std::uint64_t size = 0, rowid = 0;
@@ -282,26 +362,52 @@ void BtreeReader::leaf(const std::string& page, std::size_t header, std::size_t 
         }
         spans.emplace_back(cell, cell + cellSize);
         const std::int64_t id = std::int64_t(rowid);
-        if (!decodeRecord(values_) || (low && id <= *low) || (high && id > *high)) {
+        if (!decodeRecord(values_)) {
             damaged = true;
             continue;
         }
-        ids.push_back(id);
-        offsets.push_back(cell);
+        const RowFit fit = (*check_)(id, values_);
+        if (fit == RowFit::Refused || (sharedPage && fit != RowFit::Confirmed)) {
+            damaged = true;
+            continue;
+        }
+        // A row outside the range the keys above it give is on a page out of
+        // its place (exchanged pages, a damaged key): the indexes tell whether
+        // it is the row stored under its id.
+        if ((low && id <= *low) || (high && id > *high)) {
+            damaged = true;
+            if (fit == RowFit::Confirmed) misplaced_.push_back({id, number, cell});
+            continue;
+        }
+        found.push_back({id, cell, fit == RowFit::Confirmed});
     }
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
+    // Two cells that claim one row id: the row stored under it is the one an
+    // index confirms; when none or both are, neither is kept.
+    std::vector<std::int64_t> sorted;
+    std::map<std::int64_t, int> confirmed;
+    for (const Found& f : found) {
+        sorted.push_back(f.id);
+        if (f.confirmed) ++confirmed[f.id];
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::int64_t> ids;
+    std::vector<std::size_t> offsets;
+    for (const Found& f : found) {
+        const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), f.id);
+        if (to - from > 1) {
+            damaged = true;
+            if (!f.confirmed || confirmed[f.id] != 1) continue;
+        }
+        ids.push_back(f.id);
+        offsets.push_back(f.cell);
+    }
     // A row id out of order was read from damage: the rows kept are the
     // longest rising run.
     const std::vector<std::size_t> run = longestRisingRun(ids);
     if (run.size() != ids.size()) damaged = true;
     for (const std::size_t i : run) {
-        const std::size_t cell = offsets[i];
-        std::uint64_t size = 0, rowid = 0;
-        const std::size_t a = varint(page, cell, usable_, size);
-        const std::size_t b = varint(page, cell + a, usable_, rowid);
-        std::size_t cellSize = 0;
-        payload(page, cell, a + b, size, true, cellSize);
-        decodeRecord(values_);
+        if (!tableRowAt(page, offsets[i])) continue;
         (*sink_)(ids[i], values_);
         rows_.push_back(ids[i]);
     }
@@ -363,43 +469,122 @@ void BtreeReader::interior(const std::string& page, std::size_t header, std::siz
     if (damaged) loseGaps(low, high, firstRow);
 }
 
-std::vector<std::int64_t> BtreeReader::indexRowids(std::uint32_t root) {
-    std::vector<std::int64_t> ids;
+void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
+    claims_.assign(std::size_t(pageCount_) + 1, 0);
+    // The tree that last reached each page, as its place in roots plus one:
+    // a tree that reaches a page twice claims it once.
+    std::vector<std::size_t> reachedBy(claims_.size(), 0);
+    std::string page, overflow;
+    for (std::size_t tree = 1; tree <= roots.size(); ++tree) {
+        std::vector<std::uint32_t> pending{roots[tree - 1]};
+        while (!pending.empty()) {
+            const std::uint32_t number = pending.back();
+            pending.pop_back();
+            if (number == 0 || number > pageCount_ || reachedBy[number] == tree ||
+                !readPage(number, page))
+                continue;
+            reachedBy[number] = tree;
+            // The rows of a page that an earlier tree reached are that tree's
+            // (or nobody's): their overflow pages were claimed then.
+            const bool first = claims_[number] == 0;
+            claim(number);
+            const std::size_t header = number == 1 ? 100 : 0;
+            const std::uint8_t type = std::uint8_t(page[header]);
+            if (type != kTableLeaf && type != kTableInterior && type != kIndexLeaf &&
+                type != kIndexInterior)
+                continue;
+            const bool inner = type == kTableInterior || type == kIndexInterior;
+            const std::size_t pointers = header + (inner ? 12 : 8);
+            const std::optional<std::size_t> cells = cellCount(page, header, pointers);
+            if (!cells) continue;
+            if (inner) pending.push_back(get32(page, header + 8));
+            for (std::size_t i = 0; i < *cells; ++i) {
+                const std::size_t cell = get16(page, pointers + 2 * i);
+                if (cell < pointers + 2 * *cells || cell + 4 > usable_) continue;
+                if (inner) pending.push_back(get32(page, cell));
+                if (type == kTableInterior || !first) continue;
+                std::size_t at = cell + (inner ? 4 : 0);
+                std::uint64_t size = 0, rowid = 0;
+                std::size_t n = varint(page, at, usable_, size);
+                if (n != 0 && type == kTableLeaf) n += varint(page, at + n, usable_, rowid);
+                if (n == 0 || size > fileSize_) continue;
+                at += n;
+                const std::uint64_t local = localSize(size, type == kTableLeaf);
+                if (local == size || at + local + 4 > usable_) continue;
+                // The row's overflow chain, as far as it needs pages; it stops
+                // at a page already claimed, which is then shared.
+                std::uint32_t next = get32(page, at + local);
+                for (std::uint64_t left = size - local; left > 0;) {
+                    if (next == 0 || next > pageCount_) break;
+                    const bool taken = claims_[next] > 0;
+                    claim(next);
+                    if (taken || !readPage(next, overflow)) break;
+                    left -= std::min<std::uint64_t>(left, usable_ - 4);
+                    next = get32(overflow, 0);
+                }
+            }
+        }
+    }
+}
+
+IndexContents BtreeReader::readIndex(std::uint32_t root, std::optional<std::size_t> keys) {
+    IndexContents contents;
     std::vector<bool> seen(std::size_t(pageCount_) + 1);
     std::vector<std::uint32_t> pending{root};
     std::string page;
     while (!pending.empty()) {
         const std::uint32_t number = pending.back();
         pending.pop_back();
-        if (number == 0 || number > pageCount_ || seen[number] || !readPage(number, page)) continue;
+        if (number == 0 || number > pageCount_ || seen[number] || shared(number) ||
+            !readPage(number, page)) {
+            contents.whole = false;
+            continue;
+        }
         seen[number] = true;
         const std::size_t header = number == 1 ? 100 : 0;
         const std::uint8_t type = std::uint8_t(page[header]);
-        if (type != kIndexInterior && type != kIndexLeaf) continue;
         const bool inner = type == kIndexInterior;
         const std::size_t pointers = header + (inner ? 12 : 8);
         const std::optional<std::size_t> cells = cellCount(page, header, pointers);
-        if (!cells) continue;
+        if ((type != kIndexInterior && type != kIndexLeaf) || !cells) {
+            contents.whole = false;
+            continue;
+        }
         const std::size_t count = *cells;
         if (inner) pending.push_back(get32(page, header + 8));
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t cell = get16(page, pointers + 2 * i);
             const std::size_t start = cell + (inner ? 4 : 0);
-            if (cell < pointers + 2 * count || start >= usable_) continue;
+            if (cell < pointers + 2 * count || start >= usable_) {
+                contents.whole = false;
+                continue;
+            }
             if (inner) pending.push_back(get32(page, cell));
             std::uint64_t size = 0;
             std::size_t cellSize = 0;
             const std::size_t n = varint(page, start, usable_, size);
             if (n == 0 || !payload(page, cell, (inner ? 4 : 0) + n, size, false, cellSize) ||
                 !decodeRecord(values_) || values_.empty() ||
-                values_.back().type != StoredValue::Type::Integer)
+                values_.back().type != StoredValue::Type::Integer ||
+                (keys && values_.size() != *keys + 1)) {
+                contents.whole = false;
                 continue;
-            ids.push_back(values_.back().integer);
+            }
+            spans.emplace_back(cell, cell + cellSize);
+            IndexEntry entry{values_.back().integer, {}};
+            for (std::size_t v = 0; v + 1 < values_.size(); ++v) {
+                const StoredValue& value = values_[v];
+                entry.keys.push_back(
+                    {value.type, value.integer, value.real, std::string(value.bytes)});
+            }
+            contents.entries.push_back(std::move(entry));
         }
+        if (!pageAccountsForItsBytes(page, header, spans)) contents.whole = false;
     }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+    std::stable_sort(contents.entries.begin(), contents.entries.end(),
+                     [](const IndexEntry& a, const IndexEntry& b) { return a.rowid < b.rowid; });
+    return contents;
 }
 
 }  // namespace data

@@ -31,14 +31,44 @@ struct RowIdStretch {
     std::optional<std::int64_t> last;
 };
 
+// A value copied out of the file, to outlive the page it was read from.
+struct KeptValue {
+    StoredValue::Type type = StoredValue::Type::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string bytes;
+};
+
+// One entry of an index: the values it is sorted by and the row they list.
+struct IndexEntry {
+    std::int64_t rowid = 0;
+    std::vector<KeptValue> keys;
+};
+
+// What an index's pages still list, by row id.
+struct IndexContents {
+    std::vector<IndexEntry> entries;  // rising row ids
+    bool whole = true;                // every page read, none damaged or shared
+};
+
+// How a stored row fits the table it is read for.
+enum class RowFit {
+    Confirmed,  // an index lists the row under its id with the same values
+    Plausible,  // nothing tells either way
+    Refused,    // it cannot be the table's row stored under that id
+};
+
 class BtreeReader {
 public:
     // Reads size bytes at offset; false when the file has fewer.
     using ReadAt = std::function<bool(std::uint64_t offset, void* buffer, std::size_t size)>;
 
     // Reads the header of a file of fileSize bytes; throws DbError when it is
-    // not a database's.
-    BtreeReader(ReadAt read, std::uint64_t fileSize);
+    // not a database's. A file of the program's own (ownFile) has no reserved
+    // bytes at the end of its pages and the page size its pages show (the
+    // header's, else the engine's default, when they show none), whatever its
+    // header says: a damaged header still leaves its pages to read.
+    BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile = false);
 
     // The text encoding of the file: 1 UTF-8, 2 UTF-16le, 3 UTF-16be.
     int textEncoding() const { return encoding_; }
@@ -46,26 +76,44 @@ public:
     std::uint32_t pageSize() const { return pageSize_; }
 
     using RowSink = std::function<void(std::int64_t rowid, const std::vector<StoredValue>& values)>;
+    using RowCheck =
+        std::function<RowFit(std::int64_t rowid, const std::vector<StoredValue>& values)>;
 
-    // Hands every row of the table whose tree starts at root to sink, in
-    // rising row id order, each row id once; gives the stretches of row ids
-    // where pages could not be read or were found damaged.
-    std::vector<RowIdStretch> readTable(std::uint32_t root, const RowSink& sink);
+    // Notes which pages each tree starting at roots reaches, and which pages
+    // each row's overflow chain does. A page stored once belongs to one tree
+    // and an overflow page to one row: a page reached from two trees or rows
+    // was given to one of them by damage.
+    void survey(const std::vector<std::uint32_t>& roots);
 
-    // The row ids an index lists, as far as its pages can be read.
-    std::vector<std::int64_t> indexRowids(std::uint32_t root);
+    // Hands every row of the table whose tree starts at root that check does
+    // not refuse to sink, in rising row id order, each row id once; gives the
+    // stretches of row ids where pages could not be read or were found
+    // damaged, and those of the rows refused. After a survey, a row on a page
+    // that another tree also reaches is kept only where check confirms it,
+    // and a row whose overflow chain another row shares is not kept.
+    std::vector<RowIdStretch> readTable(std::uint32_t root, const RowCheck& check,
+                                        const RowSink& sink);
+
+    // What an index lists, as far as its pages can be read: only entries of
+    // keys values and a row id when keys is given.
+    IndexContents readIndex(std::uint32_t root, std::optional<std::size_t> keys);
 
 private:
     struct Page;
     bool readPage(std::uint32_t number, std::string& bytes);
+    std::uint64_t localSize(std::uint64_t size, bool table) const;
+    bool shared(std::uint32_t page) const { return page < claims_.size() && claims_[page] > 1; }
+    void claim(std::uint32_t page);
+    std::optional<std::uint32_t> guessPageSize() const;
     std::optional<std::size_t> cellCount(const std::string& page, std::size_t header,
                                          std::size_t pointers) const;
     bool payload(const std::string& page, std::size_t cell, std::size_t headerSize,
                  std::uint64_t size, bool table, std::size_t& cellSize);
     bool decodeRecord(std::vector<StoredValue>& values);
+    bool tableRowAt(const std::string& page, std::size_t cell);
     void walkTable(std::uint32_t number, std::optional<std::int64_t> low,
                    std::optional<std::int64_t> high, int depth);
-    void leaf(const std::string& page, std::size_t header, std::size_t count,
+    void leaf(std::uint32_t number, const std::string& page, std::size_t header, std::size_t count,
               std::optional<std::int64_t> low, std::optional<std::int64_t> high);
     void interior(const std::string& page, std::size_t header, std::size_t count,
                   std::optional<std::int64_t> low, std::optional<std::int64_t> high, int depth);
@@ -83,10 +131,22 @@ private:
     int encoding_ = 1;
     std::uint32_t userVersion_ = 0;
 
+    // How many trees and rows reach each page, by page number (none before a
+    // survey).
+    std::vector<std::uint8_t> claims_;
+
     // The walk of one table.
+    const RowCheck* check_ = nullptr;
     const RowSink* sink_ = nullptr;
     std::vector<std::int64_t> rows_;  // row ids handed on, rising
     std::vector<RowIdStretch> lost_;
+    // Rows an index confirms on pages out of their place, handed on last.
+    struct Misplaced {
+        std::int64_t id;
+        std::uint32_t page;
+        std::size_t cell;
+    };
+    std::vector<Misplaced> misplaced_;
     std::size_t visits_ = 0;
     std::string payload_;
     std::vector<StoredValue> values_;

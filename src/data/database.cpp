@@ -525,16 +525,25 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         // commit (no spill of the page cache mid-transaction): only the commit
         // takes the exclusive lock, so other workstations keep opening and
         // reading the file while a long run writes.
+        // A damaged file whose header the engine cannot read takes none of
+        // these: its repair reads the pages itself and writes nothing here.
+        const auto settings = [&](const QString& sql) {
+            try {
+                execScript(sql);
+            } catch (const DbError&) {
+                if (mode != Open::Damaged) throw;
+            }
+        };
         if (sharing != Sharing::Scratch)
-            execScript(QStringLiteral(
+            settings(QStringLiteral(
                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=OFF;"));
         else
-            execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+            settings(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
         // A page cache of 16 MiB (the engine's default is 2 MiB) holds the
         // inner pages of a table of years of movements, so reading rows by id
         // in a sort order does not fetch the same pages from the file again
         // and again. Pages are only cached as they are read.
-        execScript(QStringLiteral("PRAGMA cache_size=-16384;"));
+        settings(QStringLiteral("PRAGMA cache_size=-16384;"));
         // Reading the schema now turns a file that is no database into an error
         // here (a damaged file is read as far as it goes, later).
         if (mode != Open::Damaged) scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));

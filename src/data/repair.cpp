@@ -65,6 +65,9 @@ public:
                           QStringLiteral("Impossibile leggere %1").arg(pathText(db.file())));
         sqlite3_int64 size = 0;
         if (file_->pMethods->xFileSize(file_, &size) == SQLITE_OK) size_ = std::uint64_t(size);
+        // The engine reports a file of one byte as empty; its byte is copied.
+        std::error_code ec;
+        if (size_ == 0 && fs::file_size(db.file(), ec) == 1 && !ec) size_ = 1;
     }
     std::uint64_t size() const { return size_; }
     bool read(std::uint64_t offset, void* buffer, std::size_t bytes) const {
@@ -109,18 +112,31 @@ QString textOf(const StoredValue& v, int encoding) {
     return text;
 }
 
-// The schema the damaged file still holds, read from its pages.
-std::vector<SchemaObject> damagedSchema(BtreeReader& reader) {
+// The schema the damaged file still holds, read from its pages: the objects
+// it defines and the indexes the engine made for their keys (no text of
+// their own, "sqlite_autoindex_<table>_<n>").
+struct DamagedSchema {
     std::vector<SchemaObject> objects;
-    reader.readTable(1, [&](std::int64_t, const std::vector<StoredValue>& v) {
+    std::vector<SchemaObject> keyIndexes;
+};
+
+DamagedSchema damagedSchema(BtreeReader& reader) {
+    DamagedSchema schema;
+    const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
+        return RowFit::Plausible;
+    };
+    reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v) {
         if (v.size() < 5 || v[3].type != StoredValue::Type::Integer) return;
         SchemaObject o{textOf(v[0], reader.textEncoding()), textOf(v[1], reader.textEncoding()),
                        textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
                        std::uint32_t(v[3].integer)};
-        if (!o.name.isEmpty() && !o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            objects.push_back(std::move(o));
+        if (o.name.isEmpty()) return;
+        if (!o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            schema.objects.push_back(std::move(o));
+        else if (o.type == QLatin1String("index") && o.sql.isEmpty())
+            schema.keyIndexes.push_back(std::move(o));
     });
-    return objects;
+    return schema;
 }
 
 // The program's schema for a file, by the file's name ("DorviLavoro.mdb").
@@ -156,27 +172,93 @@ TableLayout layoutOf(Database& scratch, const QString& createSql, const QString&
     return layout;
 }
 
+// What an index of a table lists, and which of the table's columns it holds
+// (-1 the row id, -2 an expression), when the damaged file's text of it
+// still tells.
+struct IndexCheck {
+    IndexContents contents;
+    std::optional<std::vector<int>> columns;
+    bool partial = false;  // it lists only the rows its condition picks
+};
+
+IndexCheck indexCheck(BtreeReader& reader, Database& scratch, const QString& table,
+                      const SchemaObject& index) {
+    IndexCheck check;
+    try {
+        if (!index.sql.isEmpty()) scratch.execScript(index.sql);
+        Statement keys = scratch.prepare(
+            QStringLiteral("SELECT cid FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"),
+            false);
+        keys.bindText(1, index.name);
+        std::vector<int> columns;
+        while (keys.step()) columns.push_back(int(keys.columnInt(0)));
+        Statement partial = scratch.prepare(
+            QStringLiteral("SELECT partial FROM pragma_index_list(?1) WHERE name = ?2"), false);
+        partial.bindText(1, table).bindText(2, index.name);
+        if (!columns.empty() && partial.step()) {
+            check.partial = partial.columnInt(0) != 0;
+            check.columns = std::move(columns);
+        }
+    } catch (const DbError&) {
+    }
+    check.contents = reader.readIndex(
+        index.root, check.columns ? std::optional(check.columns->size()) : std::nullopt);
+    return check;
+}
+
+// Whether an index's value and a stored row's are the same value.
+bool sameValue(const KeptValue& a, const StoredValue& b) {
+    using Type = StoredValue::Type;
+    const auto number = [](Type t, std::int64_t i, double r) {
+        return t == Type::Integer ? double(i) : r;
+    };
+    const bool numbers = (a.type == Type::Integer || a.type == Type::Real) &&
+                         (b.type == Type::Integer || b.type == Type::Real);
+    if (numbers)
+        return a.type == Type::Integer && b.type == Type::Integer
+                   ? a.integer == b.integer
+                   : number(a.type, a.integer, a.real) == number(b.type, b.integer, b.real);
+    return a.type == b.type && (a.type == Type::Null || a.bytes == b.bytes);
+}
+
 // Copies the rows a table's pages still hold into the same table of the new
 // file, with their row ids, and names what it could not: stretches of row
-// ids where pages were unreadable or damaged, row ids its indexes list that
-// no readable row has, and rows the new file's keys refused.
+// ids where pages were unreadable or damaged or held rows that are not the
+// table's, row ids its indexes list that no row kept has, and rows the new
+// file's keys refused.
+//
+// A row is kept only as the row stored under its id: its record has no more
+// values than its table has columns, and every index that lists its id lists
+// it with its values (an index read whole that lists every row, and does not
+// list the id, refuses it). Ids coincide across tables and after damage; the
+// values do not.
 class TableCopy {
 public:
-    TableCopy(Database& target, const QString& table, TableLayout layout, int encoding)
-        : target_(target), table_(table), layout_(std::move(layout)), encoding_(encoding) {
+    TableCopy(Database& target, const QString& table, TableLayout layout, int encoding,
+              std::vector<IndexCheck> indexes)
+        : target_(target),
+          table_(table),
+          layout_(std::move(layout)),
+          encoding_(encoding),
+          indexes_(std::move(indexes)) {
         const QStringList present = target.columnNames(table);
         for (const QString& c : layout_.columns)
             wanted_.push_back(present.contains(c, Qt::CaseInsensitive));
     }
 
-    void copy(BtreeReader& reader, std::uint32_t root, const std::vector<std::uint32_t>& indexes,
-              std::vector<SkippedRows>& skipped) {
+    void copy(BtreeReader& reader, std::uint32_t root, std::vector<SkippedRows>& skipped) {
         std::vector<RowIdStretch> lost = reader.readTable(
             root,
+            [&](std::int64_t id, const std::vector<StoredValue>& values) {
+                return fit(id, values);
+            },
             [&](std::int64_t id, const std::vector<StoredValue>& values) { write(id, values); });
-        for (const std::uint32_t index : indexes)
-            for (const std::int64_t id : reader.indexRowids(index))
-                if (!std::binary_search(kept_.begin(), kept_.end(), id)) lost.push_back({id, id});
+        // Rows an index confirms come also from pages out of their place.
+        std::sort(kept_.begin(), kept_.end());
+        for (const IndexCheck& index : indexes_)
+            for (const IndexEntry& entry : index.contents.entries)
+                if (!std::binary_search(kept_.begin(), kept_.end(), entry.rowid))
+                    lost.push_back({entry.rowid, entry.rowid});
         for (const std::int64_t id : refused_) lost.push_back({id, id});
         name(lost, skipped);
     }
@@ -237,7 +319,13 @@ private:
     void name(std::vector<RowIdStretch>& lost, std::vector<SkippedRows>& skipped) const {
         std::vector<SkippedRows> named;
         for (const RowIdStretch& s : lost) {
-            const std::int64_t first = s.first.value_or(1);
+            // A damaged page's stretch may hold rows kept from elsewhere.
+            std::int64_t first = s.first.value_or(1);
+            for (auto k = std::lower_bound(kept_.begin(), kept_.end(), first);
+                 k != kept_.end() && (!s.last || *k <= *s.last); ++k) {
+                if (*k > first) named.push_back({table_, first, *k - 1, SkippedRows::Kind::Rows});
+                first = *k + 1;
+            }
             if (s.last && *s.last < first) continue;
             named.push_back({table_, first, s.last, SkippedRows::Kind::Rows});
         }
@@ -259,13 +347,46 @@ private:
         skipped.insert(skipped.end(), joined.begin(), joined.end());
     }
 
+    RowFit fit(std::int64_t id, const std::vector<StoredValue>& values) const {
+        if (values.size() > std::size_t(layout_.columns.size())) return RowFit::Refused;
+        bool confirmed = false;
+        for (const IndexCheck& index : indexes_) {
+            if (!index.columns) continue;
+            const auto& entries = index.contents.entries;
+            const auto [from, to] = std::equal_range(
+                entries.begin(), entries.end(), IndexEntry{id, {}},
+                [](const IndexEntry& a, const IndexEntry& b) { return a.rowid < b.rowid; });
+            if (from == to) {
+                if (index.contents.whole && !index.partial) return RowFit::Refused;
+                continue;
+            }
+            const auto listsThisRow = [&](const IndexEntry& entry) {
+                for (std::size_t k = 0; k < index.columns->size(); ++k) {
+                    const int column = (*index.columns)[k];
+                    if (column == -1 || column == layout_.rowidAlias) {
+                        const StoredValue rowid{StoredValue::Type::Integer, id, 0, {}};
+                        if (!sameValue(entry.keys[k], rowid)) return false;
+                    } else if (column >= 0 && std::size_t(column) < values.size() &&
+                               !sameValue(entry.keys[k], values[std::size_t(column)])) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            if (std::none_of(from, to, listsThisRow)) return RowFit::Refused;
+            confirmed = true;
+        }
+        return confirmed ? RowFit::Confirmed : RowFit::Plausible;
+    }
+
     Database& target_;
     QString table_;
     TableLayout layout_;
     int encoding_;
+    std::vector<IndexCheck> indexes_;
     std::vector<bool> wanted_;
     std::map<std::size_t, std::unique_ptr<Statement>> statements_;
-    std::vector<std::int64_t> kept_;  // rising: rows come in row id order
+    std::vector<std::int64_t> kept_;  // rising once the table is read
     std::vector<std::int64_t> refused_;
 };
 
@@ -305,18 +426,24 @@ bool onlyIndexesDisagree(const QStringList& findings) {
 // Builds the new file from the program's schema and whatever the damaged one
 // still holds; gives what could not be brought over.
 std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
-                                 const fs::path& target) {
+                                 const fs::path& target, bool& indexesDamaged) {
+    const QString templateSql = templateOf(file);
     BtreeReader reader(
         [&](std::uint64_t at, void* buffer, std::size_t n) { return source.read(at, buffer, n); },
-        source.size());
-    const std::vector<SchemaObject> found = damagedSchema(reader);
+        source.size(), !templateSql.isEmpty());
+    const DamagedSchema schema = damagedSchema(reader);
+    const std::vector<SchemaObject>& found = schema.objects;
     QHash<QString, const SchemaObject*> foundByName;
     for (const SchemaObject& o : found)
         if (!foundByName.contains(o.name.toLower())) foundByName.insert(o.name.toLower(), &o);
+    std::vector<std::uint32_t> roots{1};
+    for (const auto* objects : {&schema.objects, &schema.keyIndexes})
+        for (const SchemaObject& o : *objects)
+            if (o.root != 0) roots.push_back(o.root);
+    reader.survey(roots);
 
     const fs::path memory(":memory:");
     Database reference(memory, Database::Open::Create, Sharing::Scratch);
-    const QString templateSql = templateOf(file);
     if (!templateSql.isEmpty()) reference.execScript(templateSql);
     const std::vector<SchemaObject> wanted = schemaObjects(reference);
     QSet<QString> wantedNames;
@@ -399,13 +526,17 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     Database scratch(memory, Database::Open::Create, Sharing::Scratch);
     for (const Table& t : tables) {
         if (!t.found) continue;
-        std::vector<std::uint32_t> indexes;
-        for (const SchemaObject& o : found)
-            if (o.type == QLatin1String("index") && o.root != 0 &&
-                o.table.compare(t.name, Qt::CaseInsensitive) == 0)
-                indexes.push_back(o.root);
-        TableCopy copy(out, t.name, layoutOf(scratch, t.createSql, t.name), reader.textEncoding());
-        copy.copy(reader, t.found->root, indexes, skipped);
+        TableLayout layout = layoutOf(scratch, t.createSql, t.name);
+        std::vector<IndexCheck> indexes;
+        for (const auto* objects : {&schema.objects, &schema.keyIndexes})
+            for (const SchemaObject& o : *objects)
+                if (o.type == QLatin1String("index") && o.root != 0 &&
+                    o.table.compare(t.name, Qt::CaseInsensitive) == 0)
+                    indexes.push_back(indexCheck(reader, scratch, t.name, o));
+        for (const IndexCheck& index : indexes)
+            if (!index.contents.whole) indexesDamaged = true;
+        TableCopy copy(out, t.name, std::move(layout), reader.textEncoding(), std::move(indexes));
+        copy.copy(reader, t.found->root, skipped);
     }
     // Views, triggers and the other indexes after the rows: a trigger changes
     // no copied row.
@@ -417,6 +548,28 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     if (out.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
         throwDamaged(target);
     return skipped;
+}
+
+// What the engine finds in a file as the program opens it: its header and
+// schema read as written (the connection that repairs a file takes a schema
+// that names what the file lacks, and a page count past its end), every page
+// checked, and every table of the program's schema for the file there.
+QStringList findingsAsOpened(const fs::path& file) {
+    QStringList findings;
+    try {
+        Database opened(file, Database::Open::ExistingOnly, Sharing::Scratch);
+        findings = opened.integrityCheck();
+        const QString templateSql = templateOf(file);
+        if (templateSql.isEmpty()) return findings;
+        Database reference(fs::path(":memory:"), Database::Open::Create, Sharing::Scratch);
+        reference.execScript(templateSql);
+        for (const SchemaObject& o : schemaObjects(reference))
+            if (o.type == QLatin1String("table") && !opened.tableExists(o.name))
+                findings << QStringLiteral("Tabella %1 mancante").arg(o.name);
+    } catch (const DbError& e) {
+        findings << e.description();
+    }
+    return findings;
 }
 
 }  // namespace
@@ -446,29 +599,39 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
     std::optional<Database> db;
     try {
         db.emplace(file, Database::Open::Damaged, Sharing::Exclusive);
-        db->execScript(QStringLiteral("BEGIN EXCLUSIVE"));
     } catch (const DbError& e) {
         if (e.isLocked() || e.number() == err::InUse) throwInUse(file);
         throw;
     }
+    // Judged before the engine's lock: the program's hold keeps every other
+    // workstation out already.
+    const QStringList findings = findingsAsOpened(file);
+    // The engine refuses to lock a file whose header it cannot read (a broken
+    // page size): no connection of any workstation can then read or write it,
+    // and the program's own hold of the file keeps every other one out.
+    bool engineLock = true;
+    try {
+        db->execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const DbError& e) {
+        if (e.isLocked() || e.number() == err::InUse) throwInUse(file);
+        engineLock = false;
+    }
     // The safety copy keeps the file's bytes, whatever the engine could read
     // of them; the lock keeps every writer out meanwhile.
     const EngineFile source(*db);
-    source.copyTo(safetyCopy, copyTemporary);
+    // A copy taken earlier under the same name (a repair a moment ago) keeps
+    // the bytes as they were then: the file's only copy before that repair.
+    std::error_code exists;
+    if (!fs::exists(safetyCopy, exists)) source.copyTo(safetyCopy, copyTemporary);
 
-    QStringList findings;
-    try {
-        findings = db->integrityCheck();
-    } catch (const DbError& e) {
-        findings << e.description();
-    }
     if (findings == QStringList{QStringLiteral("ok")}) return {};
 
     const fs::path fresh = newFileOf(file);
     removeNewFile(fresh);
     std::vector<SkippedRows> skipped;
+    bool indexesDamaged = false;
     try {
-        skipped = rebuild(source, file, fresh);
+        skipped = rebuild(source, file, fresh, indexesDamaged);
     } catch (...) {
         removeNewFile(fresh);
         throw;
@@ -476,11 +639,13 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
     // The engine found damage that lost no row the reading could tell:
     // whatever it was is named, so the run never reads as plain success.
     if (skipped.empty() && !onlyIndexesDisagree(findings))
-        skipped.push_back({QString(), 0, std::nullopt, SkippedRows::Kind::Unknown});
+        skipped.push_back(
+            {QString(), 0, std::nullopt,
+             indexesDamaged ? SkippedRows::Kind::Indexes : SkippedRows::Kind::Unknown});
     // Replaced only while the lock still stands; every user who could write
     // the old file writes the new one.
     std::error_code ec;
-    if (!db->inTransaction())
+    if (engineLock && !db->inTransaction())
         ec = std::make_error_code(std::errc::device_or_resource_busy);
     else
         fs::permissions(fresh, fs::status(file).permissions(), ec);

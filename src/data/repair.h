@@ -29,6 +29,7 @@ struct SkippedRows {
                     // the new file has it empty, as the program's schema makes it
         Unknown,    // rows of table, which ones cannot be told; with no table:
                     // damage that no table can be told for
+        Indexes,    // no row: damaged index pages, every index built anew
     };
     QString table;
     std::int64_t first = 0;
@@ -38,17 +39,21 @@ struct SkippedRows {
 
 // Repairs a damaged file. Its safety copy is taken first, byte by byte under
 // the file's exclusive lock (written into copyTemporary and renamed to
-// safetyCopy): the engine's backup would refuse a damaged file. When the engine's check
-// finds the file whole nothing more happens. Otherwise every row the file
-// still holds is read page by page, whatever order its damaged row ids are
-// in, into a new file "<file>.new" with every table, index, view and trigger
-// of the program's schema for the file (resources/schema/<name>.sql, by the
-// file's name) and whatever else the damaged file still defines; the new file
-// then takes the old one's place in one rename. The file is opened only when
-// no other workstation has it open, even idle (one that did would go on
-// reading the old file and could no longer write), and its exclusive lock is
-// held from before the copy to after the rename. Gives what could not be
-// brought over: empty only when the check found nothing that lost a row.
+// safetyCopy, unless a copy of that name is already there): the engine's
+// backup would refuse a damaged file. When the file is whole as the program
+// opens it (its schema as written, every page checked by the engine, every
+// table of the program's schema there) nothing more happens. Otherwise every
+// row the file still holds is read page by page, whatever order its damaged
+// row ids are in, into a new file "<file>.new" with every table, index, view
+// and trigger of the program's schema for the file
+// (resources/schema/<name>.sql, by the file's name) and whatever else the
+// damaged file still defines; the new file then takes the old one's place in
+// one rename. Only rows stored there are kept, each under its own row id (see
+// TableCopy). The file is opened only when no other workstation has it open,
+// even idle (one that did would go on reading the old file and could no
+// longer write), and its exclusive lock is held from before the copy to after
+// the rename. Gives what could not be brought over: empty only when the check
+// found nothing that lost a row.
 std::vector<SkippedRows> repair(const std::filesystem::path& file,
                                 const std::filesystem::path& safetyCopy,
                                 const std::filesystem::path& copyTemporary);

@@ -70,11 +70,14 @@ void compact(const fs::path& file) {
 }
 
 // "Movimenti id 9951-9999", "Movimenti id 17", "Movimenti id 19951 e seguenti",
-// "Cartellino ricreata vuota", "Listino righe perse", "altre parti danneggiate".
+// "Cartellino ricreata vuota", "Listino righe perse", "altre parti danneggiate",
+// "indici ricostruiti, nessuna riga persa".
 QString describe(const SkippedRows& rows) {
     switch (rows.kind) {
         case SkippedRows::Kind::LostTable:
             return rows.table + QStringLiteral(" ricreata vuota");
+        case SkippedRows::Kind::Indexes:
+            return QStringLiteral("indici ricostruiti, nessuna riga persa");
         case SkippedRows::Kind::Unknown:
             return rows.table.isEmpty() ? QStringLiteral("altre parti danneggiate")
                                         : rows.table + QStringLiteral(" righe perse");

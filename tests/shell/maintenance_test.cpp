@@ -81,6 +81,20 @@ bool sound(const fs::path& file) {
     }
 }
 
+// Whether the program can use a file: it opens as the program opens it, the
+// engine's check finds it whole, and it has every table of the program's
+// schema.
+bool usable(const fs::path& file) {
+    if (!sound(file)) return false;
+    Database d(file);
+    Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
+    reference.execScript(data::schemaText("DorviLavoro"));
+    auto tables = reference.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (tables.step())
+        if (!d.tableExists(tables.columnText(0))) return false;
+    return true;
+}
+
 // A company whose Movimenti (a table with indexes) and Listino (one without)
 // hold 3000 rows each, one of them marked in the middle.
 struct DamagedCompany : Company {
@@ -334,6 +348,20 @@ TEST(MaintenanceRepair, CopiesEveryReadableRowOfADamagedTableAndCountsWhatItSkip
         // The safety copy keeps the file as it was before the repair.
         EXPECT_FALSE(sound(company.copy()));
     }
+}
+
+// A second repair in the same minute (its safety copy has the first one's
+// name) keeps the first copy: the only copy of the damaged bytes.
+TEST(MaintenanceRepair, ASecondRepairInTheSameMinuteKeepsTheFirstSafetyCopy) {
+    DamagedCompany company;
+    company.damagePageHolding("SEGNO-LISTINO");
+    const QByteArray damaged = testing_support::readFile(company.db);
+    for (int run = 0; run < 2; ++run) {
+        const auto outcome = company.run(MaintenanceCommand::Repair);
+        ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
+        EXPECT_EQ(testing_support::readFile(company.copy()), damaged) << "after run " << run;
+    }
+    EXPECT_TRUE(sound(company.db));
 }
 
 TEST(MaintenanceRepair, AFileAnotherWorkstationHoldsIsNeitherRepairedNorCompacted) {
@@ -591,21 +619,77 @@ struct Pages {
     int lowestInterior(int page) const {
         return interior(child(page, 0)) ? lowestInterior(child(page, 0)) : page;
     }
-    // The cell of a table leaf that holds the row id: where its row id starts.
-    qsizetype rowidOf(int root, std::int64_t rowid) const {
+    void put32(qsizetype at, int v) {
+        put16(at, v >> 16);
+        put16(at + 2, v);
+    }
+    std::int64_t varint(qsizetype& at) const {
+        std::int64_t value = 0;
+        for (int i = 0; i < 9; ++i) {
+            const uchar b = uchar(bytes[at++]);
+            if (i == 8) return (value << 8) | b;
+            value = (value << 7) | (b & 0x7f);
+            if (b < 0x80) break;
+        }
+        return value;
+    }
+    // A cell of a table leaf: where its row id and its record start, and the
+    // record's size.
+    struct Cell {
+        qsizetype rowid = -1;
+        qsizetype record = -1;
+        std::int64_t size = 0;
+    };
+    Cell cellOf(int root, std::int64_t rowid) const {
         std::vector<int> all;
         leaves(root, all);
         for (int page : all)
             for (int i = 0; i < cells(page); ++i) {
+                Cell c;
                 qsizetype at = cell(page, i);
-                while (uchar(bytes[at]) & 0x80) ++at;  // the payload's size
-                const qsizetype id = ++at;
-                std::int64_t value = 0;
-                while (uchar(bytes[at]) & 0x80) value = (value << 7) | (uchar(bytes[at++]) & 0x7f);
-                value = (value << 7) | uchar(bytes[at]);
-                if (value == rowid) return id;
+                c.size = varint(at);
+                c.rowid = at;
+                if (varint(at) == rowid) {
+                    c.record = at;
+                    return c;
+                }
             }
-        return -1;
+        return {};
+    }
+    // The cell of a table leaf that holds the row id: where its row id starts.
+    qsizetype rowidOf(int root, std::int64_t rowid) const { return cellOf(root, rowid).rowid; }
+    // Where a row's record keeps the number of its first overflow page.
+    qsizetype overflowOf(int root, std::int64_t rowid) const {
+        const Cell c = cellOf(root, rowid);
+        const std::int64_t least = (size - 12) * 32 / 255 - 23, most = size - 35;
+        if (c.record < 0 || c.size <= most) return -1;
+        const std::int64_t k = least + (c.size - least) % (size - 4);
+        return c.record + (k <= most ? k : least);
+    }
+    // Where the schema row of an object keeps its root page, and in how many
+    // bytes.
+    std::pair<qsizetype, int> schemaRootOf(const QByteArray& name) const {
+        std::vector<int> all;
+        leaves(1, all);
+        for (int page : all)
+            for (int i = 0; i < cells(page); ++i) {
+                qsizetype at = cell(page, i);
+                varint(at);
+                varint(at);
+                const qsizetype record = at;
+                const qsizetype end = record + varint(at);
+                std::vector<std::int64_t> types;
+                while (at < end) types.push_back(varint(at));
+                auto width = [](std::int64_t t) {
+                    static constexpr int kWidths[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+                    return t >= 12 ? int((t - 12) / 2) : kWidths[t];
+                };
+                if (types.size() < 4) continue;
+                const qsizetype nameAt = end + width(types[0]);
+                const qsizetype rootAt = nameAt + width(types[1]) + width(types[2]);
+                if (bytes.mid(nameAt, width(types[1])) == name) return {rootAt, width(types[3])};
+            }
+        return {-1, 0};
     }
 };
 
@@ -625,6 +709,16 @@ struct SmallPagesCompany : Company {
             auto& card = d.cached(
                 "INSERT INTO Cartellino (Data, Dipend, Reparto, OraE1) VALUES ('2026-03-04', ?, "
                 "?, 8)");
+            // A table without indexes, every 50th row long enough for a chain
+            // of overflow pages.
+            auto& price =
+                d.cached("INSERT INTO Listino (Codice, Descrizione, Prezzo) VALUES (?, ?, ?)");
+            for (int i = 1; i <= 2000; ++i) {
+                const QString text = QString("Prodotto %1 ").arg(i, 4, 10, QChar('0'));
+                price.bindText(1, QString("L%1").arg(i));
+                price.bindText(2, i % 50 == 0 ? text.repeated(200) : text).bindDouble(3, i / 4.0);
+                price.run();
+            }
             for (int i = 1; i <= 3000; ++i) {
                 movement.bindInt(1, i).bindInt(2, i % 40).bindInt(3, i % 60);
                 movement.bindText(4, QString("M%1").arg(i, 5, 10, QChar('0'))).run();
@@ -673,6 +767,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const char* damage;
         std::function<void(SmallPagesCompany&, Pages&)> apply;
         const char* named;  // what the log row names, beyond the rows checked
+        std::pair<QString, std::int64_t> kept = {};  // a row the repair keeps
     };
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
@@ -732,6 +827,223 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         {"cut to 50%", truncateTo(50), ""},
         {"cut to 75%", truncateTo(75), ""},
         {"cut to 98%", truncateTo(98), ""},
+        // A table without indexes: only its pages tell what they lost.
+        {"a Listino leaf's cell count lowered by 3",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> leaves;
+             p.leaves(c.root("Listino"), leaves);
+             const int page = leaves[leaves.size() / 2];
+             p.setCells(page, p.cells(page) - 3);
+         },
+         "(Listino id "},
+        {"a Listino inner page's cell count halved",
+         [](SmallPagesCompany& c, Pages& p) {
+             const int page = p.lowestInterior(c.root("Listino"));
+             ASSERT_GT(p.cells(page), 4);
+             p.setCells(page, p.cells(page) / 2);
+         },
+         "(Listino id "},
+        // Pages that look whole: only the indexes tell what the table lost.
+        {"a Movimenti leaf emptied, its cells made one free block",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> leaves;
+             p.leaves(c.root("Movimenti"), leaves);
+             const qsizetype h = p.header(leaves[leaves.size() / 2]);
+             const qsizetype start = p.start(leaves[leaves.size() / 2]);
+             const int content = p.get16(h + 5);
+             p.setCells(leaves[leaves.size() / 2], 0);
+             p.put16(h + 1, content);
+             p.bytes[h + 7] = 0;
+             p.put16(start + content, 0);
+             p.put16(start + content + 2, p.size - content);
+         },
+         "(Movimenti id "},
+        // Rows that do not fit their table.
+        {"Listino and Cartellino exchange their roots",
+         [](SmallPagesCompany&, Pages& p) {
+             const auto [listino, width] = p.schemaRootOf("Listino");
+             const auto [card, cardWidth] = p.schemaRootOf("Cartellino");
+             ASSERT_GT(listino, 0);
+             ASSERT_GT(card, 0);
+             ASSERT_EQ(width, cardWidth);
+             const QByteArray root = p.bytes.mid(listino, width);
+             p.bytes.replace(listino, width, p.bytes.mid(card, width));
+             p.bytes.replace(card, width, root);
+         },
+         "Cartellino id 1"},
+        {"Listino's root set to _ViewBase's",
+         [](SmallPagesCompany& c, Pages& p) {
+             const auto [listino, width] = p.schemaRootOf("Listino");
+             ASSERT_GT(listino, 0);
+             const int root = c.root("_ViewBase");
+             ASSERT_LT(root, 1 << (8 * width - 1)) << "the root fits in the record";
+             for (int i = 0; i < width; ++i)
+                 p.bytes[listino + i] = char(root >> (8 * (width - 1 - i)));
+         },
+         "(Listino id 1"},
+        {"a Listino inner page's first child aimed at _ViewBase's leaf",
+         [](SmallPagesCompany& c, Pages& p) {
+             const int page = p.lowestInterior(c.root("Listino"));
+             p.put32(p.cell(page, 0), c.root("_ViewBase"));
+         },
+         "(Listino id 1"},
+        {"a Listino row's overflow chain aimed at another row's",
+         [](SmallPagesCompany& c, Pages& p) {
+             const qsizetype from = p.overflowOf(c.root("Listino"), 100);
+             const qsizetype to = p.overflowOf(c.root("Listino"), 150);
+             ASSERT_GT(from, 0);
+             ASSERT_GT(to, 0);
+             p.put32(from, p.get32(to));
+         },
+         "(Listino id 100"},
+        {"a Listino row's overflow page pointing to itself",
+         [](SmallPagesCompany& c, Pages& p) {
+             const qsizetype at = p.overflowOf(c.root("Listino"), 200);
+             ASSERT_GT(at, 0);
+             const int first = p.get32(at);
+             ASSERT_NE(p.get32(p.start(first)), 0) << "the chain has a second page";
+             p.put32(p.start(first), first);
+         },
+         "(Listino id 200"},
+        {"a Listino cell's row id lowered to the one before it",
+         [](SmallPagesCompany& c, Pages& p) {
+             // A cell in the middle of a leaf, the one before it on the leaf too.
+             std::vector<int> leaves;
+             p.leaves(c.root("Listino"), leaves);
+             qsizetype at = p.cell(leaves[leaves.size() / 2], 3);
+             p.varint(at);
+             const qsizetype rowid = at;
+             const std::int64_t id = p.varint(at) - 1;
+             ASSERT_EQ(at - rowid, 2) << "a row id of two bytes";
+             p.put16(rowid, 0x8000 | ((id >> 7) << 8) | (id & 0x7f));
+         },
+         "(Listino id "},
+        {"a Movimenti cell's row id lowered to the one before it",
+         [](SmallPagesCompany& c, Pages& p) {
+             const qsizetype at = p.rowidOf(c.root("Movimenti"), 1000);
+             ASSERT_GT(at, 0);
+             p.put16(at, 0x8000 | ((999 >> 7) << 8) | (999 & 0x7f));
+         },
+         "(Movimenti id 1000)",
+         {"Movimenti", 999}},
+        {"a Dipendenti surname overwritten in its record",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> leaves;
+             p.leaves(c.root("Dipendenti"), leaves);
+             for (int page : leaves) {
+                 const qsizetype at = p.bytes.indexOf("Cognome1234", p.start(page));
+                 if (at < 0 || at >= p.start(page) + p.size) continue;
+                 p.bytes[at + 7] = 'X';
+                 return;
+             }
+             FAIL() << "no leaf of Dipendenti holds the surname";
+         },
+         "(Dipendenti id 1234)"},
+        {"the last Movimenti row's id raised past the end",
+         [](SmallPagesCompany& c, Pages& p) {
+             const qsizetype at = p.rowidOf(c.root("Movimenti"), 3000);
+             ASSERT_GT(at, 0);
+             p.put16(at, 0x8000 | ((3005 >> 7) << 8) | (3005 & 0x7f));
+         },
+         "(Movimenti id 3000"},
+        // Pages out of their place: the rows an index confirms stay.
+        {"two Movimenti leaves exchanged",
+         [](SmallPagesCompany& c, Pages& p) {
+             const int page = p.lowestInterior(c.root("Movimenti"));
+             ASSERT_GT(p.cells(page), 4);
+             const QByteArray first = p.bytes.mid(p.cell(page, 2), 4);
+             p.bytes.replace(p.cell(page, 2), 4, p.bytes.mid(p.cell(page, 3), 4));
+             p.bytes.replace(p.cell(page, 3), 4, first);
+         },
+         "altre parti danneggiate",
+         {"Movimenti", 1}},
+        {"a Movimenti inner key lowered by 5",
+         [](SmallPagesCompany& c, Pages& p) {
+             const int page = p.lowestInterior(c.root("Movimenti"));
+             qsizetype at = p.cell(page, 2) + 4;
+             const qsizetype key = at;
+             const std::int64_t value = p.varint(at) - 5;
+             ASSERT_TRUE(at - key == 1 ? value >= 0 : at - key == 2 && value >= 128);
+             if (at - key == 1)
+                 p.bytes[key] = char(value);
+             else
+                 p.put16(key, 0x8000 | ((value >> 7) << 8) | (value & 0x7f));
+         },
+         "altre parti danneggiate",
+         {"Movimenti", 1}},
+        // Files the engine cannot open as the program does.
+        {"the header's page count set to FF FF FF FF",
+         [](SmallPagesCompany&, Pages& p) { p.put32(28, -1); },
+         "altre parti danneggiate",
+         {"Movimenti", 1500}},
+        {"four bytes of a trigger's text overwritten",
+         [](SmallPagesCompany&, Pages& p) {
+             const qsizetype at = p.bytes.indexOf("Movimenti_NullCounterInserted AFTER INSERT");
+             ASSERT_GT(at, 0);
+             p.bytes.replace(at + 30, 4, "%%%%");
+         },
+         "altre parti danneggiate",
+         {"Movimenti", 1500}},
+        {"a Movimenti_Data index leaf overwritten",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> leaves;
+             p.leaves(c.root("Movimenti_Data"), leaves);
+             ASSERT_GT(leaves.size(), 2u);
+             const qsizetype at = p.start(leaves[leaves.size() / 2]);
+             for (qsizetype i = 0; i < p.size; ++i) p.bytes[at + i] = char(0xa5 ^ (i * 37));
+         },
+         "(indici ricostruiti, nessuna riga persa)",
+         {"Movimenti", 1500}},
+        {"a Movimenti_Data index leaf's cell count lowered by 3",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> leaves;
+             p.leaves(c.root("Movimenti_Data"), leaves);
+             const int page = leaves[leaves.size() / 2];
+             p.setCells(page, p.cells(page) - 3);
+         },
+         "(indici ricostruiti, nessuna riga persa)",
+         {"Movimenti", 1500}},
+        {"Movimenti_Data's root set to Dipendenti_Cognome's",
+         [](SmallPagesCompany&, Pages& p) {
+             const auto [data, width] = p.schemaRootOf("Movimenti_Data");
+             const auto [surname, surnameWidth] = p.schemaRootOf("Dipendenti_Cognome");
+             ASSERT_GT(data, 0);
+             ASSERT_GT(surname, 0);
+             ASSERT_EQ(width, surnameWidth);
+             p.bytes.replace(data, width, p.bytes.mid(surname, width));
+         },
+         "(indici ricostruiti, nessuna riga persa)",
+         {"Movimenti", 1500}},
+        // A file of the program's own has the page size its pages show and no
+        // reserved bytes, whatever its header says.
+        {"the header's page size changed to no page size",
+         [](SmallPagesCompany&, Pages& p) { p.put16(16, 0x1234); },
+         "altre parti danneggiate",
+         {"Movimenti", 1500}},
+        {"the header's page size changed to another",
+         [](SmallPagesCompany&, Pages& p) { p.put16(16, 4096); },
+         "altre parti danneggiate",
+         {"Movimenti", 1500}},
+        {"the header's reserved bytes set to 32",
+         [](SmallPagesCompany&, Pages& p) { p.bytes[20] = char(32); },
+         "altre parti danneggiate",
+         {"Movimenti", 1500}},
+        {"the header's payload fraction changed",
+         [](SmallPagesCompany&, Pages& p) { p.bytes[21] = char(0x11); },
+         "altre parti danneggiate",
+         {"Movimenti", 1500}},
+        {"the header's schema format changed",
+         [](SmallPagesCompany&, Pages& p) { p.bytes[47] = char(9); },
+         "altre parti danneggiate",
+         {"Movimenti", 1500}},
+        {"cut to 99 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(99); },
+         "Movimenti ricreata vuota"},
+        {"cut to 50 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(50); },
+         "Movimenti ricreata vuota"},
+        {"cut to 0 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.clear(); },
+         "Movimenti ricreata vuota"},
+        {"cut to 1 byte", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(1); },
+         "Movimenti ricreata vuota"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -745,7 +1057,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             damaged = pages.bytes;
         }
         testing_support::writeFile(company.db, damaged);
-        ASSERT_FALSE(sound(company.db)) << "the damage must show";
+        ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
         framework::corvaneM().DirDitta = company.area.company();
         framework::corvaneM().DirDati = company.area.dataArea();
@@ -761,7 +1073,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
         EXPECT_EQ("RP " + messages.last().text, row);
         EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
-        EXPECT_TRUE(sound(company.db));
+        EXPECT_TRUE(usable(company.db));
         EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
         // The safety copy keeps the damaged file's bytes.
         int copies = 0;
@@ -773,6 +1085,11 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         EXPECT_EQ(copies, 1);
 
         const SmallPagesCompany::Rows after = company.everyRow();
+        if (!c.kept.first.isEmpty()) {
+            const auto table = after.find(c.kept.first);
+            EXPECT_TRUE(table != after.end() && table->second.count(c.kept.second))
+                << "row id " << c.kept.second << " is kept";
+        }
         // Every table of the program's schema is there.
         Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
         reference.execScript(data::schemaText("DorviLavoro"));

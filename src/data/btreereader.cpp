@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <map>
 
 #include "data/dberror.h"
 
@@ -347,7 +346,6 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     struct Found {
         std::int64_t id;
         std::size_t cell;
-        bool confirmed;
     };
     std::vector<Found> found;
     for (std::size_t i = 0; i < count; ++i) {
@@ -379,17 +377,14 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
             if (fit == RowFit::Confirmed) misplaced_.push_back({id, number, cell});
             continue;
         }
-        found.push_back({id, cell, fit == RowFit::Confirmed});
+        found.push_back({id, cell});
     }
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
-    // Two cells that claim one row id: the row stored under it is the one an
-    // index confirms; when none or both are, neither is kept.
+    // Two cells that claim one row id, both let through by the check (which
+    // refuses any an index contradicts): neither is told to be the row stored
+    // under it, and neither is kept.
     std::vector<std::int64_t> sorted;
-    std::map<std::int64_t, int> confirmed;
-    for (const Found& f : found) {
-        sorted.push_back(f.id);
-        if (f.confirmed) ++confirmed[f.id];
-    }
+    for (const Found& f : found) sorted.push_back(f.id);
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::int64_t> ids;
     std::vector<std::size_t> offsets;
@@ -397,7 +392,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
         const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), f.id);
         if (to - from > 1) {
             damaged = true;
-            if (!f.confirmed || confirmed[f.id] != 1) continue;
+            continue;
         }
         ids.push_back(f.id);
         offsets.push_back(f.cell);

@@ -615,6 +615,12 @@ struct Pages {
         }
         for (int i = 0; i <= cells(page); ++i) leaves(child(page, i), out);
     }
+    // The leaf in the middle of a tree.
+    int middleLeaf(int root) const {
+        std::vector<int> all;
+        leaves(root, all);
+        return all[all.size() / 2];
+    }
     // An inner page of a table's tree whose children are leaves.
     int lowestInterior(int page) const {
         return interior(child(page, 0)) ? lowestInterior(child(page, 0)) : page;
@@ -769,6 +775,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const char* named;  // what the log row names, beyond the rows checked
         std::pair<QString, std::int64_t> kept = {};  // a row the repair keeps
     };
+    auto middleLeafLoses3Cells = [](const char* tree) {
+        return [tree](SmallPagesCompany& c, Pages& p) {
+            const int page = p.middleLeaf(c.root(tree));
+            p.setCells(page, p.cells(page) - 3);
+        };
+    };
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
@@ -808,14 +820,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              FAIL() << "no schema leaf holds Cartellino";
          },
          "Cartellino ricreata vuota"},
-        {"a leaf's cell count lowered by 3",
-         [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> leaves;
-             p.leaves(c.root("Movimenti"), leaves);
-             const int page = leaves[leaves.size() / 2];
-             p.setCells(page, p.cells(page) - 3);
-         },
-         "(Movimenti id "},
+        {"a leaf's cell count lowered by 3", middleLeafLoses3Cells("Movimenti"), "(Movimenti id "},
         {"an inner page's child pointer moved to its sibling",
          [](SmallPagesCompany& c, Pages& p) {
              const int page = p.lowestInterior(c.root("Movimenti"));
@@ -828,13 +833,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         {"cut to 75%", truncateTo(75), ""},
         {"cut to 98%", truncateTo(98), ""},
         // A table without indexes: only its pages tell what they lost.
-        {"a Listino leaf's cell count lowered by 3",
-         [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> leaves;
-             p.leaves(c.root("Listino"), leaves);
-             const int page = leaves[leaves.size() / 2];
-             p.setCells(page, p.cells(page) - 3);
-         },
+        {"a Listino leaf's cell count lowered by 3", middleLeafLoses3Cells("Listino"),
          "(Listino id "},
         {"a Listino inner page's cell count halved",
          [](SmallPagesCompany& c, Pages& p) {
@@ -846,12 +845,11 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // Pages that look whole: only the indexes tell what the table lost.
         {"a Movimenti leaf emptied, its cells made one free block",
          [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> leaves;
-             p.leaves(c.root("Movimenti"), leaves);
-             const qsizetype h = p.header(leaves[leaves.size() / 2]);
-             const qsizetype start = p.start(leaves[leaves.size() / 2]);
+             const int page = p.middleLeaf(c.root("Movimenti"));
+             const qsizetype h = p.header(page);
+             const qsizetype start = p.start(page);
              const int content = p.get16(h + 5);
-             p.setCells(leaves[leaves.size() / 2], 0);
+             p.setCells(page, 0);
              p.put16(h + 1, content);
              p.bytes[h + 7] = 0;
              p.put16(start + content, 0);
@@ -908,9 +906,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         {"a Listino cell's row id lowered to the one before it",
          [](SmallPagesCompany& c, Pages& p) {
              // A cell in the middle of a leaf, the one before it on the leaf too.
-             std::vector<int> leaves;
-             p.leaves(c.root("Listino"), leaves);
-             qsizetype at = p.cell(leaves[leaves.size() / 2], 3);
+             qsizetype at = p.cell(p.middleLeaf(c.root("Listino")), 3);
              p.varint(at);
              const qsizetype rowid = at;
              const std::int64_t id = p.varint(at) - 1;
@@ -986,21 +982,13 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {"Movimenti", 1500}},
         {"a Movimenti_Data index leaf overwritten",
          [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> leaves;
-             p.leaves(c.root("Movimenti_Data"), leaves);
-             ASSERT_GT(leaves.size(), 2u);
-             const qsizetype at = p.start(leaves[leaves.size() / 2]);
+             const qsizetype at = p.start(p.middleLeaf(c.root("Movimenti_Data")));
              for (qsizetype i = 0; i < p.size; ++i) p.bytes[at + i] = char(0xa5 ^ (i * 37));
          },
          "(indici ricostruiti, nessuna riga persa)",
          {"Movimenti", 1500}},
         {"a Movimenti_Data index leaf's cell count lowered by 3",
-         [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> leaves;
-             p.leaves(c.root("Movimenti_Data"), leaves);
-             const int page = leaves[leaves.size() / 2];
-             p.setCells(page, p.cells(page) - 3);
-         },
+         middleLeafLoses3Cells("Movimenti_Data"),
          "(indici ricostruiti, nessuna riga persa)",
          {"Movimenti", 1500}},
         {"Movimenti_Data's root set to Dipendenti_Cognome's",

@@ -500,10 +500,11 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
                 if (type == kTableInterior || !first) continue;
                 std::size_t at = cell + (inner ? 4 : 0);
                 std::uint64_t size = 0, rowid = 0;
-                std::size_t n = varint(page, at, usable_, size);
-                if (n != 0 && type == kTableLeaf) n += varint(page, at + n, usable_, rowid);
-                if (n == 0 || size > fileSize_) continue;
-                at += n;
+                const std::size_t n = varint(page, at, usable_, size);
+                const std::size_t m =
+                    n == 0 || type != kTableLeaf ? n : varint(page, at + n, usable_, rowid);
+                if (n == 0 || m == 0 || size > fileSize_) continue;
+                at += n + (type == kTableLeaf ? m : 0);
                 const std::uint64_t local = localSize(size, type == kTableLeaf);
                 if (local == size || at + local + 4 > usable_) continue;
                 // The row's overflow chain, as far as it needs pages; it stops

@@ -466,6 +466,20 @@ void BtreeReader::interior(const std::string& page, std::size_t header, std::siz
 
 void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     claims_.assign(std::size_t(pageCount_) + 1, 0);
+    // The free pages, as the header's free list gives them, hold what was
+    // deleted: a tree that reaches one shares it with the list.
+    std::string header(100, '\0'), trunk;
+    if (read_(0, header.data(), header.size())) {
+        const std::size_t most = usable_ / 4 - 2;  // page numbers a trunk page holds
+        for (std::uint32_t next = get32(header, 32);
+             next != 0 && next <= pageCount_ && claims_[next] == 0 && readPage(next, trunk);
+             next = get32(trunk, 0)) {
+            claim(next);
+            const std::size_t count = get32(trunk, 4);
+            if (count > most) break;
+            for (std::size_t i = 0; i < count; ++i) claim(get32(trunk, 8 + 4 * i));
+        }
+    }
     // The tree that last reached each page, as its place in roots plus one:
     // a tree that reaches a page twice claims it once.
     std::vector<std::size_t> reachedBy(claims_.size(), 0);

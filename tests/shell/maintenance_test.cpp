@@ -615,6 +615,14 @@ struct Pages {
         }
         for (int i = 0; i <= cells(page); ++i) leaves(child(page, i), out);
     }
+    // The pages of the free list that are not its trunk pages.
+    std::vector<int> freePages() const {
+        std::vector<int> out;
+        for (int trunk = get32(32); trunk != 0; trunk = get32(start(trunk)))
+            for (int i = 0; i < get32(start(trunk) + 4); ++i)
+                out.push_back(get32(start(trunk) + 8 + 4 * i));
+        return out;
+    }
     // The leaf in the middle of a tree.
     int middleLeaf(int root) const {
         std::vector<int> all;
@@ -735,6 +743,9 @@ struct SmallPagesCompany : Company {
             tx.commit();
         }
         d.execScript("PRAGMA page_size=1024; VACUUM;");
+        // Deleted rows leave their pages on the free list as they were, as
+        // the engine leaves them unless built to wipe them.
+        d.execScript("PRAGMA secure_delete=OFF; DELETE FROM Listino WHERE rowid > 1900;");
     }
     int root(const QString& table) const {
         Database d(db);
@@ -856,6 +867,18 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              p.put16(start + content + 2, p.size - content);
          },
          "(Movimenti id "},
+        {"Listino's last child aimed at a free leaf of deleted rows",
+         [](SmallPagesCompany& c, Pages& p) {
+             const int root = c.root("Listino");
+             ASSERT_TRUE(p.interior(root));
+             for (int page : p.freePages()) {
+                 if (p.type(page) != 0x0d) continue;
+                 p.put32(p.header(root) + 8, page);
+                 return;
+             }
+             FAIL() << "no free page was a leaf";
+         },
+         "(Listino id "},
         // Rows that do not fit their table.
         {"Listino and Cartellino exchange their roots",
          [](SmallPagesCompany&, Pages& p) {

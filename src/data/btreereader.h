@@ -79,10 +79,10 @@ public:
     using RowCheck =
         std::function<RowFit(std::int64_t rowid, const std::vector<StoredValue>& values)>;
 
-    // Notes which pages each tree starting at roots reaches, and which pages
-    // each row's overflow chain does. A page stored once belongs to one tree
-    // and an overflow page to one row: a page reached from two trees or rows
-    // was given to one of them by damage.
+    // Notes which pages each tree starting at roots reaches, which pages each
+    // row's overflow chain does, and which the free list holds. A page stored
+    // once belongs to one tree, an overflow page to one row, and a free page to
+    // none: a page reached from two of them was given to one by damage.
     void survey(const std::vector<std::uint32_t>& roots);
 
     // Hands every row of the table whose tree starts at root that check does

@@ -131,7 +131,10 @@ void BM_Register_DefaultGridOnLastRow(benchmark::State& state) {
     };
     // The memory the open register holds, from a run of its own.
     static bench::PeakGrowth memory;
-    if (!memory.measured(0)) memory.measure(0, [&] { lastScreen(); });
+    if (!memory.measured(0)) {
+        lastScreen();  // the connection's page cache is not the register's memory
+        memory.measure(0, [&] { lastScreen(); });
+    }
     for (auto _ : state) lastScreen();
     state.counters["rows"] = rows;
     state.counters["bytes_per_row"] = double(memory.kb(0)) * 1024.0 / rows;

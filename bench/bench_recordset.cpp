@@ -224,7 +224,10 @@ void walkSorted(benchmark::State& state, const char* source) {
     };
     static std::map<std::string, bench::PeakGrowth> memory;
     bench::PeakGrowth& peak = memory[source];
-    if (!peak.measured(0)) peak.measure(0, walk);
+    if (!peak.measured(0)) {
+        walk();  // the connection's page cache is not the walk's memory
+        peak.measure(0, walk);
+    }
     for (auto _ : state) walk();
     state.counters["peak_MB"] = double(peak.kb(0)) / 1024.0;
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -249,7 +252,10 @@ void BM_RecordsetOpenMoveLast(benchmark::State& state) {
     };
     // The memory the open recordset holds, from a run of its own.
     static bench::PeakGrowth memory;
-    if (!memory.measured(0)) memory.measure(0, [&] { openMoveLast(); });
+    if (!memory.measured(0)) {
+        openMoveLast();  // the connection's page cache is not the recordset's memory
+        memory.measure(0, [&] { openMoveLast(); });
+    }
     for (auto _ : state) state.counters["rows"] = openMoveLast()->recordCount();
     state.counters["rss_growth_MB"] = double(memory.kb(0)) / 1024.0;
     state.counters["row_ids_MB"] = double(kRows) * sizeof(std::int64_t) / 1e6;

@@ -22,7 +22,6 @@
 #include "data/regional.h"
 #include "data/schema.h"
 #include "recording/selectionbar.h"
-#include "residentmemory.h"
 
 namespace {
 
@@ -82,34 +81,51 @@ recording::SelectionQueries defaultQueries() {
     return recording::movementSelection({}).queries;
 }
 
-// The floor: the row ids of the grid's query in its order, then the last
-// screen of rows read by their ids, every column.
+// The floor: the least a program does for the grid's rows in their order. It
+// keeps room for the ids (the span of the table's row ids), has the engine
+// read them in the order of the grid's query, which it does by walking the
+// index of that order with no sort (cheaper than reading each row's key
+// and sorting them here), then reads the last screen of rows by their ids,
+// every column. Its memory comes from a run of its own.
+std::vector<std::int64_t> floorIdsAndLastScreen(sqlite3* h) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT (SELECT max(rowid) FROM Movimenti) - "
+                       "(SELECT min(rowid) FROM Movimenti) + 1",
+                       -1, &st, nullptr);
+    std::vector<std::int64_t> ids;
+    if (sqlite3_step(st) == SQLITE_ROW) ids.reserve(std::size_t(sqlite3_column_int64(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(h, "SELECT _rowid FROM MovimentiA ORDER BY Progr", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(h, "SELECT * FROM MovimentiA WHERE _rowid = ?", -1, &st, nullptr);
+    std::size_t chars = 0;
+    for (std::size_t i = ids.size() - kScreenRows; i < ids.size(); ++i) {
+        sqlite3_bind_int64(st, 1, ids[i]);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                chars += std::size_t(sqlite3_column_bytes(st, c));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(chars);
+    return ids;
+}
+
 void BM_Floor_IdsAndLastScreen(benchmark::State& state) {
     data::Database db(Company::get().file());
     sqlite3* h = db.handle();
-    long grown = 0;
-    for (auto _ : state) {
-        const long before = residentKb();
-        std::vector<std::int64_t> ids;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "SELECT _rowid FROM MovimentiA ORDER BY Progr", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(h, "SELECT * FROM MovimentiA WHERE _rowid = ?", -1, &st, nullptr);
-        std::size_t chars = 0;
-        for (std::size_t i = ids.size() - kScreenRows; i < ids.size(); ++i) {
-            sqlite3_bind_int64(st, 1, ids[i]);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(st); ++c)
-                    chars += std::size_t(sqlite3_column_bytes(st, c));
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(chars);
-        grown = std::max(grown, residentKb() - before);
-        state.counters["rows"] = double(ids.size());
-        state.counters["bytes_per_row"] = double(grown) * 1024.0 / double(ids.size());
+    // The memory it holds, from a run of its own once the page cache is filled.
+    static bench::PeakGrowth memory;
+    if (!memory.measured(0)) {
+        floorIdsAndLastScreen(h);
+        memory.measure(0, [&] { floorIdsAndLastScreen(h); });
     }
+    std::size_t rows = 0;
+    for (auto _ : state) rows = floorIdsAndLastScreen(h).size();
+    state.counters["rows"] = double(rows);
+    state.counters["bytes_per_row"] = double(memory.kb(0)) * 1024.0 / double(rows);
 }
 
 // The register: the grid's recordset opened on the default query, moved to

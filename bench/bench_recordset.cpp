@@ -20,7 +20,6 @@
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/regional.h"
-#include "residentmemory.h"
 
 namespace {
 
@@ -124,10 +123,11 @@ void BM_PlainStepLoopWithQVariant(benchmark::State& state) {
 }
 
 // The floor of the sorted walk: the one field the walk reads (Nota), in the
-// walk's order, as the same text; the engine sorts that field alone.
+// walk's order, as the same text; the engine sorts that field alone. Its
+// peak memory comes from a run of its own.
 void BM_PlainStepLoopSorted(benchmark::State& state) {
     data::Database db(BigTable::get().file());
-    for (auto _ : state) {
+    auto walk = [&] {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db.handle(), "SELECT Nota FROM Grande ORDER BY Importo DESC", -1, &st,
                            nullptr);
@@ -138,7 +138,14 @@ void BM_PlainStepLoopSorted(benchmark::State& state) {
         }
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(chars);
+    };
+    static bench::PeakGrowth memory;
+    if (!memory.measured(0)) {
+        walk();  // the connection's page cache is not the walk's memory
+        memory.measure(0, walk);
     }
+    for (auto _ : state) walk();
+    state.counters["peak_MB"] = double(memory.kb(0)) / 1024.0;
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 

@@ -6,43 +6,53 @@
 
 namespace data {
 
-// FNV-1a over the bytes given.
-void RowIdentityHash::mix(const void* bytes, std::size_t n) {
+// Each value goes in as whole 64-bit words, each mixed by a step that
+// another word value always changes: (h ^ w) times an odd number, then a
+// shift of the high bits down.
+void RowIdentityHash::mixWord(std::uint64_t w) {
+    h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+    h_ ^= h_ >> 29;
+}
+
+void RowIdentityHash::mixBytes(int type, const void* bytes, std::size_t n) {
+    // The length goes first, so that ("ab","c") and ("a","bc") differ.
+    mixWord((std::uint64_t(type) << 32) | std::uint32_t(n));
     const auto* p = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        mixWord(w);
+    }
+    if (i < n) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        mixWord(w);
+    }
 }
 
 void RowIdentityHash::addNull() {
-    const unsigned char type = SQLITE_NULL;
-    mix(&type, 1);
+    mixWord(SQLITE_NULL);
 }
 
 void RowIdentityHash::addInteger(std::int64_t n) {
-    const unsigned char type = SQLITE_INTEGER;
-    mix(&type, 1);
-    mix(&n, sizeof n);
+    mixWord(SQLITE_INTEGER);
+    mixWord(std::uint64_t(n));
 }
 
 void RowIdentityHash::addReal(double d) {
-    const unsigned char type = SQLITE_FLOAT;
-    mix(&type, 1);
-    mix(&d, sizeof d);
+    std::uint64_t w;
+    std::memcpy(&w, &d, sizeof w);
+    mixWord(SQLITE_FLOAT);
+    mixWord(w);
 }
 
 void RowIdentityHash::addText(const void* bytes, std::size_t n) {
-    const unsigned char type = SQLITE_TEXT;
-    mix(&type, 1);
-    const auto length = std::uint32_t(n);
-    mix(&length, sizeof length);  // so that ("ab","c") and ("a","bc") differ
-    if (n > 0) mix(bytes, n);
+    mixBytes(SQLITE_TEXT, bytes, n);
 }
 
 void RowIdentityHash::addBlob(const void* bytes, std::size_t n) {
-    const unsigned char type = SQLITE_BLOB;
-    mix(&type, 1);
-    const auto length = std::uint32_t(n);
-    mix(&length, sizeof length);
-    if (n > 0) mix(bytes, n);
+    mixBytes(SQLITE_BLOB, bytes, n);
 }
 
 void RowIdentityHash::add(sqlite3_value* v) {
@@ -70,8 +80,12 @@ void RowIdentityHash::add(sqlite3_value* v) {
 }
 
 std::int64_t RowIdentityHash::value() const {
+    std::uint64_t h = h_;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
     std::int64_t out;
-    std::memcpy(&out, &h_, sizeof out);
+    std::memcpy(&out, &h, sizeof out);
     return out == 0 ? 1 : out;
 }
 

@@ -23,7 +23,8 @@ public:
     std::int64_t value() const;
 
 private:
-    void mix(const void* bytes, std::size_t n);
+    void mixWord(std::uint64_t w);
+    void mixBytes(int type, const void* bytes, std::size_t n);
     std::uint64_t h_ = 1469598103934665603ull;
 };
 

@@ -17,6 +17,7 @@
 #include "companies/lookups.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "framework/caption.h"
 #include "framework/commandsurface.h"
 #include "framework/corvanem.h"
 #include "framework/focusrule.h"
@@ -78,6 +79,12 @@ FrmDatiDitta::FrmDatiDitta(QWidget* parent) : FormArchivio(FormName, parent) {
     setDesignSize(6540, 9630);
 }
 
+void FrmDatiDitta::resizeEvent(QResizeEvent* event) {
+    FormArchivio::resizeEvent(event);
+    // Every page's label whole on its tab, at any width down to the designed one.
+    framework::fitTabLabels(*tabs_->tabBar(), std::max(tabs_->width(), tabs_->minimumWidth()));
+}
+
 QSize FrmDatiDitta::sizeHint() const {
     return tabs_->sizeHint() + QSize(8, 8);
 }
@@ -88,9 +95,9 @@ QLineEdit* FrmDatiDitta::makeBox(const DittaField& f, QWidget* parent) {
     edit->setObjectName(name);
     if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
     if (boxDigits(f) > kLongestFixedBox)
-        edit->setMinimumWidth(framework::boxWidth(edit, kLongestFixedBox));
+        framework::fitBoxAtLeast(edit, kLongestFixedBox);
     else
-        edit->setFixedWidth(framework::boxWidth(edit, boxDigits(f)));
+        framework::fitBox(edit, boxDigits(f));
     framework::applyFocusRule(edit);
     switch (keyFilterOf(f.kind)) {
         case KeyFilter::Digits:

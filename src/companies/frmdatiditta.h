@@ -52,6 +52,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void beforeLoad() override;
     void afterLoad() override;
     void afterActivation() override;

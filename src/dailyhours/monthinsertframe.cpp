@@ -34,7 +34,7 @@ MonthInsertFrame::MonthInsertFrame(std::function<data::Database&()> database, QW
         auto* b = new QLineEdit(this);
         b->setObjectName(name);
         b->setMaxLength(maxLength);
-        b->setFixedWidth(framework::boxWidth(b, chars));
+        framework::fitBox(b, chars);
         return b;
     };
     FICod = box(QStringLiteral("FICod"), 6, 7);

@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTabBar>
 #include <QTextItem>
 
 namespace framework {
@@ -98,6 +99,15 @@ void fitCaption(QMdiSubWindow& sub) {
         if (drawnCaption(sub) == title) return;
     }
     sub.setFont(type);
+}
+
+void fitTabLabels(QTabBar& bar, int width) {
+    QFont type = bar.parentWidget() ? bar.parentWidget()->font() : bar.font();
+    bar.setFont(type);
+    for (int stretch = 96; stretch >= 80 && bar.sizeHint().width() > width; stretch -= 4) {
+        type.setStretch(stretch);
+        bar.setFont(type);
+    }
 }
 
 }  // namespace framework

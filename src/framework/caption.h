@@ -8,6 +8,7 @@
 #include <QString>
 
 class QMdiSubWindow;
+class QTabBar;
 
 namespace framework {
 
@@ -20,5 +21,10 @@ QString drawnCaption(QMdiSubWindow& sub);
 // when the title stands whole in it (or does not even at 80 %). Only the
 // title bar is narrowed: the window and its controls keep their own type.
 void fitCaption(QMdiSubWindow& sub);
+
+// The labels of a tab bar whole within `width` pixels, each on its tab:
+// in the type of the bar's window, or in a narrower one where that has not
+// the room.
+void fitTabLabels(QTabBar& bar, int width);
 
 }  // namespace framework

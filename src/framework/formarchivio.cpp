@@ -287,6 +287,12 @@ void FormArchivio::keyPressEvent(QKeyEvent* event) {
 
 void FormArchivio::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A size other than the arrangement's, neither maximised nor minimised,
+    // is the user's: the window's own from now on.
+    if (QMdiSubWindow* sub = subWindow(); sub && arrangedPixels_.isValid() && !arranging_ &&
+                                          !sub->isMaximized() && !sub->isMinimized() &&
+                                          sub->size() != arrangedPixels_)
+        arrangedPixels_ = QSize();
     Form_Resize();
 }
 
@@ -312,8 +318,45 @@ void FormArchivio::followDesigned(QWidget* child, Follow how, QPoint leftTop, QS
     followed_.push_back({child, how, margins, true});
 }
 
+namespace {
+
+// A frame that follows the window and lays out controls of its own: the
+// frame takes the size the window gives it, its controls keep at least the
+// room they have as designed, so that a frame narrower or lower than
+// designed shows less of them, clipped at its edges, instead of pressing
+// them one over another. The frame's layout places them after every resize,
+// new request or showing of the frame; this places them again at once.
+class DesignedRoom : public QObject {
+public:
+    DesignedRoom(QWidget* frame, QSize designed) : QObject(frame), designed_(designed) {
+        frame->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show) {
+            auto* frame = static_cast<QWidget*>(watched);
+            if (QLayout* layout = frame->layout()) {
+                const QRect room = frame->contentsRect();
+                layout->setGeometry(QRect(room.topLeft(), room.size().expandedTo(designed_)));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSize designed_;
+};
+
+}  // namespace
+
 void FormArchivio::measureMargins() {
     if (designTwips_.isEmpty()) designTwips_ = QSize(widthTwips(), heightTwips());
+    for (Followed& f : followed_) {
+        if (!f.child || !f.child->layout() || f.roomKept) continue;
+        new DesignedRoom(f.child, f.child->contentsRect().size());
+        f.roomKept = true;
+    }
     for (Followed& f : followed_) {
         if (!f.child || f.designed) continue;
         const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
@@ -415,6 +458,21 @@ void FormArchivio::measureLeast() {
               pixelsToTwips(bottom + margins.top() + margins.bottom(), frame->logicalDpiY()));
 }
 
+QSize FormArchivio::keptSize() {
+    return sizeToKeep(arrangedPixels_.isValid() ? ownTwips_ : QSize(widthTwips(), heightTwips()));
+}
+
+void FormArchivio::placeArranged(const QRect& geometry) {
+    QMdiSubWindow* sub = subWindow();
+    if (!sub) return;
+    if (!arrangedPixels_.isValid()) ownTwips_ = QSize(widthTwips(), heightTwips());
+    arranging_ = true;
+    sub->setGeometry(geometry);
+    arranging_ = false;
+    // The size it took: a window never smaller than its least keeps that.
+    arrangedPixels_ = sub->size();
+}
+
 QSize FormArchivio::sizeToKeep(QSize twips) const {
     if (leastTwips_.isEmpty() || designTwips_.isEmpty()) return twips;
     return {twips.width() < leastTwips_.width() ? designTwips_.width() : twips.width(),
@@ -454,16 +512,9 @@ void FormArchivio::Form_Resize() {
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
     for (const Followed& f : followed_) {
         if (!f.child) continue;
-        // A child that lays out controls of its own is never smaller than
-        // designed: a smaller window shows less of it, its controls stay at
-        // their places and sizes instead of being pressed one over another.
-        const bool laysOut = f.child->layout() != nullptr;
-        const int fitWidth = laysOut ? std::max(width, designTwips_.width()) : width;
-        const int fitHeight =
-            laysOut && f.how == Follow::Stretch ? std::max(height, designTwips_.height()) : height;
         if (height <= f.margins.height() || width <= f.margins.width()) continue;
-        const int w = twipsToPixels(fitWidth - f.margins.width(), dpiX);
-        const int h = twipsToPixels(fitHeight - f.margins.height(), dpiY);
+        const int w = twipsToPixels(width - f.margins.width(), dpiX);
+        const int h = twipsToPixels(height - f.margins.height(), dpiY);
         if (f.how == Follow::Stretch) {
             f.child->resize(w, h);
         } else {

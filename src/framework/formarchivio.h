@@ -228,6 +228,14 @@ public:
     // (twips: width, height): the one given, save a side shorter than the
     // least, which is the designed one.
     QSize sizeToKeep(QSize twips) const;
+    // The size the window keeps in its settings file (twips: width, height):
+    // its own, the one the user gave it or its design, never one that only
+    // an arrangement gave it; kept as sizeToKeep says.
+    QSize keptSize();
+    // Puts the window where an arrangement of the area (cascade, tile) places
+    // it (pixels, in the area). Until the user gives it another size the
+    // window keeps the size it had before the first arrangement.
+    void placeArranged(const QRect& geometry);
 
     // The field that takes the focus after activation (nullptr: none).
     void setFirstField(QWidget* field) { firstField_ = field; }
@@ -275,6 +283,7 @@ private:
         Follow how;
         QSize margins;  // twips: width, height
         bool designed;  // margins given, not measured at load
+        bool roomKept = false;  // its controls keep their designed room
     };
 
     std::shared_ptr<data::Database> connection(const DatabaseRef& ref);
@@ -295,6 +304,12 @@ private:
     std::vector<Followed> followed_;
     QSize designTwips_;  // width, height; empty until set or measured
     QSize leastTwips_;   // width, height; empty until the load
+    // The window's own size while an arrangement's stands (twips: width,
+    // height), and the arrangement's (pixels); invalid when the user's or
+    // the design's stands.
+    QSize ownTwips_;
+    QSize arrangedPixels_;
+    bool arranging_ = false;
     bool marginsMeasured_ = false;
     QPointer<QWidget> firstField_;
     bool accessDenied_ = false;

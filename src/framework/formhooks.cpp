@@ -342,7 +342,7 @@ bool SalvaImpostazioni(FormArchivio& form) {
     if (form.procedureWord().isEmpty()) return false;
     auto& m = corvaneM();
     const QString state = QString::number(form.windowStateCode());
-    const QSize kept = form.sizeToKeep(QSize(form.widthTwips(), form.heightTwips()));
+    const QSize kept = form.keptSize();
     m.AltezzaForm = QString::number(kept.height());
     m.LarghezzaForm = QString::number(kept.width());
     const ProcedurePrint p = printOf(form);

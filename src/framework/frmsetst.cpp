@@ -293,7 +293,7 @@ void FrmSetSt::rewriteSettings(const QString& procedure) {
         FormArchivio* form = m.FormAttiva;
         if (!form) return;
         state = QString::number(form->windowStateCode());
-        const QSize kept = form->sizeToKeep(QSize(form->widthTwips(), form->heightTwips()));
+        const QSize kept = form->keptSize();
         m.AltezzaForm = QString::number(kept.height());
         m.LarghezzaForm = QString::number(kept.width());
         layout = m.LayoutProc;

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -186,12 +188,27 @@ GridModel* bindGrid(QTableView* grid, data::DataControl* control, GridModel* mod
         }
     });
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid, model, kept] {
-        if (static_cast<int>(kept->widths.size()) != model->columnCount()) return;
-        for (int i = 0; i < model->columnCount(); ++i) {
-            if (kept->widths[static_cast<size_t>(i)] > 0)
-                grid->setColumnWidth(i, kept->widths[static_cast<size_t>(i)]);
-            grid->setColumnHidden(i, kept->hidden[static_cast<size_t>(i)]);
+        if (static_cast<int>(kept->widths.size()) == model->columnCount()) {
+            for (int i = 0; i < model->columnCount(); ++i) {
+                if (kept->widths[static_cast<size_t>(i)] > 0)
+                    grid->setColumnWidth(i, kept->widths[static_cast<size_t>(i)]);
+                grid->setColumnHidden(i, kept->hidden[static_cast<size_t>(i)]);
+            }
         }
+        // A column of dates shows every date whole, in the grid's type as it
+        // is now: the date, the cell's margins and the grid line.
+        QStyleOptionViewItem cell;
+        cell.initFrom(grid);
+        cell.font = grid->font();
+        cell.fontMetrics = grid->fontMetrics();
+        cell.features = QStyleOptionViewItem::HasDisplay;
+        cell.text = QStringLiteral("00/00/0000");
+        const int date =
+            grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), grid).width() +
+            (grid->showGrid() ? 1 : 0);
+        for (int i = 0; i < model->columnCount(); ++i)
+            if (model->isDateColumn(i) && grid->columnWidth(i) < date)
+                grid->setColumnWidth(i, date);
     });
     // The data control's current row is the grid's: after each of its moves
     // and whenever the grid's rows are read again.

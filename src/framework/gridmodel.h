@@ -51,6 +51,11 @@ public:
     void setColumns(const QStringList& fields, const QStringList& captions = {});
     // The data control whose rows it shows.
     data::DataControl* dataControl() const { return control_; }
+    // True for a column of dates (shown in the short date form).
+    bool isDateColumn(int column) const {
+        return column >= 0 && column < static_cast<int>(dateColumn_.size()) &&
+               dateColumn_[static_cast<size_t>(column)];
+    }
     // Rows read from the database since the last refresh.
     int rowsRead() const { return rowsRead_; }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include "framework/layout.h"
 #include "platform/beep.h"
 
 namespace framework {
@@ -117,6 +118,8 @@ void applyKeyFilter(QLineEdit* field, KeyFilter filter) {
     // A masked field takes only what its mask allows; the others filter
     // whatever reaches them.
     if (field->inputMask().isEmpty()) field->setValidator(new PasteFilter(filter, field));
+    // A box sized for letters takes digits only now.
+    refitBox(field);
 }
 
 }  // namespace framework

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
+#include <algorithm>
 
 namespace framework {
 
@@ -36,7 +38,7 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength, int wid
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (maxLength > 0) edit->setMaxLength(maxLength);
-    if (widthChars > 0) edit->setFixedWidth(boxWidth(edit, widthChars));
+    if (widthChars > 0) fitBox(edit, widthChars);
     return edit;
 }
 
@@ -62,7 +64,64 @@ int boxWidth(const QLineEdit* box, int digits) {
 }
 
 void fitToLength(QLineEdit* box) {
-    box->setFixedWidth(boxWidth(box, box->maxLength()));
+    fitBox(box, box->maxLength());
+}
+
+QChar widestCharacter(const QLineEdit* box) {
+    static const QString candidates =
+        QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QValidator* validator = box->validator();
+    QChar widest = QLatin1Char('0');
+    int widestAdvance = box->fontMetrics().horizontalAdvance(widest);
+    for (QChar c : candidates) {
+        if (validator) {
+            QString typed(c);
+            int pos = 1;
+            if (validator->validate(typed, pos) == QValidator::Invalid || typed != QString(c))
+                continue;
+        }
+        if (const int advance = box->fontMetrics().horizontalAdvance(c); advance > widestAdvance) {
+            widest = c;
+            widestAdvance = advance;
+        }
+    }
+    return widest;
+}
+
+namespace {
+
+const char* const kFitChars = "dorviFitChars";
+const char* const kFitAtLeast = "dorviFitAtLeast";
+
+int fittedWidth(const QLineEdit* box, int widthChars) {
+    int width = boxWidth(box, widthChars);
+    // A box masked for dates or times shows its mask's digits.
+    if (box->maxLength() <= std::min(widthChars, kLongestShortBox) && box->inputMask().isEmpty())
+        width = std::max(width, boxWidth(box, QString(box->maxLength(), widestCharacter(box))));
+    return width;
+}
+
+}  // namespace
+
+void fitBox(QLineEdit* box, int widthChars) {
+    box->setProperty(kFitChars, widthChars);
+    box->setProperty(kFitAtLeast, false);
+    box->setFixedWidth(fittedWidth(box, widthChars));
+}
+
+void fitBoxAtLeast(QLineEdit* box, int widthChars) {
+    box->setProperty(kFitChars, widthChars);
+    box->setProperty(kFitAtLeast, true);
+    box->setMinimumWidth(fittedWidth(box, widthChars));
+}
+
+void refitBox(QLineEdit* box) {
+    const QVariant chars = box->property(kFitChars);
+    if (!chars.isValid()) return;
+    if (box->property(kFitAtLeast).toBool())
+        fitBoxAtLeast(box, chars.toInt());
+    else
+        fitBox(box, chars.toInt());
 }
 
 QCheckBox* FieldPage::check(const QString& label, const QString& name) {

@@ -69,9 +69,11 @@ SceltaDipendenti::SceltaDipendenti(const Names& names, QWidget* parent) : QWidge
     FDip1->setObjectName(QStringLiteral("FDip1"));
     FDip2 = new QLineEdit(this);
     FDip2->setObjectName(QStringLiteral("FDip2"));
+    // Employee numbers: digits only.
     for (QLineEdit* b : {FDip1, FDip2}) {
         b->setMaxLength(5);
         fitToLength(b);
+        applyKeyFilter(b, KeyFilter::Digits);
     }
     picker = new QPushButton(this);
     picker->setObjectName(names.picker);

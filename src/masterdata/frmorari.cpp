@@ -46,7 +46,7 @@ FrmOrari::FrmOrari(QWidget* parent) : ArchiveForm(FormName, parent) {
     FCodOr = new QLineEdit(this);
     FCodOr->setObjectName(QStringLiteral("FCodOr"));
     // A whole number of any length: room for six digits.
-    FCodOr->setFixedWidth(framework::boxWidth(FCodOr, 6));
+    framework::fitBox(FCodOr, 6);
     FDes = new QLineEdit(this);
     FDes->setObjectName(QStringLiteral("FDes"));
     head->addRow(QStringLiteral("Codice "), FCodOr);

@@ -27,7 +27,7 @@ QLineEdit* EditPanel::box(const QString& label, const QString& name, int maxLeng
     field->setMaxLength(maxLength);
     // A code whole; a text box takes the room of its column and scrolls a
     // longer text.
-    field->setMinimumWidth(framework::boxWidth(field, qMin(maxLength, 12)));
+    framework::fitBoxAtLeast(field, qMin(maxLength, 12));
     caption->setBuddy(field);
     grid_->addWidget(caption, row, column * 2);
     grid_->addWidget(field, row, column * 2 + 1);

@@ -44,7 +44,7 @@ QLineEdit* SearchDialog::addBox(const QString& label, const QString& name, int m
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
     box->setMaxLength(maxLength);
-    box->setMinimumWidth(framework::boxWidth(box, maxLength));
+    framework::fitBoxAtLeast(box, maxLength);
     boxes_->addRow(label, box);
     if (boxes_->rowCount() == 1) box->setFocus();
     return box;

@@ -35,7 +35,7 @@ const QString CompanyDatabase = QStringLiteral("DorviLavoro.mdb");
 QLineEdit* box(QWidget* parent, const QString& name, int chars) {
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
-    b->setFixedWidth(framework::boxWidth(b, chars));
+    framework::fitBox(b, chars);
     return b;
 }
 

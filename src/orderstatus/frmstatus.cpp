@@ -105,8 +105,8 @@ FrmStatus::FrmStatus(QWidget* parent) : FormArchivio(FormName, parent) {
         {&SSApri, {"Apertura", "SSApri"}},       {&SSChiudi, {"Chiusura", "SSChiudi"}},
         {&SSRiapri, {"Riapertura", "SSRiapri"}}, {&SSTrasf, {"Trasferimento", "SSTrasf"}},
         {&SSMod, {"In Lavoraz.", "SSMod"}},      {&SSCommand5, {"Inserisci Ore", "SSCommand5"}}};
-    // As designed, unless this workstation's font needs wider buttons; the
-    // page then starts further right.
+    // As designed, unless this workstation's font needs wider buttons or a
+    // wider department box; the page then starts further right.
     int buttonWidth = framework::twipsToPixels(ButtonWidth, logicalDpiX());
     for (const auto& [member, texts] : buttons) {
         *member = framework::button(this, QString::fromUtf8(texts.first),
@@ -125,11 +125,17 @@ FrmStatus::FrmStatus(QWidget* parent) : FormArchivio(FormName, parent) {
     Label11->setObjectName(QStringLiteral("Label11"));
     Label11->adjustSize();
     Label11->move(twipsRect(this, ButtonLeft, top + 60, 0, 0).topLeft());
-    FReparto = box(this, QStringLiteral("FReparto"), 2, 4);
-    FReparto->move(std::max(twipsRect(this, 960, 0, 0, 0).left(), Label11->geometry().right() + 6),
+    FReparto = box(this, QStringLiteral("FReparto"), 2, 2);
+    // Beside its label, short of the page's frame where there is room.
+    const int repartoLeft =
+        std::min(twipsRect(this, 960, 0, 0, 0).left(),
+                 framework::twipsToPixels(PaginaLeft, logicalDpiX()) - 3 - FReparto->width());
+    FReparto->move(std::max(repartoLeft, Label11->geometry().right() + 4),
                    twipsRect(this, 0, top, 0, 0).top());
-    const int paginaLeft = std::max(framework::twipsToPixels(PaginaLeft, logicalDpiX()),
-                                    buttonLeft + buttonWidth + buttonLeft / 2);
+    // The page starts right of the buttons and of the department box.
+    const int paginaLeft =
+        std::max({framework::twipsToPixels(PaginaLeft, logicalDpiX()),
+                  buttonLeft + buttonWidth + buttonLeft / 2, FReparto->geometry().right() + 3});
     shift_ = paginaLeft - framework::twipsToPixels(PaginaLeft, logicalDpiX());
 
     // The one page with the list grid.

@@ -43,8 +43,7 @@ QLineEdit* entryBox(QWidget* parent, const QString& name, int length, int widthC
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     if (length > 0) b->setMaxLength(length);
-    // Room for as many digits as the box takes, and its frame.
-    b->setFixedWidth(framework::boxWidth(b, widthChars ? widthChars : length));
+    framework::fitBox(b, widthChars ? widthChars : length);
     return b;
 }
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "data/regional.h"
 #include "framework/catalogue.h"
@@ -1118,38 +1119,49 @@ void Corvane::arrange(int style) {
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* sub = windows[i];
         if (sub->isMaximized()) sub->showNormal();
-        if (style == 1) {  // one above the other, each the full width
-            const int h = area.height() / n;
-            sub->setGeometry(0, i * h, area.width(), h);
-        } else {  // side by side, each the full height
-            const int w = area.width() / n;
-            sub->setGeometry(i * w, 0, w, area.height());
-        }
+        const QRect place = style == 1 ?  // one above the other, each the full width
+                                QRect(0, i * (area.height() / n), area.width(), area.height() / n)
+                                       :  // side by side, each the full height
+                                QRect(i * (area.width() / n), 0, area.width() / n, area.height());
+        if (auto* form = qobject_cast<FormArchivio*>(sub->widget()))
+            form->placeArranged(place);
+        else
+            sub->setGeometry(place);
     }
 }
 
 void Corvane::cascade() {
     // Each window at the size it has (the area's own cascade would give it
     // the size it hints, a bare title bar), one title bar below and right of
-    // the one behind it, the active one in front. A window that would reach
-    // past the area's right or bottom edge starts again at the top left.
+    // the one behind it, the active one in front: each has a place of its
+    // own and its title bar in sight. A window too tall or too wide for its
+    // place is made as large as fits; more windows than places down the area
+    // start again at its top, further right.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder))
         if (sub->isVisible() && !sub->isMinimized()) windows << sub;
+    if (windows.isEmpty()) return;
     const QRect area = mdi_->viewport()->rect();
-    QPoint at = area.topLeft();
-    for (QMdiSubWindow* sub : windows) {
+    QStyleOptionTitleBar title;
+    title.initFrom(windows.first());
+    const QStyle* style = windows.first()->style();
+    const int step = style->pixelMetric(QStyle::PM_TitleBarHeight, &title, windows.first()) +
+                     style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &title, windows.first());
+    const int places = std::max(1, (area.height() - step) / step + 1);
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* sub = windows[i];
         if (sub->isMaximized()) sub->showNormal();
-        if (at != area.topLeft() && (at.x() + sub->width() > area.x() + area.width() ||
-                                     at.y() + sub->height() > area.y() + area.height()))
-            at = area.topLeft();
-        sub->move(at);
+        const QPoint at = area.topLeft() + QPoint(i * step, (i % places) * step);
+        const QSize fits(std::min(sub->width(), area.right() + 1 - at.x()),
+                         std::min(sub->height(), area.bottom() + 1 - at.y()));
+        if (fits == sub->size()) {
+            sub->move(at);
+        } else if (auto* form = qobject_cast<FormArchivio*>(sub->widget())) {
+            form->placeArranged(QRect(at, fits));
+        } else {
+            sub->setGeometry(QRect(at, fits));
+        }
         sub->raise();
-        QStyleOptionTitleBar title;
-        title.initFrom(sub);
-        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub) +
-                         sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &title, sub);
-        at += QPoint(step, step);
     }
 }
 

@@ -188,6 +188,89 @@ TEST_F(ArrangeWindows, ACascadeKeepsEachWindowsSizeStaggeredWithTheActiveOneInFr
     }
 }
 
+// Windows as tall as the area, as tiling side by side leaves them, then a
+// cascade: each window has a place of its own, one title bar apart, and no
+// window in front covers the title bar of one behind it.
+TEST_F(ArrangeWindows, ACascadeOfFullHeightWindowsShowsEveryTitleBar) {
+    const QStringList forms{"frmdipend", "frmordini", "frmcausali", "frmorari"};
+    std::vector<FormArchivio*> windows;
+    for (const QString& form : forms) {
+        windows.push_back(open(form));
+        ASSERT_NE(windows.back(), nullptr) << form.toStdString();
+    }
+    arrange(TileVertically);
+    arrange(Cascade);
+    const QList<QMdiSubWindow*> stack = w().mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stack.size(), forms.size());
+    const int titleBar = stack.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    for (int i = 0; i < stack.size(); ++i) {
+        QMdiSubWindow* sub = stack[i];
+        SCOPED_TRACE(sub->windowTitle().toStdString());
+        EXPECT_TRUE(area().contains(sub->geometry()));
+        for (int front = i + 1; front < stack.size(); ++front) {
+            EXPECT_NE(stack[front]->pos(), sub->pos());
+            // Its title bar's left part, caption included, in sight.
+            EXPECT_GE(stack[front]->y() - sub->y(), titleBar)
+                << "covered by " << stack[front]->windowTitle().toStdString();
+        }
+        EXPECT_EQ(framework::drawnCaption(*sub), sub->windowTitle());
+    }
+    w().mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+}
+
+// A size that only an arrangement gave a window is not its own: closed and
+// opened again it has the size the user gave it, or its design.
+TEST_F(ArrangeWindows, AWindowReopensAtItsOwnSizeAfterAnArrangement) {
+    const QStringList forms{"frmdipend", "frmorari", "frmcausali", "frmordini"};
+    const QSize byUser(520, 330);
+    struct Case {
+        const char* what;
+        std::vector<Arrangement> arrangements;
+        bool userResizes;  // the user gives the first window a size of its own after them
+        bool maximised;    // the first window maximised and restored after them
+    };
+    const Case cases[] = {
+        {"side by side", {TileVertically}, false, false},
+        {"one above the other", {TileHorizontally}, false, false},
+        {"side by side, then a cascade", {TileVertically, Cascade}, false, false},
+        {"side by side, maximised and restored", {TileVertically}, false, true},
+        {"one above the other, then sized by the user", {TileHorizontally}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FormArchivio*> windows;
+        std::vector<QSize> designed;
+        for (const QString& form : forms) {
+            windows.push_back(open(form));
+            ASSERT_NE(windows.back(), nullptr) << form.toStdString();
+            designed.push_back(designedPixels(windows.back()));
+        }
+        for (Arrangement a : c.arrangements) arrange(a);
+        QMdiSubWindow* first = windows.front()->subWindow();
+        if (c.maximised) {
+            first->showMaximized();
+            QApplication::processEvents();
+            first->showNormal();
+            QApplication::processEvents();
+        }
+        if (c.userResizes) first->resize(byUser);
+        ASSERT_NE(first->size(), designed.front());
+        // Closed with Ctrl+X, the active one first, and opened again.
+        for (size_t i = 0; i < windows.size(); ++i) press(Qt::Key_X, Qt::ControlModifier);
+        ASSERT_TRUE(w().mdiArea()->subWindowList().isEmpty());
+        for (size_t i = 0; i < forms.size(); ++i) {
+            trigger(framework::procedureForForm(forms[int(i)])->menu.toLatin1().constData());
+            FormArchivio* again = active();
+            ASSERT_NE(again, nullptr);
+            const QSize expected = c.userResizes && i == 0 ? byUser : designed[i];
+            EXPECT_EQ(again->subWindow()->size(), expected) << forms[int(i)].toStdString();
+        }
+        w().mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(ArrangeWindows, TilingGivesEachWindowItsShareAndPilesNoControlsUp) {
     // The employees and the orders, then every window four at a time.
     std::vector<QStringList> groups = {{"frmdipend", "frmordini"}};

@@ -15,15 +15,19 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QValidator>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 #include "companies/frmselditta.h"
 #include "data/database.h"
@@ -205,11 +209,29 @@ QStringList cutBoxes(FormArchivio& form) {
     return cut;
 }
 
-// The longest value of a short box (at most ten characters): as many digits
-// as it takes, the widest characters its values are made of ("00/00/0000"
-// in a date box is narrower still). Boxes that take more hold texts and
-// scroll them, as designed.
+// The longest value of a short box (at most ten characters): as many
+// characters as it takes, each the widest digit or letter it lets through
+// (a box with a filter refuses letters; "00/00/0000" in a date box is
+// narrower still). Boxes that take more hold texts and scroll them, as
+// designed.
 constexpr int kShortBox = 10;
+
+QString widestValue(const QLineEdit* box) {
+    QChar widest = QLatin1Char('0');
+    for (char c = '0'; c <= 'z'; ++c) {
+        if (!QChar::isLetterOrNumber(char32_t(c))) continue;
+        QString typed(QLatin1Char{c});
+        int pos = 1;
+        const bool refused =
+            !box->inputMask().isEmpty() ||
+            (box->validator() &&
+             (box->validator()->validate(typed, pos) == QValidator::Invalid || typed.size() != 1));
+        if (!refused && box->fontMetrics().horizontalAdvance(QLatin1Char{c}) >
+                            box->fontMetrics().horizontalAdvance(widest))
+            widest = QLatin1Char{c};
+    }
+    return QString(box->maxLength(), widest);
+}
 
 // Short boxes that cannot show their longest value whole, typed or not:
 // "name takes n (room of needed px)".
@@ -218,7 +240,7 @@ QStringList shortBoxes(FormArchivio& form) {
     for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
         if (!box->isVisibleTo(&form) || box->maxLength() > kShortBox) continue;
         if (box->parent() && box->parent()->inherits("QAbstractSpinBox")) continue;
-        const QString longest(box->maxLength(), QLatin1Char('0'));
+        const QString longest = widestValue(box);
         if (!showsWhole(box, longest))
             cut << QStringLiteral("%1 takes %2 (%3 of %4 px)")
                        .arg(box->objectName())
@@ -262,10 +284,75 @@ QStringList cutColumnCaptions(FormArchivio& form) {
     return cut;
 }
 
+// Dates in the rows a grid shows that their column cuts: "grid "caption"
+// (width of needed px)".
+QStringList cutDates(FormArchivio& form) {
+    QStringList cut;
+    static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+    for (QTableView* grid : form.findChildren<QTableView*>()) {
+        if (!grid->isVisibleTo(&form) || !grid->model()) continue;
+        const QAbstractItemModel* model = grid->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            bool dates = false;
+            for (int r = 0; r < std::min(model->rowCount(), 20) && !dates; ++r)
+                dates = date.match(model->index(r, c).data().toString()).hasMatch();
+            if (grid->isColumnHidden(c) || !dates) continue;
+            const int needed = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c);
+            if (grid->columnWidth(c) < needed)
+                cut << QStringLiteral("%1 \"%2\" (%3 of %4 px)")
+                           .arg(grid->objectName(), model->headerData(c, Qt::Horizontal).toString())
+                           .arg(grid->columnWidth(c))
+                           .arg(needed);
+        }
+    }
+    return cut;
+}
+
+// Tab labels a tab bar does not show whole: cut at its edge, under its
+// scroll keys, or shortened. "tabs "label" (width of needed px)".
+QStringList cutTabLabels(FormArchivio& form) {
+    QStringList cut;
+    for (QTabBar* bar : form.findChildren<QTabBar*>()) {
+        if (!bar->isVisibleTo(&form)) continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            // Tabs wider together than the bar scroll, under its keys.
+            const QRect tab = bar->tabRect(i);
+            const bool covered = !bar->rect().contains(tab) || !insideItsFrames(form, bar) ||
+                                 bar->sizeHint().width() > bar->width();
+            const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+            if (covered || tab.width() <= needed)
+                cut << QStringLiteral("%1 \"%2\" (%3 of %4 px%5)")
+                           .arg(bar->parentWidget()->objectName(), bar->tabText(i))
+                           .arg(tab.width())
+                           .arg(needed)
+                           .arg(covered ? QStringLiteral(", covered") : QString());
+        }
+    }
+    return cut;
+}
+
+// Boxes lying over a frame beside them (a page, a panel), not inside it:
+// "box over frame".
+QStringList boxesOverFrames(FormArchivio& form) {
+    QStringList over;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(&form) || !box->parentWidget()) continue;
+        for (QFrame* frame :
+             box->parentWidget()->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!frame->isVisibleTo(&form) || frame->inherits("QAbstractScrollArea") ||
+                frame->inherits("QLabel") || frame->frameShape() == QFrame::NoFrame)
+                continue;
+            if (box->geometry().intersects(frame->geometry()))
+                over << QStringLiteral("%1 over %2").arg(box->objectName(), frame->objectName());
+        }
+    }
+    return over;
+}
+
 // The faults of what the window shows now.
 QStringList shownFaults(FormArchivio& form) {
     return cutTexts(form) + overlappingLabels(form) + cutBoxes(form) + shortBoxes(form) +
-           cutColumnCaptions(form);
+           cutColumnCaptions(form) + cutDates(form) + cutTabLabels(form) + boxesOverFrames(form);
 }
 
 // Everything a user could not read whole in the window as it stands now: its
@@ -327,12 +414,13 @@ void typeInto(FormArchivio& form, const QString& name, const QString& text) {
     box->selectAll();
     QTest::keyClicks(box, text);
 }
-// The longest value of each box: as many digits as it takes.
-void typeDigits(FormArchivio& form, std::initializer_list<const char*> boxes) {
+// The longest value of each box: as many characters as it takes, each the
+// widest it lets through.
+void typeWidest(FormArchivio& form, std::initializer_list<const char*> boxes) {
     for (const char* name : boxes) {
         auto* box = form.findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(box, nullptr) << name;
-        typeInto(form, box->objectName(), QString(box->maxLength(), QLatin1Char('0')));
+        typeInto(form, box->objectName(), widestValue(box));
     }
 }
 // The longest date of the short-date form.
@@ -380,16 +468,16 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
     const Steps oreLavNewRow = [this](FormArchivio& f) {
         click(f, "SSConSel");
         trigger("mnuIns");
-        typeDigits(f, {"FCod", "FAnno", "FOrd", "FProg"});
+        typeWidest(f, {"FCod", "FAnno", "FOrd", "FProg"});
         typeDates(f, {"FDat"});
-        typeDigits(f, {"FOra1", "FMin1"});
+        typeWidest(f, {"FOra1", "FMin1"});
     };
     const Steps oreDipNewRow = [this](FormArchivio& f) {
         click(f, "SSConSel");
         trigger("mnuIns");
-        typeDigits(f, {"FCod", "FTip"});
+        typeWidest(f, {"FCod", "FTip"});
         typeDates(f, {"FDat"});
-        typeDigits(f, {"FOra1", "FMin1", "FOra2", "FMin2", "FOra3", "FMin3", "FOra4", "FMin4",
+        typeWidest(f, {"FOra1", "FMin1", "FOra2", "FMin2", "FOra3", "FMin3", "FOra4", "FMin4",
                        "FOra5", "FMin5"});
     };
     const Steps listed = [](FormArchivio& f) {
@@ -399,12 +487,12 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
         list->selectRow(0);
     };
     const Steps employeesAndDates = [](FormArchivio& f) {
-        typeDigits(f, {"FDip1", "FDip2"});
+        typeWidest(f, {"FDip1", "FDip2"});
         typeDates(f, {"FDat1", "FDat2"});
     };
     const Steps oneEmployeeAndDates = [](FormArchivio& f) {
         click(f, "FDipS");
-        typeDigits(f, {"FDip1"});
+        typeWidest(f, {"FDip1"});
         typeDates(f, {"FDat1", "FDat2"});
     };
     struct State {
@@ -426,7 +514,7 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
          [this](FormArchivio& f) {
              click(f, "SSConSel");
              trigger("mnuTasto1");
-             typeDigits(f, {"FDma1", "FDma2", "FAnno1", "FOrd1", "FProg1"});
+             typeWidest(f, {"FDma1", "FDma2", "FAnno1", "FOrd1", "FProg1"});
              typeDates(f, {"FDda1", "FDda2"});
          }},
         {"frmoredip", "a new row (Ctrl+Ins)", oreDipNewRow},
@@ -439,13 +527,13 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
          [this, listed](FormArchivio& f) {
              listed(f);
              trigger("mnuTasto1");
-             typeDigits(f, {"FCOra1", "FCMin1"});
+             typeWidest(f, {"FCOra1", "FCMin1"});
          }},
         {"frmoredip", "the fast deletion",
          [this, listed](FormArchivio& f) {
              listed(f);
              trigger("mnuTasto2");
-             typeDigits(f, {"FDma1", "FDma2"});
+             typeWidest(f, {"FDma1", "FDma2"});
              typeDates(f, {"FDda1", "FDda2"});
          }},
         {"frmoredip", "the fast month insert",
@@ -457,7 +545,7 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
          [this](FormArchivio& f) {
              click(f, "Command1");
              trigger("mnuIns");
-             typeDigits(f, {"FProgr", "FTerm", "FDipen", "FCaus", "FOra", "FMin", "FFlag", "FOrd",
+             typeWidest(f, {"FProgr", "FTerm", "FDipen", "FCaus", "FOra", "FMin", "FFlag", "FOrd",
                             "FAnno", "FProg", "FReo", "FRed"});
              typeDates(f, {"FDat"});
          }},
@@ -465,7 +553,7 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
          [this](FormArchivio& f) {
              click(f, "Command1");
              trigger("mnuTasto1");
-             typeDigits(f, {"FDma1", "FDma2", "FDDi1", "FDDi2", "FDanno", "FDOrd", "FDPro"});
+             typeWidest(f, {"FDma1", "FDma2", "FDDi1", "FDDi2", "FDanno", "FDOrd", "FDPro"});
              typeDates(f, {"FDda1", "FDda2"});
          }},
         {"frmstcartdip", "a range of employees and dates", employeesAndDates},
@@ -480,7 +568,7 @@ TEST_F(WindowLayout, EveryStateAUserReachesReadsWhole) {
          }},
         {"frmviscartdip", "a selection",
          [](FormArchivio& f) {
-             typeDigits(f, {"FDipend", "FAnno", "FOrd"});
+             typeWidest(f, {"FDipend", "FAnno", "FOrd"});
              typeDates(f, {"FDat1", "FDat2"});
          }},
         {"frmviscartdip", "a card",
@@ -681,6 +769,19 @@ struct ResizeCase {
     std::vector<Follower> followers;
 };
 
+// The places of the controls laid out inside the frames that follow the
+// window, each in its frame: "frame/name" and its place.
+std::map<QString, QRect> placesIn(FormArchivio& form) {
+    std::map<QString, QRect> places;
+    for (QWidget* frame : form.findChildren<QWidget*>()) {
+        if (!frame->layout() || frame->parentWidget() != &form) continue;
+        for (QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!w->objectName().isEmpty())
+                places[frame->objectName() + QLatin1Char('/') + w->objectName()] = w->geometry();
+    }
+    return places;
+}
+
 TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
     const ResizeCase cases[] = {
         {"frmtipitabelle",
@@ -696,6 +797,7 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
           {"TipiT", 1860, 360, false},
           {"Tabe", 1860, 360, false},
           {"GesRiga", 1515, 120, true}}},
+        {"frmdipend", "", 4500, 5200, {{"Pagina0", 1440, 120, false}}},
         {"frmordini",
          "",
          5000,
@@ -709,6 +811,8 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
         FormArchivio* form = open(c.form);
         ASSERT_NE(form, nullptr);
         if (*c.editWith) trigger(c.editWith);
+        QApplication::processEvents();
+        const std::map<QString, QRect> designedPlaces = placesIn(*form);
         form->resizeTwips(c.height, c.width);
         QApplication::processEvents();
         const int h = form->heightTwips(), wd = form->widthTwips();
@@ -722,20 +826,19 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
                 continue;
             }
             const QSize size = twips(child);
-            // One that lays out controls of its own keeps at least its designed
-            // size in a smaller window (a panel its designed width).
-            const bool laysOut = child->layout() != nullptr;
-            const int fitWidth = laysOut ? std::max(wd, form->designSize().width()) : wd;
-            const int fitHeight =
-                laysOut && !f.panel ? std::max(h, form->designSize().height()) : h;
-            EXPECT_NEAR(size.width(), fitWidth - f.widthMargin, 15);
+            EXPECT_NEAR(size.width(), wd - f.widthMargin, 15);
             if (f.panel) {
                 const int top =
                     pixelsToTwips(child->mapTo(form, QPoint(0, 0)).y(), child->logicalDpiY());
                 EXPECT_NEAR(top, h - f.heightMargin, 15);
             } else {
-                EXPECT_NEAR(size.height(), fitHeight - f.heightMargin, 15);
+                EXPECT_NEAR(size.height(), h - f.heightMargin, 15);
             }
+        }
+        // In a window smaller than designed the controls inside a frame keep
+        // their places and sizes: the frame shows less of them.
+        if (c.width <= form->designSize().width() && c.height <= form->designSize().height()) {
+            EXPECT_EQ(placesIn(*form), designedPlaces);
         }
         form->subWindow()->close();
         QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -71,6 +72,8 @@ FrmDatiDitta::FrmDatiDitta(QWidget* parent) : FormArchivio(FormName, parent) {
     Pagina.append(tabs_);
     for (int p = 0; p < DittaPageCount; ++p) buildPage(static_cast<DittaPage>(p));
     tabs_->setCurrentIndex(0);
+    // Every tab in sight: none behind scroll keys.
+    tabs_->tabBar()->setUsesScrollButtons(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

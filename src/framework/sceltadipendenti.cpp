@@ -69,11 +69,9 @@ SceltaDipendenti::SceltaDipendenti(const Names& names, QWidget* parent) : QWidge
     FDip1->setObjectName(QStringLiteral("FDip1"));
     FDip2 = new QLineEdit(this);
     FDip2->setObjectName(QStringLiteral("FDip2"));
-    // Employee numbers: digits only.
     for (QLineEdit* b : {FDip1, FDip2}) {
         b->setMaxLength(5);
         fitToLength(b);
-        applyKeyFilter(b, KeyFilter::Digits);
     }
     picker = new QPushButton(this);
     picker->setObjectName(names.picker);
@@ -82,6 +80,9 @@ SceltaDipendenti::SceltaDipendenti(const Names& names, QWidget* parent) : QWidge
 
     auto* g = new QGridLayout(this);
     g->setContentsMargins(0, 0, 0, 0);
+    // Close together: the caption and both boxes, each whole, fill the
+    // narrowest window.
+    g->setHorizontalSpacing(3);
     if (modeLabel) {
         g->addWidget(modeLabel, 0, 0);
         g->addWidget(FDipS, 0, 1);
@@ -154,7 +155,7 @@ EmployeeDaysPage employeeDaysPage(QWidget* form, const SceltaDipendenti::Names& 
     }
     auto* g = new QGridLayout(p.page);
     // Narrow sides: the dates and their caption fill the narrowest window.
-    g->setContentsMargins(6, 8, 6, 8);
+    g->setContentsMargins(4, 8, 4, 8);
     g->addWidget(p.employees, 0, 0, 1, 4);
     g->addWidget(label2, 1, 0);
     g->addWidget(p.FDat1, 1, 1);

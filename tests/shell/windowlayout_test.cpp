@@ -652,6 +652,29 @@ TEST_F(WindowLayout, TheMovementListShowsHourAndMinutesWithoutScrolling) {
     }
 }
 
+// The company data's page labels stand whole on their tabs in a type wider
+// than designed too (another workstation's), on every page and at every
+// width the window takes: the tabs' type narrows as the caption's does.
+TEST_F(WindowLayout, EveryTabLabelIsWholeInAWiderType) {
+    for (const double wider : {1.0, 1.08, 1.15}) {
+        SCOPED_TRACE(wider);
+        FormArchivio* form = open("frmdatiditta");
+        ASSERT_NE(form, nullptr);
+        auto* tabs = form->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        QFont type = tabs->font();
+        type.setPointSizeF(type.pointSizeF() * wider);
+        tabs->setFont(type);
+        for (const int extra : {0, 40}) {
+            form->subWindow()->resize(form->subWindow()->size() + QSize(extra, 0));
+            QApplication::processEvents();
+            EXPECT_EQ(cutTabLabels(*form), QStringList()) << extra << " px wider";
+        }
+        form->subWindow()->close();
+        QApplication::processEvents();
+    }
+}
+
 // A caption longer than its title bar has room for in the window's type is
 // drawn in a narrower type; the window's controls keep the window's type.
 TEST_F(WindowLayout, LongCaptionsAreWholeAtTheDesignedWidth) {

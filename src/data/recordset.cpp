@@ -625,6 +625,11 @@ void Recordset::Impl::startNew() {
 
 void Recordset::Impl::write() {
     idsVersion.reset();
+    // The write and the read of the identity it leaves are one transaction:
+    // between them another workstation could delete the row and give its id
+    // to a row of its own, whose identity would then be taken for this one's.
+    std::optional<Transaction> own;
+    if (tracksIdentity() && !db.inTransaction()) own.emplace(db, Transaction::Begin::Deferred);
     QStringList cols;
     QVariantList values;
     for (int c = 0; c < columnCount; ++c) {
@@ -646,13 +651,15 @@ void Recordset::Impl::write() {
         st.bindAll(values);
         st.run();
         const std::int64_t id = db.lastInsertRowid();
+        const std::int64_t identity = writtenIdentity(id);
+        if (own) own->commit();
         const bool atEnd = pos >= size();
         if (!ids.empty() && id <= ids.back()) idsAscending = false;
         ids.push_back(id);
         if (!deletedFlags.empty()) deletedFlags.push_back(0);
         if (atEnd) pos = size();
         lastModified = size() - 1;
-        if (tracksIdentity()) noteWritten(lastModified);
+        if (tracksIdentity()) noteIdentity(lastModified, identity);
     } else {
         if (!cols.isEmpty()) {
             for (QString& c : cols) c += QStringLiteral(" = ?");
@@ -663,7 +670,9 @@ void Recordset::Impl::write() {
             st.bindAll(values);
             st.run();
             if (db.changes() == 0) throwDeleted();
-            if (tracksIdentity()) noteWritten(pos);
+            const std::int64_t identity = writtenIdentity(ids[size_t(pos)]);
+            if (own) own->commit();
+            if (tracksIdentity()) noteIdentity(pos, identity);
         }
         lastModified = pos;
     }

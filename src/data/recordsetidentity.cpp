@@ -1,3 +1,4 @@
+#include <QSet>
 #include <algorithm>
 
 #include "data/recordsetimpl.h"
@@ -22,35 +23,61 @@ using namespace detail;
 // again does not matter: no guess is made from other rows.
 
 // The columns that identify a row of the base table: its primary key, else
-// its first unique index over plain columns, else all its columns.
+// its first unique index over plain columns, else all its columns. A key
+// identifies a row only where none of its columns may be NULL: the engine
+// lets any number of rows hold NULL in a unique column, and in a primary key
+// that is not the row id.
 void Recordset::Impl::resolveIdentity() {
     identityColumns.clear();
     identityNames.clear();
     const QString schema = QString::fromUtf8(baseSchema);
-    Statement info(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, ?2)"),
-                   false);
+    Statement info(
+        db, QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?1, ?2)"),
+        false);
     info.bindText(1, baseName).bindText(2, schema);
     std::vector<std::pair<std::int64_t, QString>> key;
     QString keyType;
     QStringList allNames;
+    QSet<QString> notNull;
     while (info.step()) {
         allNames << info.columnText(0);
+        if (info.columnInt(3)) notNull << info.columnText(0).toLower();
         if (info.columnInt(2) > 0) {
             key.emplace_back(info.columnInt(2), info.columnText(0));
             keyType = info.columnText(1);
         }
     }
-    if (key.size() == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-        return;  // the row id is the key
+    // One INTEGER key column is the row id, unless the engine keeps an index
+    // for the key (INTEGER PRIMARY KEY DESC).
+    if (key.size() == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
+        !hasKeyIndex(schema))
+        return;
     std::sort(key.begin(), key.end());
     for (const auto& k : key) identityNames << k.second;
-    if (identityNames.isEmpty()) identityNames = uniqueIndexColumns(schema);
+    if (!allNotNull(identityNames, notNull)) identityNames.clear();
+    if (identityNames.isEmpty()) identityNames = uniqueIndexColumns(schema, notNull);
     if (identityNames.isEmpty()) identityNames = allNames;
     for (const QString& n : identityNames) identityColumns << quoteIdent(n);
 }
 
-// The columns of the base table's first unique index over plain columns.
-QStringList Recordset::Impl::uniqueIndexColumns(const QString& schema) {
+bool Recordset::Impl::allNotNull(const QStringList& names, const QSet<QString>& notNull) {
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QString& n) { return notNull.contains(n.toLower()); });
+}
+
+// Whether the engine keeps an index of its own for the primary key, which it
+// does for every key that is not the row id.
+bool Recordset::Impl::hasKeyIndex(const QString& schema) {
+    Statement st(db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'pk'"),
+                 false);
+    st.bindText(1, baseName).bindText(2, schema);
+    return st.step();
+}
+
+// The columns of the base table's first unique index over plain columns
+// that may not be NULL.
+QStringList Recordset::Impl::uniqueIndexColumns(const QString& schema,
+                                                const QSet<QString>& notNull) {
     Statement indexes(db,
                       QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2) WHERE "
                                      "\"unique\" AND NOT partial ORDER BY name"),
@@ -68,7 +95,7 @@ QStringList Recordset::Impl::uniqueIndexColumns(const QString& schema) {
             if (columns.columnInt(0) < 0) plain = false;  // an expression or the row id
             names << columns.columnText(1);
         }
-        if (plain && !names.isEmpty()) return names;
+        if (plain && !names.isEmpty() && allNotNull(names, notNull)) return names;
     }
     return {};
 }
@@ -193,11 +220,16 @@ std::optional<std::int64_t> Recordset::Impl::identityNow(std::int64_t id) const 
     return st.columnInt(0);
 }
 
-// After this recordset wrote the row: its identity as stored, triggers
-// included, is the one its later writes expect.
-void Recordset::Impl::noteWritten(qsizetype i) {
+// After this recordset wrote the row with that id, in the same transaction:
+// its identity as stored, triggers included, is the one its later writes
+// expect.
+std::int64_t Recordset::Impl::writtenIdentity(std::int64_t id) const {
+    return tracksIdentity() ? identityNow(id).value_or(0) : 0;
+}
+
+void Recordset::Impl::noteIdentity(qsizetype i, std::int64_t identity) {
     if (identities.size() < ids.size()) identities.resize(ids.size(), 0);
-    identities[size_t(i)] = identityNow(ids[size_t(i)]).value_or(0);
+    identities[size_t(i)] = identity;
 }
 
 }  // namespace data

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -268,7 +269,9 @@ struct Recordset::Impl {
     bool resolveSource(const QString& sql, const std::vector<Token>& t, size_t b, size_t e,
                        const QString& alias);
     void resolveIdentity();
-    QStringList uniqueIndexColumns(const QString& schema);
+    QStringList uniqueIndexColumns(const QString& schema, const QSet<QString>& notNull);
+    static bool allNotNull(const QStringList& names, const QSet<QString>& notNull);
+    bool hasKeyIndex(const QString& schema);
     void placeIdentity();
     QString identityOver(const QString& qualifier) const;
     bool tracksIdentity() const { return dynaset && !identityColumns.isEmpty(); }
@@ -331,7 +334,8 @@ struct Recordset::Impl {
     std::int64_t identityInIdsRow(sqlite3_stmt* h, int first) const;
     Statement& identityByIdStatement() const;
     std::optional<std::int64_t> identityNow(std::int64_t id) const;
-    void noteWritten(qsizetype i);
+    std::int64_t writtenIdentity(std::int64_t id) const;
+    void noteIdentity(qsizetype i, std::int64_t identity);
 
     // ---- fields of the current row ----
 

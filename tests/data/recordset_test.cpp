@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "common/dberrors.h"
 #include "common/otherprocess.h"
@@ -780,6 +781,14 @@ TEST_F(RecordsetTest, RowsAnotherWorkstationPutInPlaceOfTheRowsReadAreLeftAsItLe
         {"no key, selection", "CREATE TABLE T (K INTEGER, Nota TEXT)",
          "Select * from T Where Nota <> 'x'"},
         {"view over a keyed table", "CREATE TABLE T (K INTEGER NOT NULL UNIQUE, Nota TEXT)", "TA"},
+        // Written so, the key is not the row id: the engine keeps an index for it.
+        {"integer key in descending order",
+         "CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY DESC, Nota TEXT)", "T"},
+        // Keys that may be NULL, and are in every row: they identify no row.
+        {"unique column that may be null",
+         "CREATE TABLE T (K INTEGER NOT NULL, Badge TEXT UNIQUE, Nota TEXT)", "T"},
+        {"primary key that may be null",
+         "CREATE TABLE T (K INTEGER NOT NULL, Badge TEXT PRIMARY KEY, Nota TEXT)", "T"},
     };
     // Rows K = 1..rows with Nota 'n<K>' (row id K); the recordset stands on
     // row `on` after reading only the rows of its first batch, then the other
@@ -884,6 +893,101 @@ TEST_F(RecordsetTest, RowsAnotherWorkstationPutInPlaceOfTheRowsReadAreLeftAsItLe
                     db.scalar("Select count(*) from T Where K >= 1000000 And Nota <> 'x'").toInt(),
                     0);
             }
+}
+
+// Another workstation deletes the row this recordset just saved and gives its
+// id to a row of its own, at the moment the recordset reads back what it
+// wrote. It cannot: the save and that read are one transaction, so the other
+// workstation waits, and when it makes its change afterwards the recordset's
+// next save of its row is refused as deleted and the new row is left alone.
+TEST_F(RecordsetTest, NoRowTakesASavedRowsIdBetweenTheSaveAndItsReadingBack) {
+    const struct {
+        const char* name;
+        const char* table;
+    } kinds[] = {
+        {"composite key",
+         "CREATE TABLE T (K INTEGER NOT NULL, Parte INTEGER NOT NULL DEFAULT 1, Nota TEXT, "
+         "PRIMARY KEY (Parte, K))"},
+        {"unique index", "CREATE TABLE T (K INTEGER NOT NULL UNIQUE, Nota TEXT)"},
+        {"no key", "CREATE TABLE T (K INTEGER, Nota TEXT)"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(Recordset&)> save;
+    } saves[] = {
+        {"edited row",
+         [](Recordset& rs) {
+             rs.moveLast();
+             rs.edit();
+             rs.setField("Nota", "mia");
+             rs.update();
+         }},
+        {"added row",
+         [](Recordset& rs) {
+             rs.addNew();
+             rs.setField("K", 4);
+             rs.setField("Nota", "mia");
+             rs.update();
+             rs.setBookmark(rs.lastModified());
+         }},
+    };
+    const std::filesystem::path path = file;
+    // The other workstation, in a process of its own, without waiting for a lock.
+    auto replaceLastRow = [&] {
+        return testing_support::inOtherProcess([&] {
+            Database other(path);
+            sqlite3_busy_timeout(other.handle(), 0);
+            try {
+                data::Transaction transaction(other);
+                other.execScript(
+                    "DELETE FROM T WHERE rowid = (Select max(rowid) from T);"
+                    "INSERT INTO T (K, Nota) VALUES (1000000, 'x');");
+                transaction.commit();
+            } catch (const DbError&) {
+                return 1;
+            }
+            return 0;
+        });
+    };
+    struct Hook {
+        std::function<void()> run;
+        bool armed = false;
+    } hook;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            auto* h = static_cast<Hook*>(context);
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (h->armed && sql && std::string_view(sql).starts_with("SELECT RowIdentity(")) {
+                h->armed = false;
+                h->run();
+            }
+            return 0;
+        },
+        &hook);
+    for (const auto& kind : kinds)
+        for (const auto& save : saves) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + save.name);
+            db.execScript("DROP TABLE IF EXISTS T;");
+            db.execScript(kind.table);
+            db.execScript("INSERT INTO T (K, Nota) VALUES (1, 'n1'), (2, 'n2'), (3, 'n3');");
+            Recordset rs(db, "T");
+            int betweenResult = -1;
+            hook.run = [&] { betweenResult = replaceLastRow(); };
+            hook.armed = true;
+            ASSERT_EQ(errorOf([&] { save.save(rs); }), 0);
+            hook.armed = false;
+            EXPECT_EQ(betweenResult, 1) << "the other workstation wrote between save and read";
+            ASSERT_EQ(replaceLastRow(), 0);
+            EXPECT_EQ(errorOf([&] {
+                          rs.edit();
+                          rs.setField("Nota", "ancora");
+                          rs.update();
+                      }),
+                      err::RecordDeleted);
+            EXPECT_EQ(db.scalar("Select Nota from T Where K = 1000000").toString(), "x");
+        }
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
 }
 
 // A trigger that changes a column of the row's identity after this recordset

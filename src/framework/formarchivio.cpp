@@ -24,6 +24,7 @@
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "framework/waitcursor.h"
+#include "framework/windowscroll.h"
 #include "platform/messages.h"
 
 namespace framework {
@@ -44,7 +45,7 @@ FormArchivio::FormArchivio(const QString& formName, QWidget* parent)
     : FormArchivio(knownEntry(formName), parent) {}
 
 FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
-    : QWidget(parent), entry_(entry) {
+    : QWidget(parent), entry_(entry), scroll_(new WindowScroll(this)) {
     installFieldWidgets();
     // The windows are designed in 8.25-point type: their texts at that size
     // fit the designed places.
@@ -294,6 +295,8 @@ void FormArchivio::resizeEvent(QResizeEvent* event) {
                                           sub->size() != arrangedPixels_)
         arrangedPixels_ = QSize();
     Form_Resize();
+    scroll_->update();
+    scroll_->bringFocusIntoSight();
 }
 
 void FormArchivio::setDesignSize(int heightTwips, int widthTwips) {
@@ -318,43 +321,19 @@ void FormArchivio::followDesigned(QWidget* child, Follow how, QPoint leftTop, QS
     followed_.push_back({child, how, margins, true});
 }
 
-namespace {
-
-// A frame that follows the window and lays out controls of its own: the
-// frame takes the size the window gives it, its controls keep at least the
-// room they have as designed, so that a frame narrower or lower than
-// designed shows less of them, clipped at its edges, instead of pressing
-// them one over another. The frame's layout places them after every resize,
-// new request or showing of the frame; this places them again at once.
-class DesignedRoom : public QObject {
-public:
-    DesignedRoom(QWidget* frame, QSize designed) : QObject(frame), designed_(designed) {
-        frame->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show) {
-            auto* frame = static_cast<QWidget*>(watched);
-            if (QLayout* layout = frame->layout()) {
-                const QRect room = frame->contentsRect();
-                layout->setGeometry(QRect(room.topLeft(), room.size().expandedTo(designed_)));
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QSize designed_;
-};
-
-}  // namespace
-
 void FormArchivio::measureMargins() {
     if (designTwips_.isEmpty()) designTwips_ = QSize(widthTwips(), heightTwips());
+    // A frame that follows the window and lays out controls of its own
+    // takes the size the window gives it; its controls keep at least the room
+    // they have as designed, so that a frame narrower or lower than designed
+    // shows less of them, clipped at its edges and brought into sight by the
+    // window's scroll bars, instead of pressing them one over another.
     for (Followed& f : followed_) {
-        if (!f.child || !f.child->layout() || f.roomKept) continue;
-        new DesignedRoom(f.child, f.child->contentsRect().size());
+        if (!f.child || f.roomKept) continue;
+        if (f.child->layout())
+            scroll_->addRoom(f.child, f.child->contentsRect().size());
+        else
+            scroll_->addFollower(f.child);
         f.roomKept = true;
     }
     for (Followed& f : followed_) {

@@ -62,6 +62,8 @@ class QFrame;
 
 namespace framework {
 
+class WindowScroll;
+
 class FormArchivio : public QWidget, public CapabilityFlags, public FormStateValues {
     Q_OBJECT
 public:
@@ -207,6 +209,8 @@ public:
     QSize resizeMargins(const QWidget* child) const;
     // Applies the rule to the window's size now (run on every resize).
     void Form_Resize();
+    // The window's scroll bars, for a window made smaller than its controls.
+    WindowScroll& windowScroll() { return *scroll_; }
 
     // --- Window --------------------------------------------------------------------------
     // The window the user sees: the QMdiSubWindow holding the form, or the
@@ -283,7 +287,7 @@ private:
         Follow how;
         QSize margins;  // twips: width, height
         bool designed;  // margins given, not measured at load
-        bool roomKept = false;  // its controls keep their designed room
+        bool roomKept = false;  // handed to the window's scrolling
     };
 
     std::shared_ptr<data::Database> connection(const DatabaseRef& ref);
@@ -302,6 +306,7 @@ private:
     QMap<QString, data::DataControl*> named_;
     std::map<std::filesystem::path, std::shared_ptr<data::Database>> connections_;
     std::vector<Followed> followed_;
+    WindowScroll* scroll_;
     QSize designTwips_;  // width, height; empty until set or measured
     QSize leastTwips_;   // width, height; empty until the load
     // The window's own size while an arrangement's stands (twips: width,

@@ -39,6 +39,7 @@
 #include "framework/formregistry.h"
 #include "framework/gridmodel.h"
 #include "framework/password.h"
+#include "framework/windowscroll.h"
 #include "platform/dialogrunner.h"
 #include "recording/frmmovimenti.h"
 #include "shell/builtforms.h"
@@ -859,12 +860,117 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
             }
         }
         // In a window smaller than designed the controls inside a frame keep
-        // their places and sizes: the frame shows less of them.
+        // their places and sizes: the frame shows less of them, from where
+        // the window's scroll bars start.
         if (c.width <= form->designSize().width() && c.height <= form->designSize().height()) {
+            form->windowScroll().horizontalBar()->setValue(0);
+            form->windowScroll().verticalBar()->setValue(0);
             EXPECT_EQ(placesIn(*form), designedPlaces);
         }
         form->subWindow()->close();
         QApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The room of the window a user sees: the window less its scroll bars.
+QRect sightOf(FormArchivio& form) {
+    QRect sight = form.rect();
+    for (QScrollBar* bar : form.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisibleTo(&form)) continue;
+        if (bar->orientation() == Qt::Vertical)
+            sight.setWidth(std::min(sight.width(), bar->x()));
+        else
+            sight.setHeight(std::min(sight.height(), bar->y()));
+    }
+    return sight;
+}
+
+// True when as much of the control is in sight as the room it has there can
+// show: the part of every frame that holds it clear of the scroll bars.
+bool inSight(FormArchivio& form, QWidget* w) {
+    QRect room = sightOf(form);
+    for (QWidget* p = w->parentWidget(); p && p != &form; p = p->parentWidget())
+        room &= QRect(p->mapTo(&form, p->contentsRect().topLeft()), p->contentsRect().size());
+    const QRect shown = placeIn(form, w) & room;
+    return shown.width() >= std::min(w->width(), room.width()) &&
+           shown.height() >= std::min(w->height(), room.height());
+}
+
+// The window's own scroll bars (not those of its lists).
+QScrollBar* windowBar(FormArchivio& form, Qt::Orientation orientation) {
+    for (QScrollBar* bar : form.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == orientation) return bar;
+    return nullptr;
+}
+
+// The controls a user reads, types into or presses, outside the lists.
+std::vector<QWidget*> readable(FormArchivio& form) {
+    std::vector<QWidget*> found;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        const bool control = w->inherits("QLabel") || w->inherits("QLineEdit") ||
+                             w->inherits("QAbstractButton") || w->inherits("QComboBox") ||
+                             w->inherits("QAbstractSpinBox");
+        if (!control || w->inherits("QToolButton") || !w->isVisibleTo(&form)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->text().trimmed().isEmpty()) continue;
+        bool inner = false;
+        for (QWidget* p = w->parentWidget(); p && p != &form; p = p->parentWidget())
+            inner = inner || p->inherits("QAbstractItemView") || p->inherits("QAbstractSpinBox") ||
+                    p->inherits("QComboBox");
+        if (!inner) found.push_back(w);
+    }
+    return found;
+}
+
+// A window made smaller than its design keeps its frames following it and
+// lets the user reach every control: the focus given to a box or button
+// brings it into sight, and a place of the window's scroll bars shows every
+// label too.
+TEST_F(WindowLayout, AWindowSmallerThanItsDesignScrollsToEveryControl) {
+    struct Smaller {
+        int heightPercent;
+        int widthPercent;
+    };
+    const Smaller sizes[] = {{55, 55}, {100, 45}, {45, 100}};
+    for (const Designed& d : kDesigned) {
+        std::filesystem::remove(framework::settingsFile(
+            framework::procedureForForm(QString::fromLatin1(d.form))->procedure));
+        for (const Smaller& size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2% of its height, %3% of its width")
+                             .arg(QLatin1String(d.form))
+                             .arg(size.heightPercent)
+                             .arg(size.widthPercent)
+                             .toStdString());
+            FormArchivio* form = open(d.form);
+            ASSERT_NE(form, nullptr);
+            form->resizeTwips(d.height * size.heightPercent / 100,
+                              d.width * size.widthPercent / 100);
+            QApplication::processEvents();
+            QStringList unreached;
+            for (QWidget* w : readable(*form)) {
+                if (inSight(*form, w)) continue;
+                const bool focusable = w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+                if (focusable) {
+                    // As the tab key brings it: the focus comes from elsewhere.
+                    if (w->hasFocus()) w->clearFocus();
+                    w->setFocus();
+                    QApplication::processEvents();
+                    if (!inSight(*form, w))
+                        unreached << w->objectName() + QStringLiteral(" (focus)");
+                } else if (form->windowScroll().bringIntoSight(w); !inSight(*form, w)) {
+                    unreached << w->objectName() + QLatin1Char('"') +
+                                     (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                               : QString()) +
+                                     QLatin1Char('"');
+                }
+            }
+            EXPECT_EQ(unreached, QStringList());
+            form->subWindow()->close();
+            QApplication::processEvents();
+        }
     }
 }
 

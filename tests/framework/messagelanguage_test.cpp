@@ -94,9 +94,9 @@ ShownFolder showFolder(const QString& folder) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 2; }));
     QApplication::processEvents();
     // The dialog took the room its columns need.
-    QTest::qWaitFor([&] { return list->header()->length() <= list->viewport()->width(); });
     ShownFolder shown;
-    shown.columnsWhole = list->header()->length() <= list->viewport()->width();
+    shown.columnsWhole =
+        QTest::qWaitFor([&] { return list->header()->length() <= list->viewport()->width(); });
     for (int c = 0; c < model->columnCount(list->rootIndex()); ++c)
         shown.headers << model->headerData(c, Qt::Horizontal).toString();
     for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {

@@ -259,12 +259,13 @@ TEST_F(ArrangeWindows, AWindowReopensAtItsOwnSizeAfterAnArrangement) {
         // Closed with Ctrl+X, the active one first, and opened again.
         for (size_t i = 0; i < windows.size(); ++i) press(Qt::Key_X, Qt::ControlModifier);
         ASSERT_TRUE(w().mdiArea()->subWindowList().isEmpty());
-        for (size_t i = 0; i < forms.size(); ++i) {
-            trigger(framework::procedureForForm(forms[int(i)])->menu.toLatin1().constData());
+        for (qsizetype i = 0; i < forms.size(); ++i) {
+            trigger(framework::procedureForForm(forms[i])->menu.toLatin1().constData());
             FormArchivio* again = active();
             ASSERT_NE(again, nullptr);
-            const QSize expected = c.userResizes && i == 0 ? byUser : designed[i];
-            EXPECT_EQ(again->subWindow()->size(), expected) << forms[int(i)].toStdString();
+            const QSize expected =
+                c.userResizes && i == 0 ? byUser : designed[static_cast<size_t>(i)];
+            EXPECT_EQ(again->subWindow()->size(), expected) << forms[i].toStdString();
         }
         w().mdiArea()->closeAllSubWindows();
         QApplication::processEvents();

@@ -128,9 +128,10 @@ protected:
             const std::string where = std::string(form) + ", " + s.name;
             s.act();
             expectOneState(where);
-            if (!navigation)
+            if (!navigation) {
                 for (const char* nav : {"mnuInd", "mnuAva", "mnuIni", "mnuFine"})
                     EXPECT_FALSE(w().menuEnabled(QString::fromLatin1(nav))) << where << ": " << nav;
+            }
             expectMenuChangesNothing(where);
         }
     }

@@ -105,7 +105,7 @@ FrmSelDitta::FrmSelDitta(QWidget* parent) : ArchiveForm(FormName, parent) {
     // As designed: the panel as high as its rows, the grid above it.
     setDesignSize(4755, 7095);
     const int panelHeight = framework::pixelsToTwips(panel->sizeHint().height(), logicalDpiY());
-    placeGridAndPanel(page, {TipiT}, GesRiga,
+    placeGridAndPanel({page}, {TipiT}, GesRiga,
                       {.grid = {360, 420 + panelHeight + 345}, .panel = {120, 420 + panelHeight}});
 
     setTable(framework::inDataArea(QStringLiteral("Ditte.mdb")), QStringLiteral("ElencoDitte"));

@@ -48,16 +48,21 @@ void ArchiveForm::setGridAndPanel(QTableView* grid, QWidget* panel, const QStrin
             [this](int column) { sortByColumn(column); });
     connect(grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { editGridRow(index.row()); });
-    panel->hide();
+    showPanel(false);
 }
 
-void ArchiveForm::placeGridAndPanel(QWidget* page, std::initializer_list<QTableView*> grids,
-                                    QWidget* panel, const GridAndPanelMargins& margins) {
-    followDesigned(page, Follow::Stretch, {0, 0}, margins.page);
-    for (QTableView* grid : grids)
-        followDesigned(grid, Follow::Stretch, margins.gridLeftTop, margins.grid);
-    followDesigned(panel, Follow::KeepHeight, {0, 0}, margins.panel,
-                   margins.panel.height() - margins.page.height());
+void ArchiveForm::placeGridAndPanel(const QList<QWidget*>& pages,
+                                    std::initializer_list<QTableView*> grids, QWidget* panel,
+                                    const GridAndPanelMargins& margins) {
+    for (QWidget* page : pages) followDesigned(page, Follow::Stretch, {0, 0}, margins.page);
+    panelHeight_ = margins.panel.height() - margins.page.height();
+    shownPanelGridMargins_ = margins.grid;
+    // The window opens with the panel hidden: the grids have its room.
+    for (QTableView* grid : grids) {
+        followDesigned(grid, Follow::Stretch, margins.gridLeftTop, panelGridMargins(false));
+        panelGrids_.emplace_back(grid);
+    }
+    followDesigned(panel, Follow::KeepHeight, {0, 0}, margins.panel, panelHeight_);
     panel->raise();
 }
 
@@ -134,6 +139,17 @@ void ArchiveForm::offerInsertOnly(bool insertOnly) {
     s.setKeyEnabled(1, key::Cancella, GFzCanc);
 }
 
+void ArchiveForm::showPanel(bool shown) {
+    if (!panel_) return;
+    panel_->setVisible(shown);
+    // The panel's room is the grids' while it is hidden.
+    for (const QPointer<QTableView>& grid : panelGrids_)
+        if (grid) setResizeMargins(grid, panelGridMargins(shown));
+    Form_Resize();
+    // The row the panel shows, or the grid's current one, stays in sight.
+    if (grid_ && grid_->currentIndex().isValid()) grid_->scrollTo(grid_->currentIndex());
+}
+
 void ArchiveForm::browseState() {
     editing_ = false;
     if (layout_ != Layout::GridAndPanel) return;
@@ -142,7 +158,7 @@ void ArchiveForm::browseState() {
     const bool panelHadFocus = panel_ && panel_->isAncestorOf(window()->focusWidget());
     if (grid_) grid_->setEnabled(true);
     if (panelHadFocus && grid_) grid_->setFocus();
-    if (panel_) panel_->hide();
+    showPanel(false);
     offerInsertOnly(true);
     if (gridModel_) {
         // The grid shows the rows as they are now, on the current one.
@@ -156,7 +172,7 @@ void ArchiveForm::editState(bool newRow) {
     editing_ = true;
     if (layout_ == Layout::GridAndPanel) {
         if (grid_) grid_->setEnabled(false);
-        if (panel_) panel_->show();
+        showPanel(true);
         if (!newRow) offerInsertOnly(false);
     }
     if (QWidget* first = firstField(); first && first->isEnabled()) first->setFocus();

@@ -30,6 +30,8 @@
 // dialog's filter through setBaseQuery()); it becomes SqlBase whenever the
 // window is made active, so sorting never runs on another window's table.
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -67,19 +69,21 @@ public:
     void setGridAndPanel(QTableView* grid, QWidget* panel, const QStringList& fields = {},
                          const QStringList& captions = {});
     // The grid-and-panel layout as designed (twips, against the designed
-    // size; call setDesignSize first): the page frame and the grids on it
+    // size; call setDesignSize first): the page frames and the grids on them
     // follow the window's size, the panel its bottom edge and its width.
     // Each margin is the designed window less the control (width, height;
-    // the panel's height margin is its top's). The panel reaches down to the
-    // page's bottom edge and lies over the page.
+    // the panel's height margin is its top's; a grid's, with the panel
+    // shown). The panel reaches down to the pages' bottom edge and lies over
+    // them. While the panel is hidden the grids have its room too: they reach
+    // the panel's height further down.
     struct GridAndPanelMargins {
         QSize page{120, 420};
         QSize grid;
         QSize panel;
         QPoint gridLeftTop{120, 120};  // on the page
     };
-    void placeGridAndPanel(QWidget* page, std::initializer_list<QTableView*> grids, QWidget* panel,
-                           const GridAndPanelMargins& margins);
+    void placeGridAndPanel(const QList<QWidget*>& pages, std::initializer_list<QTableView*> grids,
+                           QWidget* panel, const GridAndPanelMargins& margins);
     // The page layout as designed (twips, against the designed size; call
     // setDesignSize first): what stays in sight above the pages (`head`,
     // may be null) at the top, `top` high (0: as high as it needs); the
@@ -181,6 +185,13 @@ private:
     void setRecordSource(const QString& source, const QVariantList& params = {});
     void showInOrder();
     void offerInsertOnly(bool insertOnly);
+    // The panel shown or hidden, the grids' room with it, the current row in sight.
+    void showPanel(bool shown);
+    // The margins (twips) of the grids under the panel, shown or hidden.
+    QSize panelGridMargins(bool panelShown) const {
+        return panelShown ? shownPanelGridMargins_
+                          : shownPanelGridMargins_ - QSize(0, panelHeight_);
+    }
 
     Layout layout_ = Layout::GridAndPanel;
     QString table_;
@@ -193,6 +204,11 @@ private:
     QTableView* grid_ = nullptr;
     GridModel* gridModel_ = nullptr;
     QWidget* panel_ = nullptr;
+    // The grids that give the panel its room while it shows, their margins
+    // (twips) with it shown, and its height (twips).
+    std::vector<QPointer<QTableView>> panelGrids_;
+    QSize shownPanelGridMargins_;
+    int panelHeight_ = 0;
     std::vector<Check> checks_;
     bool editing_ = false;
     bool openedSorted_ = false;  // Data1(0) opens on the sorted base query

@@ -484,6 +484,11 @@ QSize FormArchivio::resizeMargins(const QWidget* child) const {
     return {};
 }
 
+void FormArchivio::setResizeMargins(const QWidget* child, QSize margins) {
+    for (Followed& f : followed_)
+        if (f.child == child) f.margins = margins;
+}
+
 void FormArchivio::Form_Resize() {
     if (!marginsMeasured_ || windowStateCode() == 1) return;
     const int height = heightTwips();

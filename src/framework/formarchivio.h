@@ -207,6 +207,10 @@ public:
     // The margins of a child in twips (width, height): the designed window
     // less the child (KeepHeight: less its top). Empty before the load.
     QSize resizeMargins(const QWidget* child) const;
+    // Gives a child that follows the window other margins (twips: width,
+    // height), from the next Form_Resize on: a control whose room changes
+    // with the window's state.
+    void setResizeMargins(const QWidget* child, QSize margins);
     // Applies the rule to the window's size now (run on every resize).
     void Form_Resize();
     // The window's scroll bars, for a window made smaller than its controls.

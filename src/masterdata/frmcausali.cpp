@@ -32,7 +32,7 @@ FrmCausali::FrmCausali(QWidget* parent) : ArchiveForm(FormName, parent) {
     setFirstField(FCod);
     // As the coded tables, which have the same size and the same panel.
     setDesignSize(4275, 6375);
-    placeGridAndPanel(page, {Tabe}, GesRiga, {.grid = {360, 1860}, .panel = {120, 1515}});
+    placeGridAndPanel({page}, {Tabe}, GesRiga, {.grid = {360, 1860}, .panel = {120, 1515}});
 }
 
 void FrmCausali::afterLoad() {

@@ -77,12 +77,8 @@ FrmTabelle::FrmTabelle(QWidget* parent) : ArchiveForm(FormName, parent) {
     setDesignSize(4275, 6375);
     // The grids below their page's caption; both follow the window, the
     // notes box keeps its designed size.
-    const GridAndPanelMargins margins{
-        .grid = {360, 1860}, .panel = {120, 1515}, .gridLeftTop = {120, 240}};
-    placeGridAndPanel(Pagina[0], {TipiT}, GesRiga, margins);
-    followDesigned(Pagina[1], Follow::Stretch, {0, 0}, margins.page);
-    followDesigned(Tabe, Follow::Stretch, margins.gridLeftTop, margins.grid);
-    followDesigned(Pagina[2], Follow::Stretch, {0, 0}, margins.page);
+    placeGridAndPanel(Pagina, {TipiT, Tabe}, GesRiga,
+                      {.grid = {360, 1860}, .panel = {120, 1515}, .gridLeftTop = {120, 240}});
     FNot->setGeometry(framework::twipsRect(FNot, 120, 240, 6375 - 360, 4275 - 1860));
 }
 

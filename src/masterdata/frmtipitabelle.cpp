@@ -30,7 +30,7 @@ FrmTipiTabelle::FrmTipiTabelle(QWidget* parent) : ArchiveForm(FormName, parent) 
     addCheck([this] { return checkCode(FCod->text()).passed(); }, kCodiceNonValido, FCod);
     setFirstField(FCod);
     setDesignSize(4035, 5775);
-    placeGridAndPanel(page, {TipiT}, GesRiga, {.grid = {360, 1740}, .panel = {120, 1395}});
+    placeGridAndPanel({page}, {TipiT}, GesRiga, {.grid = {360, 1740}, .panel = {120, 1395}});
 }
 
 void FrmTipiTabelle::ImpostaRpt() {

@@ -13,17 +13,22 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <utility>
 
 #include "common/temparea.h"
+#include "data/database.h"
+#include "framework/archiveform.h"
 #include "framework/caption.h"
 #include "framework/catalogue.h"
 #include "framework/corvanem.h"
@@ -318,6 +323,109 @@ TEST_F(ArrangeWindows, TilingGivesEachWindowItsShareAndPilesNoControlsUp) {
             QApplication::processEvents();
         }
     }
+}
+
+// The room left empty in a grid's page below the grid (pixels).
+int roomBelow(const QTableView& grid) {
+    const QWidget* page = grid.parentWidget();
+    return page->contentsRect().bottom() - grid.geometry().bottom();
+}
+
+// The grid-and-panel windows at their designed size and then four of them
+// one above the other. While the panel is hidden the grid has the panel's
+// room too: no room for one more row stays empty below it. A double click on
+// the lowest whole row shows the panel, which takes its room back with that
+// row in sight above it; Annulla gives the grid the room again.
+TEST_F(ArrangeWindows, AGridHasThePanelsRoomWhileThePanelIsHidden) {
+    {
+        // Rows enough to fill every grid.
+        const framework::CorvaneM& m = framework::corvaneM();
+        const struct {
+            std::filesystem::path file;
+            const char* insert;
+            std::function<QVariantList(int)> row;
+        } tables[] = {
+            {m.DirDitta / "DorviLavoro.mdb",
+             "Insert Into Causali (Codice, Descrizione) Values (?, ?)",
+             [](int i) {
+                 return QVariantList{i, QStringLiteral("Causale %1").arg(i)};
+             }},
+            {m.DirDitta / "FileCorvane.mdb",
+             "Insert Into Tabelle (Tipo, Codice, Descrizione) Values ('CC', ?, ?)",
+             [](int i) {
+                 return QVariantList{QString::number(i), QStringLiteral("Codice %1").arg(i)};
+             }},
+            {m.DirDati / "Upgrade" / "Messaggi.mdb", "Insert Into TipiTabelle (Codice) Values (?)",
+             [](int i) {
+                 return QVariantList{QStringLiteral("%1%2").arg(QChar('M' + i / 10)).arg(i % 10)};
+             }},
+            {m.DirDati / "Ditte.mdb",
+             "Insert Into ElencoDitte (Denominazione, Directory) Values (?, ?)",
+             [](int i) {
+                 return QVariantList{QStringLiteral("Ditta %1").arg(i),
+                                     QStringLiteral("Ditta%1").arg(i)};
+             }},
+        };
+        for (const auto& t : tables) {
+            data::Database db(t.file);
+            data::Transaction batch(db);
+            for (int i = 1; i <= 30; ++i) db.exec(QString::fromLatin1(t.insert), t.row(i));
+            batch.commit();
+        }
+    }
+    const char* const forms[] = {"frmselditta", "frmcausali", "frmtipitabelle", "frmtabelle"};
+    std::vector<framework::ArchiveForm*> windows;
+    for (const char* form : forms) {
+        windows.push_back(qobject_cast<framework::ArchiveForm*>(open(QString::fromLatin1(form))));
+        ASSERT_NE(windows.back(), nullptr) << form;
+    }
+    auto doubleClick = [](QTableView* grid, int row) {
+        const QRect place = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, place.center());
+        QApplication::processEvents();
+    };
+    // The grid of the coded tables' first page, the types, has no panel and
+    // the whole room of its page; a type chosen, the codes have the panel.
+    auto* types = windows.back()->findChild<QTableView*>(QStringLiteral("TipiT"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_LT(roomBelow(*types), types->verticalHeader()->defaultSectionSize());
+    doubleClick(types, 0);
+    ASSERT_TRUE(windows.back()->grid()->isVisible());
+
+    for (const bool tiled : {false, true}) {
+        if (tiled) arrange(TileHorizontally);
+        for (framework::ArchiveForm* form : windows) {
+            SCOPED_TRACE(form->objectName().toStdString() + (tiled ? ", tiled" : ", designed"));
+            if (!tiled) {
+                EXPECT_EQ(form->subWindow()->size(), designedPixels(form));
+            }
+            w().mdiArea()->setActiveSubWindow(form->subWindow());
+            QApplication::processEvents();
+            QTableView* grid = form->grid();
+            const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+            ASSERT_FALSE(form->inEditState());
+            EXPECT_LT(roomBelow(*grid), rowHeight);
+            const int wholeRows = grid->viewport()->height() / rowHeight;
+            const int lowest = grid->rowAt(wholeRows * rowHeight - 1);
+            ASSERT_GE(lowest, 0);
+            doubleClick(grid, lowest);
+            ASSERT_TRUE(form->inEditState());
+            const QWidget* panel = form->panel();
+            ASSERT_TRUE(panel->isVisible());
+            const QRect row = grid->visualRect(grid->model()->index(lowest, 0));
+            EXPECT_TRUE(grid->viewport()->rect().contains(row)) << "the row edited out of sight";
+            EXPECT_LE(grid->viewport()->mapTo(form, QPoint(0, grid->viewport()->height())).y(),
+                      panel->mapTo(form, QPoint(0, 0)).y())
+                << "the grid under the panel";
+
+            trigger("mnuAnn");
+            ASSERT_FALSE(form->inEditState());
+            EXPECT_LT(roomBelow(*grid), rowHeight);
+        }
+    }
+    w().mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
 }
 
 // What a window keeps of its size when it closes, and what it takes back

@@ -901,13 +901,6 @@ bool inSight(FormArchivio& form, QWidget* w) {
            shown.height() >= std::min(w->height(), room.height());
 }
 
-// The window's own scroll bars (not those of its lists).
-QScrollBar* windowBar(FormArchivio& form, Qt::Orientation orientation) {
-    for (QScrollBar* bar : form.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
-        if (bar->orientation() == orientation) return bar;
-    return nullptr;
-}
-
 // The controls a user reads, types into or presses, outside the lists.
 std::vector<QWidget*> readable(FormArchivio& form) {
     std::vector<QWidget*> found;

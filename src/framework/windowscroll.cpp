@@ -134,6 +134,7 @@ WindowScroll::Reach WindowScroll::reach() const {
 void WindowScroll::update() {
     if (busy_) return;
     busy_ = true;
+    pending_ = false;
     const int extent = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_);
     for (QScrollBar* bar : {horizontal_, vertical_}) bar->blockSignals(true);
     // A window that lays itself out is never smaller than its controls.
@@ -255,9 +256,7 @@ void WindowScroll::updateLater() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!pending_) return;
-            pending_ = false;
-            update();
+            if (pending_) update();
         },
         Qt::QueuedConnection);
 }

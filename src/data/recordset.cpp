@@ -709,29 +709,45 @@ void Recordset::Impl::markDeleted(qsizetype i) {
     deletedSorted.insert(std::lower_bound(deletedSorted.begin(), deletedSorted.end(), i), i);
 }
 
-// Indices of the rows that meet the criterion, in ascending index order.
+// Indices of the rows that meet the criterion, in ascending index order. A
+// row whose identity is not the one read with its id is another row that
+// took the id (see "row identity"): it meets no criterion, as it reads as gone.
 std::vector<qsizetype> Recordset::Impl::matchesDynaset(const QString& criterion,
                                                        const QVariantList& values) {
-    Statement& st =
-        cachedStatement(QStringLiteral("SELECT ") + idExpr + QLatin1Char(' ') + fromClause +
-                        QStringLiteral(" WHERE (") + translateJetSql(criterion) + QLatin1Char(')'));
+    const bool track = tracksIdentity();
+    const QString identity =
+        track ? QStringLiteral(", ") + identityInIds.join(QStringLiteral(", ")) : QString();
+    Statement& st = cachedStatement(QStringLiteral("SELECT ") + idExpr + identity +
+                                    QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE (") +
+                                    translateJetSql(criterion) + QLatin1Char(')'));
     st.bindAll(values);
-    std::vector<std::int64_t> found;
+    // The ids found, each with its identity now (0 untracked).
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
     {
         ResetGuard guard{st};
-        while (st.step()) found.push_back(st.columnInt(0));
+        sqlite3_stmt* h = st.handle();
+        while (st.step())
+            found.emplace_back(sqlite3_column_int64(h, 0), track ? identityInIdsRow(h, 1) : 0);
     }
     std::sort(found.begin(), found.end());
     std::vector<qsizetype> out;
     if (found.empty()) return out;
+    // Whether the row at index i is one found, as it was read.
+    auto isFound = [&](qsizetype i) {
+        const std::int64_t id = ids[size_t(i)];
+        const std::int64_t read = track ? identities[size_t(i)] : 0;
+        return std::binary_search(found.begin(), found.end(), std::make_pair(id, read));
+    };
     if (idsAscending) {
-        for (std::int64_t id : found) {
-            const auto it = std::lower_bound(ids.begin(), ids.end(), id);
-            if (it != ids.end() && *it == id) out.push_back(it - ids.begin());
+        for (size_t k = 0; k < found.size(); ++k) {
+            if (k > 0 && found[k].first == found[k - 1].first) continue;
+            const auto it = std::lower_bound(ids.begin(), ids.end(), found[k].first);
+            if (it != ids.end() && *it == found[k].first && isFound(it - ids.begin()))
+                out.push_back(it - ids.begin());
         }
     } else {
         for (qsizetype i = 0; i < size(); ++i)
-            if (std::binary_search(found.begin(), found.end(), ids[size_t(i)])) out.push_back(i);
+            if (isFound(i)) out.push_back(i);
     }
     return out;
 }

@@ -71,6 +71,43 @@ const struct {
     {"selection", "Select * from T Where Nota <> 'x'"},
 };
 
+// Each find, over the whole recordset: FindNext from before the first row,
+// FindPrevious from after the last.
+const struct {
+    const char* name;
+    bool (*find)(Recordset&, const QString&);
+} kFinds[] = {
+    {"find first", [](Recordset& rs, const QString& c) { return rs.findFirst(c); }},
+    {"find next",
+     [](Recordset& rs, const QString& c) {
+         rs.moveFirst();
+         rs.movePrevious();
+         return rs.findNext(c);
+     }},
+    {"find last", [](Recordset& rs, const QString& c) { return rs.findLast(c); }},
+    {"find previous",
+     [](Recordset& rs, const QString& c) {
+         rs.moveLast();
+         rs.moveNext();
+         return rs.findPrevious(c);
+     }},
+};
+
+// Every find reports no match where only rows another workstation put in
+// place of the rows read meet the criterion, and still lands on a row that is
+// as it was read.
+void expectFindsPassRowsPutInPlace(Recordset& rs, const char* onlyNew, const char* keptRow,
+                                   const char* keptField, const QVariant& keptValue) {
+    for (const auto& find : kFinds) {
+        SCOPED_TRACE(find.name);
+        EXPECT_FALSE(find.find(rs, QString::fromUtf8(onlyNew)));
+        EXPECT_TRUE(rs.noMatch());
+        ASSERT_TRUE(find.find(rs, QString::fromUtf8(keptRow)));
+        EXPECT_FALSE(rs.noMatch());
+        EXPECT_EQ(rs.field(keptField), keptValue);
+    }
+}
+
 class RecordsetTest : public ::testing::Test {
 protected:
     TempArea area;
@@ -521,8 +558,9 @@ TEST_F(RecordsetTest, DeleteAllLeavesRowsAddedAfterTheRecordsetWasRead) {
 
 // Another workstation deletes the table's last row and adds one, which the
 // engine gives the freed row id (the tables' keys are not their row ids). The
-// row this recordset read is gone: reading it again finds nothing, deleting
-// or saving it is refused as deleted, and the new row is left as it is.
+// row this recordset read is gone: reading it again finds nothing, no find
+// lands on the new row in its place, deleting or saving it is refused as
+// deleted, and the new row is left as it is.
 TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRead) {
     const struct {
         const char* name;
@@ -537,6 +575,11 @@ TEST_F(RecordsetTest, ARowWhoseIdAnotherWorkstationTookIsNotMistakenForTheRowRea
          },
          0, "a,b,nuovo"},
         {"delete", [](Recordset& rs) { rs.deleteCurrent(); }, err::RecordDeleted, "a,b,nuovo"},
+        {"find",
+         [](Recordset& rs) {
+             expectFindsPassRowsPutInPlace(rs, "Nota = '9'", "Codice = 'b'", "Nota", "2");
+         },
+         0, "a,b,nuovo"},
         {"save",
          [](Recordset& rs) {
              rs.edit();
@@ -759,10 +802,11 @@ TEST_F(RecordsetTest, RowsWhoseIdsWereTakenDoNotVouchForEachOther) {
 // table's end and inserts rows that take the freed ids, some of them exactly
 // as rows it deleted were. Each key kind, over a table of more than one batch
 // where the recordset reads only its first batch before the other workstation
-// writes. The recordset's row whose id a new row took reads as gone; saving or
-// deleting it is refused as deleted (3167), and deleting all rows takes only
-// rows that are still as the recordset read their ids: the other
-// workstation's new rows stay as it left them.
+// writes. The recordset's row whose id a new row took reads as gone and no
+// find lands on the new row; saving or deleting it is refused as deleted
+// (3167), and deleting all rows takes only rows that are still as the
+// recordset read their ids: the other workstation's new rows stay as it left
+// them.
 TEST_F(RecordsetTest, RowsAnotherWorkstationPutInPlaceOfTheRowsReadAreLeftAsItLeftThem) {
     const struct {
         const char* name;
@@ -839,6 +883,9 @@ TEST_F(RecordsetTest, RowsAnotherWorkstationPutInPlaceOfTheRowsReadAreLeftAsItLe
          },
          err::RecordDeleted, false},
         {"delete", [](Recordset& rs) { rs.deleteCurrent(); }, err::RecordDeleted, false},
+        {"find",
+         [](Recordset& rs) { expectFindsPassRowsPutInPlace(rs, "Nota = 'x'", "K = 7", "Nota", "n7"); },
+         0, false},
         {"delete all",
          [](Recordset& rs) {
              data::Transaction transaction(rs.database());

@@ -407,7 +407,8 @@ private:
 };
 
 // The floor: the row ids in the recordset's order, then the last row read by
-// its id, every column.
+// its id, every column. The ids in row id order come from a scan of the table
+// itself, the least the engine does for them.
 void openFloor(benchmark::State& state, const char* idsSql, const char* rowSql) {
     data::Database db(KeyedTable::get().file());
     sqlite3* h = db.handle();
@@ -441,7 +442,8 @@ void openRecordset(benchmark::State& state, const char* source) {
 }
 
 void BM_PlainOpenKeyedFloor(benchmark::State& state) {
-    openFloor(state, "SELECT rowid FROM Chiavi", "SELECT * FROM Chiavi WHERE rowid = ?");
+    openFloor(state, "SELECT rowid FROM Chiavi ORDER BY rowid",
+              "SELECT * FROM Chiavi WHERE rowid = ?");
 }
 void BM_RecordsetOpenKeyed(benchmark::State& state) {
     openRecordset(state, "Chiavi");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "data/dberror.h"
 
@@ -64,6 +65,48 @@ std::vector<std::size_t> longestRisingRun(const std::vector<std::int64_t>& ids) 
 }
 
 }  // namespace
+
+std::uint64_t valueHash(std::uint64_t seed, const StoredValue& value) {
+    using Type = StoredValue::Type;
+    const auto mix = [](std::uint64_t h, std::uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h ^= h >> 30;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 27;
+        h *= 0x94d049bb133111ebull;
+        return h ^ (h >> 31);
+    };
+    switch (value.type) {
+        case Type::Null:
+            return mix(seed, 1);
+        case Type::Integer:
+            return mix(mix(seed, 2), std::uint64_t(value.integer));
+        case Type::Real: {
+            // A real of a whole number in range hashes as that integer.
+            const double r = value.real;
+            if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 &&
+                double(std::int64_t(r)) == r)
+                return mix(mix(seed, 2), std::uint64_t(std::int64_t(r)));
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &r, sizeof bits);
+            return mix(mix(seed, 3), bits);
+        }
+        case Type::Text:
+        case Type::Blob:
+            break;
+    }
+    std::uint64_t h = mix(seed, value.type == Type::Text ? 4 : 5);
+    const std::string_view bytes = value.bytes;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = mix(h, word);
+    }
+    std::uint64_t tail = 0;
+    if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+    return mix(h, tail ^ (std::uint64_t(bytes.size()) << 56));
+}
 
 BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     : read_(std::move(read)), fileSize_(fileSize) {
@@ -246,7 +289,7 @@ std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCh
             std::binary_search(rows_.begin(), rows_.end(), m.id) || !readPage(m.page, page) ||
             !tableRowAt(page, m.cell))
             continue;
-        sink(m.id, values_);
+        sink(m.id, values_, RowFit::Confirmed);
     }
     misplaced_.clear();
     check_ = nullptr;
@@ -342,10 +385,15 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     // A page another tree also reaches holds only the rows its indexes confirm.
     const bool sharedPage = shared(number);
     bool damaged = false;
+    // Whether the page holds rows that are not the table's: then it is
+    // another's, or out of its place, and only its confirmed rows stay.
+    bool foreign = false;
+    std::size_t confirmed = 0, contradicted = 0;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     struct Found {
         std::int64_t id;
         std::size_t cell;
+        RowFit fit;
     };
     std::vector<Found> found;
     for (std::size_t i = 0; i < count; ++i) {
@@ -365,37 +413,51 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
             continue;
         }
         const RowFit fit = (*check_)(id, values_);
-        if (fit == RowFit::Refused || (sharedPage && fit != RowFit::Confirmed)) {
+        if (fit == RowFit::Refused) {
+            damaged = foreign = true;
+            continue;
+        }
+        if (fit == RowFit::Confirmed || fit == RowFit::Disputed) ++confirmed;
+        if (fit == RowFit::Contradicted || fit == RowFit::Unlisted) ++contradicted;
+        if (fit == RowFit::Unlisted || (sharedPage && fit != RowFit::Confirmed)) {
             damaged = true;
             continue;
         }
         // A row outside the range the keys above it give is on a page out of
-        // its place (exchanged pages, a damaged key): the indexes tell whether
-        // it is the row stored under its id.
-        if ((low && id <= *low) || (high && id > *high)) {
-            damaged = true;
-            if (fit == RowFit::Confirmed) misplaced_.push_back({id, number, cell});
-            continue;
-        }
-        found.push_back({id, cell});
+        // its place (exchanged pages, a damaged key).
+        if ((low && id <= *low) || (high && id > *high)) foreign = true;
+        found.push_back({id, cell, fit});
     }
+    if (contradicted > 0 && contradicted >= confirmed) foreign = true;
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
-    // Two cells that claim one row id, both let through by the check (which
-    // refuses any an index contradicts): neither is told to be the row stored
-    // under it, and neither is kept.
-    std::vector<std::int64_t> sorted;
-    for (const Found& f : found) sorted.push_back(f.id);
-    std::sort(sorted.begin(), sorted.end());
+    if (foreign) {
+        // The rows the indexes confirm are the table's wherever they stand.
+        for (const Found& f : found)
+            if (f.fit == RowFit::Confirmed) misplaced_.push_back({f.id, number, f.cell});
+        loseGaps(low, high, firstRow);
+        return;
+    }
+    // Two cells that claim one row id: the one the indexes confirm, when
+    // they confirm one only, is the row stored under it; else neither is
+    // kept.
+    std::map<std::int64_t, std::pair<std::size_t, std::size_t>> claims;  // cells, confirmed
+    for (const Found& f : found) {
+        auto& [cells, sure] = claims[f.id];
+        ++cells;
+        if (f.fit == RowFit::Confirmed) ++sure;
+    }
     std::vector<std::int64_t> ids;
     std::vector<std::size_t> offsets;
+    std::vector<RowFit> fits;
     for (const Found& f : found) {
-        const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), f.id);
-        if (to - from > 1) {
+        const auto& [cells, sure] = claims[f.id];
+        if (cells > 1) {
             damaged = true;
-            continue;
+            if (sure != 1 || f.fit != RowFit::Confirmed) continue;
         }
         ids.push_back(f.id);
         offsets.push_back(f.cell);
+        fits.push_back(f.fit);
     }
     // A row id out of order was read from damage: the rows kept are the
     // longest rising run.
@@ -403,7 +465,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     if (run.size() != ids.size()) damaged = true;
     for (const std::size_t i : run) {
         if (!tableRowAt(page, offsets[i])) continue;
-        (*sink_)(ids[i], values_);
+        (*sink_)(ids[i], values_, fits[i]);
         rows_.push_back(ids[i]);
     }
     if (damaged) loseGaps(low, high, firstRow);
@@ -537,64 +599,139 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     }
 }
 
-IndexContents BtreeReader::readIndex(std::uint32_t root, std::optional<std::size_t> keys) {
+IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order) {
     IndexContents contents;
     std::vector<bool> seen(std::size_t(pageCount_) + 1);
-    std::vector<std::uint32_t> pending{root};
-    std::string page;
-    while (!pending.empty()) {
-        const std::uint32_t number = pending.back();
-        pending.pop_back();
-        if (number == 0 || number > pageCount_ || seen[number] || shared(number) ||
-            !readPage(number, page)) {
-            contents.whole = false;
+    keys_ = keys;
+    order_ = &order;
+    recent_.clear();
+    suspect_.reset();
+    outOfPlace_.clear();
+    indexPage(root, 0, contents, seen);
+    // The last entry, out of order after the one before it: it alone is out
+    // of place.
+    if (suspect_) outOfPlace_.push_back(suspect_->at);
+    suspect_.reset();
+    recent_.clear();
+    order_ = nullptr;
+    std::sort(outOfPlace_.begin(), outOfPlace_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0, skip = 0; i < contents.entries.size(); ++i) {
+        if (skip < outOfPlace_.size() && outOfPlace_[skip] == i) {
+            ++skip;
             continue;
         }
-        seen[number] = true;
-        const std::size_t header = number == 1 ? 100 : 0;
-        const std::uint8_t type = std::uint8_t(page[header]);
-        const bool inner = type == kIndexInterior;
-        const std::size_t pointers = header + (inner ? 12 : 8);
-        const std::optional<std::size_t> cells = cellCount(page, header, pointers);
-        if ((type != kIndexInterior && type != kIndexLeaf) || !cells) {
-            contents.whole = false;
-            continue;
-        }
-        const std::size_t count = *cells;
-        if (inner) pending.push_back(get32(page, header + 8));
-        std::vector<std::pair<std::size_t, std::size_t>> spans;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t cell = get16(page, pointers + 2 * i);
-            const std::size_t start = cell + (inner ? 4 : 0);
-            if (cell < pointers + 2 * count || start >= usable_) {
-                contents.whole = false;
-                continue;
-            }
-            if (inner) pending.push_back(get32(page, cell));
-            std::uint64_t size = 0;
-            std::size_t cellSize = 0;
-            const std::size_t n = varint(page, start, usable_, size);
-            if (n == 0 || !payload(page, cell, (inner ? 4 : 0) + n, size, false, cellSize) ||
-                !decodeRecord(values_) || values_.empty() ||
-                values_.back().type != StoredValue::Type::Integer ||
-                (keys && values_.size() != *keys + 1)) {
-                contents.whole = false;
-                continue;
-            }
-            spans.emplace_back(cell, cell + cellSize);
-            IndexEntry entry{values_.back().integer, {}};
-            for (std::size_t v = 0; v + 1 < values_.size(); ++v) {
-                const StoredValue& value = values_[v];
-                entry.keys.push_back(
-                    {value.type, value.integer, value.real, std::string(value.bytes)});
-            }
-            contents.entries.push_back(std::move(entry));
-        }
-        if (!pageAccountsForItsBytes(page, header, spans)) contents.whole = false;
+        contents.entries[kept++] = contents.entries[i];
     }
+    contents.entries.resize(kept);
+    contents.entries.shrink_to_fit();
+    outOfPlace_.clear();
     std::stable_sort(contents.entries.begin(), contents.entries.end(),
                      [](const IndexEntry& a, const IndexEntry& b) { return a.rowid < b.rowid; });
     return contents;
+}
+
+// Reads the entries of an index page and of the pages below it, in key order.
+void BtreeReader::indexPage(std::uint32_t number, int depth, IndexContents& contents,
+                            std::vector<bool>& seen) {
+    std::string page;
+    if (depth > kDeepest || number == 0 || number > pageCount_ || seen[number] || shared(number) ||
+        !readPage(number, page)) {
+        contents.whole = false;
+        return;
+    }
+    seen[number] = true;
+    const std::size_t header = number == 1 ? 100 : 0;
+    const std::uint8_t type = std::uint8_t(page[header]);
+    const bool inner = type == kIndexInterior;
+    const std::size_t pointers = header + (inner ? 12 : 8);
+    const std::optional<std::size_t> cells = cellCount(page, header, pointers);
+    if ((type != kIndexInterior && type != kIndexLeaf) || !cells) {
+        contents.whole = false;
+        return;
+    }
+    const std::size_t count = *cells;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t cell = get16(page, pointers + 2 * i);
+        const std::size_t start = cell + (inner ? 4 : 0);
+        if (cell < pointers + 2 * count || start >= usable_) {
+            contents.whole = false;
+            continue;
+        }
+        if (inner) indexPage(get32(page, cell), depth + 1, contents, seen);
+        std::uint64_t size = 0;
+        std::size_t cellSize = 0;
+        const std::size_t n = varint(page, start, usable_, size);
+        if (n == 0 || !payload(page, cell, (inner ? 4 : 0) + n, size, false, cellSize) ||
+            !decodeRecord(values_) || values_.size() != keys_ + 1 ||
+            values_.back().type != StoredValue::Type::Integer) {
+            contents.whole = false;
+            continue;
+        }
+        spans.emplace_back(cell, cell + cellSize);
+        indexEntry(contents);
+    }
+    if (!pageAccountsForItsBytes(page, header, spans)) contents.whole = false;
+    if (inner) indexPage(get32(page, header + 8), depth + 1, contents, seen);
+}
+
+// Adds the entry in values_ to contents, and follows the order of the
+// entries: one that comes before the entry read just before it is out of
+// place alone when the entries on either side of it are in order, and the
+// index is out of order otherwise (leaves of another index, pages
+// exchanged).
+void BtreeReader::indexEntry(IndexContents& contents) {
+    std::uint64_t hash = 0;
+    for (std::size_t k = 0; k < keys_; ++k) hash = valueHash(hash, values_[k]);
+    const std::int64_t rowid = values_.back().integer;
+    contents.entries.push_back({rowid, hash});
+    if (!contents.ordered) return;
+
+    Seen entry;
+    entry.rowid = rowid;
+    entry.at = contents.entries.size() - 1;
+    for (std::size_t k = 0; k < keys_; ++k) {
+        const StoredValue& v = values_[k];
+        entry.values.push_back({v.type, v.integer, v.real, std::string(v.bytes)});
+    }
+    std::vector<StoredValue> a, b;
+    const auto view = [](const Seen& s, std::vector<StoredValue>& out) {
+        out.clear();
+        for (const KeptValue& v : s.values) out.push_back({v.type, v.integer, v.real, v.bytes});
+    };
+    const auto inOrder = [&](const Seen& first, const Seen& second) {
+        view(first, a);
+        view(second, b);
+        const int c = (*order_)(a, b);
+        return c < 0 || (c == 0 && first.rowid <= second.rowid);
+    };
+    const auto accept = [&](Seen s) {
+        recent_.push_back(std::move(s));
+        if (recent_.size() > 2) recent_.erase(recent_.begin());
+    };
+    if (suspect_) {
+        Seen suspect = std::move(*suspect_);
+        suspect_.reset();
+        const Seen& last = recent_.back();
+        if (inOrder(last, entry)) {
+            outOfPlace_.push_back(suspect.at);  // the one before was out of place
+            accept(std::move(entry));
+        } else if ((recent_.size() < 2 || inOrder(recent_.front(), suspect)) &&
+                   inOrder(suspect, entry)) {
+            outOfPlace_.push_back(last.at);  // the one before that was
+            recent_.pop_back();
+            accept(std::move(suspect));
+            accept(std::move(entry));
+        } else {
+            contents.ordered = false;
+        }
+        return;
+    }
+    if (recent_.empty() || inOrder(recent_.back(), entry))
+        accept(std::move(entry));
+    else
+        suspect_ = std::move(entry);
 }
 
 }  // namespace data

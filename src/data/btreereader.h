@@ -31,31 +31,32 @@ struct RowIdStretch {
     std::optional<std::int64_t> last;
 };
 
-// A value copied out of the file, to outlive the page it was read from.
-struct KeptValue {
-    StoredValue::Type type = StoredValue::Type::Null;
-    std::int64_t integer = 0;
-    double real = 0;
-    std::string bytes;
-};
+// A hash of values as they compare: an integer and a real of the same
+// number hash alike, texts and blobs by their bytes. Adds value to seed.
+std::uint64_t valueHash(std::uint64_t seed, const StoredValue& value);
 
-// One entry of an index: the values it is sorted by and the row they list.
+// One entry of an index: the row it lists and a hash of the values it is
+// sorted by (valueHash over them in order, from 0).
 struct IndexEntry {
     std::int64_t rowid = 0;
-    std::vector<KeptValue> keys;
+    std::uint64_t keys = 0;
 };
 
 // What an index's pages still list, by row id.
 struct IndexContents {
     std::vector<IndexEntry> entries;  // rising row ids
     bool whole = true;                // every page read, none damaged or shared
+    bool ordered = true;  // its entries in key order, but for single entries out of place
 };
 
 // How a stored row fits the table it is read for.
 enum class RowFit {
-    Confirmed,  // an index lists the row under its id with the same values
-    Plausible,  // nothing tells either way
-    Refused,    // it cannot be the table's row stored under that id
+    Confirmed,     // the indexes that list the row's id list it with its values
+    Plausible,     // nothing tells either way
+    Disputed,      // an index confirms the row, another lists other values
+    Contradicted,  // an index lists other values and none confirms it
+    Unlisted,      // no index lists the id, and one that lists every row omits it
+    Refused,       // it cannot be the table's row stored under that id
 };
 
 class BtreeReader {
@@ -75,7 +76,8 @@ public:
     std::uint32_t userVersion() const { return userVersion_; }
     std::uint32_t pageSize() const { return pageSize_; }
 
-    using RowSink = std::function<void(std::int64_t rowid, const std::vector<StoredValue>& values)>;
+    using RowSink =
+        std::function<void(std::int64_t rowid, const std::vector<StoredValue>& values, RowFit fit)>;
     using RowCheck =
         std::function<RowFit(std::int64_t rowid, const std::vector<StoredValue>& values)>;
 
@@ -85,18 +87,29 @@ public:
     // none: a page reached from two of them was given to one by damage.
     void survey(const std::vector<std::uint32_t>& roots);
 
-    // Hands every row of the table whose tree starts at root that check does
-    // not refuse to sink, in rising row id order, each row id once; gives the
-    // stretches of row ids where pages could not be read or were found
-    // damaged, and those of the rows refused. After a survey, a row on a page
-    // that another tree also reaches is kept only where check confirms it,
-    // and a row whose overflow chain another row shares is not kept.
+    // Hands every row of the table whose tree starts at root that its page
+    // holds as the table's to sink, in rising row id order, each row id once,
+    // with what check said of it; gives the stretches of row ids where pages
+    // could not be read, were found damaged or were another's. A leaf is
+    // another's when it holds a row outside the key range its parent gives
+    // it, a row check refuses, or as many rows that check contradicts or
+    // finds unlisted as it confirms; of such a leaf only the rows check
+    // confirms are kept. An unlisted row on a leaf held as the table's is not
+    // kept. After a survey, a row on a page that another tree also reaches is
+    // kept only where check confirms it, and a row whose overflow chain
+    // another row shares is not kept.
     std::vector<RowIdStretch> readTable(std::uint32_t root, const RowCheck& check,
                                         const RowSink& sink);
 
-    // What an index lists, as far as its pages can be read: only entries of
-    // keys values and a row id when keys is given.
-    IndexContents readIndex(std::uint32_t root, std::optional<std::size_t> keys);
+    // Compares two entries' key values (the row id apart), as the index
+    // sorts them: below zero when a comes first.
+    using KeyOrder =
+        std::function<int(const std::vector<StoredValue>& a, const std::vector<StoredValue>& b)>;
+
+    // What an index of keys values and a row id lists, as far as its pages
+    // can be read, and whether its entries stand in order: an entry out of
+    // order between two neighbours in order is damaged alone and left out.
+    IndexContents readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order);
 
 private:
     struct Page;
@@ -119,6 +132,9 @@ private:
                   std::optional<std::int64_t> low, std::optional<std::int64_t> high, int depth);
     bool pageAccountsForItsBytes(const std::string& page, std::size_t header,
                                  const std::vector<std::pair<std::size_t, std::size_t>>& cells);
+    void indexPage(std::uint32_t number, int depth, IndexContents& contents,
+                   std::vector<bool>& seen);
+    void indexEntry(IndexContents& contents);
     void lose(std::optional<std::int64_t> low, std::optional<std::int64_t> high);
     void loseGaps(std::optional<std::int64_t> low, std::optional<std::int64_t> high,
                   std::size_t fromRow);
@@ -148,6 +164,24 @@ private:
     };
     std::vector<Misplaced> misplaced_;
     std::size_t visits_ = 0;
+    // A value copied out of its page.
+    struct KeptValue {
+        StoredValue::Type type = StoredValue::Type::Null;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+    // The walk of one index: its last entries in key order, as read.
+    struct Seen {
+        std::vector<KeptValue> values;
+        std::int64_t rowid = 0;
+        std::size_t at = 0;  // its place among the entries
+    };
+    std::size_t keys_ = 0;
+    const KeyOrder* order_ = nullptr;
+    std::vector<Seen> recent_;     // the last two kept in order
+    std::optional<Seen> suspect_;  // an entry out of order, until the next one tells
+    std::vector<std::size_t> outOfPlace_;
     std::string payload_;
     std::vector<StoredValue> values_;
 };

@@ -18,6 +18,7 @@
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/filelocking.h"
+#include "data/jetsql.h"
 #include "data/schema.h"
 
 namespace data {
@@ -125,7 +126,7 @@ DamagedSchema damagedSchema(BtreeReader& reader) {
     const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
         return RowFit::Plausible;
     };
-    reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v) {
+    reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, RowFit) {
         if (v.size() < 5 || v[3].type != StoredValue::Type::Integer) return;
         SchemaObject o{textOf(v[0], reader.textEncoding()), textOf(v[1], reader.textEncoding()),
                        textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
@@ -147,91 +148,204 @@ QString templateOf(const fs::path& file) {
     return {};
 }
 
-// How the values of a stored row go into a table of the new file: the
-// columns of the damaged file's table, in its order, that the new table has.
+// How the values of a stored row go into a table of the new file: by
+// position, into the columns of the table as the new file defines it.
 struct TableLayout {
-    QStringList columns;  // of the damaged file's table, in its order
+    QStringList columns;  // in the new file's order
     int rowidAlias = -1;  // the column that is the row id, if any
+    // The value of each column a stored row may lack (a column added after
+    // the row was written), as the engine reads it: the column's default.
+    std::vector<StoredValue> defaults;
+    std::vector<std::string> defaultBytes;
 };
 
-TableLayout layoutOf(Database& scratch, const QString& createSql, const QString& table) {
+// The layout of a table that the database defs defines.
+TableLayout layoutOf(Database& defs, const QString& table) {
     TableLayout layout;
-    scratch.execScript(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(table)));
-    scratch.execScript(createSql);
-    Statement info = scratch.prepare(
+    Statement info = defs.prepare(
         QStringLiteral("SELECT name, upper(type), pk, (SELECT count(*) FROM pragma_table_info(?1) "
-                       "WHERE pk > 0) FROM pragma_table_info(?1) ORDER BY cid"),
+                       "WHERE pk > 0), dflt_value FROM pragma_table_info(?1) ORDER BY cid"),
         false);
     info.bindText(1, table);
+    std::vector<QString> defaults;
     while (info.step()) {
         if (info.columnInt(2) == 1 && info.columnInt(3) == 1 &&
             info.columnText(1) == QLatin1String("INTEGER"))
             layout.rowidAlias = int(layout.columns.size());
         layout.columns << info.columnText(0);
+        defaults.push_back(info.isNull(4) ? QString() : info.columnText(4));
     }
+    layout.defaultBytes.resize(defaults.size());
+    for (std::size_t c = 0; c < defaults.size(); ++c) {
+        StoredValue v;
+        if (!defaults[c].isEmpty()) {
+            try {
+                // The default is the schema's own text, never a user's.
+                Statement value = defs.prepare(QStringLiteral("SELECT ") + defaults[c], false);
+                if (value.step()) {
+                    sqlite3_stmt* st = value.handle();
+                    switch (sqlite3_column_type(st, 0)) {
+                        case SQLITE_INTEGER:
+                            v.type = StoredValue::Type::Integer;
+                            v.integer = sqlite3_column_int64(st, 0);
+                            break;
+                        case SQLITE_FLOAT:
+                            v.type = StoredValue::Type::Real;
+                            v.real = sqlite3_column_double(st, 0);
+                            break;
+                        case SQLITE_TEXT:
+                        case SQLITE_BLOB: {
+                            const bool text = sqlite3_column_type(st, 0) == SQLITE_TEXT;
+                            const void* bytes =
+                                text ? static_cast<const void*>(sqlite3_column_text(st, 0))
+                                     : sqlite3_column_blob(st, 0);
+                            layout.defaultBytes[c].assign(static_cast<const char*>(bytes),
+                                                          std::size_t(sqlite3_column_bytes(st, 0)));
+                            v.type = text ? StoredValue::Type::Text : StoredValue::Type::Blob;
+                            break;
+                        }
+                        default:
+                            break;
+                    }
+                }
+            } catch (const DbError&) {
+            }
+        }
+        layout.defaults.push_back(v);
+    }
+    for (std::size_t c = 0; c < layout.defaults.size(); ++c)
+        layout.defaults[c].bytes = layout.defaultBytes[c];
     return layout;
 }
 
-// What an index of a table lists, and which of the table's columns it holds
-// (-1 the row id, -2 an expression), when the damaged file's text of it
-// still tells.
+// The columns of a table as a damaged file's text defines it; nothing when
+// the text defines no such table.
+std::optional<QStringList> columnsDefinedBy(Database& scratch, const QString& createSql,
+                                            const QString& table) {
+    try {
+        scratch.execScript(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(table)));
+        scratch.execScript(createSql);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    QStringList columns;
+    Statement info = scratch.prepare(
+        QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), false);
+    info.bindText(1, table);
+    while (info.step()) columns << info.columnText(0);
+    if (columns.isEmpty()) return std::nullopt;
+    return columns;
+}
+
+// What an index of a table lists and which of the table's columns it holds
+// (-1 the row id), when it is evidence: read by its definition in the
+// database defs, its entries in order.
 struct IndexCheck {
     IndexContents contents;
-    std::optional<std::vector<int>> columns;
+    std::vector<int> columns;
     bool partial = false;  // it lists only the rows its condition picks
 };
 
-IndexCheck indexCheck(BtreeReader& reader, Database& scratch, const QString& table,
-                      const SchemaObject& index) {
-    IndexCheck check;
-    try {
-        if (!index.sql.isEmpty()) scratch.execScript(index.sql);
-        Statement keys = scratch.prepare(
-            QStringLiteral("SELECT cid FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"),
-            false);
-        keys.bindText(1, index.name);
-        std::vector<int> columns;
-        while (keys.step()) columns.push_back(int(keys.columnInt(0)));
-        Statement partial = scratch.prepare(
-            QStringLiteral("SELECT partial FROM pragma_index_list(?1) WHERE name = ?2"), false);
-        partial.bindText(1, table).bindText(2, index.name);
-        if (!columns.empty() && partial.step()) {
-            check.partial = partial.columnInt(0) != 0;
-            check.columns = std::move(columns);
+// Compares two stored values as the engine orders them in an index column of
+// the collation given ("BINARY", "NOCASE", "RTRIM").
+int compareStored(const StoredValue& a, const StoredValue& b, const QString& collation) {
+    using Type = StoredValue::Type;
+    const auto rank = [](Type t) {
+        return t == Type::Null                         ? 0
+               : t == Type::Integer || t == Type::Real ? 1
+               : t == Type::Text                       ? 2
+                                                       : 3;
+    };
+    if (rank(a.type) != rank(b.type)) return rank(a.type) < rank(b.type) ? -1 : 1;
+    switch (rank(a.type)) {
+        case 0:
+            return 0;
+        case 1: {
+            if (a.type == Type::Integer && b.type == Type::Integer)
+                return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+            const double x = a.type == Type::Integer ? double(a.integer) : a.real;
+            const double y = b.type == Type::Integer ? double(b.integer) : b.real;
+            return x < y ? -1 : x > y ? 1 : 0;
         }
-    } catch (const DbError&) {
+        case 2:
+            if (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
+                return compareNoCase(QString::fromUtf8(a.bytes.data(), qsizetype(a.bytes.size())),
+                                     QString::fromUtf8(b.bytes.data(), qsizetype(b.bytes.size())));
+            if (collation.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) {
+                std::string_view x = a.bytes, y = b.bytes;
+                while (!x.empty() && x.back() == ' ') x.remove_suffix(1);
+                while (!y.empty() && y.back() == ' ') y.remove_suffix(1);
+                return x.compare(y);
+            }
+            break;
+        default:
+            break;
     }
-    check.contents = reader.readIndex(
-        index.root, check.columns ? std::optional(check.columns->size()) : std::nullopt);
-    return check;
+    return a.bytes.compare(b.bytes);
 }
 
-// Whether an index's value and a stored row's are the same value.
-bool sameValue(const KeptValue& a, const StoredValue& b) {
-    using Type = StoredValue::Type;
-    const auto number = [](Type t, std::int64_t i, double r) {
-        return t == Type::Integer ? double(i) : r;
+// The evidence of the index called name, whose pages start at root, by its
+// definition in defs; nothing when defs defines no such index of table or
+// its keys are not columns.
+std::optional<IndexCheck> indexCheck(BtreeReader& reader, Database& defs, const QString& table,
+                                     const QString& name, std::uint32_t root) {
+    IndexCheck check;
+    struct Key {
+        QString collation;
+        bool descending = false;
     };
-    const bool numbers = (a.type == Type::Integer || a.type == Type::Real) &&
-                         (b.type == Type::Integer || b.type == Type::Real);
-    if (numbers)
-        return a.type == Type::Integer && b.type == Type::Integer
-                   ? a.integer == b.integer
-                   : number(a.type, a.integer, a.real) == number(b.type, b.integer, b.real);
-    return a.type == b.type && (a.type == Type::Null || a.bytes == b.bytes);
+    std::vector<Key> keys;
+    try {
+        Statement info = defs.prepare(
+            QStringLiteral("SELECT cid, coll, desc FROM pragma_index_xinfo(?1) WHERE key = 1 "
+                           "ORDER BY seqno"),
+            false);
+        info.bindText(1, name);
+        while (info.step()) {
+            check.columns.push_back(int(info.columnInt(0)));
+            keys.push_back({info.columnText(1), info.columnInt(2) != 0});
+        }
+        Statement partial = defs.prepare(
+            QStringLiteral("SELECT partial FROM pragma_index_list(?1) WHERE name = ?2"), false);
+        partial.bindText(1, table).bindText(2, name);
+        if (!partial.step()) return std::nullopt;
+        check.partial = partial.columnInt(0) != 0;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    if (check.columns.empty() ||
+        std::any_of(check.columns.begin(), check.columns.end(), [](int c) { return c < -1; }))
+        return std::nullopt;
+    const auto order = [&](const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const int c = compareStored(a[k], b[k], keys[k].collation);
+            if (c != 0) return keys[k].descending ? -c : c;
+        }
+        return 0;
+    };
+    check.contents = reader.readIndex(root, check.columns.size(), order);
+    return check;
 }
 
 // Copies the rows a table's pages still hold into the same table of the new
 // file, with their row ids, and names what it could not: stretches of row
 // ids where pages were unreadable or damaged or held rows that are not the
-// table's, row ids its indexes list that no row kept has, and rows the new
-// file's keys refused.
+// table's, row ids its indexes list that no row kept has, rows the new
+// file's keys refused, and rows kept that an index lists otherwise.
 //
-// A row is kept only as the row stored under its id: its record has no more
-// values than its table has columns, and every index that lists its id lists
-// it with its values (an index read whole that lists every row, and does not
-// list the id, refuses it). Ids coincide across tables and after damage; the
-// values do not.
+// The invariant: a row is kept only as the row stored under its id in its
+// table. The table's own pages are the rows; an index is derived from them
+// and is evidence only where it is sound itself (read by the program's
+// definition of it, its entries in key order). A leaf holds its table's rows
+// when no other tree reaches it, its row ids lie within the key range its
+// parent gives it, its records fit the table (no more values than the table
+// has columns) and the sound indexes do not contradict as many of its rows
+// as they confirm; any other leaf is another table's or out of its place,
+// and of it only the rows the indexes confirm are kept. Every row id of a
+// range the table's inner pages give that no row kept holds is named under
+// the table, whatever stood there. A row the indexes list with other values,
+// on a leaf held as its table's, is kept as the table holds it and named as
+// one to check: the new file builds every index anew from the rows.
 class TableCopy {
 public:
     TableCopy(Database& target, const QString& table, TableLayout layout, int encoding,
@@ -240,11 +354,7 @@ public:
           table_(table),
           layout_(std::move(layout)),
           encoding_(encoding),
-          indexes_(std::move(indexes)) {
-        const QStringList present = target.columnNames(table);
-        for (const QString& c : layout_.columns)
-            wanted_.push_back(present.contains(c, Qt::CaseInsensitive));
-    }
+          indexes_(std::move(indexes)) {}
 
     void copy(BtreeReader& reader, std::uint32_t root, std::vector<SkippedRows>& skipped) {
         std::vector<RowIdStretch> lost = reader.readTable(
@@ -252,7 +362,9 @@ public:
             [&](std::int64_t id, const std::vector<StoredValue>& values) {
                 return fit(id, values);
             },
-            [&](std::int64_t id, const std::vector<StoredValue>& values) { write(id, values); });
+            [&](std::int64_t id, const std::vector<StoredValue>& values, RowFit fit) {
+                write(id, values, fit);
+            });
         // Rows an index confirms come also from pages out of their place.
         std::sort(kept_.begin(), kept_.end());
         for (const IndexCheck& index : indexes_)
@@ -261,6 +373,13 @@ public:
                     lost.push_back({entry.rowid, entry.rowid});
         for (const std::int64_t id : refused_) lost.push_back({id, id});
         name(lost, skipped);
+        std::sort(toCheck_.begin(), toCheck_.end());
+        for (std::size_t i = 0; i < toCheck_.size();) {
+            std::size_t j = i + 1;
+            while (j < toCheck_.size() && toCheck_[j] == toCheck_[j - 1] + 1) ++j;
+            skipped.push_back({table_, toCheck_[i], toCheck_[j - 1], SkippedRows::Kind::Check});
+            i = j;
+        }
     }
 
 private:
@@ -268,8 +387,7 @@ private:
         auto& st = statements_[fields];
         if (!st) {
             QStringList names{QStringLiteral("rowid")};
-            for (std::size_t c = 0; c < fields && c < std::size_t(layout_.columns.size()); ++c)
-                if (wanted_[c]) names << quotedName(layout_.columns[int(c)]);
+            for (std::size_t c = 0; c < fields; ++c) names << quotedName(layout_.columns[int(c)]);
             st = std::make_unique<Statement>(
                 target_.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (?%3)")
                                     .arg(quotedName(table_), names.join(QLatin1Char(',')),
@@ -279,7 +397,7 @@ private:
         return *st;
     }
 
-    void write(std::int64_t id, const std::vector<StoredValue>& values) {
+    void write(std::int64_t id, const std::vector<StoredValue>& values, RowFit fit) {
         // A stored row may have fewer values than its table has columns (the
         // columns added later keep their default).
         const std::size_t fields = std::min<std::size_t>(values.size(), layout_.columns.size());
@@ -289,9 +407,8 @@ private:
         const int textEncoding = encoding_ == 1   ? SQLITE_UTF8
                                  : encoding_ == 2 ? SQLITE_UTF16LE
                                                   : SQLITE_UTF16BE;
-        int at = 2;
         for (std::size_t c = 0; c < fields; ++c) {
-            if (!wanted_[c]) continue;
+            const int at = int(c) + 2;
             const StoredValue& v = values[c];
             if (int(c) == layout_.rowidAlias)
                 sqlite3_bind_int64(s, at, id);
@@ -306,10 +423,12 @@ private:
                 sqlite3_bind_blob64(s, at, v.bytes.data(), v.bytes.size(), SQLITE_STATIC);
             else
                 sqlite3_bind_null(s, at);
-            ++at;
         }
         st.run();
-        (target_.changes() > 0 ? kept_ : refused_).push_back(id);
+        const bool written = target_.changes() > 0;
+        (written ? kept_ : refused_).push_back(id);
+        if (written && (fit == RowFit::Disputed || fit == RowFit::Contradicted))
+            toCheck_.push_back(id);
     }
 
     // Turns the row ids left behind into the stretches the repair names: in
@@ -347,36 +466,38 @@ private:
         skipped.insert(skipped.end(), joined.begin(), joined.end());
     }
 
+    // What the sound indexes say of a stored row: whether each that lists
+    // its id lists it with its values (compared by hash), and whether one
+    // that lists every row omits it.
     RowFit fit(std::int64_t id, const std::vector<StoredValue>& values) const {
         if (values.size() > std::size_t(layout_.columns.size())) return RowFit::Refused;
-        bool confirmed = false;
+        bool confirmed = false, contradicted = false, omitted = false;
         for (const IndexCheck& index : indexes_) {
-            if (!index.columns) continue;
             const auto& entries = index.contents.entries;
             const auto [from, to] = std::equal_range(
-                entries.begin(), entries.end(), IndexEntry{id, {}},
+                entries.begin(), entries.end(), IndexEntry{id, 0},
                 [](const IndexEntry& a, const IndexEntry& b) { return a.rowid < b.rowid; });
             if (from == to) {
-                if (index.contents.whole && !index.partial) return RowFit::Refused;
+                if (index.contents.whole && !index.partial) omitted = true;
                 continue;
             }
-            const auto listsThisRow = [&](const IndexEntry& entry) {
-                for (std::size_t k = 0; k < index.columns->size(); ++k) {
-                    const int column = (*index.columns)[k];
-                    if (column == -1 || column == layout_.rowidAlias) {
-                        const StoredValue rowid{StoredValue::Type::Integer, id, 0, {}};
-                        if (!sameValue(entry.keys[k], rowid)) return false;
-                    } else if (column >= 0 && std::size_t(column) < values.size() &&
-                               !sameValue(entry.keys[k], values[std::size_t(column)])) {
-                        return false;
-                    }
-                }
-                return true;
-            };
-            if (std::none_of(from, to, listsThisRow)) return RowFit::Refused;
-            confirmed = true;
+            std::uint64_t hash = 0;
+            for (const int column : index.columns) {
+                if (column == -1 || column == layout_.rowidAlias)
+                    hash = valueHash(hash, StoredValue{StoredValue::Type::Integer, id, 0, {}});
+                else if (std::size_t(column) < values.size())
+                    hash = valueHash(hash, values[std::size_t(column)]);
+                else
+                    hash = valueHash(hash, layout_.defaults[std::size_t(column)]);
+            }
+            if (std::any_of(from, to, [&](const IndexEntry& e) { return e.keys == hash; }))
+                confirmed = true;
+            else
+                contradicted = true;
         }
-        return confirmed ? RowFit::Confirmed : RowFit::Plausible;
+        if (confirmed) return contradicted || omitted ? RowFit::Disputed : RowFit::Confirmed;
+        if (contradicted) return RowFit::Contradicted;
+        return omitted ? RowFit::Unlisted : RowFit::Plausible;
     }
 
     Database& target_;
@@ -384,10 +505,10 @@ private:
     TableLayout layout_;
     int encoding_;
     std::vector<IndexCheck> indexes_;
-    std::vector<bool> wanted_;
     std::map<std::size_t, std::unique_ptr<Statement>> statements_;
     std::vector<std::int64_t> kept_;  // rising once the table is read
     std::vector<std::int64_t> refused_;
+    std::vector<std::int64_t> toCheck_;  // kept where an index listed other values
 };
 
 // Copies into a new table the rows the program's schema seeds it with.
@@ -460,44 +581,44 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     struct Table {
         QString name;
         const SchemaObject* found = nullptr;
-        QString createSql;  // as the new file made it
+        bool own = true;  // the program's schema defines it
     };
     std::vector<Table> tables;
-    // Tables: as the damaged file defines them where it still can, else as
-    // the program's schema does (seeded as it seeds them, and named as lost
-    // when the damaged file no longer had them).
+    Database scratch(memory, Database::Open::Create, Sharing::Scratch);
+    // Tables: as the program's schema defines them, whatever the damaged file
+    // says (seeded as it seeds them, and named as lost when the damaged file
+    // no longer had them); a column the damaged file's text lacks is named.
     for (const SchemaObject& o : wanted) {
         if (o.type != QLatin1String("table")) continue;
         const SchemaObject* f = foundByName.value(o.name.toLower());
         if (f && f->type != QLatin1String("table")) f = nullptr;
-        Table t{o.name, f, o.sql};
-        bool made = false;
-        if (f) {
-            try {
-                out.execScript(f->sql);
-                t.createSql = f->sql;
-                made = true;
-            } catch (const DbError&) {
-            }
-        }
-        if (!made) {
-            out.execScript(o.sql);
+        out.execScript(o.sql);
+        if (!f) {
             copySeedRows(reference, out, o.name);
+            skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::LostTable});
+        } else if (const auto columns = columnsDefinedBy(scratch, f->sql, o.name)) {
+            for (const QString& c : reference.columnNames(o.name))
+                if (!columns->contains(c, Qt::CaseInsensitive))
+                    skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Column, c});
         }
-        if (!f) skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::LostTable});
-        tables.push_back(std::move(t));
+        tables.push_back({o.name, f, true});
     }
+    // A table the program does not know keeps the damaged file's text.
+    QSet<QString> ownTables;
+    for (const Table& t : tables) ownTables.insert(t.name.toLower());
     for (const SchemaObject& o : found) {
         if (o.type != QLatin1String("table") || wantedNames.contains(o.name.toLower())) continue;
         try {
             out.execScript(o.sql);
-            tables.push_back({o.name, &o, o.sql});
+            tables.push_back({o.name, &o, false});
         } catch (const DbError&) {
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Unknown});
         }
     }
     // Unique indexes before the rows, so that a row the keys refuse is named;
-    // the others are built after them, from the rows sorted once.
+    // the others are built after them, from the rows sorted once. Indexes,
+    // views and triggers of the damaged file that the program's schema lacks
+    // are made only for tables the program does not know.
     auto make = [&](bool keys) {
         static const QRegularExpression unique(QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s"),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -514,7 +635,9 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
             }
         }
         for (const SchemaObject& o : found) {
-            if (!now(o) || wantedNames.contains(o.name.toLower())) continue;
+            if (!now(o) || wantedNames.contains(o.name.toLower()) ||
+                ownTables.contains(o.table.toLower()))
+                continue;
             try {
                 out.execScript(o.sql);
             } catch (const DbError&) {
@@ -523,18 +646,52 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     };
     make(true);
 
-    Database scratch(memory, Database::Open::Create, Sharing::Scratch);
+    // Where each index of the damaged file starts, by name.
+    QHash<QString, std::uint32_t> indexRoots;
+    for (const auto* objects : {&schema.objects, &schema.keyIndexes})
+        for (const SchemaObject& o : *objects)
+            if (o.type == QLatin1String("index") && o.root != 0 &&
+                !indexRoots.contains(o.name.toLower()))
+                indexRoots.insert(o.name.toLower(), o.root);
     for (const Table& t : tables) {
         if (!t.found) continue;
-        TableLayout layout = layoutOf(scratch, t.createSql, t.name);
+        // A table's definitions: the program's, else the damaged file's text
+        // of the table and its indexes.
+        Database& defs = t.own ? reference : scratch;
+        if (!t.own) {
+            try {
+                scratch.execScript(
+                    QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(t.name)));
+                scratch.execScript(t.found->sql);
+            } catch (const DbError&) {
+            }
+            for (const auto* objects : {&schema.objects, &schema.keyIndexes})
+                for (const SchemaObject& o : *objects) {
+                    if (o.type != QLatin1String("index") || o.sql.isEmpty() ||
+                        o.table.compare(t.name, Qt::CaseInsensitive) != 0)
+                        continue;
+                    try {
+                        scratch.execScript(o.sql);
+                    } catch (const DbError&) {
+                    }
+                }
+        }
+        // Its indexes, those the engine made for its keys too.
+        QStringList indexNames;
+        Statement list =
+            defs.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?1)"), false);
+        list.bindText(1, t.name);
+        while (list.step()) indexNames << list.columnText(0);
+        TableLayout layout = layoutOf(defs, t.name);
         std::vector<IndexCheck> indexes;
-        for (const auto* objects : {&schema.objects, &schema.keyIndexes})
-            for (const SchemaObject& o : *objects)
-                if (o.type == QLatin1String("index") && o.root != 0 &&
-                    o.table.compare(t.name, Qt::CaseInsensitive) == 0)
-                    indexes.push_back(indexCheck(reader, scratch, t.name, o));
-        for (const IndexCheck& index : indexes)
-            if (!index.contents.whole) indexesDamaged = true;
+        for (const QString& name : indexNames) {
+            const std::uint32_t root = indexRoots.value(name.toLower());
+            if (root == 0) continue;
+            std::optional<IndexCheck> index = indexCheck(reader, defs, t.name, name, root);
+            if (!index) continue;
+            if (!index->contents.whole || !index->contents.ordered) indexesDamaged = true;
+            if (index->contents.ordered) indexes.push_back(std::move(*index));
+        }
         TableCopy copy(out, t.name, std::move(layout), reader.textEncoding(), std::move(indexes));
         copy.copy(reader, t.found->root, skipped);
     }
@@ -553,7 +710,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
 // What the engine finds in a file as the program opens it: its header and
 // schema read as written (the connection that repairs a file takes a schema
 // that names what the file lacks, and a page count past its end), every page
-// checked, and every table of the program's schema for the file there.
+// checked, and every table of the program's schema for the file there with
+// every column the program reads.
 QStringList findingsAsOpened(const fs::path& file) {
     QStringList findings;
     try {
@@ -563,9 +721,17 @@ QStringList findingsAsOpened(const fs::path& file) {
         if (templateSql.isEmpty()) return findings;
         Database reference(fs::path(":memory:"), Database::Open::Create, Sharing::Scratch);
         reference.execScript(templateSql);
-        for (const SchemaObject& o : schemaObjects(reference))
-            if (o.type == QLatin1String("table") && !opened.tableExists(o.name))
+        for (const SchemaObject& o : schemaObjects(reference)) {
+            if (o.type != QLatin1String("table")) continue;
+            if (!opened.tableExists(o.name)) {
                 findings << QStringLiteral("Tabella %1 mancante").arg(o.name);
+                continue;
+            }
+            const QStringList present = opened.columnNames(o.name);
+            for (const QString& column : reference.columnNames(o.name))
+                if (!present.contains(column, Qt::CaseInsensitive))
+                    findings << QStringLiteral("Colonna %1.%2 mancante").arg(o.name, column);
+        }
     } catch (const DbError& e) {
         findings << e.description();
     }

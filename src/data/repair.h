@@ -30,11 +30,16 @@ struct SkippedRows {
         Unknown,    // rows of table, which ones cannot be told; with no table:
                     // damage that no table can be told for
         Indexes,    // no row: damaged index pages, every index built anew
+        Check,      // rows of table from first to last, kept as the table's pages
+                    // hold them, that an index listed with other values
+        Column,     // no row: column of table, which the damaged file's definition
+                    // of it lacked; the stored values at its place are kept in it
     };
     QString table;
     std::int64_t first = 0;
     std::optional<std::int64_t> last;
     Kind kind = Kind::Rows;
+    QString column;
 };
 
 // Repairs a damaged file. Its safety copy is taken first, byte by byte under
@@ -46,14 +51,14 @@ struct SkippedRows {
 // row the file still holds is read page by page, whatever order its damaged
 // row ids are in, into a new file "<file>.new" with every table, index, view
 // and trigger of the program's schema for the file
-// (resources/schema/<name>.sql, by the file's name) and whatever else the
-// damaged file still defines; the new file then takes the old one's place in
-// one rename. Only rows stored there are kept, each under its own row id (see
-// TableCopy). The file is opened only when no other workstation has it open,
-// even idle (one that did would go on reading the old file and could no
-// longer write), and its exclusive lock is held from before the copy to after
-// the rename. Gives what could not be brought over: empty only when the check
-// found nothing that lost a row.
+// (resources/schema/<name>.sql, by the file's name), as that schema defines
+// them whatever the damaged file's text says, and the tables the program does
+// not know as the damaged file defines them; the new file then takes the old
+// one's place in one rename. Only rows stored in their table are kept, each
+// under its own row id (see TableCopy). The file is opened only when no other workstation has it
+// open, even idle (one that did would go on reading the old file and could no longer write), and
+// its exclusive lock is held from before the copy to after the rename. Gives what could not be
+// brought over: empty only when the check found nothing that lost a row.
 std::vector<SkippedRows> repair(const std::filesystem::path& file,
                                 const std::filesystem::path& safetyCopy,
                                 const std::filesystem::path& copyTemporary);

@@ -71,7 +71,8 @@ void compact(const fs::path& file) {
 
 // "Movimenti id 9951-9999", "Movimenti id 17", "Movimenti id 19951 e seguenti",
 // "Cartellino ricreata vuota", "Listino righe perse", "altre parti danneggiate",
-// "indici ricostruiti, nessuna riga persa".
+// "indici ricostruiti, nessuna riga persa", "Movimenti id 17 da verificare",
+// "Listino colonna Prezzo ripristinata".
 QString describe(const SkippedRows& rows) {
     switch (rows.kind) {
         case SkippedRows::Kind::LostTable:
@@ -81,12 +82,17 @@ QString describe(const SkippedRows& rows) {
         case SkippedRows::Kind::Unknown:
             return rows.table.isEmpty() ? QStringLiteral("altre parti danneggiate")
                                         : rows.table + QStringLiteral(" righe perse");
+        case SkippedRows::Kind::Column:
+            return rows.table + QStringLiteral(" colonna ") + rows.column +
+                   QStringLiteral(" ripristinata");
         case SkippedRows::Kind::Rows:
+        case SkippedRows::Kind::Check:
             break;
     }
     QString text = rows.table + QStringLiteral(" id ") + QString::number(rows.first);
     if (!rows.last) return text + QStringLiteral(" e seguenti");
     if (*rows.last != rows.first) text += QLatin1Char('-') + QString::number(*rows.last);
+    if (rows.kind == SkippedRows::Kind::Check) text += QStringLiteral(" da verificare");
     return text;
 }
 

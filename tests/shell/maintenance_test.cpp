@@ -83,15 +83,19 @@ bool sound(const fs::path& file) {
 
 // Whether the program can use a file: it opens as the program opens it, the
 // engine's check finds it whole, and it has every table of the program's
-// schema.
+// schema with every column.
 bool usable(const fs::path& file) {
     if (!sound(file)) return false;
     Database d(file);
     Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
     reference.execScript(data::schemaText("DorviLavoro"));
     auto tables = reference.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
-    while (tables.step())
-        if (!d.tableExists(tables.columnText(0))) return false;
+    while (tables.step()) {
+        const QString table = tables.columnText(0);
+        if (!d.tableExists(table)) return false;
+        for (const QString& column : reference.columnNames(table))
+            if (!d.columnNames(table).contains(column, Qt::CaseInsensitive)) return false;
+    }
     return true;
 }
 
@@ -187,6 +191,23 @@ struct LargeDamagedCompany : Company {
         return out;
     }
 };
+
+// The stretches of row ids a repair's log row names for a table as kept but
+// to be checked ("<table> id <first>-<last> da verificare"), each as first
+// and last.
+std::vector<std::pair<std::int64_t, std::int64_t>> namedToCheck(const QString& log,
+                                                                const QString& table) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> named;
+    const QRegularExpression stretch(
+        QString("(?:\\(|; )%1 id (\\d+)(?:-(\\d+))? da verificare(?=;|\\))").arg(table));
+    for (auto m = stretch.globalMatch(log); m.hasNext();) {
+        const auto found = m.next();
+        const std::int64_t first = found.captured(1).toLongLong();
+        named.emplace_back(first,
+                           found.captured(2).isEmpty() ? first : found.captured(2).toLongLong());
+    }
+    return named;
+}
 
 // The stretches of row ids a repair's log row names for a table
 // ("<table> id <first>-<last>", "<table> id <first>", "<table> id <first> e
@@ -680,6 +701,27 @@ struct Pages {
         const std::int64_t k = least + (c.size - least) % (size - 4);
         return c.record + (k <= most ? k : least);
     }
+    // The values of the record at `at`: each one's serial type and where its
+    // bytes start.
+    std::vector<std::pair<std::int64_t, qsizetype>> record(qsizetype at) const {
+        const qsizetype start = at;
+        const qsizetype headerEnd = start + varint(at);
+        std::vector<std::pair<std::int64_t, qsizetype>> values;
+        qsizetype body = headerEnd;
+        while (at < headerEnd) {
+            static constexpr int kWidths[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+            const std::int64_t type = varint(at);
+            values.emplace_back(type, body);
+            body += type >= 12 ? int((type - 12) / 2) : kWidths[type];
+        }
+        return values;
+    }
+    // The values of cell i of an index leaf.
+    std::vector<std::pair<std::int64_t, qsizetype>> indexEntry(int page, int i) const {
+        qsizetype at = cell(page, i);
+        varint(at);
+        return record(at);
+    }
     // Where the schema row of an object keeps its root page, and in how many
     // bytes.
     std::pair<qsizetype, int> schemaRootOf(const QByteArray& name) const {
@@ -740,6 +782,22 @@ struct SmallPagesCompany : Company {
                     employee.bindInt(1, i).bindText(2, QString("Cognome%1").arg(i)).run();
                 if (i <= 800) card.bindInt(1, i % 40).bindText(2, QString("C%1").arg(i)).run();
             }
+            // Tables of dates: the work hours (some of them open work), the
+            // daily hours and the holidays, each row told apart by its date
+            // and numbers.
+            auto& hours = d.cached(
+                "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1) "
+                "VALUES (?, ?, 2026, ?, 0, ?, '50')");
+            auto& daily = d.cached(
+                "INSERT INTO OreDip (Dipend, Data, Tipo, Ora1, Min1) VALUES (?, ?, 1, '8', ?)");
+            auto& holiday = d.cached("INSERT INTO Calendario (Data) VALUES (?)");
+            for (int i = 1; i <= 1000; ++i) {
+                const QString date = QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate);
+                hours.bindInt(1, i % 40).bindText(2, date).bindInt(3, i);
+                hours.bindText(4, QString(i % 7 == 0 ? "N " : "8")).run();
+                daily.bindInt(1, i).bindText(2, date).bindText(3, QString::number(i)).run();
+                if (i <= 300) holiday.bindText(1, date).run();
+            }
             tx.commit();
         }
         d.execScript("PRAGMA page_size=1024; VACUUM;");
@@ -785,6 +843,35 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         std::function<void(SmallPagesCompany&, Pages&)> apply;
         const char* named;  // what the log row names, beyond the rows checked
         std::pair<QString, std::int64_t> kept = {};  // a row the repair keeps
+        bool nothingLost = false;                    // every row of every table is kept
+    };
+    auto exchangePages = [](Pages& p, int a, int b) {
+        const QByteArray first = p.bytes.mid(p.start(a), p.size);
+        p.bytes.replace(p.start(a), p.size, p.bytes.mid(p.start(b), p.size));
+        p.bytes.replace(p.start(b), p.size, first);
+    };
+    // Overwrites a piece of the schema's text with another of its length.
+    auto rewriteSchema = [](const QByteArray& from, const QByteArray& to) {
+        return [from, to](SmallPagesCompany&, Pages& p) {
+            ASSERT_EQ(from.size(), to.size());
+            const qsizetype at = p.bytes.indexOf(from);
+            ASSERT_GT(at, 0);
+            ASSERT_EQ(p.bytes.indexOf(from, at + 1), -1);
+            p.bytes.replace(at, to.size(), to);
+        };
+    };
+    // The entry of Movimenti_Data that lists row 1500: where its date and its
+    // row id start.
+    auto entryOf1500 = [](SmallPagesCompany& c, Pages& p) -> std::pair<qsizetype, qsizetype> {
+        std::vector<int> leaves;
+        p.leaves(c.root("Movimenti_Data"), leaves);
+        for (int page : leaves)
+            for (int i = 0; i < p.cells(page); ++i) {
+                const auto values = p.indexEntry(page, i);
+                if (values.size() == 2 && values[1].first == 2 && p.get16(values[1].second) == 1500)
+                    return {values[0].second, values[1].second};
+            }
+        return {-1, -1};
     };
     auto middleLeafLoses3Cells = [](const char* tree) {
         return [tree](SmallPagesCompany& c, Pages& p) {
@@ -957,7 +1044,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              }
              FAIL() << "no leaf of Dipendenti holds the surname";
          },
-         "(Dipendenti id 1234)"},
+         "(Dipendenti id 1234 da verificare)",
+         {"Dipendenti", 1234}},
         {"the last Movimenti row's id raised past the end",
          [](SmallPagesCompany& c, Pages& p) {
              const qsizetype at = p.rowidOf(c.root("Movimenti"), 3000);
@@ -990,6 +1078,87 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          },
          "altre parti danneggiate",
          {"Movimenti", 1}},
+        // Damaged indexes: the table's pages are the rows, whatever an index
+        // says; a row an index lists otherwise is kept and named to check.
+        {"Movimenti_Data's definition made to index Anno",
+         rewriteSchema("Movimenti_Data ON Movimenti (Data)", "Movimenti_Data ON Movimenti (Anno)"),
+         "",
+         {"Movimenti", 1500},
+         true},
+        {"OreLavoro_Aperti's condition overwritten with blanks",
+         rewriteSchema("(Anno, Ordine, Progressivo) WHERE rtrim(Ora1) = 'N'",
+                       "(Anno, Ordine, Progressivo)                        "),
+         "",
+         {"OreLavoro", 700},
+         true},
+        {"Movimenti_Data's middle leaf exchanged with OreDip_Data's",
+         [exchangePages](SmallPagesCompany& c, Pages& p) {
+             exchangePages(p, p.middleLeaf(c.root("Movimenti_Data")),
+                           p.middleLeaf(c.root("OreDip_Data")));
+         },
+         "",
+         {"OreDip", 500},
+         true},
+        // The only index of Cartellino, its entries out of order: no evidence.
+        {"Cartellino_Dipend's middle leaf exchanged with Movimenti_Giornale's",
+         [exchangePages](SmallPagesCompany& c, Pages& p) {
+             exchangePages(p, p.middleLeaf(c.root("Cartellino_Dipend")),
+                           p.middleLeaf(c.root("Movimenti_Giornale")));
+         },
+         "",
+         {"Cartellino", 400},
+         true},
+        {"a trigger of Movimenti renamed, a Movimenti leaf's cell count lowered by 3",
+         [middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
+             const QByteArray name = "Movimenti_NullCounterInserted";
+             for (qsizetype at = p.bytes.indexOf(name); at >= 0; at = p.bytes.indexOf(name, at))
+                 p.bytes[at + name.size() - 1] = 'X';
+             middleLeafLoses3Cells("Movimenti")(c, p);
+         },
+         "(Movimenti id "},
+        {"a date digit changed in the Movimenti_Data entry of row 1500",
+         [entryOf1500](SmallPagesCompany& c, Pages& p) {
+             const qsizetype date = entryOf1500(c, p).first;
+             ASSERT_GT(date, 0);
+             ASSERT_EQ(p.bytes.mid(date, 10), "2026-03-04");
+             p.bytes[date + 9] = '5';
+         },
+         "(Movimenti id 1500 da verificare)",
+         {"Movimenti", 1500},
+         true},
+        {"the Movimenti_Data entry of row 1500 given row id 1501",
+         [entryOf1500](SmallPagesCompany& c, Pages& p) {
+             const qsizetype rowid = entryOf1500(c, p).second;
+             ASSERT_GT(rowid, 0);
+             p.put16(rowid, 1501);
+         },
+         "(Movimenti id 1500 da verificare)",
+         {"Movimenti", 1500},
+         true},
+        {"Listino's column Prezzo renamed Prezzx in its definition",
+         rewriteSchema("Prezzo CURRENCY", "Prezzx CURRENCY"),
+         "Listino colonna Prezzo ripristinata",
+         {"Listino", 1000},
+         true},
+        // Leaves of another table standing in a table's tree: their rows are
+        // not the table's, and the range the tree gives them is named.
+        {"a Movimenti leaf exchanged with an OreLavoro leaf",
+         [exchangePages](SmallPagesCompany& c, Pages& p) {
+             exchangePages(p, p.middleLeaf(c.root("Movimenti")), p.middleLeaf(c.root("OreLavoro")));
+         },
+         "(Movimenti id "},
+        {"a Cartellino leaf exchanged with an OreDip leaf, Cartellino_Dipend's root zeroed",
+         [exchangePages](SmallPagesCompany& c, Pages& p) {
+             exchangePages(p, p.middleLeaf(c.root("Cartellino")), p.middleLeaf(c.root("OreDip")));
+             const int root = c.root("Cartellino_Dipend");
+             p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
+         },
+         "Cartellino id "},
+        {"a Listino leaf exchanged with a Calendario leaf",
+         [exchangePages](SmallPagesCompany& c, Pages& p) {
+             exchangePages(p, p.middleLeaf(c.root("Listino")), p.middleLeaf(c.root("Calendario")));
+         },
+         "Listino id "},
         // Files the engine cannot open as the program does.
         {"the header's page count set to FF FF FF FF",
          [](SmallPagesCompany&, Pages& p) { p.put32(28, -1); },
@@ -1078,13 +1247,39 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const QStringList log = company.log();
         ASSERT_EQ(log.size(), 1);
         const QString row = log.front();
-        ASSERT_EQ(messages.all().size(), 1u);
-        ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
-            << messages.last().text.toStdString();
+        // A repair that kept every row may say plain success, and shows nothing.
+        if (!(c.nothingLost && row == "RP DorviLavoro.mdb ESEGUITO")) {
+            ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
+            ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
+                << messages.last().text.toStdString();
+            EXPECT_EQ("RP " + messages.last().text, row);
+            EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
+        } else {
+            EXPECT_TRUE(messages.all().empty());
+        }
         EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
-        EXPECT_EQ("RP " + messages.last().text, row);
-        EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
         EXPECT_TRUE(usable(company.db));
+        // Every table, index, view and trigger of the program's schema is in
+        // the new file as the program defines it, and nothing else.
+        {
+            Database reference(fs::path(":memory:"), Database::Open::Create,
+                               data::Sharing::Scratch);
+            reference.execScript(data::schemaText("DorviLavoro"));
+            Database repaired(company.db);
+            std::map<QString, QString> wanted, made;
+            for (const data::SchemaObject& o : data::schemaObjects(reference))
+                wanted[o.name] = o.sql;
+            for (const data::SchemaObject& o : data::schemaObjects(repaired)) made[o.name] = o.sql;
+            EXPECT_EQ(made, wanted);
+        }
+        // Only a single row here and there is named to check: a page whose
+        // rows the indexes contradict is not its table's.
+        for (const char* table : {"Movimenti", "Cartellino", "Listino", "Dipendenti", "OreDip",
+                                  "OreLavoro", "Calendario"}) {
+            const auto toCheck = namedToCheck(row, table);
+            EXPECT_LE(toCheck.size(), 1u) << table << ": " << row.toStdString();
+            for (const auto& [first, last] : toCheck) EXPECT_EQ(first, last);
+        }
         EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
         // The safety copy keeps the damaged file's bytes.
         int copies = 0;
@@ -1112,11 +1307,22 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             SCOPED_TRACE(table.toStdString());
             const auto found = after.find(table);
             ASSERT_NE(found, after.end());
-            // No row that was not there, under its own row id.
+            // No row that was not there, under its own row id; a row named to
+            // check is kept as its table's page held it.
+            const auto toCheck = namedToCheck(row, table);
             for (const auto& [id, values] : found->second) {
                 const auto was = rows.find(id);
                 ASSERT_NE(was, rows.end()) << "row id " << id << " was not in the file";
-                EXPECT_EQ(was->second, values) << "row id " << id;
+                const auto rowId = id;
+                const bool named = std::any_of(toCheck.begin(), toCheck.end(), [&](const auto& s) {
+                    return s.first <= rowId && rowId <= s.second;
+                });
+                if (!named) {
+                    EXPECT_EQ(was->second, values) << "row id " << id;
+                }
+            }
+            if (c.nothingLost) {
+                EXPECT_EQ(found->second.size(), rows.size()) << "every row is kept";
             }
             // Every row not brought over is named: by its row id, or its table
             // as lost whole or as having lost rows that cannot be told.

@@ -125,12 +125,11 @@ QLineEdit* FrmDatiDitta::makeBox(const DittaField& f, QWidget* parent) {
         description->setMinimumWidth(framework::boxWidth(description, 8));
         descriptions_.insert(name, description);
         connect(edit, &QLineEdit::textChanged, this, [this, &f] { lookUp(f); });
-        if (f.lookupOnLeave)
-            connect(edit, &QLineEdit::editingFinished, this, [this, &f] { lookUp(f); });
+        if (f.lookupOnLeave) framework::onLeavingBox(edit, [this, &f] { lookUp(f); });
     }
     if (f.kind == FieldKind::Amount) {
         // Shown in the company's format once left; a text that is no amount stays as typed.
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        framework::onLeavingBox(edit, [this, edit] {
             if (const auto shown = amountText(edit->text(), amountFormat_);
                 shown && *shown != edit->text())
                 edit->setText(*shown);

@@ -161,7 +161,7 @@ FrmSelDitta::FrmSelDitta(QWidget* parent) : ArchiveForm(FormName, parent) {
         },
         framework::texts::ValiditaDati, FDen);
 
-    connect(FDen, &QLineEdit::editingFinished, this, [this] { FDen_LostFocus(); });
+    framework::onLeavingBox(FDen, [this] { FDen_LostFocus(); });
     resize(sizeHint());
 }
 

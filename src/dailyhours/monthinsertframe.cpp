@@ -15,6 +15,7 @@
 #include "data/dberror.h"
 #include "data/jetsql.h"
 #include "framework/corvanem.h"
+#include "framework/focusrule.h"
 #include "framework/frmselez.h"
 #include "framework/keyfilters.h"
 #include "framework/layout.h"
@@ -110,7 +111,7 @@ MonthInsertFrame::MonthInsertFrame(std::function<data::Database&()> database, QW
 
     connect(FICod, &QLineEdit::textChanged, this, [this] { lookUpEmployee(); });
     connect(FIAnn, &QLineEdit::textChanged, this, [this] { yearChanged(); });
-    connect(FIMes, &QLineEdit::editingFinished, this, [this] { monthLeft(); });
+    framework::onLeavingBox(FIMes, [this] { monthLeft(); });
     connect(SSCommand4, &QPushButton::clicked, this, [this] { SSCommand4_Click(); });
     connect(SSCommand5, &QPushButton::clicked, this, [this] { SSCommand5_Click(); });
     connect(SSCommand6, &QPushButton::clicked, this, [this] { SSCommand6_Click(); });

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "data/datacontrol.h"
+#include "framework/focusrule.h"
 
 namespace framework {
 
@@ -158,7 +159,7 @@ QString shownText(const QLineEdit* box, const QString& text) {
 
 void setDisplayFormat(QLineEdit* box, const QString& zeros) {
     box->setProperty(DisplayDigits, int(zeros.size()));
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+    onLeavingBox(box, [box] {
         const QString shown = shownText(box, box->text());
         if (shown != box->text()) box->setText(shown);
     });

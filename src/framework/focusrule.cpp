@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
+#include <utility>
 
 namespace framework {
 
@@ -71,10 +73,33 @@ private:
     bool programChange_ = false;
 };
 
+class LeaveCheck : public QObject {
+public:
+    LeaveCheck(QWidget* box, std::function<void()> check)
+        : QObject(box), box_(box), check_(std::move(check)) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::FocusOut && entersOrLeavesBox(*event))
+            check_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* box_;
+    std::function<void()> check_;
+};
+
 }  // namespace
 
 void applyFocusRule(QLineEdit* field) {
     new FocusRule(field);
+}
+
+void onLeavingBox(QWidget* box, std::function<void()> check) {
+    new LeaveCheck(box, std::move(check));
 }
 
 bool entersOrLeavesBox(const QEvent& event) {

@@ -6,8 +6,11 @@
 // field puts the caret at its start, so such a field gets its whole text
 // selected and a first key replaces it. A click places the caret as usual.
 
+#include <functional>
+
 class QEvent;
 class QLineEdit;
+class QWidget;
 
 namespace framework {
 
@@ -20,5 +23,10 @@ void applyFocusRule(QLineEdit* field);
 // activation to a message or another program and getting it back, leaves the
 // box where it was: no leave and no enter. False for any other event.
 bool entersOrLeavesBox(const QEvent& event);
+
+// Runs check each time the focus leaves box as entersOrLeavesBox counts it:
+// the way a box's check or format on leaving is installed, so that a menu
+// opened over the box, or a message shown, runs none of them.
+void onLeavingBox(QWidget* box, std::function<void()> check);
 
 }  // namespace framework

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "framework/corvanem.h"
+#include "framework/focusrule.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
 #include "framework/layout.h"
@@ -151,6 +152,9 @@ FrmSetSt::FrmSetSt(QWidget* parent) : QDialog(parent) {
     connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] { listIndex_ = -1; });
     Combo1->lineEdit()->installEventFilter(this);
     Combo2->lineEdit()->installEventFilter(this);
+    // Leaving the printer box works like choosing a printer. The box itself
+    // has the focus: its line edit hears of it only from the box.
+    onLeavingBox(Combo1, [this] { sceltaStampante(); });
     Text1->installEventFilter(this);
 
     carica();
@@ -399,9 +403,6 @@ bool FrmSetSt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-    } else if (event->type() == QEvent::FocusOut && watched == Combo1->lineEdit()) {
-        // Leaving the printer box works like choosing a printer.
-        sceltaStampante();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -20,29 +20,8 @@ void setSaveDeleteEnabled(framework::FormArchivio& form, bool enabled) {
     s.setKeyEnabled(1, framework::key::Cancella, enabled);
 }
 
-namespace {
-class LeaveCheck : public QObject {
-public:
-    LeaveCheck(QLineEdit* box, FieldKind kind) : QObject(box), box_(box), kind_(kind) {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == box_ && event->type() == QEvent::FocusOut &&
-            framework::entersOrLeavesBox(*event))
-            ControlloCampo(kind_, box_->text());
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLineEdit* box_;
-    FieldKind kind_;
-};
-}  // namespace
-
 void checkOnLeave(QLineEdit* box, FieldKind kind) {
-    new LeaveCheck(box, kind);
+    framework::onLeavingBox(box, [box, kind] { ControlloCampo(kind, box->text()); });
 }
 
 CommandLock::CommandLock(framework::FormArchivio& form, QLineEdit* box,

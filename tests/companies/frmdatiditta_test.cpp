@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -205,7 +206,10 @@ TEST_F(FrmDatiDittaTest, CodeDescriptionsFollowTheTypedCode) {
         db.exec(
             QStringLiteral("UPDATE Sottoconti SET Descrizione = 'Cassa nuova' WHERE Codice = 7"));
     }
-    for (const char* box : {"FSba", "FScas"}) emit form->box(box)->editingFinished();
+    for (const char* box : {"FSba", "FScas"}) {
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(form->box(box), &left);
+    }
     EXPECT_EQ(form->descriptionOf("FSba")->text(), "Cassa nuova");
     EXPECT_EQ(form->descriptionOf("FScas")->text(), "Cassa contanti");
 }

@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -306,7 +308,8 @@ TEST_F(DataControlTest, ABoxWithADisplayFormatShowsThePaddedNumberAndStoresTheNu
     EXPECT_EQ(reparto2.text(), "00001");
     EXPECT_FALSE(dc.dataChanged(&reparto2));
     reparto2.setText("42");
-    emit reparto2.editingFinished();
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&reparto2, &left);
     EXPECT_EQ(reparto2.text(), "00042");
     dc.updateRecord();
     EXPECT_EQ(check.scalar("SELECT Reparto FROM Persone WHERE Num = 1").toInt(), 42);

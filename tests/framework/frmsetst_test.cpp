@@ -320,6 +320,37 @@ TEST_F(PrinterDialogTest, EscClosesTheDialogFromAnyBox) {
     }
 }
 
+// The printer box left for another window (the main window's menu, a
+// message) is no choice of a printer: the font typed stays. Left for another
+// box of the dialog, it chooses the printer again.
+TEST_F(PrinterDialogTest, ThePrinterBoxLeftForAnotherWindowChoosesNothing) {
+    QWidget main;
+    main.show();
+    auto form = openProcedure();
+    procedure("Laser", true, "Arial", true, "8", true);
+    FrmSetSt* d = FrmSetSt::showDialog(&main);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d->isActiveWindow());
+    d->scegliStampante(1);
+    d->Combo1->lineEdit()->setFocus(Qt::TabFocusReason);
+    d->Combo2->setEditText("Typed");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d->Combo1->lineEdit()->hasFocus());
+
+    main.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main.isActiveWindow());
+    EXPECT_EQ(d->Combo2->currentText(), "Typed");
+
+    d->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d->Combo1->lineEdit()->hasFocus());
+    EXPECT_EQ(d->Combo2->currentText(), "Typed");
+    QTest::keyClick(d->Combo1->lineEdit(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->Combo2->currentText(), "Arial");
+}
+
 // The window it stands beside has the keys again once Esc closed it.
 TEST_F(PrinterDialogTest, EscHandsTheKeysBackToTheMainWindow) {
     QWidget main;

@@ -17,10 +17,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/database.h"
@@ -291,6 +293,72 @@ TEST_F(CommandState, EveryWindowKeepsOneStatePerCommand) {
         for (int open = int(w().mdiArea()->subWindowList().size()); open > 0; --open)
             trigger("mnuChi");
         EXPECT_EQ(active(), nullptr);
+        run_->messages.clear();
+    }
+}
+
+// What a box does when the user leaves it (a new company's directory proposed
+// from its name, a year or number shown with its digits, an amount in the
+// company's format, a month checked) happens when the focus moves on with
+// Tab, and not when the File menu is opened over the box and closed with Esc.
+TEST_F(CommandState, AMenuOpenedOverABoxRunsNoneOfWhatLeavingItDoes) {
+    struct Case {
+        const char* item;             // the window's menu item
+        std::function<void()> toBox;  // what brings the user to the box
+        const char* box;
+        const char* typed;
+        std::function<QString()> shows;  // what leaving the box changes
+    };
+    auto text = [this](const char* name) {
+        return [this, name] { return box(name) ? box(name)->text() : QStringLiteral("?"); };
+    };
+    auto newRow = [this] { keyIn(Qt::Key_Insert, Qt::ControlModifier); };
+    auto textAndMessages = [this, text](const char* name) {
+        return [this, own = text(name)] {
+            return own() + QLatin1Char('|') + run_->messages.texts().join(u'/');
+        };
+    };
+    const Case cases[] = {
+        {"mnuSeldit", newRow, "FDen", "Beta Srl", text("FDir")},
+        {"mnuOrelav", [] {}, "FSAnno", "3", text("FSAnno")},
+        {"mnuDitM", [] {}, "FSpb", "1234,5", text("FSpb")},
+        {"mnuOreDip",
+         [this] {
+             for (const auto& [name, value] :
+                  {std::pair{"FSCod", "12"}, {"FSAnn", "2024"}, {"FSMes", "3"}})
+                 box(name)->setText(QString::fromLatin1(value));
+             click("SSConSel");
+             trigger("mnuTasto3");
+         },
+         "FIMes", "13", textAndMessages("FIMes")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.box);
+        trigger(c.item);
+        run_->messages.clear();
+        c.toBox();
+        QLineEdit* b = box(c.box);
+        ASSERT_NE(b, nullptr);
+        // A box on a page of tabs is reached through its page.
+        for (QWidget* w = b; w; w = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(b)) tabs->setCurrentIndex(i);
+        ASSERT_TRUE(b->isVisible());
+        b->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(b->hasFocus());
+        b->selectAll();
+        type(QString::fromLatin1(c.typed));
+        const QString before = c.shows();
+        expectMenuChangesNothing(c.item);
+        EXPECT_EQ(c.shows(), before) << "the menu ran what leaving the box does";
+        keyIn(Qt::Key_Tab);
+        EXPECT_NE(c.shows(), before) << "leaving the box with Tab does it";
+        run_->messages.script({Answer::No, Answer::No, Answer::No});
+        keyIn(Qt::Key_Insert, Qt::ShiftModifier);
+        for (int open = int(w().mdiArea()->subWindowList().size()); open > 0; --open)
+            trigger("mnuChi");
         run_->messages.clear();
     }
 }

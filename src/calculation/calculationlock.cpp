@@ -21,6 +21,7 @@ CalculationLock::Outcome CalculationLock::acquire(const std::filesystem::path& c
                 return Outcome::Held;
             case Status::PathMissing:
                 return Outcome::PathMissing;
+            case Status::Unsupported:
             case Status::Failed:
                 return Outcome::Failed;
             case Status::Locked:

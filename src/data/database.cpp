@@ -386,7 +386,7 @@ Hold tryHold(const fs::path& file, bool exclusive, bool create, int& fd) {
             const int error = errno;
             ::close(std::exchange(fd, -1));
             errno = error;
-            if (error == EINVAL) return Hold::Unsupported;
+            if (locksRefused(error)) return Hold::Unsupported;
             return error == EAGAIN || error == EACCES ? Hold::Busy : Hold::Failed;
         }
         // A repair put a new file in its place meanwhile: the one under the name counts.

@@ -5,13 +5,24 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <utility>
 
 namespace data {
 
 namespace {
-std::atomic<int> openFileLocksRefused{0};
+std::atomic<OpenFileLocksRefused*> openFileLocksRefused{nullptr};
 BeforeEachLock* beforeEachLock = nullptr;
+
+// Whether the open file fd is in folder.
+bool inFolder(int fd, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path file =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (ec) return false;
+    const std::filesystem::path parent = std::filesystem::weakly_canonical(file.parent_path(), ec);
+    return !ec && parent == std::filesystem::weakly_canonical(folder, ec);
+}
 }  // namespace
 
 BeforeEachLock::BeforeEachLock(std::function<void()> run)
@@ -21,12 +32,15 @@ BeforeEachLock::~BeforeEachLock() {
     beforeEachLock = before_;
 }
 
-OpenFileLocksRefused::OpenFileLocksRefused() {
-    ++openFileLocksRefused;
-}
+OpenFileLocksRefused::OpenFileLocksRefused(int error, std::filesystem::path folder)
+    : error_(error), folder_(std::move(folder)), before_(openFileLocksRefused.exchange(this)) {}
 
 OpenFileLocksRefused::~OpenFileLocksRefused() {
-    --openFileLocksRefused;
+    openFileLocksRefused.store(before_);
+}
+
+bool locksRefused(int error) {
+    return error == EINVAL || error == ENOLCK;
 }
 
 int lockRange(int fd, short type, off_t start, off_t length) {
@@ -38,8 +52,9 @@ int lockRange(int fd, short type, off_t start, off_t length) {
     lock.l_len = length;
 #ifdef F_OFD_SETLK
     lock.l_pid = 0;
-    if (openFileLocksRefused > 0) {
-        errno = EINVAL;
+    if (const OpenFileLocksRefused* refused = openFileLocksRefused;
+        refused && (refused->folder_.empty() || inFolder(fd, refused->folder_))) {
+        errno = refused->error_;
         return -1;
     }
     return ::fcntl(fd, F_OFD_SETLK, &lock);

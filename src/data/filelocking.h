@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -18,19 +19,32 @@ namespace data {
 // process's own locks, which hold for neither of those two.
 int lockRange(int fd, short type, off_t start, off_t length);
 
+// Whether lockRange's errno says that no lock of the open file can be had on
+// this file at all: EINVAL (the system or the file's file system gives none)
+// or ENOLCK (a network file system without its lock service).
+bool locksRefused(int error);
+
 // The same on the whole file.
 inline int lockWholeFile(int fd, short type) {
     return lockRange(fd, type, 0, 0);
 }
 
 // For tests: while it lives, the system refuses locks that belong to the
-// open file, as an old kernel or some file systems do.
+// open file with error, as an old kernel or some file systems do (EINVAL),
+// or a network file system without its lock service (ENOLCK); on the files
+// in folder only, when one is given.
 class OpenFileLocksRefused {
 public:
-    OpenFileLocksRefused();
+    explicit OpenFileLocksRefused(int error = EINVAL, std::filesystem::path folder = {});
     ~OpenFileLocksRefused();
     OpenFileLocksRefused(const OpenFileLocksRefused&) = delete;
     OpenFileLocksRefused& operator=(const OpenFileLocksRefused&) = delete;
+
+private:
+    friend int lockRange(int fd, short type, off_t start, off_t length);
+    int error_;
+    std::filesystem::path folder_;
+    OpenFileLocksRefused* before_;
 };
 
 // For tests: while it lives, run is called before each lock lockRange sets,

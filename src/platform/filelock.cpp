@@ -37,6 +37,7 @@ LockedFile::Status LockedFile::tryAcquire(const std::filesystem::path& file) {
     if (data::lockWholeFile(fd, F_WRLCK) != 0) {
         int error = errno;
         ::close(fd);
+        if (data::locksRefused(error)) return Status::Unsupported;
         return error == EACCES || error == EAGAIN ? Status::Locked : Status::Failed;
     }
     if (::ftruncate(fd, 0) != 0) {

@@ -13,7 +13,7 @@ namespace platform {
 // file is emptied only once the lock is taken.
 class LockedFile {
 public:
-    enum class Status { Ok, Locked, PathMissing, Failed };
+    enum class Status { Ok, Locked, PathMissing, Unsupported, Failed };
 
     LockedFile() = default;
     ~LockedFile();
@@ -23,7 +23,8 @@ public:
     LockedFile& operator=(const LockedFile&) = delete;
 
     // One attempt: Ok (held, file truncated), Locked (held by another
-    // process), PathMissing (folder missing) or Failed.
+    // process), PathMissing (folder missing), Unsupported (the file system
+    // gives no lock of the open file: data::locksRefused) or Failed.
     Status tryAcquire(const std::filesystem::path& file);
     bool isHeld() const { return fd_ >= 0; }
     // Appends bytes to the held file; false when not held or on a write error.

@@ -42,6 +42,10 @@ const QString kInstallazioneTerminata =
     QStringLiteral("Installazione Terminata / Installation ended");
 const QString kDomandaAggiornamento =
     QStringLiteral("Procedura non aggiornata. Eseguire adesso l'aggiornamento ?");
+const QString kControlloCopieSaltato = QStringLiteral(
+    "Impossibile verificare che la procedura non sia gia' aperta su questa postazione: "
+    "la cartella di lavoro non offre i blocchi dei file. Non aprire una seconda copia "
+    "della procedura");
 
 namespace {
 
@@ -193,10 +197,18 @@ void Startup::scratchAndVersion() {
     }
     // Printouts to the always-present PDF printer land in the work area.
     platform::printer().setPdfFolder(m.DirLavoro);
-    // Another copy of the program on this workstation holds the scratch database.
-    if (window_.scratchLock().tryAcquire(m.DirLavoro / "TempCorvane.lck") ==
-        platform::LockedFile::Status::Locked)
-        fatal(RunError::of(rterr::Denied));
+    // Another copy of the program on this workstation holds the scratch
+    // database. Where the work area gives no locks, nothing can tell: the
+    // user is told so.
+    switch (window_.scratchLock().tryAcquire(m.DirLavoro / "TempCorvane.lck")) {
+        case platform::LockedFile::Status::Locked:
+            fatal(RunError::of(rterr::Denied));
+        case platform::LockedFile::Status::Unsupported:
+            platform::tell(m.TitoloMsg, kControlloCopieSaltato);
+            break;
+        default:
+            break;
+    }
     const fs::path upgrade = m.DirDati / "Upgrade";
     if (RunError e = copyFile(upgrade / "TempCorvane.mdb", m.DirLavoro / "TempCorvane.mdb"))
         fatal(e);

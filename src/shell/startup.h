@@ -50,6 +50,9 @@ extern const QString kInstallazioneInterrotta;
 extern const QString kInstallazioneTerminata;
 // The update question of the start-up.
 extern const QString kDomandaAggiornamento;
+// The start-up's warning where the work area gives no file locks: a second
+// copy of the program on the workstation cannot be kept off.
+extern const QString kControlloCopieSaltato;
 
 // The program: the main window, its start-up from the current directory, the
 // event loop.

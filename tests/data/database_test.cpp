@@ -388,50 +388,55 @@ TEST_F(DatabaseTest, AFileIsHeldWhateverUserHoldsItOrAsks) {
 // cannot be kept: a lock of the process goes when any of its descriptors of
 // the file closes and never stops the process itself. No connection to a
 // shared file then opens, in another workstation or here, to share the file
-// or to have it alone, and the refusal says why; a scratch file opens as ever.
+// or to have it alone, and the refusal says why, whether the system has no
+// such locks or a network file system runs without its lock service; a
+// scratch file opens as ever.
 TEST_F(DatabaseTest, WithoutLocksOfTheOpenFileNoSharedFileOpens) {
     const fs::path scratch = area.makeDatabaseFromSql(area.workArea() / "Temp.mdb", "");
-    data::OpenFileLocksRefused refused;
-    auto held = std::make_shared<std::unique_ptr<Database>>();
-    testing_support::OtherProcess other(
-        [=, this] {
+    for (const int error : {EINVAL, ENOLCK}) {
+        SCOPED_TRACE(error);
+        data::OpenFileLocksRefused refused(error);
+        auto held = std::make_shared<std::unique_ptr<Database>>();
+        testing_support::OtherProcess other(
+            [=, this] {
+                try {
+                    *held = std::make_unique<Database>(file);
+                    return true;
+                } catch (const DbError&) {
+                    return false;
+                }
+            },
+            [=] { held->reset(); });
+        EXPECT_FALSE(other.holds());
+        struct Case {
+            const char* how;
+            std::function<void()> open;
+        };
+        const Case cases[] = {
+            {"shared", [&] { Database db(file); }},
+            {"alone",
+             [&] { Database db(file, Database::Open::ExistingOnly, data::Sharing::Exclusive); }},
+            {"attached",
+             [&] {
+                 Database db(scratch, Database::Open::ExistingOnly, data::Sharing::Scratch);
+                 db.attach(file, "Ditta");
+             }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.how);
             try {
-                *held = std::make_unique<Database>(file);
-                return true;
-            } catch (const DbError&) {
-                return false;
+                c.open();
+                ADD_FAILURE() << "opened without a hold";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), err::CannotOpen);
+                EXPECT_TRUE(e.description().contains("Prova.mdb")) << e.what();
+                EXPECT_TRUE(e.description().contains("blocchi")) << e.what();
             }
-        },
-        [=] { held->reset(); });
-    EXPECT_FALSE(other.holds());
-    struct Case {
-        const char* how;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
-        {"shared", [&] { Database db(file); }},
-        {"alone",
-         [&] { Database db(file, Database::Open::ExistingOnly, data::Sharing::Exclusive); }},
-        {"attached",
-         [&] {
-             Database db(scratch, Database::Open::ExistingOnly, data::Sharing::Scratch);
-             db.attach(file, "Ditta");
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        try {
-            c.open();
-            ADD_FAILURE() << "opened without a hold";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.number(), err::CannotOpen);
-            EXPECT_TRUE(e.description().contains("Prova.mdb")) << e.what();
-            EXPECT_TRUE(e.description().contains("blocchi")) << e.what();
+            EXPECT_EQ(Database::connectionsTo(file), 0);
         }
-        EXPECT_EQ(Database::connectionsTo(file), 0);
+        Database alone(scratch, Database::Open::ExistingOnly, data::Sharing::Scratch);
+        EXPECT_EQ(alone.scalar("Select count(*) from sqlite_master").toInt(), 0);
     }
-    Database alone(scratch, Database::Open::ExistingOnly, data::Sharing::Scratch);
-    EXPECT_EQ(alone.scalar("Select count(*) from sqlite_master").toInt(), 0);
 }
 
 // The wait for a file that another workstation is replacing keeps no other

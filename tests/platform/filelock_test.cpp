@@ -167,18 +167,23 @@ TEST(LockedFileTest, OneHolderWithinTheProcessAndMovesKeepTheLock) {
     EXPECT_EQ(second.tryAcquire(file), Status::Ok);
 }
 
-// Where the system refuses locks that belong to the open file, the file is
-// not taken to be held: a lock of the process would stop no second holder
-// in this process, and the file is left as it was.
+// Where the system refuses locks that belong to the open file (it has none,
+// or a network file system runs without its lock service), the file is not
+// taken to be held: a lock of the process would stop no second holder in
+// this process, and the file is left as it was. The refusal is told apart
+// from a failure.
 TEST(LockedFileTest, NotHeldWhereLocksOfTheOpenFileAreRefused) {
-    TempArea area;
-    const fs::path file = area.workArea() / "Calcolo.lck";
-    writeFile(file, "altro");
-    data::OpenFileLocksRefused refused;
-    LockedFile lock;
-    EXPECT_EQ(lock.tryAcquire(file), Status::Failed);
-    EXPECT_FALSE(lock.isHeld());
-    EXPECT_EQ(readFile(file), "altro");
+    for (const int error : {EINVAL, ENOLCK}) {
+        SCOPED_TRACE(error);
+        TempArea area;
+        const fs::path file = area.workArea() / "Calcolo.lck";
+        writeFile(file, "altro");
+        data::OpenFileLocksRefused refused(error);
+        LockedFile lock;
+        EXPECT_EQ(lock.tryAcquire(file), Status::Unsupported);
+        EXPECT_FALSE(lock.isHeld());
+        EXPECT_EQ(readFile(file), "altro");
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "data/database.h"
+#include "data/filelocking.h"
 #include "data/regional.h"
 #include "framework/corvanem.h"
 #include "platform/temporaryfiles.h"
@@ -454,6 +455,22 @@ TEST(Startup, ScratchDatabaseInUseByAnotherCopyEndsTheProgram) {
     EXPECT_FALSE(run.start(first.startup));
     EXPECT_EQ(run.messages.texts(),
               QStringList{QStringLiteral("Errore #70 verificato Autorizzazione negata")});
+}
+
+// Where the work area gives no locks (a network file system without its lock
+// service, or one that has none), nothing can keep a second copy of the
+// program off the workstation: the start-up says so and goes on.
+TEST(Startup, AWorkAreaWithoutLocksIsToldAndTheProgramStarts) {
+    for (const int error : {EINVAL, ENOLCK}) {
+        SCOPED_TRACE(error);
+        FirstRun first;
+        first.install();
+        data::OpenFileLocksRefused refused(error, first.lavoro());
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        EXPECT_EQ(run.messages.texts(), QStringList{shell::kControlloCopieSaltato});
+        run.exit();
+    }
 }
 
 TEST(Startup, GeneralPrintSettingsAreCreatedReadAndWrittenAtExit) {

@@ -1135,8 +1135,11 @@ void Corvane::cascade() {
     // the size it hints, a bare title bar), one title bar below and right of
     // the one behind it, the active one in front: each has a place of its
     // own and its title bar in sight. A window too tall or too wide for its
-    // place is made as large as fits; more windows than places down the area
-    // start again at its top, further right.
+    // place is made as large as fits, and every place leaves room for a
+    // usable window: the least size of the windows (their captions and first
+    // rows of controls), and a few title bars each way, as far as the area
+    // has room. More windows than places down the area start again at its
+    // top, further right; more than places across start again at its left.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder))
         if (sub->isVisible() && !sub->isMinimized()) windows << sub;
@@ -1147,11 +1150,21 @@ void Corvane::cascade() {
     const QStyle* style = windows.first()->style();
     const int step = style->pixelMetric(QStyle::PM_TitleBarHeight, &title, windows.first()) +
                      style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &title, windows.first());
-    const int places = std::max(1, (area.height() - step) / step + 1);
+    QSize usable(6 * step, 3 * step);
+    for (QMdiSubWindow* sub : windows) {
+        usable = usable.expandedTo(sub->minimumSize());
+        if (auto* form = qobject_cast<FormArchivio*>(sub->widget()))
+            usable = usable.expandedTo(
+                QSize(framework::twipsToPixels(form->leastSize().width(), sub->logicalDpiX()),
+                      framework::twipsToPixels(form->leastSize().height(), sub->logicalDpiY())));
+    }
+    usable = usable.boundedTo(area.size());
+    const int places = std::max(1, (area.height() - usable.height()) / step + 1);
+    const int across = std::max(1, (area.width() - usable.width()) / step + 1);
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* sub = windows[i];
         if (sub->isMaximized()) sub->showNormal();
-        const QPoint at = area.topLeft() + QPoint(i * step, (i % places) * step);
+        const QPoint at = area.topLeft() + QPoint((i % across) * step, (i % places) * step);
         const QSize fits(std::min(sub->width(), area.right() + 1 - at.x()),
                          std::min(sub->height(), area.bottom() + 1 - at.y()));
         if (fits == sub->size()) {

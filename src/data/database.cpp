@@ -517,6 +517,7 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
     sqlite3_busy_timeout(db_, kBusyWait);
     registerJetFunctions(db_);
     registerRowIdentity(db_);
+    registerReadIds(db_);
     try {
         // The engine then takes a file shorter than its header says, and a
         // schema that names what it lacks, as far as they go.

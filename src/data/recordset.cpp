@@ -717,17 +717,19 @@ std::vector<qsizetype> Recordset::Impl::matchesDynaset(const QString& criterion,
     const bool track = tracksIdentity();
     const QString identity =
         track ? QStringLiteral(", ") + identityInIds.join(QStringLiteral(", ")) : QString();
-    Statement& st = cachedStatement(QStringLiteral("SELECT ") + idExpr + identity +
-                                    QLatin1Char(' ') + fromClause + QStringLiteral(" WHERE (") +
+    Statement& st = cachedStatement(QStringLiteral("SELECT ReadIds(") + idExpr + identity +
+                                    QStringLiteral(") ") + fromClause + QStringLiteral(" WHERE (") +
                                     translateJetSql(criterion) + QLatin1Char(')'));
     st.bindAll(values);
     // The ids found, each with its identity now (0 untracked).
     std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    RowsTo rows([&](int argc, sqlite3_value** argv) {
+        found.emplace_back(sqlite3_value_int64(argv[0]),
+                           track ? identityOfValues(argv + 1, argc - 1) : 0);
+    });
     {
         ResetGuard guard{st};
-        sqlite3_stmt* h = st.handle();
-        while (st.step())
-            found.emplace_back(sqlite3_column_int64(h, 0), track ? identityInIdsRow(h, 1) : 0);
+        readRows(st, rows);
     }
     std::sort(found.begin(), found.end());
     std::vector<qsizetype> out;

@@ -194,16 +194,6 @@ void Recordset::Impl::placeIdentityInIds(const QString& qualifier, const QString
     }
 }
 
-// The identity of the engine's current row of the ids statement, whose
-// identity expressions start at column first.
-std::int64_t Recordset::Impl::identityInIdsRow(sqlite3_stmt* h, int first) const {
-    if (identityInIdsHashed) return sqlite3_column_int64(h, first);
-    RowIdentityHash hash;
-    for (int c = 0; c < int(identityInIds.size()); ++c)
-        hash.add(sqlite3_column_value(h, first + c));
-    return hash.value();
-}
-
 Statement& Recordset::Impl::identityByIdStatement() const {
     return const_cast<Impl*>(this)->cachedStatement(
         QStringLiteral("SELECT ") + identityOver(QString()) + QStringLiteral(" FROM ") + baseSql +

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <exception>
+#include <new>
+#include <utility>
 
 #include "data/recordsetimpl.h"
+#include "data/rowidentity.h"
 
 namespace data {
 
@@ -28,31 +32,91 @@ void Recordset::Impl::run() {
     pos = 0;  // the first row; with no rows both BOF and EOF
 }
 
+namespace {
+
+// The sink of the statement being read; none while no recordset reads.
+thread_local RowSink* currentSink = nullptr;
+
+void readIdsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    RowSink* sink = currentSink;
+    if (!sink) return;
+    try {
+        sink->take(argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void readIdsFinal(sqlite3_context* ctx) {
+    sqlite3_result_null(ctx);
+}
+
+}  // namespace
+
+void detail::readRows(Statement& st, RowSink& sink) {
+    struct Reading {
+        RowSink* previous;
+        explicit Reading(RowSink& sink) : previous(std::exchange(currentSink, &sink)) {}
+        ~Reading() { currentSink = previous; }
+    } reading(sink);
+    st.step();
+}
+
+void registerReadIds(sqlite3* db) {
+    sqlite3_create_function_v2(db, "ReadIds", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
+                               readIdsStep, readIdsFinal, nullptr);
+}
+
 // The ids of the source's rows in its order, with the identity of each row
-// read from the same rows (tracked sources).
+// read from the same rows (tracked sources). The source's rows go to the
+// aggregate ReadIds in its order (the engine keeps the order of a subquery
+// whose rows an aggregate of this kind reads), all in one step: no row
+// comes back through the engine's interface one at a time.
 void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
                              std::vector<std::int64_t>& outIdentities) {
     const bool track = tracksIdentity();
+    if (!idsStmt.isValid() && orderAt == restClause.size()) {
+        // In row id order, every row the source reads: the engine reads them
+        // in the order it finds best (a table it reads whole, from the table
+        // itself) and they are put in order here.
+        idsInEngineOrder = true;
+        QString read = QStringLiteral("SELECT ReadIds(") + idExpr;
+        if (track) read += QStringLiteral(", ") + identityInIds.join(QStringLiteral(", "));
+        idsStmt = Statement(
+            db,
+            read + QStringLiteral(") ") + fromClause +
+                (wholeTable ? QStringLiteral(" NOT INDEXED ") : QStringLiteral(" ")) + restClause,
+            false);
+    }
     if (!idsStmt.isValid()) {
         QString rest = restClause;
         if (orderAt >= 0)
             rest.insert(orderAt, QStringLiteral(" ORDER BY ") + idExpr + QLatin1Char(' '));
         const QString tail = QLatin1Char(' ') + fromClause + QLatin1Char(' ') + rest;
-        const QString id =
-            track ? idExpr + QStringLiteral(", ") + identityInIds.join(QStringLiteral(", "))
-                  : idExpr;
+        QString id = idExpr + QStringLiteral(" AS _ids_row");
+        QString read = QStringLiteral("SELECT ReadIds(_ids_row");
+        for (qsizetype k = 0; track && k < identityInIds.size(); ++k) {
+            id += QStringLiteral(", ") + identityInIds.at(k) +
+                  QStringLiteral(" AS _ids_key%1").arg(k);
+            read += QStringLiteral(", _ids_key%1").arg(k);
+        }
+        read += QStringLiteral(") FROM (");
         idsWithSelectList = orderNamesSelectListColumn();
         if (!idsWithSelectList) {
             try {
-                idsStmt = Statement(db, QStringLiteral("SELECT ") + id + tail, false);
+                idsStmt = Statement(
+                    db, read + QStringLiteral("SELECT ") + id + tail + QLatin1Char(')'), false);
             } catch (const DbError&) {
                 idsWithSelectList = true;  // ORDER BY names what only the select list has
             }
         }
         if (idsWithSelectList)
-            idsStmt = Statement(
-                db, QStringLiteral("SELECT ") + selectList + QStringLiteral(", ") + id + tail,
-                false);
+            idsStmt = Statement(db,
+                                read + QStringLiteral("SELECT ") + selectList +
+                                    QStringLiteral(", ") + id + tail + QLatin1Char(')'),
+                                false);
     }
     if (idsSort == IdsSort::Undecided)
         idsSort = decideSortHere() ? IdsSort::Program : IdsSort::Engine;
@@ -67,15 +131,30 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
     idsStmt.clearBindings();
     const qsizetype skip = idsWithSelectList ? 0 : selectParams;
     for (qsizetype i = skip; i < params.size(); ++i) idsStmt.bind(int(i - skip + 1), params.at(i));
-    sqlite3_stmt* h = idsStmt.handle();
-    const int col = sqlite3_column_count(h) - 1 - (track ? int(identityInIds.size()) : 0);
+    // Each row: its id, then the values of its identity.
+    RowsTo rows([&](int argc, sqlite3_value** argv) {
+        out.push_back(sqlite3_value_int64(argv[0]));
+        if (track) outIdentities.push_back(identityOfValues(argv + 1, argc - 1));
+    });
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
-    while (idsStmt.step()) {
-        // Read while the rows are being read, so no other commit comes between.
-        if (out.empty() && wholeTable) idsVersion = dataVersion();
-        out.push_back(sqlite3_column_int64(h, col));
-        if (track) outIdentities.push_back(identityInIdsRow(h, col + 1));
+    readRows(idsStmt, rows);
+    // Read before the statement ends, so no other commit comes between.
+    if (wholeTable && !out.empty()) idsVersion = dataVersion();
+    if (idsInEngineOrder && !std::is_sorted(out.begin(), out.end()))
+        putInIdOrder(out, outIdentities);
+}
+
+// Sorts the ids read in the engine's order by id, each keeping its identity.
+void Recordset::Impl::putInIdOrder(std::vector<std::int64_t>& out,
+                                   std::vector<std::int64_t>& outIdentities) {
+    const bool track = !outIdentities.empty();
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows(out.size());
+    for (size_t i = 0; i < out.size(); ++i) rows[i] = {out[i], track ? outIdentities[i] : 0};
+    std::sort(rows.begin(), rows.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out[i] = rows[i].first;
+        if (track) outIdentities[i] = rows[i].second;
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include "data/database.h"
 #include "data/recordset.h"
+#include "data/rowidentity.h"
 #include "data/sqllexer.h"
 
 namespace data {
@@ -107,35 +108,61 @@ struct RowRef {
     }
 };
 
-// Copies the columns [0, count) of the engine's current row into cells.
-inline void readCells(sqlite3_stmt* st, int count, Cell* out, std::string& arena) {
-    for (int c = 0; c < count; ++c) {
-        sqlite3_value* v = sqlite3_column_value(st, c);
-        Cell& cell = out[c];
-        cell.type = sqlite3_value_type(v);
-        switch (cell.type) {
-            case SQLITE_INTEGER:
-                cell.integer = sqlite3_value_int64(v);
-                break;
-            case SQLITE_FLOAT:
-                cell.real = sqlite3_value_double(v);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const void* p = cell.type == SQLITE_TEXT
-                                    ? static_cast<const void*>(sqlite3_value_text(v))
-                                    : sqlite3_value_blob(v);
-                const int n = sqlite3_value_bytes(v);
-                cell.offset = arena.size();
-                cell.length = std::uint32_t(n);
-                if (n > 0) arena.append(static_cast<const char*>(p), size_t(n));
-                break;
-            }
-            default:
-                break;
+// Copies a value the engine gives into a cell.
+inline void readCell(sqlite3_value* v, Cell& cell, std::string& arena) {
+    cell.type = sqlite3_value_type(v);
+    switch (cell.type) {
+        case SQLITE_INTEGER:
+            cell.integer = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            cell.real = sqlite3_value_double(v);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* p = cell.type == SQLITE_TEXT
+                                ? static_cast<const void*>(sqlite3_value_text(v))
+                                : sqlite3_value_blob(v);
+            const int n = sqlite3_value_bytes(v);
+            cell.offset = arena.size();
+            cell.length = std::uint32_t(n);
+            if (n > 0) arena.append(static_cast<const char*>(p), size_t(n));
+            break;
         }
+        default:
+            break;
     }
 }
+
+// Copies the columns [0, count) of the engine's current row into cells.
+inline void readCells(sqlite3_stmt* st, int count, Cell* out, std::string& arena) {
+    for (int c = 0; c < count; ++c) readCell(sqlite3_column_value(st, c), out[c], arena);
+}
+
+// Receives, in the order the engine reads them, the rows a statement hands
+// to the aggregate ReadIds: all of them within one step, none coming back
+// through the engine's interface one at a time (recordsetids.cpp).
+class RowSink {
+public:
+    virtual void take(int argc, sqlite3_value** argv) = 0;
+
+protected:
+    ~RowSink() = default;
+};
+
+template <typename Take>
+class RowsTo final : public RowSink {
+public:
+    explicit RowsTo(Take take) : take_(std::move(take)) {}
+    void take(int argc, sqlite3_value** argv) override { take_(argc, argv); }
+
+private:
+    Take take_;
+};
+
+// Steps st, whose result is ReadIds over the rows it reads, handing each row
+// to sink; the statement stays on its one row (its read open) until reset.
+void readRows(Statement& st, RowSink& sink);
 
 // Resets a statement when the scope ends, so no read stays open between calls
 // (an open read would hold a shared lock on a file other workstations write).
@@ -201,6 +228,8 @@ struct Recordset::Impl {
     // engine could otherwise walk an index): where that clause goes in restClause.
     qsizetype orderAt = 0;
     bool idsWithSelectList = false;
+    // The ids statement reads in the engine's order, put in id order after.
+    bool idsInEngineOrder = false;
 
     // Columns and names.
     std::vector<Field> fields;  // every column of a row (hidden ones included)
@@ -299,6 +328,8 @@ struct Recordset::Impl {
 
     void run();
     void runIds(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities);
+    static void putInIdOrder(std::vector<std::int64_t>& out,
+                             std::vector<std::int64_t>& outIdentities);
     bool orderNamesSelectListColumn() const;
     qsizetype rowsAtMost();
 
@@ -331,7 +362,20 @@ struct Recordset::Impl {
                                         const std::vector<int>& columns);
     std::int64_t identityOfCells(const Cell* cells, const char* arena) const;
     void placeIdentityInIds(const QString& qualifier, const QString& view);
-    std::int64_t identityInIdsRow(sqlite3_stmt* h, int first) const;
+    // The identity of a row the ids statement hands to ReadIds, from the
+    // values of its identity expressions (count of them at values). Inline:
+    // it runs for every row a source reads.
+    std::int64_t identityOfValues(sqlite3_value** values, int count) const {
+        if (identityInIdsHashed) return sqlite3_value_int64(values[0]);
+        RowIdentityHash hash;
+        for (int i = 0; i < count; ++i) {
+            if (sqlite3_value_type(values[i]) == SQLITE_INTEGER)
+                hash.addInteger(sqlite3_value_int64(values[i]));
+            else
+                hash.add(values[i]);
+        }
+        return hash.value();
+    }
     Statement& identityByIdStatement() const;
     std::optional<std::int64_t> identityNow(std::int64_t id) const;
     std::int64_t writtenIdentity(std::int64_t id) const;

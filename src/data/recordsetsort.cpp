@@ -131,8 +131,8 @@ bool Recordset::Impl::decideSortHere() {
                                  : QString();
     try {
         keysStmt = Statement(db,
-                             QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")) +
-                                 QStringLiteral(", ") + idExpr + identity + QLatin1Char(' ') +
+                             QStringLiteral("SELECT ReadIds(") + terms.join(QStringLiteral(", ")) +
+                                 QStringLiteral(", ") + idExpr + identity + QStringLiteral(") ") +
                                  fromClause + QLatin1Char(' ') + restClause.left(t[order].begin),
                              false);
     } catch (const DbError&) {
@@ -194,7 +194,6 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     keysStmt.clearBindings();
     for (qsizetype i = selectParams; i < params.size(); ++i)
         keysStmt.bind(int(i - selectParams + 1), params.at(i));
-    sqlite3_stmt* h = keysStmt.handle();
     const size_t n = keysDescending.size();
     static_assert(sizeof(SortItem) == 16);
     std::vector<SortItem> items;
@@ -205,17 +204,19 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     more.reserve(size_t(room) * (n - 1));
     out.reserve(size_t(room));
     if (track) outIdentities.reserve(size_t(room));
-    idsVersion.reset();
-    idsChanges = sqlite3_total_changes64(db.handle());
-    while (keysStmt.step()) {
-        // Read while the rows are being read, so no other commit comes between.
-        if (out.empty() && wholeTable) idsVersion = dataVersion();
-        readCells(h, int(n), keys.data(), arena);
+    // Each row: its keys, its id, then the values of its identity.
+    RowsTo rows([&](int argc, sqlite3_value** argv) {
+        for (size_t k = 0; k < n; ++k) readCell(argv[k], keys[k], arena);
         items.push_back(SortItem::of(keys[0], std::uint32_t(out.size())));
         more.insert(more.end(), keys.begin() + 1, keys.end());
-        out.push_back(sqlite3_column_int64(h, int(n)));
-        if (track) outIdentities.push_back(identityInIdsRow(h, int(n) + 1));
-    }
+        out.push_back(sqlite3_value_int64(argv[n]));
+        if (track) outIdentities.push_back(identityOfValues(argv + n + 1, argc - int(n) - 1));
+    });
+    idsVersion.reset();
+    idsChanges = sqlite3_total_changes64(db.handle());
+    readRows(keysStmt, rows);
+    // Read before the statement ends, so no other commit comes between.
+    if (wholeTable && !out.empty()) idsVersion = dataVersion();
     const char* bytes = arena.data();
     const bool firstDescending = keysDescending[0] != 0;
     // Rows with equal keys keep the order they were read in: the row's place

@@ -6,14 +6,6 @@
 
 namespace data {
 
-// Each value goes in as whole 64-bit words, each mixed by a step that
-// another word value always changes: (h ^ w) times an odd number, then a
-// shift of the high bits down.
-void RowIdentityHash::mixWord(std::uint64_t w) {
-    h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
-    h_ ^= h_ >> 29;
-}
-
 void RowIdentityHash::mixBytes(int type, const void* bytes, std::size_t n) {
     // The length goes first, so that ("ab","c") and ("a","bc") differ.
     mixWord((std::uint64_t(type) << 32) | std::uint32_t(n));
@@ -31,22 +23,6 @@ void RowIdentityHash::mixBytes(int type, const void* bytes, std::size_t n) {
     }
 }
 
-void RowIdentityHash::addNull() {
-    mixWord(SQLITE_NULL);
-}
-
-void RowIdentityHash::addInteger(std::int64_t n) {
-    mixWord(SQLITE_INTEGER);
-    mixWord(std::uint64_t(n));
-}
-
-void RowIdentityHash::addReal(double d) {
-    std::uint64_t w;
-    std::memcpy(&w, &d, sizeof w);
-    mixWord(SQLITE_FLOAT);
-    mixWord(w);
-}
-
 void RowIdentityHash::addText(const void* bytes, std::size_t n) {
     mixBytes(SQLITE_TEXT, bytes, n);
 }
@@ -54,6 +30,8 @@ void RowIdentityHash::addText(const void* bytes, std::size_t n) {
 void RowIdentityHash::addBlob(const void* bytes, std::size_t n) {
     mixBytes(SQLITE_BLOB, bytes, n);
 }
+
+static_assert(SQLITE_INTEGER == 1 && SQLITE_FLOAT == 2 && SQLITE_NULL == 5);
 
 void RowIdentityHash::add(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
@@ -77,16 +55,6 @@ void RowIdentityHash::add(sqlite3_value* v) {
             addNull();
             break;
     }
-}
-
-std::int64_t RowIdentityHash::value() const {
-    std::uint64_t h = h_;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    h ^= h >> 32;
-    std::int64_t out;
-    std::memcpy(&out, &h, sizeof out);
-    return out == 0 ? 1 : out;
 }
 
 namespace {

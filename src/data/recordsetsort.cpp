@@ -21,9 +21,9 @@ using namespace detail;
 
 namespace {
 
-// Where a value's storage class sorts: NULL, numbers, text, blobs.
-int rankOf(const Cell& c) {
-    switch (c.type) {
+// Where a storage class sorts: NULL, numbers, text, blobs.
+int rankOf(int type) {
+    switch (type) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
             return 1;
@@ -44,57 +44,163 @@ int threeWay(T a, T b) {
     return (a > b) - (a < b);
 }
 
-int compareKeys(const Cell& a, const Cell& b, const char* arena) {
-    const int rank = rankOf(a);
-    if (rank != rankOf(b)) return rank < rankOf(b) ? -1 : 1;
+std::int64_t integerOf(std::uint64_t word) {
+    std::int64_t n;
+    std::memcpy(&n, &word, sizeof n);
+    return n;
+}
+
+double realOf(std::uint64_t word) {
+    double d;
+    std::memcpy(&d, &word, sizeof d);
+    return d;
+}
+
+// The bytes of the text and blob keys, each kept once while few enough
+// differ: a sort key is mostly a column of repeated values (dates, codes,
+// names). Each entry is its length (4 bytes) and its bytes; a key is the
+// offset of its entry, so two keys with one offset are equal.
+class SortTexts {
+public:
+    std::uint64_t add(const void* bytes, std::uint32_t n) {
+        if (n == 0) bytes = "";  // the engine gives no bytes for an empty blob
+        if (!shared_) return append(bytes, n);
+        const std::uint64_t hash = hashOf(bytes, n);
+        std::size_t slot = std::size_t(hash) & (slots_.size() - 1);
+        for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+            const std::uint64_t at = slots_[slot] - 1;
+            if (lengthAt(at) == n && std::memcmp(bytes_.data() + at + 4, bytes, n) == 0) return at;
+        }
+        const std::uint64_t at = append(bytes, n);
+        slots_[slot] = at + 1;
+        if (++used_ * 2 > slots_.size()) grow();
+        return at;
+    }
+    // Byte by byte, then the shorter first.
+    int compare(std::uint64_t a, std::uint64_t b) const {
+        if (a == b) return 0;
+        const std::uint32_t la = lengthAt(a), lb = lengthAt(b);
+        const int c = std::memcmp(bytes_.data() + a + 4, bytes_.data() + b + 4, std::min(la, lb));
+        return c != 0 ? c : threeWay(la, lb);
+    }
+
+private:
+    // Past so many different texts the keys are kept as they come.
+    static constexpr std::size_t kMostShared = std::size_t(1) << 16;
+
+    std::uint64_t append(const void* bytes, std::uint32_t n) {
+        const std::uint64_t at = bytes_.size();
+        bytes_.append(reinterpret_cast<const char*>(&n), 4);
+        bytes_.append(static_cast<const char*>(bytes), n);
+        return at;
+    }
+    std::uint32_t lengthAt(std::uint64_t at) const {
+        std::uint32_t n;
+        std::memcpy(&n, bytes_.data() + at, 4);
+        return n;
+    }
+    static std::uint64_t hashOf(const void* bytes, std::uint32_t n) {
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        std::uint32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 0xD6E8FEB86659FD93ull;
+        }
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        h = (h ^ w) * 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 32);
+    }
+    void grow() {
+        if (used_ >= kMostShared) {
+            shared_ = false;
+            slots_ = {};
+            return;
+        }
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (std::uint64_t entry : old) {
+            if (entry == 0) continue;
+            const std::uint64_t at = entry - 1;
+            std::size_t slot =
+                std::size_t(hashOf(bytes_.data() + at + 4, lengthAt(at))) & (slots_.size() - 1);
+            while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = entry;
+        }
+    }
+
+    std::string bytes_;
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024, 0);  // entry + 1; 0 free
+    std::size_t used_ = 0;
+    bool shared_ = true;
+};
+
+// Two keys as the engine orders them, each its storage class and its word
+// (the number, or the offset of its text).
+int compareKeys(int ta, std::uint64_t a, int tb, std::uint64_t b, const SortTexts& texts) {
+    const int rank = rankOf(ta);
+    if (rank != rankOf(tb)) return rank < rankOf(tb) ? -1 : 1;
     switch (rank) {
         case 0:
             return 0;
         case 1:
-            if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
-                return threeWay(a.integer, b.integer);
-            if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT) return threeWay(a.real, b.real);
-            return threeWay(
-                a.type == SQLITE_INTEGER ? static_cast<long double>(a.integer) : a.real,
-                b.type == SQLITE_INTEGER ? static_cast<long double>(b.integer) : b.real);
-        default: {
-            const int c =
-                std::memcmp(arena + a.offset, arena + b.offset, std::min(a.length, b.length));
-            return c != 0 ? c : threeWay(a.length, b.length);
-        }
+            if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+                return threeWay(integerOf(a), integerOf(b));
+            if (ta == SQLITE_FLOAT && tb == SQLITE_FLOAT) return threeWay(realOf(a), realOf(b));
+            return threeWay(ta == SQLITE_INTEGER ? static_cast<long double>(integerOf(a))
+                                                 : static_cast<long double>(realOf(a)),
+                            tb == SQLITE_INTEGER ? static_cast<long double>(integerOf(b))
+                                                 : static_cast<long double>(realOf(b)));
+        default:
+            return texts.compare(a, b);
+    }
+}
+
+// How the values of one key compare: every one of them whole numbers, reals,
+// or texts, each compared as such; else by storage class first.
+enum class KeyClass { Integer, Real, Text, Mixed };
+
+KeyClass classOf(unsigned typesSeen) {
+    switch (typesSeen) {
+        case 1u << SQLITE_INTEGER:
+            return KeyClass::Integer;
+        case 1u << SQLITE_FLOAT:
+            return KeyClass::Real;
+        case 1u << SQLITE_TEXT:
+            return KeyClass::Text;
+        default:
+            return KeyClass::Mixed;
     }
 }
 
 }  // namespace
 
-// A row's first sort key and its place in the read in 16 bytes: the value
-// (or the offset of its bytes), their length, and the place with the
-// storage class in its top three bits.
+// A row's first sort key and its place in the read in 12 bytes: the key's
+// word, and the place with the storage class in its top three bits.
 struct Recordset::Impl::SortItem {
-    std::uint64_t value;
-    std::uint32_t length;
+    std::uint32_t word[2];
     std::uint32_t rowAndType;
 
     static constexpr int kTypeShift = 29;
     static constexpr std::uint32_t kRowMask = (1u << kTypeShift) - 1;
     static_assert(kSortHereRows <= qsizetype(kRowMask));
 
-    static SortItem of(const Cell& c, std::uint32_t row) {
+    static SortItem of(int type, std::uint64_t value, std::uint32_t row) {
         SortItem item;
-        std::memcpy(&item.value, &c.integer, sizeof item.value);
-        item.length = c.length;
-        item.rowAndType = (std::uint32_t(c.type) << kTypeShift) | row;
+        std::memcpy(item.word, &value, sizeof value);
+        item.rowAndType = (std::uint32_t(type) << kTypeShift) | row;
         return item;
     }
+    std::uint64_t value() const {
+        std::uint64_t v;
+        std::memcpy(&v, word, sizeof v);
+        return v;
+    }
+    int type() const { return int(rowAndType >> kTypeShift); }
     std::uint32_t row() const { return rowAndType & kRowMask; }
     void setRow(std::uint32_t row) { rowAndType = (rowAndType & ~kRowMask) | row; }
-    Cell key() const {
-        Cell c;
-        c.type = int(rowAndType >> kTypeShift);
-        c.length = length;
-        std::memcpy(&c.integer, &value, sizeof value);
-        return c;
-    }
 };
 
 // Whether this recordset sorts its ids itself; decided once, on the first run,
@@ -184,9 +290,10 @@ bool Recordset::Impl::engineSortsEveryRow(const QString& idsSql) {
 }
 
 // Reads each row's sort keys and id unsorted and sorts them here. Per row it
-// keeps one 16-byte item (the first key, packed, with the row's place in the
-// read), 16 bytes for each further key, the id (and identity) and the bytes
-// of text keys; the ids are put in order in place, so nothing else is held.
+// keeps one 12-byte item (the first key's word with the row's place in the
+// read), 9 bytes for each further key (its word and storage class), the id
+// (and identity) and the entries of the text keys; the ids are put in order
+// in place, so nothing else is held.
 void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
                                     std::vector<std::int64_t>& outIdentities, qsizetype room) {
     const bool track = tracksIdentity();
@@ -194,45 +301,126 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     keysStmt.clearBindings();
     for (qsizetype i = selectParams; i < params.size(); ++i)
         keysStmt.bind(int(i - selectParams + 1), params.at(i));
-    const size_t n = keysDescending.size();
-    static_assert(sizeof(SortItem) == 16);
+    const int n = int(keysDescending.size());
+    const size_t further = size_t(n - 1);
+    static_assert(sizeof(SortItem) == 12);
     std::vector<SortItem> items;
-    std::vector<Cell> more;
-    std::vector<Cell> keys(n);
-    std::string arena;
+    std::vector<std::uint64_t> moreWords;
+    std::vector<std::uint8_t> moreTypes;
+    std::vector<unsigned> typesSeen(size_t(n), 0);
+    SortTexts texts;
     items.reserve(size_t(room));
-    more.reserve(size_t(room) * (n - 1));
+    moreWords.reserve(size_t(room) * further);
+    moreTypes.reserve(size_t(room) * further);
     out.reserve(size_t(room));
     if (track) outIdentities.reserve(size_t(room));
     // Each row: its keys, its id, then the values of its identity.
     RowsTo rows([&](int argc, sqlite3_value** argv) {
-        for (size_t k = 0; k < n; ++k) readCell(argv[k], keys[k], arena);
-        items.push_back(SortItem::of(keys[0], std::uint32_t(out.size())));
-        more.insert(more.end(), keys.begin() + 1, keys.end());
+        for (int k = 0; k < n; ++k) {
+            sqlite3_value* v = argv[k];
+            const int type = sqlite3_value_type(v);
+            std::uint64_t word = 0;
+            switch (type) {
+                case SQLITE_INTEGER: {
+                    const std::int64_t i = sqlite3_value_int64(v);
+                    std::memcpy(&word, &i, sizeof word);
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double d = sqlite3_value_double(v);
+                    std::memcpy(&word, &d, sizeof word);
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const unsigned char* p = sqlite3_value_text(v);
+                    word = texts.add(p, std::uint32_t(sqlite3_value_bytes(v)));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const void* p = sqlite3_value_blob(v);
+                    word = texts.add(p, std::uint32_t(sqlite3_value_bytes(v)));
+                    break;
+                }
+                default:
+                    break;
+            }
+            typesSeen[size_t(k)] |= 1u << type;
+            if (k == 0) {
+                items.push_back(SortItem::of(type, word, std::uint32_t(out.size())));
+            } else {
+                moreWords.push_back(word);
+                moreTypes.push_back(std::uint8_t(type));
+            }
+        }
         out.push_back(sqlite3_value_int64(argv[n]));
-        if (track) outIdentities.push_back(identityOfValues(argv + n + 1, argc - int(n) - 1));
+        if (track) outIdentities.push_back(identityOfValues(argv + n + 1, argc - n - 1));
     });
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
     readRows(keysStmt, rows);
     // Read before the statement ends, so no other commit comes between.
     if (wholeTable && !out.empty()) idsVersion = dataVersion();
-    const char* bytes = arena.data();
-    const bool firstDescending = keysDescending[0] != 0;
-    // Rows with equal keys keep the order they were read in: the row's place
-    // decides last, so a plain sort gives the order a stable one would.
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
-        int c = compareKeys(a.key(), b.key(), bytes);
-        if (c != 0) return firstDescending ? c > 0 : c < 0;
-        const std::uint32_t ra = a.row(), rb = b.row();
-        for (size_t k = 1; k < n; ++k) {
-            c = compareKeys(more[ra * (n - 1) + k - 1], more[rb * (n - 1) + k - 1], bytes);
+    std::vector<KeyClass> classes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) classes[size_t(k)] = classOf(typesSeen[size_t(k)]);
+    // The further keys of two rows, then their places: rows with equal keys
+    // keep the order they were read in, so a plain sort gives the order a
+    // stable one would.
+    auto rest = [&](std::uint32_t ra, std::uint32_t rb) {
+        for (size_t k = 1; k < size_t(n); ++k) {
+            const size_t ia = ra * further + k - 1, ib = rb * further + k - 1;
+            const std::uint64_t a = moreWords[ia], b = moreWords[ib];
+            int c;
+            switch (classes[k]) {
+                case KeyClass::Integer:
+                    c = threeWay(integerOf(a), integerOf(b));
+                    break;
+                case KeyClass::Real:
+                    c = threeWay(realOf(a), realOf(b));
+                    break;
+                case KeyClass::Text:
+                    c = texts.compare(a, b);
+                    break;
+                default:
+                    c = compareKeys(moreTypes[ia], a, moreTypes[ib], b, texts);
+                    break;
+            }
             if (c != 0) return keysDescending[k] ? c > 0 : c < 0;
         }
         return ra < rb;
-    });
-    more = {};
-    arena = {};
+    };
+    const bool firstDescending = keysDescending[0] != 0;
+    auto sortBy = [&](auto first) {
+        std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+            const int c = first(a, b);
+            if (c != 0) return firstDescending ? c > 0 : c < 0;
+            return rest(a.row(), b.row());
+        });
+    };
+    switch (classes[0]) {
+        case KeyClass::Integer:
+            sortBy([](const SortItem& a, const SortItem& b) {
+                return threeWay(integerOf(a.value()), integerOf(b.value()));
+            });
+            break;
+        case KeyClass::Real:
+            sortBy([](const SortItem& a, const SortItem& b) {
+                return threeWay(realOf(a.value()), realOf(b.value()));
+            });
+            break;
+        case KeyClass::Text:
+            sortBy([&](const SortItem& a, const SortItem& b) {
+                return texts.compare(a.value(), b.value());
+            });
+            break;
+        case KeyClass::Mixed:
+            sortBy([&](const SortItem& a, const SortItem& b) {
+                return compareKeys(a.type(), a.value(), b.type(), b.value(), texts);
+            });
+            break;
+    }
+    moreWords = {};
+    moreTypes = {};
+    texts = {};
     // The ids (and identities) in the sorted order, moved along each cycle of
     // the order; an item whose row is done is marked with its own place.
     for (std::uint32_t start = 0; start < std::uint32_t(items.size()); ++start) {

@@ -884,7 +884,9 @@ TEST_F(RecordsetTest, RowsAnotherWorkstationPutInPlaceOfTheRowsReadAreLeftAsItLe
          err::RecordDeleted, false},
         {"delete", [](Recordset& rs) { rs.deleteCurrent(); }, err::RecordDeleted, false},
         {"find",
-         [](Recordset& rs) { expectFindsPassRowsPutInPlace(rs, "Nota = 'x'", "K = 7", "Nota", "n7"); },
+         [](Recordset& rs) {
+             expectFindsPassRowsPutInPlace(rs, "Nota = 'x'", "K = 7", "Nota", "n7");
+         },
          0, false},
         {"delete all",
          [](Recordset& rs) {
@@ -1441,7 +1443,15 @@ TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
 TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
     db.execScript(R"(
         CREATE TABLE Chiavi (Id INTEGER PRIMARY KEY, Misto, Testo TEXT, Nocase TEXT COLLATE NOCASE,
-                             Gruppo INTEGER);
+                             Gruppo INTEGER, Reale REAL, Parola TEXT);
+        -- More different words than the sort keeps once, then some of them again.
+        CREATE TABLE Parole (Id INTEGER PRIMARY KEY, Parola TEXT, Altro INTEGER);
+        INSERT INTO Parole (Parola, Altro)
+            WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 69999)
+            SELECT 'w' || (i * 7919 % 70000), i % 3 FROM n;
+        INSERT INTO Parole (Parola, Altro)
+            WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999)
+            SELECT 'w' || (i * 13), i % 5 FROM n;
     )");
     const QVariantList mixed = {QVariant(),
                                 2,
@@ -1463,10 +1473,11 @@ TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
     db.begin();
     for (int i = 0; i < 120; ++i) {
         const int id = 1 + (i * 37) % 240;  // ids out of insertion order, with gaps
-        db.exec("INSERT INTO Chiavi VALUES (?, ?, ?, ?, ?)",
+        db.exec("INSERT INTO Chiavi VALUES (?, ?, ?, ?, ?, ?, ?)",
                 {id, mixed.at(i % mixed.size()),
                  i % 9 == 0 ? QVariant() : QVariant(QString("t%1").arg(i % 13)),
-                 QString(i % 2 ? "x%1" : "X%1").arg(i % 5), i % 4});
+                 QString(i % 2 ? "x%1" : "X%1").arg(i % 5), i % 4, (i % 7) / 2.0 - 1,
+                 QString("p%1").arg(i % 11)});
     }
     db.commit();
     const struct {
@@ -1480,6 +1491,10 @@ TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
         {"Select * from Chiavi Where Gruppo <> ? Order By Testo Desc, Misto", {2}},
         {"Select * from Chiavi Order By Nocase, Id Desc", {}},
         {"Select Id, Testo As Misto, Misto As Altro from Chiavi Order By Misto", {}},
+        {"Select * from Chiavi Order By Reale Desc, Parola", {}},
+        {"Select * from Chiavi Order By Parola, Reale, Gruppo Desc", {}},
+        {"Select * from Parole Order By Parola, Altro Desc", {}},
+        {"Select * from Parole Order By Altro, Parola Desc", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

@@ -1440,6 +1440,37 @@ TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
 // numbers beside reals (also beyond 2^53), text of every length, blobs, and
 // columns of another collation; a name the select list gives another column
 // means that column.
+// A source without an order of its own reads its rows in row id order,
+// whichever index the engine finds best to read them by.
+TEST_F(RecordsetTest, SourcesWithoutAnOrderOfTheirOwnReadInRowIdOrder) {
+    // Surnames that sort against the row ids, and a keyed table whose key runs
+    // against them too.
+    db.execScript(
+        "UPDATE Persone SET Cognome = 'Z' || (10 - Num);"
+        "CREATE TABLE T (Codice INTEGER NOT NULL UNIQUE, Nota TEXT);"
+        "INSERT INTO T VALUES (3, 'a'), (2, 'b'), (1, 'c');"
+        "CREATE VIEW TA AS SELECT rowid AS _rowid, Codice, Nota FROM T;"
+        "INSERT INTO _ViewBase VALUES ('TA', 'T');");
+    const struct {
+        const char* source;
+        const char* field;
+        QList<int> expected;
+    } cases[] = {
+        {"Select * from Persone Where Cognome >= 'Z'", "Num", {1, 2, 3, 5, 6}},
+        {"Select * from PersoneA Where Cognome >= 'Z'", "Num", {1, 2, 3, 5, 6}},
+        {"T", "Codice", {3, 2, 1}},
+        {"TA", "Codice", {3, 2, 1}},
+        {"Select * from T Where Codice > 1", "Codice", {3, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Recordset rs(db, c.source);
+        QList<int> got;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) got << rs.field(c.field).toInt();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
     db.execScript(R"(
         CREATE TABLE Chiavi (Id INTEGER PRIMARY KEY, Misto, Testo TEXT, Nocase TEXT COLLATE NOCASE,

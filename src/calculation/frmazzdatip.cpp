@@ -39,6 +39,8 @@ FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
     // Locked at every opening: the panel covers the page.
     Frame1 = new PannelloPassword(this, {page.page});
     setFirstField(Frame1->Passwd);
+    // Over the whole window, as large as it is.
+    followWindow(Frame1);
     connect(Frame1, &PannelloPassword::unlocked, this, [this] { Dipendenti->FDipS->setFocus(); });
     connect(Frame1, &PannelloPassword::refused, this, [this] { closeWindow(); });
     connect(SSEsegui, &QPushButton::clicked, this, [this] { SSEsegui_Click(); });

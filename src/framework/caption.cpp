@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
@@ -82,6 +83,8 @@ QString drawnCaption(QMdiSubWindow& sub) {
 
 void fitCaption(QMdiSubWindow& sub) {
     QWidget* form = sub.widget();
+    // The form, also where it stands in a scrolled room.
+    if (auto* room = qobject_cast<QScrollArea*>(form)) form = room->widget();
     QFont type = form ? form->font() : sub.font();
     if (form) {
         // The window keeps its own type whatever the title bar's: a type

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "framework/formarchivio.h"
+#include "framework/windowscroll.h"
 
 namespace framework {
 
@@ -31,7 +32,7 @@ bool FormActivation::eventFilter(QObject* watched, QEvent* event) {
 void FormActivation::activate(QMdiSubWindow* window, bool mayWait) {
     // No active sub-window: the focus went to a dialog or another program.
     if (!window) return;
-    auto* form = qobject_cast<FormArchivio*>(window->widget());
+    auto* form = formIn(window);
     if (!form || form == current_ || !form->isLoaded() || form->isUnloaded()) return;
     // The active window is closing and its frame still stands: the next one
     // is activated as soon as the frame is hidden, so that what its

@@ -45,7 +45,7 @@ FormArchivio::FormArchivio(const QString& formName, QWidget* parent)
     : FormArchivio(knownEntry(formName), parent) {}
 
 FormArchivio::FormArchivio(const Procedure& entry, QWidget* parent)
-    : QWidget(parent), entry_(entry), scroll_(new WindowScroll(this)) {
+    : QWidget(parent), entry_(entry) {
     installFieldWidgets();
     // The windows are designed in 8.25-point type: their texts at that size
     // fit the designed places.
@@ -295,8 +295,12 @@ void FormArchivio::resizeEvent(QResizeEvent* event) {
                                           sub->size() != arrangedPixels_)
         arrangedPixels_ = QSize();
     Form_Resize();
-    scroll_->update();
-    scroll_->bringFocusIntoSight();
+}
+
+bool FormArchivio::event(QEvent* event) {
+    // A control shown, hidden or moved: the least room may have changed.
+    if (event->type() == QEvent::LayoutRequest) updateLeastRoom();
+    return QWidget::event(event);
 }
 
 void FormArchivio::setDesignSize(int heightTwips, int widthTwips) {
@@ -323,19 +327,10 @@ void FormArchivio::followDesigned(QWidget* child, Follow how, QPoint leftTop, QS
 
 void FormArchivio::measureMargins() {
     if (designTwips_.isEmpty()) designTwips_ = QSize(widthTwips(), heightTwips());
-    // A frame that follows the window and lays out controls of its own
-    // takes the size the window gives it; its controls keep at least the room
-    // they have as designed, so that a frame narrower or lower than designed
-    // shows less of them, clipped at its edges and brought into sight by the
-    // window's scroll bars, instead of pressing them one over another.
-    for (Followed& f : followed_) {
-        if (!f.child || f.roomKept) continue;
-        if (f.child->layout())
-            scroll_->addRoom(f.child, f.child->contentsRect().size());
-        else
-            scroll_->addFollower(f.child);
-        f.roomKept = true;
-    }
+    // Each follower's room as designed: a frame laying out controls of its
+    // own never gets less, so that they are never pressed one over another.
+    for (Followed& f : followed_)
+        if (f.child && f.room.isEmpty()) f.room = f.child->size();
     for (Followed& f : followed_) {
         if (!f.child || f.designed) continue;
         const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
@@ -489,23 +484,112 @@ void FormArchivio::setResizeMargins(const QWidget* child, QSize margins) {
         if (f.child == child) f.margins = margins;
 }
 
+QSize FormArchivio::frameExtra() const {
+    const QMdiSubWindow* sub = subWindow();
+    if (!sub || !scroll_) return {0, 0};
+    return sub->size() - sub->contentsRect().size();
+}
+
+QSize FormArchivio::laidOutTwips() const {
+    if (!scroll_) {
+        const QWidget* frame = subWindow() ? static_cast<const QWidget*>(subWindow()) : this;
+        return {pixelsToTwips(frame->width(), frame->logicalDpiX()),
+                pixelsToTwips(frame->height(), frame->logicalDpiY())};
+    }
+    const QSize pixels = size() + frameExtra();
+    return {pixelsToTwips(pixels.width(), logicalDpiX()),
+            pixelsToTwips(pixels.height(), logicalDpiY())};
+}
+
+QSize FormArchivio::leastRoom() const {
+    if (layout() || !marginsMeasured_) return minimumSize();
+    const QSize extra = frameExtra();
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    auto followed = [this](const QWidget* w) {
+        return std::any_of(followed_.begin(), followed_.end(),
+                           [w](const Followed& f) { return f.child == w; });
+    };
+    // What a follower shows needs: a frame laying out controls its designed
+    // room; a list or a box its own least; any other frame the controls
+    // placed in it that do not follow.
+    auto needs = [&](const Followed& f) {
+        if (f.child->layout()) return f.room;
+        QSize need = f.child->minimumSizeHint().expandedTo(QSize(0, 0));
+        if (f.child->inherits("QAbstractScrollArea")) return need;
+        for (QWidget* c : f.child->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!c->isWindow() && c->isVisibleTo(f.child) && !followed(c))
+                need = need.expandedTo(QSize(c->x() + c->width(), c->y() + c->height()));
+        return need;
+    };
+    QSize least(0, 0);
+    for (const QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isWindow() && c->isVisibleTo(this) && !followed(c))
+            least = least.expandedTo(QSize(c->x() + c->width(), c->y() + c->height()));
+    for (const Followed& f : followed_) {
+        if (!f.child || !f.child->isVisibleTo(this)) continue;
+        const QSize margins(twipsToPixels(f.margins.width(), dpiX) - extra.width(),
+                            twipsToPixels(f.margins.height(), dpiY) - extra.height());
+        const QSize need = needs(f);
+        least = least.expandedTo(
+            QSize(margins.width() + need.width(),
+                  margins.height() + (f.how == Follow::Stretch ? need.height() : 0)));
+    }
+    // The designed room holds it all where only the rounding of twips to
+    // pixels says otherwise.
+    if (!designTwips_.isEmpty()) {
+        const QSize designed(twipsToPixels(designTwips_.width(), dpiX) - extra.width(),
+                             twipsToPixels(designTwips_.height(), dpiY) - extra.height());
+        if (least.width() > designed.width() && least.width() - designed.width() <= 2)
+            least.setWidth(designed.width());
+        if (least.height() > designed.height() && least.height() - designed.height() <= 2)
+            least.setHeight(designed.height());
+    }
+    return least;
+}
+
+void FormArchivio::updateLeastRoom() {
+    if (!scroll_ || layout() || !marginsMeasured_) return;
+    const QSize least = leastRoom();
+    if (least == minimumSize()) return;
+    setMinimumSize(least);
+    // The scrolled room sized again once the change that asked settled.
+    if (roomPending_) return;
+    roomPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            roomPending_ = false;
+            if (scroll_) scroll_->roomChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 void FormArchivio::Form_Resize() {
     if (!marginsMeasured_ || windowStateCode() == 1) return;
-    const int height = heightTwips();
-    const int width = widthTwips();
+    const QSize laidOut = laidOutTwips();
+    const int height = laidOut.height();
+    const int width = laidOut.width();
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
     for (const Followed& f : followed_) {
         if (!f.child) continue;
         if (height <= f.margins.height() || width <= f.margins.width()) continue;
-        const int w = twipsToPixels(width - f.margins.width(), dpiX);
-        const int h = twipsToPixels(height - f.margins.height(), dpiY);
-        if (f.how == Follow::Stretch) {
-            f.child->resize(w, h);
-        } else {
-            f.child->setGeometry(f.child->x(), topInParent(f.child, height - f.margins.height()), w,
-                                 f.child->height());
+        int w = twipsToPixels(width - f.margins.width(), dpiX);
+        int h = twipsToPixels(height - f.margins.height(), dpiY);
+        int top = f.how == Follow::Stretch ? f.child->y()
+                                           : topInParent(f.child, height - f.margins.height());
+        if (f.how == Follow::KeepHeight) h = f.child->height();
+        // A frame of the window never reaches past the window's room, where
+        // the designed margins and the window's own frame would leave it so.
+        if (scroll_ && f.child->parentWidget() == this) {
+            w = std::min(w, this->width() - f.child->x());
+            if (f.how == Follow::Stretch)
+                h = std::min(h, this->height() - top);
+            else
+                top = std::min(top, this->height() - h);
         }
+        f.child->setGeometry(f.child->x(), top, w, h);
     }
+    updateLeastRoom();
 }
 
 data::DataControl* FormArchivio::workingControl() const {
@@ -519,7 +603,7 @@ data::Recordset* FormArchivio::workingRecordset() const {
 }
 
 QMdiSubWindow* FormArchivio::subWindow() const {
-    return qobject_cast<QMdiSubWindow*>(parentWidget());
+    return qobject_cast<QMdiSubWindow*>(scroll_ ? scroll_->parentWidget() : parentWidget());
 }
 
 QWidget* FormArchivio::windowFrame() {

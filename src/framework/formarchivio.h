@@ -213,8 +213,17 @@ public:
     void setResizeMargins(const QWidget* child, QSize margins);
     // Applies the rule to the window's size now (run on every resize).
     void Form_Resize();
-    // The window's scroll bars, for a window made smaller than its controls.
-    WindowScroll& windowScroll() { return *scroll_; }
+    // The scrolled room the form stands in inside its window; nullptr when
+    // it stands in none (alone, or straight in a sub-window).
+    WindowScroll* windowScroll() const { return scroll_; }
+    void setScroll(WindowScroll* scroll) { scroll_ = scroll; }
+    // The least room (pixels) the form lays out its controls in: every
+    // control that does not follow the window whole, and every follower with
+    // room for what it shows (a frame laying out controls of its own, its
+    // designed room) inside the margins the resize rule keeps. A window that
+    // lays itself out keeps its designed room as its least. Never more than
+    // the designed room when that holds it all.
+    QSize leastRoom() const;
 
     // --- Window --------------------------------------------------------------------------
     // The window the user sees: the QMdiSubWindow holding the form, or the
@@ -279,6 +288,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Enter (or the keypad's Enter) that no box used presses enterButton().
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Declared {
@@ -291,7 +301,7 @@ private:
         Follow how;
         QSize margins;  // twips: width, height
         bool designed;  // margins given, not measured at load
-        bool roomKept = false;  // handed to the window's scrolling
+        QSize room;     // pixels, as designed (measured at load)
     };
 
     std::shared_ptr<data::Database> connection(const DatabaseRef& ref);
@@ -302,6 +312,12 @@ private:
     void muteFocusRules();
     void measureMargins();
     void measureLeast();
+    // The window's frame around the form's room (title bar, borders), pixels.
+    QSize frameExtra() const;
+    // The size the resize rule places the followers by (twips: width,
+    // height): the form's room with the window's frame around it.
+    QSize laidOutTwips() const;
+    void updateLeastRoom();
     int topInParent(const QWidget* child, int topTwips) const;
 
     Procedure entry_;
@@ -310,7 +326,8 @@ private:
     QMap<QString, data::DataControl*> named_;
     std::map<std::filesystem::path, std::shared_ptr<data::Database>> connections_;
     std::vector<Followed> followed_;
-    WindowScroll* scroll_;
+    WindowScroll* scroll_ = nullptr;
+    bool roomPending_ = false;
     QSize designTwips_;  // width, height; empty until set or measured
     QSize leastTwips_;   // width, height; empty until the load
     // The window's own size while an arrangement's stands (twips: width,

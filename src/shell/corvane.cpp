@@ -31,6 +31,7 @@
 #include "framework/recordcommands.h"
 #include "framework/texts.h"
 #include "framework/waitcursor.h"
+#include "framework/windowscroll.h"
 #include "platform/messages.h"
 #include "platform/process.h"
 #include "shell/hello.h"
@@ -726,7 +727,7 @@ void Corvane::Traduci() {
 
 FormArchivio* Corvane::openWindow(const QString& form) const {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-        auto* f = qobject_cast<FormArchivio*>(sub->widget());
+        auto* f = framework::formIn(sub);
         if (f && !f->isUnloaded() && f->objectName() == form) return f;
     }
     return nullptr;
@@ -742,7 +743,7 @@ FormArchivio* Corvane::openProcedure(const QString& form) {
     }
     f = FormRegistry::instance().create(form);
     if (!f) return nullptr;
-    QMdiSubWindow* sub = mdi_->addSubWindow(f);
+    QMdiSubWindow* sub = mdi_->addSubWindow(new framework::WindowScroll(f));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(programIcon());
     sub->setWindowTitle(f->windowTitle());
@@ -1123,7 +1124,7 @@ void Corvane::arrange(int style) {
                                 QRect(0, i * (area.height() / n), area.width(), area.height() / n)
                                        :  // side by side, each the full height
                                 QRect(i * (area.width() / n), 0, area.width() / n, area.height());
-        if (auto* form = qobject_cast<FormArchivio*>(sub->widget()))
+        if (auto* form = framework::formIn(sub))
             form->placeArranged(place);
         else
             sub->setGeometry(place);
@@ -1169,7 +1170,7 @@ void Corvane::cascade() {
                          std::min(sub->height(), area.bottom() + 1 - at.y()));
         if (fits == sub->size()) {
             sub->move(at);
-        } else if (auto* form = qobject_cast<FormArchivio*>(sub->widget())) {
+        } else if (auto* form = framework::formIn(sub)) {
             form->placeArranged(QRect(at, fits));
         } else {
             sub->setGeometry(QRect(at, fits));

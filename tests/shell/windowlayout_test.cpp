@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "companies/frmselditta.h"
 #include "data/database.h"
@@ -840,9 +843,17 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
         const std::map<QString, QRect> designedPlaces = placesIn(*form);
         form->resizeTwips(c.height, c.width);
         QApplication::processEvents();
-        const int h = form->heightTwips(), wd = form->widthTwips();
-        EXPECT_NEAR(h, c.height, 15);
-        EXPECT_NEAR(wd, c.width, 15);
+        EXPECT_NEAR(form->heightTwips(), c.height, 15);
+        EXPECT_NEAR(form->widthTwips(), c.width, 15);
+        // The followers follow the room the form lays its controls out in:
+        // the window's room in sight, or, where the window is smaller, the
+        // least room its controls need, which the scroll bars move.
+        QMdiSubWindow* sub = form->subWindow();
+        const QSize frame = sub->size() - sub->contentsRect().size();
+        const int h = pixelsToTwips(form->height() + frame.height(), form->logicalDpiY());
+        const int wd = pixelsToTwips(form->width() + frame.width(), form->logicalDpiX());
+        EXPECT_EQ(QSize(form->width(), form->height()),
+                  form->windowScroll()->viewport()->size().expandedTo(form->minimumSize()));
         for (const Follower& f : c.followers) {
             SCOPED_TRACE(f.name);
             auto* child = form->findChild<QWidget*>(QString::fromLatin1(f.name));
@@ -861,11 +872,11 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
             }
         }
         // In a window smaller than designed the controls inside a frame keep
-        // their places and sizes: the frame shows less of them, from where
-        // the window's scroll bars start.
+        // their places and sizes: the window's scroll bars bring them into
+        // sight.
         if (c.width <= form->designSize().width() && c.height <= form->designSize().height()) {
-            form->windowScroll().horizontalBar()->setValue(0);
-            form->windowScroll().verticalBar()->setValue(0);
+            form->windowScroll()->horizontalScrollBar()->setValue(0);
+            form->windowScroll()->verticalScrollBar()->setValue(0);
             EXPECT_EQ(placesIn(*form), designedPlaces);
         }
         form->subWindow()->close();
@@ -877,17 +888,10 @@ TEST_F(WindowLayout, TheResizeRuleKeepsTheDesignedDistancesToTheEdges) {
 
 namespace {
 
-// The room of the window a user sees: the window less its scroll bars.
+// The room of the window a user sees: the part of the form in sight
+// between the window's scroll bars.
 QRect sightOf(FormArchivio& form) {
-    QRect sight = form.rect();
-    for (QScrollBar* bar : form.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!bar->isVisibleTo(&form)) continue;
-        if (bar->orientation() == Qt::Vertical)
-            sight.setWidth(std::min(sight.width(), bar->x()));
-        else
-            sight.setHeight(std::min(sight.height(), bar->y()));
-    }
-    return sight;
+    return form.windowScroll()->sight();
 }
 
 // True when as much of the control is in sight as the room it has there can
@@ -954,7 +958,7 @@ TEST_F(WindowLayout, AWindowSmallerThanItsDesignScrollsToEveryControl) {
                     QApplication::processEvents();
                     if (!inSight(*form, w))
                         unreached << w->objectName() + QStringLiteral(" (focus)");
-                } else if (form->windowScroll().bringIntoSight(w); !inSight(*form, w)) {
+                } else if (form->windowScroll()->bringIntoSight(w); !inSight(*form, w)) {
                     unreached << w->objectName() + QLatin1Char('"') +
                                      (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
                                                                : QString()) +
@@ -963,6 +967,212 @@ TEST_F(WindowLayout, AWindowSmallerThanItsDesignScrollsToEveryControl) {
             }
             EXPECT_EQ(unreached, QStringList());
             form->subWindow()->close();
+            QApplication::processEvents();
+        }
+    }
+}
+
+// As much of a list in sight as the room can show: the part of the window in
+// sight within the frames that hold it (a list may lie over a frame's
+// caption, as designed).
+bool listInSight(FormArchivio& form, QWidget* w) {
+    QRect room = sightOf(form);
+    for (QWidget* p = w->parentWidget(); p && p != &form; p = p->parentWidget())
+        room &= QRect(p->mapTo(&form, QPoint(0, 0)), p->size());
+    const QRect shown = placeIn(form, w) & room;
+    return shown.width() >= std::min(w->width(), room.width()) &&
+           shown.height() >= std::min(w->height(), room.height());
+}
+
+// The controls a user can use, in sight or brought into sight in the window
+// as it stands: a control that takes the focus by the focus, given with the
+// scroll bars at either end; any other by the scroll bars. "name (how)" for
+// each one that stays out of sight.
+QStringList unreachable(FormArchivio& form) {
+    framework::WindowScroll* room = form.windowScroll();
+    if (!room) return {QStringLiteral("no scrolled room")};
+    std::vector<QWidget*> controls = readable(form);
+    for (auto* list : form.findChildren<QAbstractItemView*>())
+        if (list->isVisibleTo(&form) && !list->parentWidget()->inherits("QAbstractItemView") &&
+            !list->parentWidget()->parentWidget()->inherits("QAbstractItemView"))
+            controls.push_back(list);
+    QStringList faults;
+    for (QWidget* w : controls) {
+        if (!w->isVisibleTo(&form)) continue;  // hidden by what an earlier focus did
+        const bool focusable = w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+        bool reached = true;
+        for (const bool fromTheEnd : {false, true}) {
+            if (!focusable) break;
+            if (w->hasFocus()) w->clearFocus();
+            for (QScrollBar* bar : {room->horizontalScrollBar(), room->verticalScrollBar()})
+                bar->setValue(fromTheEnd ? bar->maximum() : bar->minimum());
+            w->setFocus();
+            QApplication::processEvents();
+            // A box whose check keeps the focus elsewhere: that one in sight.
+            QWidget* now = w->hasFocus() ? w : QApplication::focusWidget();
+            const bool list = now && now->inherits("QAbstractItemView");
+            if (now && form.isAncestorOf(now) &&
+                !(list ? listInSight(form, now) : inSight(form, now))) {
+                faults << now->objectName() + (fromTheEnd ? QStringLiteral(" (focus from the end)")
+                                                          : QStringLiteral(" (focus)"));
+                reached = false;
+                break;
+            }
+            if (now != w) break;
+        }
+        if (!reached || (focusable && w->hasFocus())) continue;
+        room->bringIntoSight(w);
+        if (!(w->inherits("QAbstractItemView") ? listInSight(form, w) : inSight(form, w)))
+            faults << w->objectName() + QStringLiteral(" (scroll bars)");
+    }
+    return faults;
+}
+
+// The states a user reaches in the windows with more than one, each from
+// the one before: the registers' list after OK and a new row, the panels of
+// the grid-and-panel windows.
+using StateSteps = std::function<void(FormArchivio&)>;
+struct WindowState {
+    const char* form;
+    const char* state;
+    StateSteps steps;
+};
+
+void doubleClickRow(FormArchivio& form, const char* gridName, int row) {
+    auto* grid = form.findChild<QTableView*>(QString::fromLatin1(gridName));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->model()->rowCount(), row);
+    const QRect place = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, place.center());
+    QApplication::processEvents();
+}
+
+class WindowReach : public WindowLayout {
+protected:
+    void SetUp() override {
+        WindowLayout::SetUp();
+        if (HasFatalFailure()) return;
+        // A screen as large as 1024 by 768.
+        w().resize(1024, 740);
+        QApplication::processEvents();
+    }
+
+    std::vector<WindowState> states() {
+        const StateSteps newRow = [this](FormArchivio&) { trigger("mnuIns"); };
+        auto ok = [](const char* button) {
+            return [button](FormArchivio& f) { click(f, button); };
+        };
+        return {
+            {"frmmovimenti", "the list after OK", ok("Command1")},
+            {"frmmovimenti", "a new row", newRow},
+            {"frmorelav", "the list after OK", ok("SSConSel")},
+            {"frmorelav", "a new row", newRow},
+            {"frmoredip", "the list after OK", ok("SSConSel")},
+            {"frmoredip", "a new row", newRow},
+            {"frmselditta", "a row opened with a double click",
+             [](FormArchivio& f) { doubleClickRow(f, "TipiT", 0); }},
+            {"frmcausali", "a new row", newRow},
+            {"frmtipitabelle", "a new row", newRow},
+            {"frmtabelle", "a type opened with a double click",
+             [](FormArchivio& f) { doubleClickRow(f, "TipiT", 0); }},
+            {"frmtabelle", "a new row", newRow},
+        };
+    }
+
+    FormArchivio* openFresh(const QString& form) {
+        std::filesystem::remove(
+            framework::settingsFile(framework::procedureForForm(form)->procedure));
+        FormArchivio* f = w().openProcedure(form);
+        QApplication::processEvents();
+        return f;
+    }
+};
+
+// The scroll bars a window shows.
+QStringList shownBars(FormArchivio& form) {
+    QStringList shown;
+    if (framework::WindowScroll* room = form.windowScroll()) {
+        if (room->horizontalScrollBar()->isVisible()) shown << QStringLiteral("across");
+        if (room->verticalScrollBar()->isVisible()) shown << QStringLiteral("down");
+    }
+    return shown;
+}
+
+// The frames and controls of the window reaching past its room.
+QStringList pastTheRoom(FormArchivio& form) {
+    QStringList past;
+    for (QWidget* c : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isWindow() && c->isVisibleTo(&form) && !form.rect().contains(c->geometry()))
+            past << c->objectName();
+    return past;
+}
+
+// Every window, opened at its design with no kept settings, shows no scroll
+// bar and holds its frames whole, in every state a user reaches.
+TEST_F(WindowReach, AWindowAtItsDesignShowsNoScrollBarInAnyState) {
+    const std::vector<WindowState> all = states();
+    for (const framework::Procedure& p : framework::catalogue()) {
+        FormArchivio* form = openFresh(p.form);
+        if (!form) continue;  // a window that closes as it opens (a dialog)
+        std::vector<const WindowState*> reached{nullptr};
+        for (const WindowState& s : all)
+            if (p.form == QLatin1String(s.form)) reached.push_back(&s);
+        for (const WindowState* s : reached) {
+            SCOPED_TRACE(p.form.toStdString() + ", " + (s ? s->state : "as it opens"));
+            if (s) s->steps(*form);
+            QApplication::processEvents();
+            EXPECT_EQ(shownBars(*form), QStringList());
+            EXPECT_EQ(pastTheRoom(*form), QStringList());
+        }
+        form->subWindow()->close();
+        QApplication::processEvents();
+    }
+}
+
+// Every window of the catalogue tiled four at a time, side by side and one
+// above the other with the menu's items, in every state a user reaches:
+// each control comes into sight when it gets the focus, from wherever the
+// scroll bars stood, and the scroll bars reach every other.
+TEST_F(WindowReach, TiledEveryControlComesIntoSightInEveryState) {
+    std::vector<QStringList> groups;
+    QStringList four;
+    for (const framework::Procedure& p : framework::catalogue()) {
+        four << p.form;
+        if (four.size() == 4) groups.push_back(std::exchange(four, {}));
+    }
+    if (!four.isEmpty()) groups.push_back(four);
+    const std::vector<WindowState> all = states();
+    for (const char* arrangement : {"mnuWind1", "mnuWind2"}) {
+        for (const QStringList& forms : groups) {
+            std::vector<QPointer<FormArchivio>> windows;
+            for (const QString& form : forms)
+                if (FormArchivio* f = openFresh(form)) windows.emplace_back(f);
+            trigger(arrangement);
+            QApplication::processEvents();
+            for (const QPointer<FormArchivio>& form : windows) {
+                ASSERT_FALSE(form.isNull());
+                w().mdiArea()->setActiveSubWindow(form->subWindow());
+                QApplication::processEvents();
+                std::vector<const WindowState*> reached{nullptr};
+                for (const WindowState& s : all)
+                    if (form->objectName() == QLatin1String(s.form)) reached.push_back(&s);
+                for (const WindowState* s : reached) {
+                    SCOPED_TRACE(QStringLiteral("%1 tiled %2, %3, %4x%5")
+                                     .arg(form->objectName(),
+                                          QLatin1String(arrangement == std::string("mnuWind1")
+                                                            ? "one above the other"
+                                                            : "side by side"),
+                                          QLatin1String(s ? s->state : "as it opens"))
+                                     .arg(form->subWindow()->width())
+                                     .arg(form->subWindow()->height())
+                                     .toStdString());
+                    if (s) s->steps(*form);
+                    QApplication::processEvents();
+                    EXPECT_EQ(unreachable(*form), QStringList());
+                }
+            }
+            w().mdiArea()->closeAllSubWindows();
             QApplication::processEvents();
         }
     }

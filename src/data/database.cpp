@@ -720,7 +720,7 @@ QStringList Database::integrityCheck() {
     return findings;
 }
 
-void Database::backupTo(const fs::path& target, const fs::path& temp) {
+fs::path Database::backupTo(const fs::path& target, const fs::path& temp) {
     std::error_code ec;
     fs::path journal = temp;
     journal += "-journal";
@@ -747,13 +747,14 @@ void Database::backupTo(const fs::path& target, const fs::path& temp) {
         fs::remove(journal, ec);
         throw makeDbError(rc, rc, message);
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        const std::string why = ec.message();
+    const fs::path placed = placeUnderFreeName(temp, target);
+    if (placed.empty()) {
+        const std::string why = std::generic_category().message(errno);
         fs::remove(temp, ec);
         fs::remove(journal, ec);
         throw DbError(err::CannotOpen, QString::fromStdString("Copia non riuscita: " + why));
     }
+    return placed;
 }
 
 void Database::compactInto(const fs::path& target) {

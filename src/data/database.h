@@ -147,10 +147,12 @@ public:
 
     // "ok" when sound, else the engine's findings.
     QStringList integrityCheck();
-    // Online copy of the whole database into target (replacing it): written
-    // into the new file temporary, which is then renamed over target; on a
-    // failure the temporary and its journal are removed.
-    void backupTo(const std::filesystem::path& target, const std::filesystem::path& temporary);
+    // Online copy of the whole database: written into the new file
+    // temporary, which then takes target's name or, when that is taken, the
+    // next free one (placeUnderFreeName); gives the name taken. On a failure
+    // the temporary and its journal are removed.
+    std::filesystem::path backupTo(const std::filesystem::path& target,
+                                   const std::filesystem::path& temporary);
     // Compacted copy into a new file, which must not exist yet.
     void compactInto(const std::filesystem::path& target);
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -72,6 +73,40 @@ void syncFolder(const std::filesystem::path& folder) {
         (void)::fsync(dir);
         ::close(dir);
     }
+}
+
+namespace {
+
+// Renames temporary to name unless name exists: 0, or -1 with errno (EEXIST
+// when the name is taken). A file system that cannot rename without
+// replacing gets a second link of the file under name, the temporary's then
+// removed: making a link fails likewise on a name that exists.
+int placeNoReplace(const std::filesystem::path& temporary, const std::filesystem::path& name) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return -1;
+    if (::link(temporary.c_str(), name.c_str()) != 0) return -1;
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
+}  // namespace
+
+std::filesystem::path placeUnderFreeName(const std::filesystem::path& temporary,
+                                         const std::filesystem::path& target) {
+    const std::string stem = target.stem().string();
+    const std::string extension = target.extension().string();
+    for (int n = 1; n < 10000; ++n) {
+        const std::filesystem::path name =
+            n == 1 ? target : target.parent_path() / (stem + "_" + std::to_string(n) + extension);
+        if (placeNoReplace(temporary, name) == 0) {
+            syncFolder(target.parent_path());
+            return name;
+        }
+        if (errno != EEXIST) return {};
+    }
+    errno = EEXIST;
+    return {};
 }
 
 }  // namespace data

@@ -66,4 +66,14 @@ private:
 // Makes the renames done in folder durable.
 void syncFolder(const std::filesystem::path& folder);
 
+// Gives a whole file made under temporary its place under target's name or,
+// when a file has that name, under the first free one of "<stem>_2<ext>",
+// "<stem>_3<ext>" and on. Never replaces a file: each name is taken in one
+// step of the file system that fails when the name exists, so two
+// workstations placing files under one name at the same moment take two
+// names. Gives the name taken, made durable; an empty path (errno set) when
+// the file could not be placed, temporary then left where it is.
+std::filesystem::path placeUnderFreeName(const std::filesystem::path& temporary,
+                                         const std::filesystem::path& target);
+
 }  // namespace data

@@ -76,9 +76,9 @@ public:
         return file_->pMethods->xRead(file_, buffer, int(bytes), sqlite3_int64(offset)) ==
                SQLITE_OK;
     }
-    // Copies the file byte by byte into temporary, made durable, then renamed
-    // to target.
-    void copyTo(const fs::path& target, const fs::path& temporary) const {
+    // Copies the file byte by byte into temporary, made durable, then placed
+    // under target's name or the next free one; gives the name taken.
+    fs::path copyTo(const fs::path& target, const fs::path& temporary) const {
         const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         bool ok = out >= 0;
         std::vector<char> buffer(1 << 20);
@@ -87,14 +87,14 @@ public:
             ok = read(at, buffer.data(), n) && ::write(out, buffer.data(), n) == ssize_t(n);
         }
         if (out >= 0) ok = ::fsync(out) == 0 && ok, ok = ::close(out) == 0 && ok;
-        std::error_code ec;
-        if (ok) fs::rename(temporary, target, ec);
-        if (!ok || ec) {
+        const fs::path placed = ok ? placeUnderFreeName(temporary, target) : fs::path();
+        if (placed.empty()) {
+            std::error_code ec;
             fs::remove(temporary, ec);
             throw DbError(err::CannotOpen,
                           QStringLiteral("Copia non riuscita: %1").arg(pathText(target)));
         }
-        syncFolder(target.parent_path());
+        return placed;
     }
 
 private:
@@ -761,7 +761,7 @@ void throwInUse(const fs::path& file) {
 }
 
 std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy,
-                                const fs::path& copyTemporary) {
+                                const fs::path& copyTemporary, fs::path* copyMade) {
     std::optional<Database> db;
     try {
         db.emplace(file, Database::Open::Damaged, Sharing::Exclusive);
@@ -785,10 +785,12 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
     // The safety copy keeps the file's bytes, whatever the engine could read
     // of them; the lock keeps every writer out meanwhile.
     const EngineFile source(*db);
-    // A copy taken earlier under the same name (a repair a moment ago) keeps
-    // the bytes as they were then: the file's only copy before that repair.
-    std::error_code exists;
-    if (!fs::exists(safetyCopy, exists)) source.copyTo(safetyCopy, copyTemporary);
+    // Every repair keeps a copy of the bytes it found, and no copy replaces
+    // another: a copy taken earlier under the same name (a repair a moment
+    // ago, the same minute of another day) may be the only copy of other
+    // bytes.
+    const fs::path copy = source.copyTo(safetyCopy, copyTemporary);
+    if (copyMade) *copyMade = copy;
 
     if (findings == QStringList{QStringLiteral("ok")}) return {};
 

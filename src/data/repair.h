@@ -43,10 +43,11 @@ struct SkippedRows {
 };
 
 // Repairs a damaged file. Its safety copy is taken first, byte by byte under
-// the file's exclusive lock (written into copyTemporary and renamed to
-// safetyCopy, unless a copy of that name is already there): the engine's
-// backup would refuse a damaged file. When the file is whole as the program
-// opens it (its schema as written, every page checked by the engine, every
+// the file's exclusive lock (written into copyTemporary and placed under
+// safetyCopy's name or, when that is taken, the next free one: see
+// placeUnderFreeName; copyMade, when given, gets the name taken): the
+// engine's backup would refuse a damaged file. When the file is whole as the
+// program opens it (its schema as written, every page checked by the engine, every
 // table of the program's schema there) nothing more happens. Otherwise every
 // row the file still holds is read page by page, whatever order its damaged
 // row ids are in, into a new file "<file>.new" with every table, index, view
@@ -61,7 +62,8 @@ struct SkippedRows {
 // brought over: empty only when the check found nothing that lost a row.
 std::vector<SkippedRows> repair(const std::filesystem::path& file,
                                 const std::filesystem::path& safetyCopy,
-                                const std::filesystem::path& copyTemporary);
+                                const std::filesystem::path& copyTemporary,
+                                std::filesystem::path* copyMade = nullptr);
 
 // Removes the new file (and its journal and companion) that a repair killed
 // part-way left beside file, unless a repair of file runs now.

@@ -141,13 +141,17 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
             platform::removeStaleTemporaries(companyDir, isSafetyCopyName);
             const fs::path copy =
                 companyDir / safetyCopyName(processingDate, now.time()).toStdString();
-            // A repair takes its copy itself, under its hold of the file.
+            // A repair takes its copy itself, under its hold of the file. A
+            // copy whose name is taken gets the next free one: no copy
+            // replaces another.
             if (command == MaintenanceCommand::Repair) {
-                outcome.skippedRows = data::repair(file, copy, platform::temporaryFor(copy));
+                outcome.skippedRows =
+                    data::repair(file, copy, platform::temporaryFor(copy), &outcome.copy);
             } else {
                 data::Database db(file);
-                db.backupTo(copy, platform::temporaryFor(copy));
+                outcome.copy = db.backupTo(copy, platform::temporaryFor(copy));
             }
+            outcome.copyNamed = outcome.copy != copy;
         }
         if (command == MaintenanceCommand::Compaction) compact(file);
         outcome.ok = true;
@@ -159,7 +163,11 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
             outcome.logText += QStringLiteral(", parti illeggibili saltate: %1 (%2)")
                                    .arg(outcome.skipped)
                                    .arg(stretches.join(QStringLiteral("; ")));
+            outcome.copyNamed = true;
         }
+        if (outcome.copyNamed)
+            outcome.logText += QStringLiteral(", copia di sicurezza ") +
+                               QString::fromStdString(outcome.copy.filename().string());
     } catch (const data::DbError& e) {
         outcome.number = e.number();
         outcome.description = e.description();
@@ -187,19 +195,21 @@ QString maintenanceErrorText(const MaintenanceOutcome& outcome) {
            outcome.description;
 }
 
-void maintenanceCommand(MaintenanceCommand command) {
+void maintenanceCommand(MaintenanceCommand command, const QDateTime& now) {
     const auto& m = framework::corvaneM();
     MaintenanceOutcome outcome;
     {
         framework::WaitCursor wait;
-        outcome = runMaintenance(command, m.DirDitta, m.DirDati, m.DataElab,
-                                 QDateTime::currentDateTime());
+        outcome = runMaintenance(command, m.DirDitta, m.DirDati, m.DataElab, now);
     }
     if (!outcome.ok)
         platform::tell(QString(), maintenanceErrorText(outcome), platform::Icon::Critical);
     else if (outcome.skipped > 0)
         // A repair that left rows behind says so, as its log row does.
         platform::tell(QString(), outcome.logText, platform::Icon::Exclamation);
+    else if (outcome.copyNamed)
+        // The copy is not where its usual name would lead.
+        platform::tell(QString(), outcome.logText, platform::Icon::Information);
 }
 
 }  // namespace shell

@@ -48,6 +48,10 @@ struct MaintenanceOutcome {
     bool logged = false;                   // the log row was written
     int skipped = 0;                       // parts a repair could not copy (counted in the log row)
     std::vector<SkippedRows> skippedRows;  // and what they are (named in the log row)
+    std::filesystem::path copy;            // the safety copy made
+    // The log row names the copy: its usual name was taken, or a repair left
+    // rows behind (the copy holds them).
+    bool copyNamed = false;
 };
 
 // Runs a command on the company database of companyDir, logging it in the
@@ -61,7 +65,9 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command,
 QString maintenanceErrorText(const MaintenanceOutcome& outcome);
 
 // The menu command: runs on the working company under the hourglass and
-// shows the error of a failed run, or what a repair left behind.
-void maintenanceCommand(MaintenanceCommand command);
+// shows the error of a failed run, or what a repair left behind and the safety
+// copy made, or the copy made under a name other than its usual one.
+void maintenanceCommand(MaintenanceCommand command,
+                        const QDateTime& now = QDateTime::currentDateTime());
 
 }  // namespace shell

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/dberrors.h"
 #include "common/otherprocess.h"
@@ -491,4 +495,49 @@ TEST(SchemaTest, CompiledSchemasMakeTemplates) {
     // A failing schema leaves no file behind.
     EXPECT_THROW(data::createDatabase(area.dataArea() / "Bad.mdb", "CREATE TABLE ("), DbError);
     EXPECT_FALSE(std::filesystem::exists(area.dataArea() / "Bad.mdb"));
+}
+
+// Workstations placing copies under one name at the same moment each keep
+// their own: every copy under a name of its own, none replaced, and a copy
+// already there left as it was. Taking a free name by looking first and then
+// renaming would let two of them take the same name, one replacing the other.
+TEST(PlaceUnderFreeName, CopiesPlacedAtTheSameMomentEachKeepANameOfTheirOwn) {
+    TempArea area;
+    const fs::path folder = area.company();
+    const fs::path target = folder / "Copia0105.Mdb";
+    testing_support::writeFile(target, "gia' presente");
+    constexpr int kCopies = 8;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int n = 0; n < kCopies; ++n) {
+        const fs::path temporary = folder / (".Copia0105.Mdb.tmp" + std::to_string(n));
+        testing_support::writeFile(temporary, QByteArray("copia ") + QByteArray::number(n));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            (void)::read(go[0], &c, 1);  // all start together once the pipe closes
+            ::_exit(data::placeUnderFreeName(temporary, target).empty() ? 1 : 0);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(testing_support::readFile(target), "gia' presente");
+    std::set<QByteArray> copies;
+    for (int k = 2; k <= kCopies + 1; ++k)
+        copies.insert(
+            testing_support::readFile(folder / ("Copia0105_" + std::to_string(k) + ".Mdb")));
+    std::set<QByteArray> made;
+    for (int n = 0; n < kCopies; ++n) made.insert(QByteArray("copia ") + QByteArray::number(n));
+    EXPECT_EQ(copies, made);
+    EXPECT_EQ(testing_support::folderEntries(folder).size(), std::size_t(kCopies + 1))
+        << "no temporary left";
 }

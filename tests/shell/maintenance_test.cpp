@@ -385,6 +385,66 @@ TEST(MaintenanceRepair, ASecondRepairInTheSameMinuteKeepsTheFirstSafetyCopy) {
     EXPECT_TRUE(sound(company.db));
 }
 
+// A safety copy whose name is taken (a copy of the same minute of an earlier
+// day, or of a repair a moment ago) leaves the copy there as it is and is
+// made under the next free name, which the log row and the message give: a
+// repair's copy holds the damaged bytes it found, the safety copy command's
+// the file as it is.
+TEST(MaintenanceRepair, ACopyNeverReplacesAnotherAndIsNamedWhereItWent) {
+    struct Case {
+        MaintenanceCommand command;
+        std::vector<std::string> taken;
+        std::string made;
+    };
+    const Case cases[] = {
+        {MaintenanceCommand::Repair, {"Dorvilavoro05010907.Mdb"}, "Dorvilavoro05010907_2.Mdb"},
+        {MaintenanceCommand::Repair,
+         {"Dorvilavoro05010907.Mdb", "Dorvilavoro05010907_2.Mdb"},
+         "Dorvilavoro05010907_3.Mdb"},
+        {MaintenanceCommand::SafetyCopy, {"Dorvilavoro05010907.Mdb"}, "Dorvilavoro05010907_2.Mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shell::maintenanceCode(c.command).toStdString() + " over " +
+                     std::to_string(c.taken.size()) + " copies");
+        DamagedCompany company;
+        const fs::path folder = company.area.company();
+        // Copies of three days ago: the company as it was then.
+        std::map<std::string, QByteArray> earlier;
+        for (const std::string& name : c.taken) {
+            earlier[name] = testing_support::readFile(company.db) + QByteArray(name.c_str());
+            testing_support::writeFile(folder / name, earlier[name]);
+            fs::last_write_time(folder / name,
+                                fs::file_time_type::clock::now() - std::chrono::hours(72));
+        }
+        if (c.command == MaintenanceCommand::Repair) company.damagePageHolding("SEGNO-LISTINO");
+        const QByteArray found = testing_support::readFile(company.db);
+        framework::corvaneM().DirDitta = folder;
+        framework::corvaneM().DirDati = company.area.dataArea();
+        framework::corvaneM().DataElab = QDate(2026, 1, 5);
+        platform::MessageRecorder messages;
+        shell::maintenanceCommand(c.command, QDateTime(QDate(2026, 12, 12), QTime(9, 7)));
+
+        for (const auto& [name, bytes] : earlier)
+            EXPECT_EQ(testing_support::readFile(folder / name), bytes) << name;
+        ASSERT_TRUE(fs::exists(folder / c.made));
+        if (c.command == MaintenanceCommand::Repair) {
+            EXPECT_EQ(testing_support::readFile(folder / c.made), found);
+        } else {
+            Database copy(folder / c.made);
+            EXPECT_EQ(copy.scalar("SELECT count(*) FROM Listino").toInt(), 3000);
+        }
+        const QStringList log = company.log();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log.front().endsWith(", copia di sicurezza " + QString::fromStdString(c.made)))
+            << log.front().toStdString();
+        ASSERT_EQ(messages.all().size(), 1u);
+        EXPECT_EQ(shell::maintenanceCode(c.command) + " " + messages.last().text, log.front());
+        EXPECT_EQ(messages.last().icon, c.command == MaintenanceCommand::Repair
+                                            ? platform::Icon::Exclamation
+                                            : platform::Icon::Information);
+    }
+}
+
 TEST(MaintenanceRepair, AFileAnotherWorkstationHoldsIsNeitherRepairedNorCompacted) {
     DamagedCompany damaged;
     damaged.damagePageHolding("SEGNO-LISTINO");

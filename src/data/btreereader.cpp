@@ -271,10 +271,13 @@ bool BtreeReader::tableRowAt(const std::string& page, std::size_t cell) {
 }
 
 std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCheck& check,
-                                                 const RowSink& sink) {
+                                                 const RowSink& sink,
+                                                 std::vector<std::int64_t>* handed,
+                                                 std::size_t expected) {
     check_ = &check;
     sink_ = &sink;
     rows_.clear();
+    rows_.reserve(expected);
     lost_.clear();
     visits_ = 0;
     misplaced_.clear();
@@ -283,15 +286,20 @@ std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCh
     std::stable_sort(misplaced_.begin(), misplaced_.end(),
                      [](const Misplaced& a, const Misplaced& b) { return a.id < b.id; });
     std::string page;
+    const std::size_t inPlace = rows_.size();
     for (std::size_t i = 0; i < misplaced_.size(); ++i) {
         const Misplaced& m = misplaced_[i];
         if ((i > 0 && misplaced_[i - 1].id == m.id) ||
-            std::binary_search(rows_.begin(), rows_.end(), m.id) || !readPage(m.page, page) ||
-            !tableRowAt(page, m.cell))
+            std::binary_search(rows_.begin(), rows_.begin() + std::ptrdiff_t(inPlace), m.id) ||
+            !readPage(m.page, page) || !tableRowAt(page, m.cell))
             continue;
         sink(m.id, values_, RowFit::Confirmed);
+        rows_.push_back(m.id);
     }
+    std::inplace_merge(rows_.begin(), rows_.begin() + std::ptrdiff_t(inPlace), rows_.end());
     misplaced_.clear();
+    if (handed) *handed = std::move(rows_);
+    rows_ = {};
     check_ = nullptr;
     sink_ = nullptr;
     return std::move(lost_);
@@ -414,7 +422,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
         }
         const RowFit fit = (*check_)(id, values_);
         if (fit == RowFit::Refused) {
-            damaged = foreign = true;
+            damaged = true;
             continue;
         }
         if (fit == RowFit::Confirmed || fit == RowFit::Disputed) ++confirmed;
@@ -599,19 +607,21 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     }
 }
 
-IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order) {
+IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order,
+                                     std::size_t expected) {
     IndexContents contents;
+    contents.entries.reserve(expected);
     std::vector<bool> seen(std::size_t(pageCount_) + 1);
     keys_ = keys;
     order_ = &order;
     recent_.clear();
-    suspect_.reset();
+    suspect_ = -1;
     outOfPlace_.clear();
     indexPage(root, 0, contents, seen);
     // The last entry, out of order after the one before it: it alone is out
     // of place.
-    if (suspect_) outOfPlace_.push_back(suspect_->at);
-    suspect_.reset();
+    if (suspect_ >= 0) outOfPlace_.push_back(seen_[suspect_].at);
+    suspect_ = -1;
     recent_.clear();
     order_ = nullptr;
     std::sort(outOfPlace_.begin(), outOfPlace_.end());
@@ -624,10 +634,9 @@ IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const
         contents.entries[kept++] = contents.entries[i];
     }
     contents.entries.resize(kept);
-    contents.entries.shrink_to_fit();
+    if (contents.entries.capacity() > kept + kept / 4) contents.entries.shrink_to_fit();
     outOfPlace_.clear();
-    std::stable_sort(contents.entries.begin(), contents.entries.end(),
-                     [](const IndexEntry& a, const IndexEntry& b) { return a.rowid < b.rowid; });
+    std::sort(contents.entries.begin(), contents.entries.end());
     return contents;
 }
 
@@ -685,53 +694,57 @@ void BtreeReader::indexEntry(IndexContents& contents) {
     std::uint64_t hash = 0;
     for (std::size_t k = 0; k < keys_; ++k) hash = valueHash(hash, values_[k]);
     const std::int64_t rowid = values_.back().integer;
-    contents.entries.push_back({rowid, hash});
+    if (rowid < 0 || rowid > IndexEntry::kMostRowid) {
+        // No row id the program's tables hold: the index is not read whole.
+        contents.whole = false;
+        return;
+    }
+    contents.entries.push_back(IndexEntry::of(rowid, hash));
     if (!contents.ordered) return;
 
-    Seen entry;
+    // The entry, copied into a place no entry still followed takes.
+    int slot = 0;
+    while (slot == suspect_ || std::find(recent_.begin(), recent_.end(), slot) != recent_.end())
+        ++slot;
+    Seen& entry = seen_[slot];
     entry.rowid = rowid;
     entry.at = contents.entries.size() - 1;
-    for (std::size_t k = 0; k < keys_; ++k) {
-        const StoredValue& v = values_[k];
-        entry.values.push_back({v.type, v.integer, v.real, std::string(v.bytes)});
-    }
-    std::vector<StoredValue> a, b;
-    const auto view = [](const Seen& s, std::vector<StoredValue>& out) {
-        out.clear();
-        for (const KeptValue& v : s.values) out.push_back({v.type, v.integer, v.real, v.bytes});
+    entry.record = payload_;
+    entry.values.assign(values_.begin(), values_.end() - 1);
+    for (StoredValue& v : entry.values)
+        if (!v.bytes.empty())
+            v.bytes = std::string_view(entry.record.data() + (v.bytes.data() - payload_.data()),
+                                       v.bytes.size());
+    const auto inOrder = [&](int first, int second) {
+        const int c = (*order_)(seen_[first].values, seen_[second].values);
+        return c < 0 || (c == 0 && seen_[first].rowid <= seen_[second].rowid);
     };
-    const auto inOrder = [&](const Seen& first, const Seen& second) {
-        view(first, a);
-        view(second, b);
-        const int c = (*order_)(a, b);
-        return c < 0 || (c == 0 && first.rowid <= second.rowid);
-    };
-    const auto accept = [&](Seen s) {
-        recent_.push_back(std::move(s));
+    const auto accept = [&](int s) {
+        recent_.push_back(s);
         if (recent_.size() > 2) recent_.erase(recent_.begin());
     };
-    if (suspect_) {
-        Seen suspect = std::move(*suspect_);
-        suspect_.reset();
-        const Seen& last = recent_.back();
-        if (inOrder(last, entry)) {
-            outOfPlace_.push_back(suspect.at);  // the one before was out of place
-            accept(std::move(entry));
+    if (suspect_ >= 0) {
+        const int suspect = suspect_;
+        suspect_ = -1;
+        const int last = recent_.back();
+        if (inOrder(last, slot)) {
+            outOfPlace_.push_back(seen_[suspect].at);  // the one before was out of place
+            accept(slot);
         } else if ((recent_.size() < 2 || inOrder(recent_.front(), suspect)) &&
-                   inOrder(suspect, entry)) {
-            outOfPlace_.push_back(last.at);  // the one before that was
+                   inOrder(suspect, slot)) {
+            outOfPlace_.push_back(seen_[last].at);  // the one before that was
             recent_.pop_back();
-            accept(std::move(suspect));
-            accept(std::move(entry));
+            accept(suspect);
+            accept(slot);
         } else {
             contents.ordered = false;
         }
         return;
     }
-    if (recent_.empty() || inOrder(recent_.back(), entry))
-        accept(std::move(entry));
+    if (recent_.empty() || inOrder(recent_.back(), slot))
+        accept(slot);
     else
-        suspect_ = std::move(entry);
+        suspect_ = slot;
 }
 
 }  // namespace data

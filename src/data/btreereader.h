@@ -35,11 +35,21 @@ struct RowIdStretch {
 // number hash alike, texts and blobs by their bytes. Adds value to seed.
 std::uint64_t valueHash(std::uint64_t seed, const StoredValue& value);
 
-// One entry of an index: the row it lists and a hash of the values it is
-// sorted by (valueHash over them in order, from 0).
+// One entry of an index in eight bytes: the row it lists (from 0 to
+// kMostRowid) and the low bits of the hash of the values it is sorted by
+// (valueHash over them in order, from 0). Entries sort by row id.
 struct IndexEntry {
-    std::int64_t rowid = 0;
-    std::uint64_t keys = 0;
+    static constexpr int kHashBits = 24;
+    static constexpr std::int64_t kMostRowid = (std::int64_t(1) << (64 - kHashBits)) - 1;
+    static constexpr std::uint64_t kHashMask = (std::uint64_t(1) << kHashBits) - 1;
+    std::uint64_t bits = 0;
+
+    static IndexEntry of(std::int64_t rowid, std::uint64_t hash) {
+        return {(std::uint64_t(rowid) << kHashBits) | (hash & kHashMask)};
+    }
+    std::int64_t rowid() const { return std::int64_t(bits >> kHashBits); }
+    bool lists(std::uint64_t hash) const { return (bits & kHashMask) == (hash & kHashMask); }
+    bool operator<(const IndexEntry& other) const { return bits < other.bits; }
 };
 
 // What an index's pages still list, by row id.
@@ -92,14 +102,18 @@ public:
     // with what check said of it; gives the stretches of row ids where pages
     // could not be read, were found damaged or were another's. A leaf is
     // another's when it holds a row outside the key range its parent gives
-    // it, a row check refuses, or as many rows that check contradicts or
-    // finds unlisted as it confirms; of such a leaf only the rows check
-    // confirms are kept. An unlisted row on a leaf held as the table's is not
+    // it, or as many rows that check contradicts or finds unlisted as it
+    // confirms; of such a leaf only the rows check confirms are kept. A row
+    // check refuses is not kept. An unlisted row on a leaf held as the table's is not
     // kept. After a survey, a row on a page that another tree also reaches is
     // kept only where check confirms it, and a row whose overflow chain
     // another row shares is not kept.
+    // handed gets the row ids handed to sink, rising; room for about
+    // expected of them is made at once.
     std::vector<RowIdStretch> readTable(std::uint32_t root, const RowCheck& check,
-                                        const RowSink& sink);
+                                        const RowSink& sink,
+                                        std::vector<std::int64_t>* handed = nullptr,
+                                        std::size_t expected = 0);
 
     // Compares two entries' key values (the row id apart), as the index
     // sorts them: below zero when a comes first.
@@ -109,7 +123,9 @@ public:
     // What an index of keys values and a row id lists, as far as its pages
     // can be read, and whether its entries stand in order: an entry out of
     // order between two neighbours in order is damaged alone and left out.
-    IndexContents readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order);
+    // About expected entries are made room for at once.
+    IndexContents readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order,
+                            std::size_t expected = 0);
 
 private:
     struct Page;
@@ -164,23 +180,19 @@ private:
     };
     std::vector<Misplaced> misplaced_;
     std::size_t visits_ = 0;
-    // A value copied out of its page.
-    struct KeptValue {
-        StoredValue::Type type = StoredValue::Type::Null;
-        std::int64_t integer = 0;
-        double real = 0;
-        std::string bytes;
-    };
-    // The walk of one index: its last entries in key order, as read.
+    // The walk of one index: its last entries in key order, each a copy of
+    // its record and its values read from the copy.
     struct Seen {
-        std::vector<KeptValue> values;
+        std::string record;
+        std::vector<StoredValue> values;
         std::int64_t rowid = 0;
         std::size_t at = 0;  // its place among the entries
     };
     std::size_t keys_ = 0;
     const KeyOrder* order_ = nullptr;
-    std::vector<Seen> recent_;     // the last two kept in order
-    std::optional<Seen> suspect_;  // an entry out of order, until the next one tells
+    Seen seen_[4];
+    std::vector<int> recent_;  // of seen_: the last two kept in order, oldest first
+    int suspect_ = -1;         // of seen_: an entry out of order, until the next one tells
     std::vector<std::size_t> outOfPlace_;
     std::string payload_;
     std::vector<StoredValue> values_;

@@ -288,7 +288,8 @@ int compareStored(const StoredValue& a, const StoredValue& b, const QString& col
 // definition in defs; nothing when defs defines no such index of table or
 // its keys are not columns.
 std::optional<IndexCheck> indexCheck(BtreeReader& reader, Database& defs, const QString& table,
-                                     const QString& name, std::uint32_t root) {
+                                     const QString& name, std::uint32_t root,
+                                     std::size_t expected) {
     IndexCheck check;
     struct Key {
         QString collation;
@@ -323,7 +324,7 @@ std::optional<IndexCheck> indexCheck(BtreeReader& reader, Database& defs, const 
         }
         return 0;
     };
-    check.contents = reader.readIndex(root, check.columns.size(), order);
+    check.contents = reader.readIndex(root, check.columns.size(), order, expected);
     return check;
 }
 
@@ -357,6 +358,10 @@ public:
           indexes_(std::move(indexes)) {}
 
     void copy(BtreeReader& reader, std::uint32_t root, std::vector<SkippedRows>& skipped) {
+        // The table has about as many rows as its indexes list.
+        std::size_t expected = 0;
+        for (const IndexCheck& index : indexes_)
+            expected = std::max(expected, index.contents.entries.size());
         std::vector<RowIdStretch> lost = reader.readTable(
             root,
             [&](std::int64_t id, const std::vector<StoredValue>& values) {
@@ -364,13 +369,21 @@ public:
             },
             [&](std::int64_t id, const std::vector<StoredValue>& values, RowFit fit) {
                 write(id, values, fit);
-            });
+            },
+            &kept_, expected);
+        // The rows the new file's keys refused are not kept.
+        std::sort(refused_.begin(), refused_.end());
+        kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                                   [&](std::int64_t id) {
+                                       return std::binary_search(refused_.begin(), refused_.end(),
+                                                                 id);
+                                   }),
+                    kept_.end());
         // Rows an index confirms come also from pages out of their place.
-        std::sort(kept_.begin(), kept_.end());
         for (const IndexCheck& index : indexes_)
             for (const IndexEntry& entry : index.contents.entries)
-                if (!std::binary_search(kept_.begin(), kept_.end(), entry.rowid))
-                    lost.push_back({entry.rowid, entry.rowid});
+                if (!std::binary_search(kept_.begin(), kept_.end(), entry.rowid()))
+                    lost.push_back({entry.rowid(), entry.rowid()});
         for (const std::int64_t id : refused_) lost.push_back({id, id});
         name(lost, skipped);
         std::sort(toCheck_.begin(), toCheck_.end());
@@ -426,7 +439,7 @@ private:
         }
         st.run();
         const bool written = target_.changes() > 0;
-        (written ? kept_ : refused_).push_back(id);
+        if (!written) refused_.push_back(id);
         if (written && (fit == RowFit::Disputed || fit == RowFit::Contradicted))
             toCheck_.push_back(id);
     }
@@ -474,9 +487,12 @@ private:
         bool confirmed = false, contradicted = false, omitted = false;
         for (const IndexCheck& index : indexes_) {
             const auto& entries = index.contents.entries;
-            const auto [from, to] = std::equal_range(
-                entries.begin(), entries.end(), IndexEntry{id, 0},
-                [](const IndexEntry& a, const IndexEntry& b) { return a.rowid < b.rowid; });
+            if (id < 0 || id > IndexEntry::kMostRowid) continue;
+            const auto from =
+                std::lower_bound(entries.begin(), entries.end(), IndexEntry::of(id, 0));
+            const auto to = id == IndexEntry::kMostRowid
+                                ? entries.end()
+                                : std::lower_bound(from, entries.end(), IndexEntry::of(id + 1, 0));
             if (from == to) {
                 if (index.contents.whole && !index.partial) omitted = true;
                 continue;
@@ -490,7 +506,7 @@ private:
                 else
                     hash = valueHash(hash, layout_.defaults[std::size_t(column)]);
             }
-            if (std::any_of(from, to, [&](const IndexEntry& e) { return e.keys == hash; }))
+            if (std::any_of(from, to, [&](const IndexEntry& e) { return e.lists(hash); }))
                 confirmed = true;
             else
                 contradicted = true;
@@ -506,7 +522,7 @@ private:
     int encoding_;
     std::vector<IndexCheck> indexes_;
     std::map<std::size_t, std::unique_ptr<Statement>> statements_;
-    std::vector<std::int64_t> kept_;  // rising once the table is read
+    std::vector<std::int64_t> kept_;  // rising, once the table is read
     std::vector<std::int64_t> refused_;
     std::vector<std::int64_t> toCheck_;  // kept where an index listed other values
 };
@@ -684,12 +700,16 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
         while (list.step()) indexNames << list.columnText(0);
         TableLayout layout = layoutOf(defs, t.name);
         std::vector<IndexCheck> indexes;
+        std::size_t expected = 0;
         for (const QString& name : indexNames) {
             const std::uint32_t root = indexRoots.value(name.toLower());
             if (root == 0) continue;
-            std::optional<IndexCheck> index = indexCheck(reader, defs, t.name, name, root);
+            std::optional<IndexCheck> index =
+                indexCheck(reader, defs, t.name, name, root, expected);
             if (!index) continue;
             if (!index->contents.whole || !index->contents.ordered) indexesDamaged = true;
+            // The next index of the table lists about as many rows.
+            expected = std::max(expected, index->contents.entries.size());
             if (index->contents.ordered) indexes.push_back(std::move(*index));
         }
         TableCopy copy(out, t.name, std::move(layout), reader.textEncoding(), std::move(indexes));

@@ -920,6 +920,24 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             p.bytes.replace(at, to.size(), to);
         };
     };
+    // The middle leaf of one table and the leaf of another that holds the row
+    // id five past the first one the middle leaf holds.
+    auto overlapping = [](Pages& p, int root, int otherRoot) -> std::pair<int, int> {
+        const auto idOf = [&](int page, int i) {
+            qsizetype at = p.cell(page, i);
+            p.varint(at);
+            return p.varint(at);
+        };
+        const int middle = p.middleLeaf(root);
+        const std::int64_t wanted = idOf(middle, 0) + 5;
+        std::vector<int> leaves;
+        p.leaves(otherRoot, leaves);
+        for (int page : leaves)
+            if (p.cells(page) > 0 && idOf(page, 0) <= wanted &&
+                wanted <= idOf(page, p.cells(page) - 1))
+                return {middle, page};
+        return {middle, -1};
+    };
     // The entry of Movimenti_Data that lists row 1500: where its date and its
     // row id start.
     auto entryOf1500 = [](SmallPagesCompany& c, Pages& p) -> std::pair<qsizetype, qsizetype> {
@@ -1207,16 +1225,24 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              exchangePages(p, p.middleLeaf(c.root("Movimenti")), p.middleLeaf(c.root("OreLavoro")));
          },
          "(Movimenti id "},
+        // Each the other table's leaf whose row ids overlap its own: a page is
+        // judged whole, whatever of its rows fall in the range of the page
+        // whose place it took.
         {"a Cartellino leaf exchanged with an OreDip leaf, Cartellino_Dipend's root zeroed",
-         [exchangePages](SmallPagesCompany& c, Pages& p) {
-             exchangePages(p, p.middleLeaf(c.root("Cartellino")), p.middleLeaf(c.root("OreDip")));
+         [exchangePages, overlapping](SmallPagesCompany& c, Pages& p) {
+             const auto [card, daily] = overlapping(p, c.root("Cartellino"), c.root("OreDip"));
+             ASSERT_GT(daily, 0);
+             exchangePages(p, card, daily);
              const int root = c.root("Cartellino_Dipend");
              p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
          },
          "Cartellino id "},
         {"a Listino leaf exchanged with a Calendario leaf",
-         [exchangePages](SmallPagesCompany& c, Pages& p) {
-             exchangePages(p, p.middleLeaf(c.root("Listino")), p.middleLeaf(c.root("Calendario")));
+         [exchangePages, overlapping](SmallPagesCompany& c, Pages& p) {
+             const auto [holidays, prices] =
+                 overlapping(p, c.root("Calendario"), c.root("Listino"));
+             ASSERT_GT(prices, 0);
+             exchangePages(p, holidays, prices);
          },
          "Listino id "},
         // Files the engine cannot open as the program does.

@@ -30,6 +30,7 @@ using namespace detail;
 void Recordset::Impl::resolveIdentity() {
     identityColumns.clear();
     identityNames.clear();
+    identityIsKey = false;
     const QString schema = QString::fromUtf8(baseSchema);
     Statement info(
         db, QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?1, ?2)"),
@@ -56,6 +57,7 @@ void Recordset::Impl::resolveIdentity() {
     for (const auto& k : key) identityNames << k.second;
     if (!allNotNull(identityNames, notNull)) identityNames.clear();
     if (identityNames.isEmpty()) identityNames = uniqueIndexColumns(schema, notNull);
+    identityIsKey = !identityNames.isEmpty();
     if (identityNames.isEmpty()) identityNames = allNames;
     for (const QString& n : identityNames) identityColumns << quoteIdent(n);
 }

@@ -211,6 +211,8 @@ struct Recordset::Impl {
     // is the key (an INTEGER PRIMARY KEY). See "row identity" below.
     QStringList identityColumns;
     QStringList identityNames;
+    // The identity is a key: no two rows hold equal values in all its columns.
+    bool identityIsKey = false;
     // Where a row read shows them: the row's own columns, when it has them all;
     // else identityExtra, read beside the row's id.
     std::vector<int> identityCells;
@@ -339,8 +341,10 @@ struct Recordset::Impl {
     IdsSort idsSort = IdsSort::Undecided;
     Statement keysStmt;                // the sort keys and id of each row, unsorted
     std::vector<char> keysDescending;  // per key
+    bool keysAreIdentity = false;      // the keys are the identity's columns, in its order
     bool decideSortHere();
-    QString sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e);
+    QString sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e,
+                        QString* column);
     bool engineSortsEveryRow(const QString& idsSql);
     struct SortItem;
     void runSortedHere(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities,

@@ -7,7 +7,11 @@
 // Sorting the row ids in the program. When the engine would sort every row of
 // a table by plain columns, the recordset reads each row's sort keys and id
 // unsorted and sorts them itself: the same order, for less than the engine's
-// sort costs (it builds, compares and spills a record for every row).
+// sort costs (it builds, compares and spills a record for every row). So it
+// does too where the order is over every column of a key, whatever the engine
+// would do: rows read in that order already (an index walked) are left so,
+// and the rows reach the program without the engine handing them over one by
+// one in its order, which costs more than reading them.
 //
 // The same order means the engine's rules: NULL before numbers, numbers
 // (whole or not, compared by value) before text, text before blobs; text and
@@ -219,20 +223,35 @@ bool Recordset::Impl::decideSortHere() {
     }
     if (order + 2 >= t.size() || !isWord(restClause, t[order + 1], "by")) return false;
     QStringList terms;
+    QStringList columns;
     keysDescending.clear();
     for (size_t b = order + 2; b < t.size();) {
         size_t e = b;
         while (e < t.size() &&
                !(t[e].depth == 0 && tokenText(restClause, t[e]) == QLatin1String(",")))
             ++e;
-        const QString key = sortableKey(restClause, t, b, e);
+        QString column;
+        const QString key = sortableKey(restClause, t, b, e, &column);
         if (key.isEmpty()) return false;
         terms << key;
+        columns << column.toLower();
         b = e + 1;
     }
-    if (!engineSortsEveryRow(QString::fromUtf8(sqlite3_sql(idsStmt.handle())))) return false;
-    // The keys, then the id and the identity; the rows the source reads.
-    const QString identity = tracksIdentity()
+    // An order over every column of a key leaves no two rows equal, so it is
+    // the same order whichever way the engine reads the rows; else the engine
+    // must sort them all for its order of equal rows to be the order read.
+    const bool total = identityIsKey &&
+                       std::all_of(identityNames.begin(), identityNames.end(),
+                                   [&](const QString& n) { return columns.contains(n.toLower()); });
+    if (!total && !engineSortsEveryRow(QString::fromUtf8(sqlite3_sql(idsStmt.handle()))))
+        return false;
+    // The keys, then the id and the identity (unless the keys are its columns,
+    // in its order, read as stored); the rows the source reads.
+    keysAreIdentity =
+        tracksIdentity() && !identityInIdsHashed && columns.size() == identityNames.size();
+    for (qsizetype k = 0; keysAreIdentity && k < columns.size(); ++k)
+        keysAreIdentity = columns.at(k) == identityNames.at(k).toLower();
+    const QString identity = tracksIdentity() && !keysAreIdentity
                                  ? QStringLiteral(", ") + identityInIds.join(QStringLiteral(", "))
                                  : QString();
     try {
@@ -250,9 +269,9 @@ bool Recordset::Impl::decideSortHere() {
 // A sort key the program sorts as the engine would: a column of the base
 // table (maybe qualified) of the BINARY collation, with ASC or DESC. (A name
 // the select list gives another column has the engine sort with the list.)
-// Gives the key as written without its direction, or nothing.
+// Gives the key as written without its direction, or nothing; and the column.
 QString Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token>& t, size_t b,
-                                     size_t e) {
+                                     size_t e, QString* column) {
     bool descending = false;
     if (e > b + 1 && (isWord(sql, t[e - 1], "asc") || isWord(sql, t[e - 1], "desc"))) {
         descending = isWord(sql, t[e - 1], "desc");
@@ -262,10 +281,10 @@ QString Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token
     const bool qualified =
         e == b + 3 && isName(b) && tokenText(sql, t[b + 1]) == QLatin1String(".");
     if (!(e == b + 1 || qualified) || !isName(e - 1)) return {};
-    const QString column = unquote(sql, t[e - 1]);
+    *column = unquote(sql, t[e - 1]);
     const char* collation = nullptr;
     if (sqlite3_table_column_metadata(db.handle(), baseSchema.constData(),
-                                      baseName.toUtf8().constData(), column.toUtf8().constData(),
+                                      baseName.toUtf8().constData(), column->toUtf8().constData(),
                                       nullptr, &collation, nullptr, nullptr,
                                       nullptr) != SQLITE_OK ||
         (collation && qstricmp(collation, "BINARY") != 0))
@@ -314,8 +333,11 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     moreTypes.reserve(size_t(room) * further);
     out.reserve(size_t(room));
     if (track) outIdentities.reserve(size_t(room));
-    // Each row: its keys, its id, then the values of its identity.
+    // Each row: its keys, its id, then the values of its identity, unless the
+    // keys are the identity's columns in its order.
+    const bool identityFromKeys = track && keysAreIdentity;
     RowsTo rows([&](int argc, sqlite3_value** argv) {
+        RowIdentityHash identity;
         for (int k = 0; k < n; ++k) {
             sqlite3_value* v = argv[k];
             const int type = sqlite3_value_type(v);
@@ -324,24 +346,31 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
                 case SQLITE_INTEGER: {
                     const std::int64_t i = sqlite3_value_int64(v);
                     std::memcpy(&word, &i, sizeof word);
+                    if (identityFromKeys) identity.addInteger(i);
                     break;
                 }
                 case SQLITE_FLOAT: {
                     const double d = sqlite3_value_double(v);
                     std::memcpy(&word, &d, sizeof word);
+                    if (identityFromKeys) identity.addReal(d);
                     break;
                 }
                 case SQLITE_TEXT: {
                     const unsigned char* p = sqlite3_value_text(v);
-                    word = texts.add(p, std::uint32_t(sqlite3_value_bytes(v)));
+                    const auto bytes = std::uint32_t(sqlite3_value_bytes(v));
+                    word = texts.add(p, bytes);
+                    if (identityFromKeys) identity.addText(p, bytes);
                     break;
                 }
                 case SQLITE_BLOB: {
                     const void* p = sqlite3_value_blob(v);
-                    word = texts.add(p, std::uint32_t(sqlite3_value_bytes(v)));
+                    const auto bytes = std::uint32_t(sqlite3_value_bytes(v));
+                    word = texts.add(p, bytes);
+                    if (identityFromKeys) identity.addBlob(p, bytes);
                     break;
                 }
                 default:
+                    if (identityFromKeys) identity.addNull();
                     break;
             }
             typesSeen[size_t(k)] |= 1u << type;
@@ -353,7 +382,10 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
             }
         }
         out.push_back(sqlite3_value_int64(argv[n]));
-        if (track) outIdentities.push_back(identityOfValues(argv + n + 1, argc - n - 1));
+        if (identityFromKeys)
+            outIdentities.push_back(identity.value());
+        else if (track)
+            outIdentities.push_back(identityOfValues(argv + n + 1, argc - n - 1));
     });
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
@@ -390,11 +422,14 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     };
     const bool firstDescending = keysDescending[0] != 0;
     auto sortBy = [&](auto first) {
-        std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        auto before = [&](const SortItem& a, const SortItem& b) {
             const int c = first(a, b);
             if (c != 0) return firstDescending ? c > 0 : c < 0;
             return rest(a.row(), b.row());
-        });
+        };
+        // Rows the engine read in the order asked (walking an index) stay so.
+        if (!std::is_sorted(items.begin(), items.end(), before))
+            std::sort(items.begin(), items.end(), before);
     };
     switch (classes[0]) {
         case KeyClass::Integer:

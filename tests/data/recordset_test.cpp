@@ -69,6 +69,7 @@ const struct {
     {"table", "T"},
     {"view", "TA"},
     {"selection", "Select * from T Where Nota <> 'x'"},
+    {"selection sorted by its key", "Select * from T Order By Codice"},
 };
 
 // Each find, over the whole recordset: FindNext from before the first row,
@@ -1540,6 +1541,68 @@ TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
         got.clear();
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) got << rs.field("Id").toLongLong();
         EXPECT_EQ(got, expected);
+    }
+}
+
+// Sources sorted over every column of a key have one order however the rows
+// are read; the recordset reads them as the engine finds cheapest and sorts
+// them itself. The order is the engine's, also where the key's values differ
+// in storage class, and each row keeps its identity: a save writes it. An
+// order that leaves rows equal follows the engine's order of equal rows.
+TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows) {
+    db.execScript(R"(
+        CREATE TABLE Tasti (Gruppo INTEGER, Extra INTEGER, Parte INTEGER NOT NULL,
+                            Codice NOT NULL, Nota TEXT, PRIMARY KEY (Parte, Codice));
+        CREATE INDEX Tasti_Gruppo ON Tasti (Gruppo, Extra);
+    )");
+    const QVariantList codes = {3,
+                                2.5,
+                                QString("b"),
+                                -7,
+                                QString("a"),
+                                12,
+                                0.25,
+                                QByteArray("\x01", 1),
+                                qlonglong(9007199254740993LL),
+                                QString("")};
+    db.begin();
+    for (int i = 0; i < 30; ++i)  // each part with each code once
+        db.exec("INSERT INTO Tasti (rowid, Gruppo, Extra, Parte, Codice) VALUES (?, ?, ?, ?, ?)",
+                {1 + (i * 37) % 97, i % 4, 100 - i, i % 3, codes.at(i % codes.size())});
+    db.commit();
+    const struct {
+        const char* source;
+        QVariantList params;
+    } cases[] = {
+        {"Select * from Tasti Order By Parte, Codice", {}},
+        {"Select * from Tasti Order By Parte Desc, Codice", {}},
+        {"Select * from Tasti Order By Codice Desc, Parte", {}},
+        {"Select * from Tasti Where Gruppo <> ? Order By Gruppo, Codice, Parte", {2}},
+        {"Select * from Tasti Order By Gruppo", {}},
+        {"Select * from Tasti Order By Gruppo Desc, Parte", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        data::Statement plain = db.prepare(QString(c.source).replace("Select *", "Select rowid"));
+        plain.bindAll(c.params);
+        QList<qint64> expected, got;
+        while (plain.step()) expected << plain.columnInt(0);
+        Recordset rs(db, c.source, c.params);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            got << db.scalar("Select rowid from Tasti Where Parte = ? And Codice = ?",
+                             {rs.field("Parte"), rs.field("Codice")})
+                       .toLongLong();
+        EXPECT_EQ(got, expected);
+        rs.setAbsolutePosition(int(got.size()) / 2);
+        const qint64 id = got.at(got.size() / 2);
+        EXPECT_EQ(errorOf([&] {
+                      rs.edit();
+                      rs.setField("Nota", c.source);
+                      rs.update();
+                  }),
+                  0);
+        EXPECT_EQ(db.scalar("Select Nota from Tasti Where rowid = ?", {id}).toString(),
+                  QString(c.source));
     }
 }
 

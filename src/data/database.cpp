@@ -713,8 +713,11 @@ QStringList Database::columnNames(const QString& tableOrView) {
     return names;
 }
 
-QStringList Database::integrityCheck() {
-    Statement st(*this, QStringLiteral("PRAGMA integrity_check"), false);
+QStringList Database::integrityCheck(Check depth) {
+    Statement st(*this,
+                 depth == Check::Pages ? QStringLiteral("PRAGMA quick_check")
+                                       : QStringLiteral("PRAGMA integrity_check"),
+                 false);
     QStringList findings;
     while (st.step()) findings << st.columnText(0);
     return findings;

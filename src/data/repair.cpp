@@ -7,6 +7,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -328,6 +332,231 @@ std::optional<IndexCheck> indexCheck(BtreeReader& reader, Database& defs, const 
     return check;
 }
 
+// Writes rows into a table of the new file, a batch of rows in one
+// statement, on a thread of its own: while it writes one batch, the reading
+// fills the next. Until finish() returns, only that thread uses the new
+// file's connection.
+//
+// A batch of rows in one statement lets the engine keep its place in the
+// table and in its keys from one row to the next. Where a statement wrote
+// fewer rows than it had, the rows it refused are those of its ids the table
+// lacks: the reader hands each id once, so no id of a batch was in the table
+// before it.
+class RowWriter {
+public:
+    RowWriter(Database& target, const QString& table, const TableLayout& layout, int encoding)
+        : target_(target),
+          table_(table),
+          layout_(layout),
+          textEncoding_(encoding == 1   ? SQLITE_UTF8
+                        : encoding == 2 ? SQLITE_UTF16LE
+                                        : SQLITE_UTF16BE),
+          parameters_(std::max(
+              sqlite3_limit(target.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1), 1)),
+          thread_([this] { run(); }) {}
+
+    ~RowWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    void add(std::int64_t id, const std::vector<StoredValue>& values, RowFit fit) {
+        // A stored row may have fewer values than its table has columns (the
+        // columns added later keep their default).
+        const std::size_t fields = std::min<std::size_t>(values.size(), layout_.columns.size());
+        if (!filling_.rows.empty() && fields != filling_.fields) hand();
+        const std::size_t width = std::size_t(layout_.columns.size());
+        const std::size_t at = filling_.rows.size() * width;
+        if (filling_.cells.size() < at + width) filling_.cells.resize(at + width);
+        for (std::size_t c = 0; c < fields; ++c) {
+            Cell& cell = filling_.cells[at + c];
+            cell.type = values[c].type;
+            cell.integer = values[c].integer;
+            cell.real = values[c].real;
+            cell.bytes.assign(values[c].bytes);
+        }
+        filling_.rows.push_back({id, fit});
+        filling_.fields = fields;
+        if (filling_.rows.size() >= batchOf(fields)) hand();
+    }
+
+    // Writes the rows still waiting; gives the ids of the rows the new file
+    // refused and of those written that an index listed otherwise.
+    void finish(std::vector<std::int64_t>& refused, std::vector<std::int64_t>& toCheck) {
+        if (!filling_.rows.empty()) hand();
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !busy_; });
+        if (failure_) std::rethrow_exception(failure_);
+        refused = std::move(refused_);
+        toCheck = std::move(toCheck_);
+    }
+
+private:
+    struct Cell {
+        StoredValue::Type type = StoredValue::Type::Null;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+    struct Row {
+        std::int64_t id;
+        RowFit fit;
+    };
+    struct Batch {
+        std::vector<Cell> cells;  // a table's width for each row
+        std::vector<Row> rows;
+        std::size_t fields = 0;  // the values of each row
+    };
+    static constexpr std::size_t kBatch = 64;
+
+    // How many rows of fields values one statement writes: as many as the
+    // engine takes parameters for, up to kBatch.
+    std::size_t batchOf(std::size_t fields) const {
+        return std::min<std::size_t>(kBatch, parameters_ / (fields + 1));
+    }
+
+    // Gives the batch filled to the thread once it has written the one before.
+    void hand() {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !busy_; });
+            if (failure_) std::rethrow_exception(failure_);
+            std::swap(filling_, writing_);
+            busy_ = true;
+        }
+        changed_.notify_all();
+        filling_.rows.clear();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return busy_ || stop_; });
+            if (stop_) return;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                write(writing_);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !failure_) failure_ = failure;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    // On the thread: writes a batch's rows and notes what became of each.
+    void write(const Batch& batch) {
+        const std::size_t rows = batch.rows.size(), fields = batch.fields;
+        const std::size_t width = std::size_t(layout_.columns.size());
+        if (rows < 2 || rows != batchOf(fields)) {
+            for (std::size_t r = 0; r < rows; ++r) {
+                Statement& st = statementFor(fields, 1);
+                bindRow(st.handle(), 1, batch.rows[r].id, &batch.cells[r * width], fields);
+                st.run();
+                wrote(batch.rows[r], target_.changes() > 0);
+            }
+            return;
+        }
+        Statement& st = statementFor(fields, rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            bindRow(st.handle(), int(r * (fields + 1)) + 1, batch.rows[r].id,
+                    &batch.cells[r * width], fields);
+        st.run();
+        if (std::size_t(target_.changes()) == rows) {
+            for (const Row& row : batch.rows) wrote(row, true);
+            return;
+        }
+        if (!present_)
+            present_ = std::make_unique<Statement>(target_.prepare(
+                QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?1").arg(quotedName(table_)),
+                false));
+        for (const Row& row : batch.rows) {
+            present_->reset();
+            sqlite3_bind_int64(present_->handle(), 1, row.id);
+            wrote(row, present_->step());
+        }
+        present_->reset();
+    }
+
+    // The statement that writes rows of fields values each, rows at a time.
+    Statement& statementFor(std::size_t fields, std::size_t rows) {
+        auto& st = statements_[{fields, rows}];
+        if (!st) {
+            QStringList names{QStringLiteral("rowid")};
+            for (std::size_t c = 0; c < fields; ++c) names << quotedName(layout_.columns[int(c)]);
+            const QString row = QStringLiteral("(?%1)").arg(
+                QStringLiteral(",?").repeated(names.size() - 1));
+            QStringList values;
+            for (std::size_t r = 0; r < rows; ++r) values << row;
+            st = std::make_unique<Statement>(
+                target_.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES %3")
+                                    .arg(quotedName(table_), names.join(QLatin1Char(',')),
+                                         values.join(QLatin1Char(','))),
+                                false));
+        }
+        return *st;
+    }
+
+    // Binds a row's id and values from the parameter first on; the bytes
+    // stay the cells' until the statement has run.
+    void bindRow(sqlite3_stmt* s, int first, std::int64_t id, const Cell* cells,
+                 std::size_t fields) const {
+        sqlite3_bind_int64(s, first, id);
+        for (std::size_t c = 0; c < fields; ++c) {
+            const int at = first + int(c) + 1;
+            const Cell& v = cells[c];
+            if (int(c) == layout_.rowidAlias)
+                sqlite3_bind_int64(s, at, id);
+            else if (v.type == StoredValue::Type::Integer)
+                sqlite3_bind_int64(s, at, v.integer);
+            else if (v.type == StoredValue::Type::Real)
+                sqlite3_bind_double(s, at, v.real);
+            else if (v.type == StoredValue::Type::Text)
+                sqlite3_bind_text64(s, at, v.bytes.data(), v.bytes.size(), SQLITE_STATIC,
+                                    textEncoding_);
+            else if (v.type == StoredValue::Type::Blob)
+                sqlite3_bind_blob64(s, at, v.bytes.data(), v.bytes.size(), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(s, at);
+        }
+    }
+
+    void wrote(const Row& row, bool written) {
+        if (!written) refused_.push_back(row.id);
+        if (written && (row.fit == RowFit::Disputed || row.fit == RowFit::Contradicted))
+            toCheck_.push_back(row.id);
+    }
+
+    Database& target_;
+    const QString table_;
+    const TableLayout& layout_;
+    const int textEncoding_;
+    const std::size_t parameters_;  // the most a statement takes
+    Batch filling_;                 // the reading's
+    // The thread's, and what it found, while busy_.
+    Batch writing_;
+    std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<Statement>> statements_;
+    std::unique_ptr<Statement> present_;
+    std::vector<std::int64_t> refused_;
+    std::vector<std::int64_t> toCheck_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;  // the last: it starts once all else is made
+};
+
 // Copies the rows a table's pages still hold into the same table of the new
 // file, with their row ids, and names what it could not: stretches of row
 // ids where pages were unreadable or damaged or held rows that are not the
@@ -362,15 +591,17 @@ public:
         std::size_t expected = 0;
         for (const IndexCheck& index : indexes_)
             expected = std::max(expected, index.contents.entries.size());
+        RowWriter writer(target_, table_, layout_, encoding_);
         std::vector<RowIdStretch> lost = reader.readTable(
             root,
             [&](std::int64_t id, const std::vector<StoredValue>& values) {
                 return fit(id, values);
             },
             [&](std::int64_t id, const std::vector<StoredValue>& values, RowFit fit) {
-                write(id, values, fit);
+                writer.add(id, values, fit);
             },
             &kept_, expected);
+        writer.finish(refused_, toCheck_);
         // The rows the new file's keys refused are not kept.
         std::sort(refused_.begin(), refused_.end());
         kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
@@ -380,10 +611,15 @@ public:
                                    }),
                     kept_.end());
         // Rows an index confirms come also from pages out of their place.
-        for (const IndexCheck& index : indexes_)
-            for (const IndexEntry& entry : index.contents.entries)
-                if (!std::binary_search(kept_.begin(), kept_.end(), entry.rowid()))
-                    lost.push_back({entry.rowid(), entry.rowid()});
+        for (const IndexCheck& index : indexes_) {
+            // Both rise by row id: one walk through each.
+            auto k = kept_.begin();
+            for (const IndexEntry& entry : index.contents.entries) {
+                const std::int64_t id = entry.rowid();
+                while (k != kept_.end() && *k < id) ++k;
+                if (k == kept_.end() || *k != id) lost.push_back({id, id});
+            }
+        }
         for (const std::int64_t id : refused_) lost.push_back({id, id});
         name(lost, skipped);
         std::sort(toCheck_.begin(), toCheck_.end());
@@ -396,54 +632,6 @@ public:
     }
 
 private:
-    Statement& statementFor(std::size_t fields) {
-        auto& st = statements_[fields];
-        if (!st) {
-            QStringList names{QStringLiteral("rowid")};
-            for (std::size_t c = 0; c < fields; ++c) names << quotedName(layout_.columns[int(c)]);
-            st = std::make_unique<Statement>(
-                target_.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (?%3)")
-                                    .arg(quotedName(table_), names.join(QLatin1Char(',')),
-                                         QStringLiteral(",?").repeated(names.size() - 1)),
-                                false));
-        }
-        return *st;
-    }
-
-    void write(std::int64_t id, const std::vector<StoredValue>& values, RowFit fit) {
-        // A stored row may have fewer values than its table has columns (the
-        // columns added later keep their default).
-        const std::size_t fields = std::min<std::size_t>(values.size(), layout_.columns.size());
-        Statement& st = statementFor(fields);
-        sqlite3_stmt* s = st.handle();
-        sqlite3_bind_int64(s, 1, id);
-        const int textEncoding = encoding_ == 1   ? SQLITE_UTF8
-                                 : encoding_ == 2 ? SQLITE_UTF16LE
-                                                  : SQLITE_UTF16BE;
-        for (std::size_t c = 0; c < fields; ++c) {
-            const int at = int(c) + 2;
-            const StoredValue& v = values[c];
-            if (int(c) == layout_.rowidAlias)
-                sqlite3_bind_int64(s, at, id);
-            else if (v.type == StoredValue::Type::Integer)
-                sqlite3_bind_int64(s, at, v.integer);
-            else if (v.type == StoredValue::Type::Real)
-                sqlite3_bind_double(s, at, v.real);
-            else if (v.type == StoredValue::Type::Text)
-                sqlite3_bind_text64(s, at, v.bytes.data(), v.bytes.size(), SQLITE_STATIC,
-                                    textEncoding);
-            else if (v.type == StoredValue::Type::Blob)
-                sqlite3_bind_blob64(s, at, v.bytes.data(), v.bytes.size(), SQLITE_STATIC);
-            else
-                sqlite3_bind_null(s, at);
-        }
-        st.run();
-        const bool written = target_.changes() > 0;
-        if (!written) refused_.push_back(id);
-        if (written && (fit == RowFit::Disputed || fit == RowFit::Contradicted))
-            toCheck_.push_back(id);
-    }
-
     // Turns the row ids left behind into the stretches the repair names: in
     // order, joined where no row kept lies between them. The engine gives a
     // table's rows ids from 1 up, and nothing in the program sets them, so a
@@ -479,20 +667,45 @@ private:
         skipped.insert(skipped.end(), joined.begin(), joined.end());
     }
 
+    // The place of the first entry not below key, looked for from place on
+    // when every entry before place is below it (rows come mostly in rising
+    // ids, each a few entries past the last), else among all.
+    static std::size_t firstFrom(const std::vector<IndexEntry>& entries, std::size_t place,
+                                 IndexEntry key) {
+        const std::size_t n = entries.size();
+        if (place > n || (place > 0 && !(entries[place - 1] < key)))
+            return std::size_t(std::lower_bound(entries.begin(), entries.end(), key) -
+                               entries.begin());
+        std::size_t low = place, step = 1;
+        while (low + step <= n && entries[low + step - 1] < key) {
+            low += step;
+            step *= 2;
+        }
+        const std::size_t high = std::min(n, low + step);
+        return std::size_t(std::lower_bound(entries.begin() + std::ptrdiff_t(low),
+                                            entries.begin() + std::ptrdiff_t(high), key) -
+                           entries.begin());
+    }
+
     // What the sound indexes say of a stored row: whether each that lists
     // its id lists it with its values (compared by hash), and whether one
     // that lists every row omits it.
     RowFit fit(std::int64_t id, const std::vector<StoredValue>& values) const {
         if (values.size() > std::size_t(layout_.columns.size())) return RowFit::Refused;
         bool confirmed = false, contradicted = false, omitted = false;
-        for (const IndexCheck& index : indexes_) {
+        if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
+        for (std::size_t i = 0; i < indexes_.size(); ++i) {
+            const IndexCheck& index = indexes_[i];
             const auto& entries = index.contents.entries;
             if (id < 0 || id > IndexEntry::kMostRowid) continue;
-            const auto from =
-                std::lower_bound(entries.begin(), entries.end(), IndexEntry::of(id, 0));
+            const auto from = entries.begin() + std::ptrdiff_t(firstFrom(
+                                                    entries, places_[i], IndexEntry::of(id, 0)));
             const auto to = id == IndexEntry::kMostRowid
                                 ? entries.end()
-                                : std::lower_bound(from, entries.end(), IndexEntry::of(id + 1, 0));
+                                : entries.begin() +
+                                      std::ptrdiff_t(firstFrom(entries, std::size_t(from - entries.begin()),
+                                                               IndexEntry::of(id + 1, 0)));
+            places_[i] = std::size_t(to - entries.begin());
             if (from == to) {
                 if (index.contents.whole && !index.partial) omitted = true;
                 continue;
@@ -521,7 +734,7 @@ private:
     TableLayout layout_;
     int encoding_;
     std::vector<IndexCheck> indexes_;
-    std::map<std::size_t, std::unique_ptr<Statement>> statements_;
+    mutable std::vector<std::size_t> places_;  // of each index: where the last look ended
     std::vector<std::int64_t> kept_;  // rising, once the table is read
     std::vector<std::int64_t> refused_;
     std::vector<std::int64_t> toCheck_;  // kept where an index listed other values
@@ -591,6 +804,10 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     out.execScript(
         QStringLiteral("PRAGMA synchronous=FULL; PRAGMA page_size=%1").arg(reader.pageSize()));
     Transaction tx(out);
+    // The rows go in on the writer's thread, whose memory the reading's
+    // cannot reuse: half the usual page cache serves rows written in id order
+    // until the indexes are built.
+    out.execScript(QStringLiteral("PRAGMA cache_size=-8192"));
     std::vector<SkippedRows> skipped;
     bool whole = true;  // every object of the program's schema is in the new file
 
@@ -717,6 +934,10 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     }
     // Views, triggers and the other indexes after the rows: a trigger changes
     // no copied row.
+    // The indexes are built from the rows sorted in pieces as large as the
+    // page cache: the usual one again, now that every table's evidence is
+    // given back.
+    out.execScript(QStringLiteral("PRAGMA cache_size=-16384"));
     make(false);
     out.execScript(QStringLiteral("PRAGMA user_version=%1").arg(whole ? reader.userVersion() : 0));
     tx.commit();
@@ -736,7 +957,11 @@ QStringList findingsAsOpened(const fs::path& file) {
     QStringList findings;
     try {
         Database opened(file, Database::Open::ExistingOnly, Sharing::Scratch);
-        findings = opened.integrityCheck();
+        // The check of the pages finds a subset of what the whole check finds,
+        // in a fraction of its time: only a file whose pages are sound needs
+        // its indexes compared with its tables.
+        findings = opened.integrityCheck(Database::Check::Pages);
+        if (findings == QStringList{QStringLiteral("ok")}) findings = opened.integrityCheck();
         const QString templateSql = templateOf(file);
         if (templateSql.isEmpty()) return findings;
         Database reference(fs::path(":memory:"), Database::Open::Create, Sharing::Scratch);

@@ -970,6 +970,17 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              p.put16(at, 0x8000 | ((2194 >> 7) << 8) | (2194 & 0x7f));
          },
          "(Movimenti id 1194)"},
+        // The new file's key refuses a row that many rows around it keep.
+        {"a row's key made its neighbour's (Progr 1500 to 1499)",
+         [](SmallPagesCompany& c, Pages& p) {
+             const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 1500);
+             ASSERT_GT(cell.record, 0);
+             const auto values = p.record(cell.record);
+             ASSERT_EQ(values.front().first, 2) << "Progr in two bytes";
+             ASSERT_EQ(p.get16(values.front().second), 1500);
+             p.put16(values.front().second, 1499);
+         },
+         "(Movimenti id 1500)", {"Movimenti", 1501}},
         {"page 1's cell count lowered",
          [](SmallPagesCompany&, Pages& p) {
              ASSERT_TRUE(p.interior(1)) << "the schema spans several pages";

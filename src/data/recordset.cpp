@@ -364,6 +364,7 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         baseSql = prefix + quoteIdent(base);
         idExpr = qualifier + QStringLiteral(".\"_rowid\"");
         wholeTable = false;  // a view may leave rows of its table out
+        viewShowsEveryRow = showsEveryRowOnce(foundSchema, name);
         dynaset = true;
         resolveIdentity();
         if (!identityColumns.isEmpty())
@@ -374,6 +375,83 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         return true;
     }
     return false;
+}
+
+// Whether the view shows every row of its base table once, with the row's id
+// as _rowid: it selects names of the table's columns (or all of them) from
+// the base table alone, with nothing that could leave rows out, repeat them or
+// make one of many (no WHERE, join, LIMIT, compound, aggregate or any other
+// expression), and its _rowid is the row id.
+bool Recordset::Impl::showsEveryRowOnce(const QString& schema, const QString& view) {
+    Statement text(db,
+                   QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'view' AND "
+                                  "name = ? COLLATE NOCASE")
+                       .arg(quoteIdent(schema)),
+                   false);
+    text.bindText(1, view);
+    if (!text.step()) return false;
+    const QString sql = text.columnText(0);
+    const auto t = tokenizeSql(sql);
+    auto isName = [&](size_t i) {
+        return i < t.size() && (t[i].type == Token::Word || t[i].type == Token::Ident);
+    };
+    auto isSymbol = [&](size_t i, const char* s) {
+        return i < t.size() && t[i].type == Token::Symbol &&
+               tokenText(sql, t[i]) == QLatin1String(s);
+    };
+    size_t i = 0;
+    // The view's SELECT (after its name, column names or WITH clause).
+    while (i < t.size() && !(t[i].depth == 0 && isWord(sql, t[i], "select"))) ++i;
+    if (++i < t.size() && isWord(sql, t[i], "all")) ++i;
+    // Each item: *, t.*, a column or t.column, with or without a name of its own.
+    for (;;) {
+        size_t e = i;
+        while (e < t.size() && !isSymbol(e, ",") && !isWord(sql, t[e], "from")) ++e;
+        if (e == t.size()) return false;
+        size_t n = e - i;
+        if (n >= 3 && isWord(sql, t[e - 2], "as") && isName(e - 1))
+            n -= 2;
+        else if (n >= 2 && isName(e - 1) && isName(e - 2))
+            n -= 1;
+        const bool item = (n == 1 && (isName(i) || isSymbol(i, "*"))) ||
+                          (n == 3 && isName(i) && isSymbol(i + 1, ".") &&
+                           (isName(i + 2) || isSymbol(i + 2, "*")));
+        if (!item) return false;
+        i = e + 1;
+        if (isWord(sql, t[e], "from")) break;
+    }
+    // FROM the base table [[AS] alias], and nothing after.
+    if (!isName(i) || unquote(sql, t[i]).compare(baseName, Qt::CaseInsensitive) != 0) return false;
+    ++i;
+    if (i < t.size() && isWord(sql, t[i], "as")) ++i;
+    if (i < t.size() && isName(i)) ++i;
+    if (i != t.size()) return false;
+    // _rowid is the row id, which no column of the table's own takes the name of.
+    Statement columns(db,
+                      QStringLiteral("SELECT * FROM ") + quoteIdent(schema) + QLatin1Char('.') +
+                          quoteIdent(view) + QStringLiteral(" LIMIT 0"),
+                      false);
+    sqlite3_stmt* h = columns.handle();
+    int c = 0;
+    while (c < sqlite3_column_count(h) &&
+           QString::fromUtf8(sqlite3_column_name(h, c))
+                   .compare(QLatin1String("_rowid"), Qt::CaseInsensitive) != 0)
+        ++c;
+    const char* table = sqlite3_column_table_name(h, c);
+    const char* origin = sqlite3_column_origin_name(h, c);
+    if (!table || !origin || QString::fromUtf8(table).compare(baseName, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString o = QString::fromUtf8(origin);
+    if (o.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0 &&
+        o.compare(QLatin1String("oid"), Qt::CaseInsensitive) != 0 &&
+        o.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) != 0)
+        return false;
+    Statement own(db,
+                  QStringLiteral("SELECT 1 FROM pragma_table_info(?1, ?2) WHERE lower(name) IN "
+                                 "('rowid', 'oid', '_rowid_')"),
+                  false);
+    own.bindText(1, baseName).bindText(2, schema);
+    return !own.step();
 }
 
 QStringList Recordset::Impl::schemasInSearchOrder() {

@@ -77,6 +77,19 @@ void registerReadIds(sqlite3* db) {
 void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
                              std::vector<std::int64_t>& outIdentities) {
     const bool track = tracksIdentity();
+    if (!idsStmt.isValid() && orderAt == restClause.size() && viewShowsEveryRow &&
+        restClause.trimmed().isEmpty()) {
+        // Every row of a view that shows each row of its base table once: the
+        // ids and identities of the table's rows, read from the table itself
+        // (through the view the engine would take them from the key's index,
+        // where a row id costs more to read), then put in order here.
+        idsInEngineOrder = true;
+        QString read = QStringLiteral("SELECT ReadIds(rowid");
+        if (track) read += QStringLiteral(", ") + identityColumns.join(QStringLiteral(", "));
+        idsStmt = Statement(
+            db, read + QStringLiteral(") FROM ") + baseSql + QStringLiteral(" NOT INDEXED"), false);
+        idsFromBase = true;
+    }
     if (!idsStmt.isValid() && orderAt == restClause.size()) {
         // In row id order, every row the source reads: the engine reads them
         // in the order it finds best (a table it reads whole, from the table
@@ -134,7 +147,9 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
     // Each row: its id, then the values of its identity.
     RowsTo rows([&](int argc, sqlite3_value** argv) {
         out.push_back(sqlite3_value_int64(argv[0]));
-        if (track) outIdentities.push_back(identityOfValues(argv + 1, argc - 1));
+        if (track)
+            outIdentities.push_back(idsFromBase ? identityOfStoredValues(argv + 1, argc - 1)
+                                                : identityOfValues(argv + 1, argc - 1));
     });
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());

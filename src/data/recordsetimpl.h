@@ -226,12 +226,16 @@ struct Recordset::Impl {
     bool wholeTable = false;  // the source reads every row of its base table
     QString snapshotSql;      // full source text for a snapshot
     int selectParams = 0;     // '?' in the select list
+    // The source is a view that shows each row of its base table once.
+    bool viewShowsEveryRow = false;
     // Without an ORDER BY of its own, the source reads in row id order (the
     // engine could otherwise walk an index): where that clause goes in restClause.
     qsizetype orderAt = 0;
     bool idsWithSelectList = false;
     // The ids statement reads in the engine's order, put in id order after.
     bool idsInEngineOrder = false;
+    // The ids statement reads the base table itself (a view showing its every row).
+    bool idsFromBase = false;
 
     // Columns and names.
     std::vector<Field> fields;  // every column of a row (hidden ones included)
@@ -310,6 +314,7 @@ struct Recordset::Impl {
     QStringList schemasInSearchOrder();
     QString objectType(const QString& schema, const QString& name, QString* foundIn);
     QString viewBase(const QString& schema, const QString& view);
+    bool showsEveryRowOnce(const QString& schema, const QString& view);
     Statement prepareRows(bool inList) const;
     void describe(const Statement& st);
     void addName(const QString& name, int column);
@@ -371,6 +376,10 @@ struct Recordset::Impl {
     // it runs for every row a source reads.
     std::int64_t identityOfValues(sqlite3_value** values, int count) const {
         if (identityInIdsHashed) return sqlite3_value_int64(values[0]);
+        return identityOfStoredValues(values, count);
+    }
+    // The identity of a row from the values of its identity columns.
+    static std::int64_t identityOfStoredValues(sqlite3_value** values, int count) {
         RowIdentityHash hash;
         for (int i = 0; i < count; ++i) {
             if (sqlite3_value_type(values[i]) == SQLITE_INTEGER)

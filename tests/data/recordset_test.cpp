@@ -1472,6 +1472,48 @@ TEST_F(RecordsetTest, SourcesWithoutAnOrderOfTheirOwnReadInRowIdOrder) {
     }
 }
 
+// A view read whole shows the rows it selects, each once, in row id order:
+// a view that shows every row of its table as it is has its ids read from
+// the table; one that leaves rows out, repeats them, makes one of many or
+// gives another column as _rowid, through the view.
+TEST_F(RecordsetTest, AViewReadWholeShowsTheRowsItSelects) {
+    db.execScript(
+        "CREATE TABLE V (Codice TEXT NOT NULL UNIQUE, Altro INTEGER, Nota TEXT);"
+        "CREATE TABLE U (Codice TEXT);"
+        "INSERT INTO V (rowid, Codice, Altro, Nota) VALUES "
+        "(4, 'a', 7, 'x'), (1, 'd', 5, 'y'), (9, 'b', 6, 'x'), (2, 'c', 8, 'z');"
+        "INSERT INTO U VALUES ('a'), ('b'), ('b');"
+        // A column of its own named oid, which hides the row id by that name.
+        "CREATE TABLE W (oid INTEGER, Codice TEXT NOT NULL UNIQUE);"
+        "INSERT INTO W (rowid, oid, Codice) VALUES (1, 8, 'a'), (2, 6, 'b'), (3, 7, 'c');");
+    const struct {
+        const char* view;
+        const char* base;
+    } views[] = {
+        {"SELECT rowid AS _rowid, * FROM V", "V"},
+        {"SELECT x.rowid _rowid, x.Codice, Nota FROM V AS x", "V"},
+        {"SELECT rowid AS _rowid, * FROM V WHERE Nota <> 'y'", "V"},
+        {"SELECT rowid AS _rowid, * FROM V LIMIT 2", "V"},
+        {"SELECT V.rowid AS _rowid, V.* FROM V JOIN U ON U.Codice = V.Codice", "V"},
+        {"SELECT rowid AS _rowid, *, count(*) AS Quante FROM V", "V"},
+        {"SELECT Altro AS _rowid, Codice, Nota FROM V", "V"},
+        {"SELECT rowid AS _rowid, * FROM V UNION ALL SELECT rowid, * FROM V WHERE Nota = 'x'", "V"},
+        {"SELECT oid AS _rowid, Codice FROM W", "W"},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        db.execScript(QString("DROP VIEW IF EXISTS VA; CREATE VIEW VA AS %1;"
+                              "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('VA', '%2');")
+                          .arg(v.view, v.base));
+        QStringList expected, got;
+        data::Statement plain = db.prepare("Select Codice from VA Order By _rowid");
+        while (plain.step()) expected << plain.columnText(0);
+        Recordset rs(db, "VA");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) got << rs.field("Codice").toString();
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
     db.execScript(R"(
         CREATE TABLE Chiavi (Id INTEGER PRIMARY KEY, Misto, Testo TEXT, Nocase TEXT COLLATE NOCASE,

@@ -363,6 +363,7 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         baseName = base;
         baseSql = prefix + quoteIdent(base);
         idExpr = qualifier + QStringLiteral(".\"_rowid\"");
+        viewSql = prefix + quoteIdent(name);
         wholeTable = false;  // a view may leave rows of its table out
         viewShowsEveryRow = showsEveryRowOnce(foundSchema, name);
         dynaset = true;

@@ -64,9 +64,22 @@ void detail::readRows(Statement& st, RowSink& sink) {
     st.step();
 }
 
+void detail::readEachRow(Statement& st, RowSink& sink) {
+    struct Reading {
+        RowSink* previous;
+        explicit Reading(RowSink& sink) : previous(std::exchange(currentSink, &sink)) {}
+        ~Reading() { currentSink = previous; }
+    } reading(sink);
+    while (st.step()) {
+    }
+}
+
 void registerReadIds(sqlite3* db) {
     sqlite3_create_function_v2(db, "ReadIds", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
                                readIdsStep, readIdsFinal, nullptr);
+    // The same for each row a query gives, as one of its values.
+    sqlite3_create_function_v2(db, "ReadIdsRow", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                               readIdsStep, nullptr, nullptr, nullptr);
 }
 
 // The ids of the source's rows in its order, with the identity of each row

@@ -163,6 +163,9 @@ private:
 // Steps st, whose result is ReadIds over the rows it reads, handing each row
 // to sink; the statement stays on its one row (its read open) until reset.
 void readRows(Statement& st, RowSink& sink);
+// Steps st through every row, whose value ReadIdsRow hands each to sink: the
+// rows the query gives, each once, whatever way the engine reads them.
+void readEachRow(Statement& st, RowSink& sink);
 
 // Resets a statement when the scope ends, so no read stays open between calls
 // (an open read would hold a shared lock on a file other workstations write).
@@ -225,6 +228,7 @@ struct Recordset::Impl {
     QByteArray baseSchema;    // schema that holds the base table
     bool wholeTable = false;  // the source reads every row of its base table
     QString snapshotSql;      // full source text for a snapshot
+    QString viewSql;          // the view the source reads, if it reads one
     int selectParams = 0;     // '?' in the select list
     // The source is a view that shows each row of its base table once.
     bool viewShowsEveryRow = false;
@@ -347,10 +351,12 @@ struct Recordset::Impl {
     Statement keysStmt;                // the sort keys and id of each row, unsorted
     std::vector<char> keysDescending;  // per key
     bool keysAreIdentity = false;      // the keys are the identity's columns, in its order
+    bool keysEachRow = false;          // keysStmt gives a row for each row read
     bool decideSortHere();
     QString sortableKey(const QString& sql, const std::vector<Token>& t, size_t b, size_t e,
                         QString* column);
     bool engineSortsEveryRow(const QString& idsSql);
+    QString baseColumnShownAs(const QString& name);
     struct SortItem;
     void runSortedHere(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities,
                        qsizetype room);

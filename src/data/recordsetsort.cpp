@@ -11,7 +11,8 @@
 // does too where the order is over every column of a key, whatever the engine
 // would do: rows read in that order already (an index walked) are left so,
 // and the rows reach the program without the engine handing them over one by
-// one in its order, which costs more than reading them.
+// one in its order, which costs more than reading them. Through a view, only
+// columns that are the base table's columns as stored are sorted here.
 //
 // The same order means the engine's rules: NULL before numbers, numbers
 // (whole or not, compared by value) before text, text before blobs; text and
@@ -210,8 +211,7 @@ struct Recordset::Impl::SortItem {
 // Whether this recordset sorts its ids itself; decided once, on the first run,
 // from the ids statement just prepared.
 bool Recordset::Impl::decideSortHere() {
-    if (idsWithSelectList || orderAt >= 0 || !idExpr.endsWith(QLatin1String(".rowid")))
-        return false;
+    if (idsWithSelectList || orderAt >= 0) return false;
     Statement encoding(db, QStringLiteral("PRAGMA encoding"), false);
     if (!encoding.step() || encoding.columnText(0) != QLatin1String("UTF-8")) return false;
     const auto t = tokenizeSql(restClause);
@@ -254,11 +254,18 @@ bool Recordset::Impl::decideSortHere() {
     const QString identity = tracksIdentity() && !keysAreIdentity
                                  ? QStringLiteral(", ") + identityInIds.join(QStringLiteral(", "))
                                  : QString();
+    // A view's rows each as the query gives them: the engine leaves out a
+    // joined table that can add or drop no row only when the query is no
+    // aggregate, and reads a table by a value of each row cheaper than
+    // handing it to an aggregate in an order of its own.
+    keysEachRow = !viewSql.isEmpty();
     try {
         keysStmt = Statement(db,
-                             QStringLiteral("SELECT ReadIds(") + terms.join(QStringLiteral(", ")) +
-                                 QStringLiteral(", ") + idExpr + identity + QStringLiteral(") ") +
-                                 fromClause + QLatin1Char(' ') + restClause.left(t[order].begin),
+                             (keysEachRow ? QStringLiteral("SELECT ReadIdsRow(")
+                                          : QStringLiteral("SELECT ReadIds(")) +
+                                 terms.join(QStringLiteral(", ")) + QStringLiteral(", ") + idExpr +
+                                 identity + QStringLiteral(") ") + fromClause + QLatin1Char(' ') +
+                                 restClause.left(t[order].begin),
                              false);
     } catch (const DbError&) {
         return false;
@@ -282,6 +289,11 @@ QString Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token
         e == b + 3 && isName(b) && tokenText(sql, t[b + 1]) == QLatin1String(".");
     if (!(e == b + 1 || qualified) || !isName(e - 1)) return {};
     *column = unquote(sql, t[e - 1]);
+    // Through a view, a column of it that is the base table's column as stored.
+    if (!viewSql.isEmpty()) {
+        *column = baseColumnShownAs(*column);
+        if (column->isEmpty()) return {};
+    }
     const char* collation = nullptr;
     if (sqlite3_table_column_metadata(db.handle(), baseSchema.constData(),
                                       baseName.toUtf8().constData(), column->toUtf8().constData(),
@@ -291,6 +303,25 @@ QString Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token
         return {};
     keysDescending.push_back(descending ? 1 : 0);
     return sql.mid(t[b].begin, t[e - 1].end - t[b].begin);
+}
+
+// The base table's column the view shows, as stored, under that name; or
+// nothing.
+QString Recordset::Impl::baseColumnShownAs(const QString& name) {
+    Statement columns(db, QStringLiteral("SELECT * FROM ") + viewSql + QStringLiteral(" LIMIT 0"),
+                      false);
+    sqlite3_stmt* h = columns.handle();
+    for (int c = 0; c < sqlite3_column_count(h); ++c) {
+        if (QString::fromUtf8(sqlite3_column_name(h, c)).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const char* table = sqlite3_column_table_name(h, c);
+        const char* origin = sqlite3_column_origin_name(h, c);
+        if (!table || !origin ||
+            QString::fromUtf8(table).compare(baseName, Qt::CaseInsensitive) != 0)
+            return {};
+        return QString::fromUtf8(origin);
+    }
+    return {};
 }
 
 // Whether the engine would read every row and then sort them all (rather than
@@ -389,7 +420,10 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     });
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
-    readRows(keysStmt, rows);
+    if (keysEachRow)
+        readEachRow(keysStmt, rows);
+    else
+        readRows(keysStmt, rows);
     // Read before the statement ends, so no other commit comes between.
     if (wholeTable && !out.empty()) idsVersion = dataVersion();
     std::vector<KeyClass> classes(static_cast<size_t>(n));

@@ -70,6 +70,7 @@ const struct {
     {"view", "TA"},
     {"selection", "Select * from T Where Nota <> 'x'"},
     {"selection sorted by its key", "Select * from T Order By Codice"},
+    {"view sorted by its key", "Select * from TA Order By Codice"},
 };
 
 // Each find, over the whole recordset: FindNext from before the first row,
@@ -1596,6 +1597,14 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
         CREATE TABLE Tasti (Gruppo INTEGER, Extra INTEGER, Parte INTEGER NOT NULL,
                             Codice NOT NULL, Nota TEXT, PRIMARY KEY (Parte, Codice));
         CREATE INDEX Tasti_Gruppo ON Tasti (Gruppo, Extra);
+        CREATE TABLE Gruppi (Id INTEGER PRIMARY KEY, Parte TEXT COLLATE NOCASE);
+        INSERT INTO Gruppi VALUES (1, 'b'), (2, 'A'), (3, 'a');
+        -- Through a view that joins a table, with a column of the joined table
+        -- named as one of the base table's.
+        CREATE VIEW TastiA AS SELECT t.rowid AS _rowid, t.Gruppo, t.Extra AS Altro,
+            t.Parte AS Pezzo, t.Codice, t.Nota, g.Parte FROM Tasti AS t
+            LEFT JOIN Gruppi AS g ON g.Id = t.Gruppo;
+        INSERT INTO _ViewBase VALUES ('TastiA', 'Tasti');
     )");
     const QVariantList codes = {3,
                                 2.5,
@@ -1622,17 +1631,23 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
         {"Select * from Tasti Where Gruppo <> ? Order By Gruppo, Codice, Parte", {2}},
         {"Select * from Tasti Order By Gruppo", {}},
         {"Select * from Tasti Order By Gruppo Desc, Parte", {}},
+        {"Select * from TastiA Order By Pezzo, Codice", {}},
+        {"Select * from TastiA Where Gruppo <> ? Order By Codice Desc, Pezzo", {2}},
+        {"Select * from TastiA Order By Gruppo", {}},
+        {"Select * from TastiA Order By Parte, Codice, Pezzo", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        data::Statement plain = db.prepare(QString(c.source).replace("Select *", "Select rowid"));
+        const bool view = QString(c.source).contains("TastiA");
+        data::Statement plain = db.prepare(
+            QString(c.source).replace("Select *", view ? "Select _rowid" : "Select rowid"));
         plain.bindAll(c.params);
         QList<qint64> expected, got;
         while (plain.step()) expected << plain.columnInt(0);
         Recordset rs(db, c.source, c.params);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << db.scalar("Select rowid from Tasti Where Parte = ? And Codice = ?",
-                             {rs.field("Parte"), rs.field("Codice")})
+                             {rs.field(view ? "Pezzo" : "Parte"), rs.field("Codice")})
                        .toLongLong();
         EXPECT_EQ(got, expected);
         rs.setAbsolutePosition(int(got.size()) / 2);

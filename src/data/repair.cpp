@@ -75,8 +75,11 @@ public:
         if (size_ == 0 && fs::file_size(db.file(), ec) == 1 && !ec) size_ = 1;
     }
     std::uint64_t size() const { return size_; }
+    // Safe from several threads at once: the engine's handle is used by one
+    // at a time.
     bool read(std::uint64_t offset, void* buffer, std::size_t bytes) const {
         if (offset + bytes > size_) return false;
+        std::lock_guard lock(reading_);
         return file_->pMethods->xRead(file_, buffer, int(bytes), sqlite3_int64(offset)) ==
                SQLITE_OK;
     }
@@ -104,6 +107,7 @@ public:
 private:
     sqlite3_file* file_ = nullptr;
     std::uint64_t size_ = 0;
+    mutable std::mutex reading_;
 };
 
 QString textOf(const StoredValue& v, int encoding) {
@@ -288,18 +292,26 @@ int compareStored(const StoredValue& a, const StoredValue& b, const QString& col
     return a.bytes.compare(b.bytes);
 }
 
-// The evidence of the index called name, whose pages start at root, by its
-// definition in defs; nothing when defs defines no such index of table or
-// its keys are not columns.
-std::optional<IndexCheck> indexCheck(BtreeReader& reader, Database& defs, const QString& table,
-                                     const QString& name, std::uint32_t root,
-                                     std::size_t expected) {
-    IndexCheck check;
+// How an index of a table is defined: the table's columns it holds (-1 the
+// row id) and how each key compares.
+struct IndexDefinition {
     struct Key {
         QString collation;
         bool descending = false;
     };
+    std::uint32_t root = 0;  // where its pages start in the damaged file
+    std::vector<int> columns;
     std::vector<Key> keys;
+    bool partial = false;
+};
+
+// The definition in defs of the index called name of table, whose pages
+// start at root; nothing when defs defines no such index of table or its
+// keys are not columns.
+std::optional<IndexDefinition> indexDefinition(Database& defs, const QString& table,
+                                               const QString& name, std::uint32_t root) {
+    IndexDefinition definition;
+    definition.root = root;
     try {
         Statement info = defs.prepare(
             QStringLiteral("SELECT cid, coll, desc FROM pragma_index_xinfo(?1) WHERE key = 1 "
@@ -307,20 +319,28 @@ std::optional<IndexCheck> indexCheck(BtreeReader& reader, Database& defs, const 
             false);
         info.bindText(1, name);
         while (info.step()) {
-            check.columns.push_back(int(info.columnInt(0)));
-            keys.push_back({info.columnText(1), info.columnInt(2) != 0});
+            definition.columns.push_back(int(info.columnInt(0)));
+            definition.keys.push_back({info.columnText(1), info.columnInt(2) != 0});
         }
         Statement partial = defs.prepare(
             QStringLiteral("SELECT partial FROM pragma_index_list(?1) WHERE name = ?2"), false);
         partial.bindText(1, table).bindText(2, name);
         if (!partial.step()) return std::nullopt;
-        check.partial = partial.columnInt(0) != 0;
+        definition.partial = partial.columnInt(0) != 0;
     } catch (const DbError&) {
         return std::nullopt;
     }
-    if (check.columns.empty() ||
-        std::any_of(check.columns.begin(), check.columns.end(), [](int c) { return c < -1; }))
+    if (definition.columns.empty() ||
+        std::any_of(definition.columns.begin(), definition.columns.end(),
+                    [](int c) { return c < -1; }))
         return std::nullopt;
+    return definition;
+}
+
+// The evidence of an index: what its pages list, read by its definition.
+IndexCheck indexCheck(BtreeReader& reader, const IndexDefinition& definition,
+                      std::size_t expected) {
+    const auto& keys = definition.keys;
     const auto order = [&](const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const int c = compareStored(a[k], b[k], keys[k].collation);
@@ -328,8 +348,41 @@ std::optional<IndexCheck> indexCheck(BtreeReader& reader, Database& defs, const 
         }
         return 0;
     };
-    check.contents = reader.readIndex(root, check.columns.size(), order, expected);
+    IndexCheck check;
+    check.columns = definition.columns;
+    check.partial = definition.partial;
+    check.contents = reader.readIndex(definition.root, keys.size(), order, expected);
     return check;
+}
+
+// The evidence of each index of a table. The first is read alone, and tells
+// how many entries to make room for; the others at once, each on a thread
+// with a reader of its own (the file is read at given places, never moved
+// through).
+std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
+                                    const std::vector<IndexDefinition>& definitions) {
+    std::vector<IndexCheck> checks(definitions.size());
+    if (definitions.empty()) return checks;
+    BtreeReader first = reader;
+    checks[0] = indexCheck(first, definitions[0], 0);
+    // The other indexes of the table list about as many rows.
+    const std::size_t expected = checks[0].contents.entries.size();
+    std::vector<std::exception_ptr> failures(definitions.size());
+    std::vector<std::thread> threads;
+    threads.reserve(definitions.size());
+    for (std::size_t i = 1; i < definitions.size(); ++i)
+        threads.emplace_back([&, i] {
+            try {
+                BtreeReader own = reader;
+                checks[i] = indexCheck(own, definitions[i], expected);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    return checks;
 }
 
 // Writes rows into a table of the new file, a batch of rows in one
@@ -916,18 +969,17 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
         list.bindText(1, t.name);
         while (list.step()) indexNames << list.columnText(0);
         TableLayout layout = layoutOf(defs, t.name);
-        std::vector<IndexCheck> indexes;
-        std::size_t expected = 0;
+        std::vector<IndexDefinition> definitions;
         for (const QString& name : indexNames) {
             const std::uint32_t root = indexRoots.value(name.toLower());
             if (root == 0) continue;
-            std::optional<IndexCheck> index =
-                indexCheck(reader, defs, t.name, name, root, expected);
-            if (!index) continue;
-            if (!index->contents.whole || !index->contents.ordered) indexesDamaged = true;
-            // The next index of the table lists about as many rows.
-            expected = std::max(expected, index->contents.entries.size());
-            if (index->contents.ordered) indexes.push_back(std::move(*index));
+            if (std::optional<IndexDefinition> d = indexDefinition(defs, t.name, name, root))
+                definitions.push_back(std::move(*d));
+        }
+        std::vector<IndexCheck> indexes;
+        for (IndexCheck& index : indexChecks(reader, definitions)) {
+            if (!index.contents.whole || !index.contents.ordered) indexesDamaged = true;
+            if (index.contents.ordered) indexes.push_back(std::move(index));
         }
         TableCopy copy(out, t.name, std::move(layout), reader.textEncoding(), std::move(indexes));
         copy.copy(reader, t.found->root, skipped);

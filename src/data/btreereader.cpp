@@ -608,9 +608,10 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
 }
 
 IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order,
-                                     std::size_t expected) {
+                                     std::vector<IndexEntry> room) {
     IndexContents contents;
-    contents.entries.reserve(expected);
+    contents.entries = std::move(room);
+    contents.entries.clear();
     std::vector<bool> seen(std::size_t(pageCount_) + 1);
     keys_ = keys;
     order_ = &order;

@@ -123,9 +123,10 @@ public:
     // What an index of keys values and a row id lists, as far as its pages
     // can be read, and whether its entries stand in order: an entry out of
     // order between two neighbours in order is damaged alone and left out.
-    // About expected entries are made room for at once.
+    // The entries are written into room's memory: what it has reserved is
+    // used before any more is taken.
     IndexContents readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order,
-                            std::size_t expected = 0);
+                            std::vector<IndexEntry> room = {});
 
 private:
     struct Page;

@@ -337,9 +337,10 @@ std::optional<IndexDefinition> indexDefinition(Database& defs, const QString& ta
     return definition;
 }
 
-// The evidence of an index: what its pages list, read by its definition.
+// The evidence of an index: what its pages list, read by its definition,
+// into room's memory.
 IndexCheck indexCheck(BtreeReader& reader, const IndexDefinition& definition,
-                      std::size_t expected) {
+                      std::vector<IndexEntry> room) {
     const auto& keys = definition.keys;
     const auto order = [&](const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -351,22 +352,26 @@ IndexCheck indexCheck(BtreeReader& reader, const IndexDefinition& definition,
     IndexCheck check;
     check.columns = definition.columns;
     check.partial = definition.partial;
-    check.contents = reader.readIndex(definition.root, keys.size(), order, expected);
+    check.contents = reader.readIndex(definition.root, keys.size(), order, std::move(room));
     return check;
 }
 
 // The evidence of each index of a table. The first is read alone, and tells
 // how many entries to make room for; the others at once, each on a thread
 // with a reader of its own (the file is read at given places, never moved
-// through).
+// through). Their entries go into memory taken here: what a thread takes
+// for itself stays with it once given back, out of reach of the rest of the
+// repair.
 std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
                                     const std::vector<IndexDefinition>& definitions) {
     std::vector<IndexCheck> checks(definitions.size());
     if (definitions.empty()) return checks;
     BtreeReader first = reader;
-    checks[0] = indexCheck(first, definitions[0], 0);
+    checks[0] = indexCheck(first, definitions[0], {});
     // The other indexes of the table list about as many rows.
-    const std::size_t expected = checks[0].contents.entries.size();
+    std::vector<std::vector<IndexEntry>> rooms(definitions.size());
+    for (std::size_t i = 1; i < definitions.size(); ++i)
+        rooms[i].reserve(checks[0].contents.entries.size());
     std::vector<std::exception_ptr> failures(definitions.size());
     std::vector<std::thread> threads;
     threads.reserve(definitions.size());
@@ -374,7 +379,7 @@ std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
         threads.emplace_back([&, i] {
             try {
                 BtreeReader own = reader;
-                checks[i] = indexCheck(own, definitions[i], expected);
+                checks[i] = indexCheck(own, definitions[i], std::move(rooms[i]));
             } catch (...) {
                 failures[i] = std::current_exception();
             }

@@ -713,10 +713,11 @@ QStringList Database::columnNames(const QString& tableOrView) {
     return names;
 }
 
-QStringList Database::integrityCheck(Check depth) {
+QStringList Database::integrityCheck(Check depth, int most) {
     Statement st(*this,
-                 depth == Check::Pages ? QStringLiteral("PRAGMA quick_check")
-                                       : QStringLiteral("PRAGMA integrity_check"),
+                 (depth == Check::Pages ? QStringLiteral("PRAGMA quick_check(%1)")
+                                        : QStringLiteral("PRAGMA integrity_check(%1)"))
+                     .arg(std::max(most, 1)),
                  false);
     QStringList findings;
     while (st.step()) findings << st.columnText(0);

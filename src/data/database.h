@@ -148,8 +148,9 @@ public:
     // How far the engine's check of a file goes: its pages, their order and
     // the rows' constraints; or that, and every index against its table.
     enum class Check { Pages, Whole };
-    // "ok" when sound, else the engine's findings.
-    QStringList integrityCheck(Check depth = Check::Whole);
+    // "ok" when sound, else the engine's findings: the first most of them
+    // (the engine stops looking once it has found that many).
+    QStringList integrityCheck(Check depth = Check::Whole, int most = 100);
     // Online copy of the whole database: written into the new file
     // temporary, which then takes target's name or, when that is taken, the
     // next free one (placeUnderFreeName); gives the name taken. On a failure

@@ -7,16 +7,17 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "data/btreereader.h"
 #include "data/database.h"
@@ -356,26 +357,33 @@ IndexCheck indexCheck(BtreeReader& reader, const IndexDefinition& definition,
     return check;
 }
 
-// The evidence of each index of a table. The first is read alone, and tells
-// how many entries to make room for; the others at once, each on a thread
-// with a reader of its own (the file is read at given places, never moved
-// through). Their entries go into memory taken here: what a thread takes
-// for itself stays with it once given back, out of reach of the rest of the
-// repair.
+// The evidence of each index of a table. One is read alone, and tells how
+// many entries to make room for: the quickest to read of those that list
+// every row, the one of fewest columns. The others are read at once, each on
+// a thread with a reader of its own (the file is read at given places, never
+// moved through). Their entries go into memory taken here: what a thread
+// takes for itself stays with it once given back, out of reach of the rest
+// of the repair.
 std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
                                     const std::vector<IndexDefinition>& definitions) {
     std::vector<IndexCheck> checks(definitions.size());
     if (definitions.empty()) return checks;
+    std::size_t lead = 0;
+    for (std::size_t i = 1; i < definitions.size(); ++i)
+        if (!definitions[i].partial && (definitions[lead].partial ||
+                                        definitions[i].keys.size() < definitions[lead].keys.size()))
+            lead = i;
     BtreeReader first = reader;
-    checks[0] = indexCheck(first, definitions[0], {});
+    checks[lead] = indexCheck(first, definitions[lead], {});
     // The other indexes of the table list about as many rows.
     std::vector<std::vector<IndexEntry>> rooms(definitions.size());
-    for (std::size_t i = 1; i < definitions.size(); ++i)
-        rooms[i].reserve(checks[0].contents.entries.size());
+    for (std::size_t i = 0; i < definitions.size(); ++i)
+        if (i != lead) rooms[i].reserve(checks[lead].contents.entries.size());
     std::vector<std::exception_ptr> failures(definitions.size());
     std::vector<std::thread> threads;
     threads.reserve(definitions.size());
-    for (std::size_t i = 1; i < definitions.size(); ++i)
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
+        if (i == lead) continue;
         threads.emplace_back([&, i] {
             try {
                 BtreeReader own = reader;
@@ -384,6 +392,7 @@ std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
                 failures[i] = std::current_exception();
             }
         });
+    }
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
@@ -409,8 +418,8 @@ public:
           textEncoding_(encoding == 1   ? SQLITE_UTF8
                         : encoding == 2 ? SQLITE_UTF16LE
                                         : SQLITE_UTF16BE),
-          parameters_(std::max(
-              sqlite3_limit(target.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1), 1)),
+          parameters_(
+              std::max(sqlite3_limit(target.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1), 1)),
           thread_([this] { run(); }) {}
 
     ~RowWriter() {
@@ -472,7 +481,7 @@ private:
         std::vector<Row> rows;
         std::size_t fields = 0;  // the values of each row
     };
-    static constexpr std::size_t kBatch = 64;
+    static constexpr std::size_t kBatch = 256;
 
     // How many rows of fields values one statement writes: as many as the
     // engine takes parameters for, up to kBatch.
@@ -552,8 +561,8 @@ private:
         if (!st) {
             QStringList names{QStringLiteral("rowid")};
             for (std::size_t c = 0; c < fields; ++c) names << quotedName(layout_.columns[int(c)]);
-            const QString row = QStringLiteral("(?%1)").arg(
-                QStringLiteral(",?").repeated(names.size() - 1));
+            const QString row =
+                QStringLiteral("(?%1)").arg(QStringLiteral(",?").repeated(names.size() - 1));
             QStringList values;
             for (std::size_t r = 0; r < rows; ++r) values << row;
             st = std::make_unique<Statement>(
@@ -756,13 +765,14 @@ private:
             const IndexCheck& index = indexes_[i];
             const auto& entries = index.contents.entries;
             if (id < 0 || id > IndexEntry::kMostRowid) continue;
-            const auto from = entries.begin() + std::ptrdiff_t(firstFrom(
-                                                    entries, places_[i], IndexEntry::of(id, 0)));
-            const auto to = id == IndexEntry::kMostRowid
-                                ? entries.end()
-                                : entries.begin() +
-                                      std::ptrdiff_t(firstFrom(entries, std::size_t(from - entries.begin()),
-                                                               IndexEntry::of(id + 1, 0)));
+            const auto from = entries.begin() +
+                              std::ptrdiff_t(firstFrom(entries, places_[i], IndexEntry::of(id, 0)));
+            const auto to =
+                id == IndexEntry::kMostRowid
+                    ? entries.end()
+                    : entries.begin() +
+                          std::ptrdiff_t(firstFrom(entries, std::size_t(from - entries.begin()),
+                                                   IndexEntry::of(id + 1, 0)));
             places_[i] = std::size_t(to - entries.begin());
             if (from == to) {
                 if (index.contents.whole && !index.partial) omitted = true;
@@ -793,7 +803,7 @@ private:
     int encoding_;
     std::vector<IndexCheck> indexes_;
     mutable std::vector<std::size_t> places_;  // of each index: where the last look ended
-    std::vector<std::int64_t> kept_;  // rising, once the table is read
+    std::vector<std::int64_t> kept_;           // rising, once the table is read
     std::vector<std::int64_t> refused_;
     std::vector<std::int64_t> toCheck_;  // kept where an index listed other values
 };
@@ -1016,8 +1026,10 @@ QStringList findingsAsOpened(const fs::path& file) {
         Database opened(file, Database::Open::ExistingOnly, Sharing::Scratch);
         // The check of the pages finds a subset of what the whole check finds,
         // in a fraction of its time: only a file whose pages are sound needs
-        // its indexes compared with its tables.
-        findings = opened.integrityCheck(Database::Check::Pages);
+        // its indexes compared with its tables. A file with any damaged page
+        // is built anew whatever else is found, and no finding of the pages
+        // is about an index: the first one tells all the repair asks.
+        findings = opened.integrityCheck(Database::Check::Pages, 1);
         if (findings == QStringList{QStringLiteral("ok")}) findings = opened.integrityCheck();
         const QString templateSql = templateOf(file);
         if (templateSql.isEmpty()) return findings;
@@ -1090,11 +1102,20 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
     // Every repair keeps a copy of the bytes it found, and no copy replaces
     // another: a copy taken earlier under the same name (a repair a moment
     // ago, the same minute of another day) may be the only copy of other
-    // bytes.
-    const fs::path copy = source.copyTo(safetyCopy, copyTemporary);
-    if (copyMade) *copyMade = copy;
+    // bytes. It is written on a thread of its own while the file is read
+    // for the new one; the repair answers, and the file is replaced, only once
+    // the copy is in place, and a copy that failed is the answer.
+    std::future<fs::path> copying =
+        std::async(std::launch::async, [&] { return source.copyTo(safetyCopy, copyTemporary); });
+    auto copied = [&] {
+        const fs::path copy = copying.get();
+        if (copyMade) *copyMade = copy;
+    };
 
-    if (findings == QStringList{QStringLiteral("ok")}) return {};
+    if (findings == QStringList{QStringLiteral("ok")}) {
+        copied();
+        return {};
+    }
 
     const fs::path fresh = newFileOf(file);
     removeNewFile(fresh);
@@ -1102,8 +1123,10 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
     bool indexesDamaged = false;
     try {
         skipped = rebuild(source, file, fresh, indexesDamaged);
+        copied();
     } catch (...) {
         removeNewFile(fresh);
+        if (copying.valid()) copied();
         throw;
     }
     // The engine found damage that lost no row the reading could tell:

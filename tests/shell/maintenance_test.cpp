@@ -445,6 +445,37 @@ TEST(MaintenanceRepair, ACopyNeverReplacesAnotherAndIsNamedWhereItWent) {
     }
 }
 
+// A repair whose safety copy cannot be written answers with that failure,
+// whether the file was found whole or had to be built anew, and leaves the
+// file as it found it: the new file is never put in its place without a copy
+// of the old one.
+TEST(MaintenanceRepair, ARepairWithoutItsCopyReplacesNothingAndFails) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged file" : "a whole file");
+        DamagedCompany company;
+        if (damaged) company.damagePageHolding("SEGNO-LISTINO");
+        const fs::path folder = company.area.company();
+        const QByteArray found = testing_support::readFile(company.db);
+        auto names = [&] {
+            std::vector<fs::path> out;
+            for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path());
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const std::vector<fs::path> before = names();
+        // The copy is written first under a name in a folder that is not there.
+        try {
+            data::repair(company.db, company.copy(), folder / "assente" / "copia.tmp");
+            ADD_FAILURE() << "the repair reported success without its copy";
+        } catch (const data::DbError& e) {
+            EXPECT_TRUE(e.description().startsWith("Copia non riuscita"))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(testing_support::readFile(company.db), found);
+        EXPECT_EQ(names(), before);
+    }
+}
+
 TEST(MaintenanceRepair, AFileAnotherWorkstationHoldsIsNeitherRepairedNorCompacted) {
     DamagedCompany damaged;
     damaged.damagePageHolding("SEGNO-LISTINO");

@@ -42,11 +42,13 @@ struct SkippedRows {
     QString column;
 };
 
-// Repairs a damaged file. Its safety copy is taken first, byte by byte under
-// the file's exclusive lock (written into copyTemporary and placed under
-// safetyCopy's name or, when that is taken, the next free one: see
-// placeUnderFreeName; copyMade, when given, gets the name taken): the
-// engine's backup would refuse a damaged file. When the file is whole as the
+// Repairs a damaged file. Its safety copy is taken byte by byte (the
+// engine's backup would refuse a damaged file) under the file's exclusive
+// lock while the file is read, written into copyTemporary and placed under
+// safetyCopy's name or, when that is taken, the next free one (see
+// placeUnderFreeName; copyMade, when given, gets the name taken); it is in
+// place before the repair answers or replaces the file, and a copy that
+// fails is the repair's failure. When the file is whole as the
 // program opens it (its schema as written, every page checked by the engine, every
 // table of the program's schema there) nothing more happens. Otherwise every
 // row the file still holds is read page by page, whatever order its damaged

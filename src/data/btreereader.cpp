@@ -534,6 +534,12 @@ void BtreeReader::interior(const std::string& page, std::size_t header, std::siz
     if (damaged) loseGaps(low, high, firstRow);
 }
 
+std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
+    for (const auto& [at, entries] : surveyedEntries_)
+        if (at == root) return entries;
+    return 0;
+}
+
 void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     claims_.assign(std::size_t(pageCount_) + 1, 0);
     // The free pages, as the header's free list gives them, hold what was
@@ -554,7 +560,9 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     // a tree that reaches a page twice claims it once.
     std::vector<std::size_t> reachedBy(claims_.size(), 0);
     std::string page, overflow;
+    surveyedEntries_.clear();
     for (std::size_t tree = 1; tree <= roots.size(); ++tree) {
+        std::size_t& entries = surveyedEntries_.emplace_back(roots[tree - 1], 0).second;
         std::vector<std::uint32_t> pending{roots[tree - 1]};
         while (!pending.empty()) {
             const std::uint32_t number = pending.back();
@@ -576,6 +584,7 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
             const std::size_t pointers = header + (inner ? 12 : 8);
             const std::optional<std::size_t> cells = cellCount(page, header, pointers);
             if (!cells) continue;
+            if (type == kIndexLeaf || type == kIndexInterior) entries += *cells;
             if (inner) pending.push_back(get32(page, header + 8));
             for (std::size_t i = 0; i < *cells; ++i) {
                 const std::size_t cell = get16(page, pointers + 2 * i);

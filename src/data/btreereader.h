@@ -96,6 +96,9 @@ public:
     // once belongs to one tree, an overflow page to one row, and a free page to
     // none: a page reached from two of them was given to one by damage.
     void survey(const std::vector<std::uint32_t>& roots);
+    // The entries the survey found on the pages of the index whose tree
+    // starts at root (none when it did not survey that tree).
+    std::size_t entriesSurveyed(std::uint32_t root) const;
 
     // Hands every row of the table whose tree starts at root that its page
     // holds as the table's to sink, in rising row id order, each row id once,
@@ -167,6 +170,7 @@ private:
     // How many trees and rows reach each page, by page number (none before a
     // survey).
     std::vector<std::uint8_t> claims_;
+    std::vector<std::pair<std::uint32_t, std::size_t>> surveyedEntries_;  // by root
 
     // The walk of one table.
     const RowCheck* check_ = nullptr;

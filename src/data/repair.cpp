@@ -357,33 +357,21 @@ IndexCheck indexCheck(BtreeReader& reader, const IndexDefinition& definition,
     return check;
 }
 
-// The evidence of each index of a table. One is read alone, and tells how
-// many entries to make room for: the quickest to read of those that list
-// every row, the one of fewest columns. The others are read at once, each on
-// a thread with a reader of its own (the file is read at given places, never
-// moved through). Their entries go into memory taken here: what a thread
-// takes for itself stays with it once given back, out of reach of the rest
-// of the repair.
+// The evidence of each index of a table, read at once, each index on a
+// thread with a reader of its own (the file is read at given places, never
+// moved through). Their entries go into memory taken here, room for as many
+// as the survey counted on their pages: what a thread takes for itself stays
+// with it once given back, out of reach of the rest of the repair.
 std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
                                     const std::vector<IndexDefinition>& definitions) {
     std::vector<IndexCheck> checks(definitions.size());
-    if (definitions.empty()) return checks;
-    std::size_t lead = 0;
-    for (std::size_t i = 1; i < definitions.size(); ++i)
-        if (!definitions[i].partial && (definitions[lead].partial ||
-                                        definitions[i].keys.size() < definitions[lead].keys.size()))
-            lead = i;
-    BtreeReader first = reader;
-    checks[lead] = indexCheck(first, definitions[lead], {});
-    // The other indexes of the table list about as many rows.
     std::vector<std::vector<IndexEntry>> rooms(definitions.size());
     for (std::size_t i = 0; i < definitions.size(); ++i)
-        if (i != lead) rooms[i].reserve(checks[lead].contents.entries.size());
+        rooms[i].reserve(reader.entriesSurveyed(definitions[i].root));
     std::vector<std::exception_ptr> failures(definitions.size());
     std::vector<std::thread> threads;
     threads.reserve(definitions.size());
-    for (std::size_t i = 0; i < definitions.size(); ++i) {
-        if (i == lead) continue;
+    for (std::size_t i = 0; i < definitions.size(); ++i)
         threads.emplace_back([&, i] {
             try {
                 BtreeReader own = reader;
@@ -392,7 +380,6 @@ std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
                 failures[i] = std::current_exception();
             }
         });
-    }
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);

@@ -156,4 +156,10 @@ FormArchivio* formIn(const QMdiSubWindow* window) {
     return nullptr;
 }
 
+FormArchivio& formOf(const QMdiSubWindow& window) {
+    FormArchivio* form = formIn(&window);
+    if (!form) qFatal("the window \"%s\" holds no form", qPrintable(window.windowTitle()));
+    return *form;
+}
+
 }  // namespace framework

@@ -49,7 +49,11 @@ private:
     bool barsPending_ = false;
 };
 
-// The form a procedure window holds, in its scrolled room or directly.
+// The form a procedure window holds, in its scrolled room or directly;
+// nullptr when it holds none.
 FormArchivio* formIn(const QMdiSubWindow* window);
+// The form of a window of the main window's area, each of which holds one:
+// a window without one is a programming error and ends the program.
+FormArchivio& formOf(const QMdiSubWindow& window);
 
 }  // namespace framework

@@ -1124,10 +1124,7 @@ void Corvane::arrange(int style) {
                                 QRect(0, i * (area.height() / n), area.width(), area.height() / n)
                                        :  // side by side, each the full height
                                 QRect(i * (area.width() / n), 0, area.width() / n, area.height());
-        if (auto* form = framework::formIn(sub))
-            form->placeArranged(place);
-        else
-            sub->setGeometry(place);
+        framework::formOf(*sub).placeArranged(place);
     }
 }
 
@@ -1153,11 +1150,11 @@ void Corvane::cascade() {
                      style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &title, windows.first());
     QSize usable(6 * step, 3 * step);
     for (QMdiSubWindow* sub : windows) {
-        usable = usable.expandedTo(sub->minimumSize());
-        if (auto* form = qobject_cast<FormArchivio*>(sub->widget()))
-            usable = usable.expandedTo(
-                QSize(framework::twipsToPixels(form->leastSize().width(), sub->logicalDpiX()),
-                      framework::twipsToPixels(form->leastSize().height(), sub->logicalDpiY())));
+        const QSize least = framework::formOf(*sub).leastSize();
+        usable =
+            usable.expandedTo(sub->minimumSize())
+                .expandedTo(QSize(framework::twipsToPixels(least.width(), sub->logicalDpiX()),
+                                  framework::twipsToPixels(least.height(), sub->logicalDpiY())));
     }
     usable = usable.boundedTo(area.size());
     const int places = std::max(1, (area.height() - usable.height()) / step + 1);
@@ -1168,13 +1165,10 @@ void Corvane::cascade() {
         const QPoint at = area.topLeft() + QPoint((i % across) * step, (i % places) * step);
         const QSize fits(std::min(sub->width(), area.right() + 1 - at.x()),
                          std::min(sub->height(), area.bottom() + 1 - at.y()));
-        if (fits == sub->size()) {
+        if (fits == sub->size())
             sub->move(at);
-        } else if (auto* form = framework::formIn(sub)) {
-            form->placeArranged(QRect(at, fits));
-        } else {
-            sub->setGeometry(QRect(at, fits));
-        }
+        else
+            framework::formOf(*sub).placeArranged(QRect(at, fits));
         sub->raise();
     }
 }

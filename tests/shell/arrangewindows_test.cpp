@@ -34,6 +34,7 @@
 #include "framework/corvanem.h"
 #include "framework/formarchivio.h"
 #include "framework/formhooks.h"
+#include "framework/windowscroll.h"
 #include "platform/dialogrunner.h"
 #include "shell/corvane.h"
 #include "shellfixture.h"
@@ -231,35 +232,42 @@ TEST_F(ArrangeWindows, ACascadeOfFullHeightWindowsShowsEveryTitleBar) {
 // its title bar in sight.
 TEST_F(ArrangeWindows, ACascadeOfManyWindowsInANarrowAreaKeepsEachOneUsable) {
     platform::DialogScript dialogs([](QDialog&) { return 0; });
-    w().resize(520, 760);
-    QApplication::processEvents();
-    for (const framework::Procedure& p : framework::catalogue()) {
-        if (p.menu.isEmpty() || !w().menuItem(p.menu) || !w().menuItem(p.menu)->isEnabled())
-            continue;
-        open(p.form);
-    }
-    run_->messages.clear();
-    const QList<QMdiSubWindow*> opened = w().mdiArea()->subWindowList();
-    const int titleBar = opened.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    ASSERT_GT(opened.size() * titleBar, area().width()) << "the cascade runs past the area";
-    std::map<QMdiSubWindow*, QSize> own;
-    for (QMdiSubWindow* sub : opened) own[sub] = sub->size();
-    arrange(Cascade);
-    for (QMdiSubWindow* sub : w().mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
-        SCOPED_TRACE(sub->windowTitle().toStdString());
-        EXPECT_TRUE(area().contains(sub->geometry())) << "title bar out of sight";
-        QSize least(6 * titleBar, 3 * titleBar);
-        if (auto* form = qobject_cast<FormArchivio*>(sub->widget()))
+    // Main windows whose areas are narrower than most windows' least sizes,
+    // and than some windows' captions.
+    for (const int width : {520, 383}) {
+        w().resize(width, 760);
+        QApplication::processEvents();
+        SCOPED_TRACE(QStringLiteral("an area %1 px wide").arg(area().width()).toStdString());
+        for (const framework::Procedure& p : framework::catalogue()) {
+            if (p.menu.isEmpty() || !w().menuItem(p.menu) || !w().menuItem(p.menu)->isEnabled())
+                continue;
+            open(p.form);
+        }
+        run_->messages.clear();
+        const QList<QMdiSubWindow*> opened = w().mdiArea()->subWindowList();
+        const int titleBar = opened.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        ASSERT_GT(opened.size() * titleBar, area().width()) << "the cascade runs past the area";
+        std::map<QMdiSubWindow*, QSize> own;
+        for (QMdiSubWindow* sub : opened) own[sub] = sub->size();
+        arrange(Cascade);
+        for (QMdiSubWindow* sub : w().mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+            SCOPED_TRACE(sub->windowTitle().toStdString());
+            EXPECT_TRUE(area().contains(sub->geometry())) << "title bar out of sight";
+            // The form, in the window's scrolled room.
+            const FormArchivio* form = framework::formIn(sub);
+            ASSERT_NE(form, nullptr) << "a window without its form";
+            QSize least(6 * titleBar, 3 * titleBar);
             least = least.expandedTo(
                 QSize(twipsToPixels(form->leastSize().width(), sub->logicalDpiX()),
                       twipsToPixels(form->leastSize().height(), sub->logicalDpiY())));
-        // No window is made larger than it was.
-        least = least.boundedTo(area().size()).boundedTo(own[sub]);
-        EXPECT_GE(sub->width(), least.width());
-        EXPECT_GE(sub->height(), least.height());
+            // No window is made larger than it was.
+            least = least.boundedTo(area().size()).boundedTo(own[sub]);
+            EXPECT_GE(sub->width(), least.width());
+            EXPECT_GE(sub->height(), least.height());
+        }
+        w().mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
     }
-    w().mdiArea()->closeAllSubWindows();
-    QApplication::processEvents();
 }
 
 // A size that only an arrangement gave a window is not its own: closed and

@@ -298,8 +298,8 @@ void FormArchivio::resizeEvent(QResizeEvent* event) {
 }
 
 bool FormArchivio::event(QEvent* event) {
-    // A control shown, hidden or moved: the least room may have changed.
-    if (event->type() == QEvent::LayoutRequest) updateLeastRoom();
+    // A control shown, hidden or moved: the room needed may have changed.
+    if (event->type() == QEvent::LayoutRequest) updateRoomNeeded();
     return QWidget::event(event);
 }
 
@@ -501,7 +501,7 @@ QSize FormArchivio::laidOutTwips() const {
             pixelsToTwips(pixels.height(), logicalDpiY())};
 }
 
-QSize FormArchivio::leastRoom() const {
+QSize FormArchivio::roomNeeded() const {
     if (layout() || !marginsMeasured_) return minimumSize();
     const QSize extra = frameExtra();
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
@@ -547,9 +547,9 @@ QSize FormArchivio::leastRoom() const {
     return least;
 }
 
-void FormArchivio::updateLeastRoom() {
+void FormArchivio::updateRoomNeeded() {
     if (!scroll_ || layout() || !marginsMeasured_) return;
-    const QSize least = leastRoom();
+    const QSize least = roomNeeded();
     if (least == minimumSize()) return;
     setMinimumSize(least);
     // The scrolled room sized again once the change that asked settled.
@@ -589,7 +589,7 @@ void FormArchivio::Form_Resize() {
         }
         f.child->setGeometry(f.child->x(), top, w, h);
     }
-    updateLeastRoom();
+    updateRoomNeeded();
 }
 
 data::DataControl* FormArchivio::workingControl() const {

@@ -217,13 +217,6 @@ public:
     // it stands in none (alone, or straight in a sub-window).
     WindowScroll* windowScroll() const { return scroll_; }
     void setScroll(WindowScroll* scroll) { scroll_ = scroll; }
-    // The least room (pixels) the form lays out its controls in: every
-    // control that does not follow the window whole, and every follower with
-    // room for what it shows (a frame laying out controls of its own, its
-    // designed room) inside the margins the resize rule keeps. A window that
-    // lays itself out keeps its designed room as its least. Never more than
-    // the designed room when that holds it all.
-    QSize leastRoom() const;
 
     // --- Window --------------------------------------------------------------------------
     // The window the user sees: the QMdiSubWindow holding the form, or the
@@ -237,9 +230,11 @@ public:
     int heightTwips();
     int widthTwips();
     void resizeTwips(int heightTwips, int widthTwips);
-    // The least size the window keeps or takes back (twips: width, height):
-    // its caption whole in the title bar and its first row of controls in
-    // sight, as designed. Empty before the load.
+    // The window's least size (twips: width, height), the one it keeps or
+    // takes back and an arrangement leaves it: its caption whole in the
+    // title bar and its first row of controls in sight, as designed. Empty
+    // before the load. A smaller window is no use; a larger one than this
+    // but smaller than the room its controls need scrolls them.
     QSize leastSize() const { return leastTwips_; }
     // The size a window keeps in its settings file, or takes back from it
     // (twips: width, height): the one given, save a side shorter than the
@@ -317,7 +312,16 @@ private:
     // The size the resize rule places the followers by (twips: width,
     // height): the form's room with the window's frame around it.
     QSize laidOutTwips() const;
-    void updateLeastRoom();
+    // The room (pixels) the form lays out its controls in, which the
+    // window's scroll bars move where the window is smaller: every control
+    // that does not follow the window whole, and every follower with room
+    // for what it shows (a frame laying out controls of its own, its
+    // designed room) inside the margins the resize rule keeps. A window that
+    // lays itself out keeps its designed room. Never more than the designed
+    // room when that holds it all. It is the form's minimum size, not a
+    // size of the window: the window's least is leastSize().
+    QSize roomNeeded() const;
+    void updateRoomNeeded();
     int topInParent(const QWidget* child, int topTwips) const;
 
     Procedure entry_;

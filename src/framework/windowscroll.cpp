@@ -84,7 +84,7 @@ void WindowScroll::bringIntoSight(QWidget* w, bool onlyWhenHidden) {
 void WindowScroll::roomChanged() {
     QWidget* f = widget();
     if (!f) return;
-    // The least room: the one the form keeps, else the one its layout needs.
+    // The room the form needs: the one it keeps, else the one its layout needs.
     QSize least = f->minimumSize();
     if (least.isEmpty()) least = least.expandedTo(f->minimumSizeHint());
     // A bar shows only where the least reaches past the room in sight, and

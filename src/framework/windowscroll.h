@@ -13,7 +13,7 @@ class FormArchivio;
 
 // Invariant: one thing places a window's controls. The form lays out its
 // controls in its own room, as large as the window's room in sight and never
-// smaller than the least its controls need (FormArchivio::leastRoom); this
+// smaller than the room its controls need (the form's minimum size); this
 // moves that whole room under the window's two scroll bars, which show only
 // where the room reaches past what is in sight. A control given the focus is
 // brought into sight; so is the one that has it when the window is made
@@ -32,7 +32,7 @@ public:
     // sight, its left and top edges first where it cannot be whole;
     // onlyWhenHidden: only when none of it is in sight.
     void bringIntoSight(QWidget* widget, bool onlyWhenHidden = false);
-    // Ranges again after the least room of the form changed.
+    // Ranges again after the room the form needs changed.
     void roomChanged();
 
 protected:

@@ -39,8 +39,6 @@ FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
     // Locked at every opening: the panel covers the page.
     Frame1 = new PannelloPassword(this, {page.page});
     setFirstField(Frame1->Passwd);
-    // Over the whole window, as large as it is.
-    followWindow(Frame1);
     connect(Frame1, &PannelloPassword::unlocked, this, [this] { Dipendenti->FDipS->setFocus(); });
     connect(Frame1, &PannelloPassword::refused, this, [this] { closeWindow(); });
     connect(SSEsegui, &QPushButton::clicked, this, [this] { SSEsegui_Click(); });
@@ -57,6 +55,8 @@ FrmAzzDatip::FrmAzzDatip(QWidget* parent) : FormArchivio(FormName, parent) {
 
 void FrmAzzDatip::resizeEvent(QResizeEvent* event) {
     FormArchivio::resizeEvent(event);
+    // The panel's one placer: over the whole room of the window, page and
+    // buttons, as large as the room is.
     Frame1->setGeometry(rect());
 }
 

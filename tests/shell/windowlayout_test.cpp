@@ -32,6 +32,8 @@
 #include <map>
 #include <utility>
 
+#include "calculation/frmazzdatip.h"
+#include "calculation/pannellopassword.h"
 #include "companies/frmselditta.h"
 #include "data/database.h"
 #include "framework/caption.h"
@@ -1175,6 +1177,35 @@ TEST_F(WindowReach, TiledEveryControlComesIntoSightInEveryState) {
             w().mdiArea()->closeAllSubWindows();
             QApplication::processEvents();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The purge window's password panel covers the window's whole room, at its
+// design, larger and smaller (where the room scrolls): no edge of the page
+// nor of a button under it shows around the panel.
+TEST_F(WindowLayout, ThePasswordPanelCoversThePurgeWindowWhole) {
+    const int percents[] = {100, 140, 60};
+    for (const int percent : percents) {
+        SCOPED_TRACE(percent);
+        std::filesystem::remove(framework::settingsFile(QStringLiteral("Azzeramento")));
+        auto* form = qobject_cast<calculation::FrmAzzDatip*>(open("frmazzdatip"));
+        ASSERT_NE(form, nullptr);
+        if (percent != 100) {
+            form->resizeTwips(form->designSize().height() * percent / 100,
+                              form->designSize().width() * percent / 100);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(form->Frame1->isVisible());
+        EXPECT_EQ(form->Frame1->geometry(), form->rect());
+        QWidget* page = form->Pagina.value(0);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(form->Frame1->geometry().contains(page->geometry()));
+        form->subWindow()->close();
+        QApplication::processEvents();
     }
 }
 

@@ -207,6 +207,9 @@ Statement& Recordset::Impl::cachedStatement(const QString& sql) {
 
 void Recordset::Impl::open() {
     const QString text = source.trimmed();
+    // Every decision below reads the schema as one version of it.
+    std::optional<Transaction> read;
+    if (!db.inTransaction()) read.emplace(db, Transaction::Begin::Deferred);
     try {
         if (!analyse(text)) dynaset = false;
         if (dynaset) {
@@ -216,16 +219,24 @@ void Recordset::Impl::open() {
             describe(prepareRows(false));
             identityExtra = extra;
             placeIdentity();
+            decidedSchema = schemaVersion();
         }
     } catch (const DbError&) {
         dynaset = false;
     }
     if (!dynaset) {
+        // A snapshot's fields are the rows' own, described when it runs.
+        fields.clear();
+        visible.clear();
+        names.clear();
         identityColumns.clear();
         identityExtra.clear();
         identityInIds.clear();
         if (snapshotSql.isEmpty()) snapshotSql = sourceAsSelect(text);
     }
+    // Ended as it began, with nothing written: a rollback would end the reads
+    // of the caller's statements too.
+    if (read) read->commit();
 }
 
 // A bare name is a table or a view: read it whole.
@@ -365,7 +376,8 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         idExpr = qualifier + QStringLiteral(".\"_rowid\"");
         viewSql = prefix + quoteIdent(name);
         wholeTable = false;  // a view may leave rows of its table out
-        viewShowsEveryRow = showsEveryRowOnce(foundSchema, name);
+        viewShowsEveryRow =
+            showsEveryRowOnce(quoteIdent(foundSchema) + QLatin1Char('.') + quoteIdent(name));
         dynaset = true;
         resolveIdentity();
         if (!identityColumns.isEmpty())
@@ -376,83 +388,6 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         return true;
     }
     return false;
-}
-
-// Whether the view shows every row of its base table once, with the row's id
-// as _rowid: it selects names of the table's columns (or all of them) from
-// the base table alone, with nothing that could leave rows out, repeat them or
-// make one of many (no WHERE, join, LIMIT, compound, aggregate or any other
-// expression), and its _rowid is the row id.
-bool Recordset::Impl::showsEveryRowOnce(const QString& schema, const QString& view) {
-    Statement text(db,
-                   QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'view' AND "
-                                  "name = ? COLLATE NOCASE")
-                       .arg(quoteIdent(schema)),
-                   false);
-    text.bindText(1, view);
-    if (!text.step()) return false;
-    const QString sql = text.columnText(0);
-    const auto t = tokenizeSql(sql);
-    auto isName = [&](size_t i) {
-        return i < t.size() && (t[i].type == Token::Word || t[i].type == Token::Ident);
-    };
-    auto isSymbol = [&](size_t i, const char* s) {
-        return i < t.size() && t[i].type == Token::Symbol &&
-               tokenText(sql, t[i]) == QLatin1String(s);
-    };
-    size_t i = 0;
-    // The view's SELECT (after its name, column names or WITH clause).
-    while (i < t.size() && !(t[i].depth == 0 && isWord(sql, t[i], "select"))) ++i;
-    if (++i < t.size() && isWord(sql, t[i], "all")) ++i;
-    // Each item: *, t.*, a column or t.column, with or without a name of its own.
-    for (;;) {
-        size_t e = i;
-        while (e < t.size() && !isSymbol(e, ",") && !isWord(sql, t[e], "from")) ++e;
-        if (e == t.size()) return false;
-        size_t n = e - i;
-        if (n >= 3 && isWord(sql, t[e - 2], "as") && isName(e - 1))
-            n -= 2;
-        else if (n >= 2 && isName(e - 1) && isName(e - 2))
-            n -= 1;
-        const bool item = (n == 1 && (isName(i) || isSymbol(i, "*"))) ||
-                          (n == 3 && isName(i) && isSymbol(i + 1, ".") &&
-                           (isName(i + 2) || isSymbol(i + 2, "*")));
-        if (!item) return false;
-        i = e + 1;
-        if (isWord(sql, t[e], "from")) break;
-    }
-    // FROM the base table [[AS] alias], and nothing after.
-    if (!isName(i) || unquote(sql, t[i]).compare(baseName, Qt::CaseInsensitive) != 0) return false;
-    ++i;
-    if (i < t.size() && isWord(sql, t[i], "as")) ++i;
-    if (i < t.size() && isName(i)) ++i;
-    if (i != t.size()) return false;
-    // _rowid is the row id, which no column of the table's own takes the name of.
-    Statement columns(db,
-                      QStringLiteral("SELECT * FROM ") + quoteIdent(schema) + QLatin1Char('.') +
-                          quoteIdent(view) + QStringLiteral(" LIMIT 0"),
-                      false);
-    sqlite3_stmt* h = columns.handle();
-    int c = 0;
-    while (c < sqlite3_column_count(h) &&
-           QString::fromUtf8(sqlite3_column_name(h, c))
-                   .compare(QLatin1String("_rowid"), Qt::CaseInsensitive) != 0)
-        ++c;
-    const char* table = sqlite3_column_table_name(h, c);
-    const char* origin = sqlite3_column_origin_name(h, c);
-    if (!table || !origin || QString::fromUtf8(table).compare(baseName, Qt::CaseInsensitive) != 0)
-        return false;
-    const QString o = QString::fromUtf8(origin);
-    if (o.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0 &&
-        o.compare(QLatin1String("oid"), Qt::CaseInsensitive) != 0 &&
-        o.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) != 0)
-        return false;
-    Statement own(db,
-                  QStringLiteral("SELECT 1 FROM pragma_table_info(?1, ?2) WHERE lower(name) IN "
-                                 "('rowid', 'oid', '_rowid_')"),
-                  false);
-    own.bindText(1, baseName).bindText(2, schema);
-    return !own.step();
 }
 
 QStringList Recordset::Impl::schemasInSearchOrder() {
@@ -506,6 +441,9 @@ void Recordset::Impl::describe(const Statement& st) {
     columnCount = st.columnCount() - (dynaset ? 1 : 0);
     fields.assign(size_t(columnCount), {});
     static const QRegularExpression renamed(QStringLiteral("^(.*):\\d+$"));
+    // Through a view, only the base row's own columns are the base table's.
+    const std::vector<char> own =
+        dynaset && !viewSql.isEmpty() ? ownColumns(st, columnCount) : std::vector<char>();
     for (int c = 0; c < columnCount; ++c) {
         Field& f = fields[size_t(c)];
         f.name = QString::fromUtf8(sqlite3_column_name(h, c));
@@ -527,7 +465,8 @@ void Recordset::Impl::describe(const Statement& st) {
         }
         f.hidden = f.name.compare(QLatin1String("_rowid"), Qt::CaseInsensitive) == 0;
         f.writable = dynaset && !f.hidden && !f.originColumn.isEmpty() &&
-                     f.originTable.compare(baseName, Qt::CaseInsensitive) == 0;
+                     f.originTable.compare(baseName, Qt::CaseInsensitive) == 0 &&
+                     (own.empty() || own[size_t(c)]);
     }
     // Names: a name seen once resolves bare; a repeated one only as "Table.Field".
     QHash<QString, int> seen;
@@ -917,7 +856,7 @@ Recordset::Recordset(Database& db, const QString& source, const QVariantList& pa
     : d_(std::make_unique<Impl>(db, source, params)) {
     if (!db.isOpen()) throw DbError(err::CannotOpen, QStringLiteral("database chiuso"));
     d_->open();
-    d_->run();
+    Impl::runDecided(d_);
 }
 
 Recordset::~Recordset() = default;
@@ -936,7 +875,7 @@ QString Recordset::baseTable() const {
 }
 
 void Recordset::requery() {
-    d_->run();
+    Impl::runDecided(d_);
     d_->arrive();
 }
 

@@ -36,6 +36,12 @@ constexpr Bookmark NoBookmark = -1;
 //   "_ViewBase(View, BaseTable)" names the table. "_rowid" is not a field.
 // - Anything else (joins without a base, aggregates, DISTINCT, UNION) is a
 //   read-only snapshot.
+// - A field of a view is written to the base table only where the engine
+//   reads it from the base table's row that the view's "_rowid" names.
+// - When another workstation changed the definition of the source since the
+//   recordset decided how to read it, requery() and deleteAll() decide again;
+//   a change that leaves other fields than the recordset shows is refused
+//   with DbError 3000.
 //
 // Dynaset behaviour: a row added with
 // addNew()+update() goes to the end of the recordset (lastModified()) until

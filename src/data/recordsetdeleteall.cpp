@@ -12,6 +12,8 @@ void Recordset::Impl::removeAll() {
     // The check of what the table holds and the deletion see the same rows.
     std::optional<Transaction> own;
     if (!db.inTransaction()) own.emplace(db);
+    // After a change of the schema, only while the recordset can follow it.
+    if (schemaMoved()) decidedAgain();
     if (unchangedSinceRead()) {
         cachedStatement(QStringLiteral("DELETE FROM ") + baseSql).run();
     } else {

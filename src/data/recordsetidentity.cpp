@@ -14,9 +14,11 @@ using namespace detail;
 // invariant: a save, a delete or a delete-all of this recordset changes only
 // rows whose identity (their key; every column of a table without one) is the
 // identity the row had when this recordset read its ids. So the identity of
-// every row is read with the ids, from the same rows; a row read later whose
-// identity differs reads as gone, and is written only through a statement
-// that names its id and that identity. An edit elsewhere of a keyed row's
+// every row is read with the ids, from the same rows (through a view, from
+// columns the engine reads from the row whose id it gives, under the
+// definition the ids were read by); a row read later whose identity differs
+// reads as gone, and is written only through a statement that names its id
+// and that identity. An edit elsewhere of a keyed row's
 // other columns leaves its identity, and the row saves; an edit elsewhere of
 // its identity cannot be told from a new row that took its id, and the row
 // reads as gone (3167 on a save or delete). Where the engine gives a freed id
@@ -171,16 +173,17 @@ void Recordset::Impl::placeIdentityInIds(const QString& qualifier, const QString
         for (const QString& c : identityColumns) identityInIds << qualifier + QLatin1Char('.') + c;
         return;
     }
-    Statement columns(db, QStringLiteral("SELECT * FROM ") + view + QStringLiteral(" LIMIT 0"),
-                      false);
+    Statement columns(db, QStringLiteral("SELECT * FROM ") + view, false);
     sqlite3_stmt* h = columns.handle();
+    int id = 0;
+    while (id < sqlite3_column_count(h) && qstricmp(sqlite3_column_name(h, id), "_rowid") != 0)
+        ++id;
+    const std::vector<char> own = ownColumns(columns, id);
     for (const QString& name : identityNames) {
         QString shown;
         for (int c = 0; c < sqlite3_column_count(h) && shown.isEmpty(); ++c) {
-            const char* table = sqlite3_column_table_name(h, c);
             const char* origin = sqlite3_column_origin_name(h, c);
-            if (table && origin &&
-                QString::fromUtf8(table).compare(baseName, Qt::CaseInsensitive) == 0 &&
+            if (own[size_t(c)] && origin &&
                 QString::fromUtf8(origin).compare(name, Qt::CaseInsensitive) == 0)
                 shown = QString::fromUtf8(sqlite3_column_name(h, c));
         }

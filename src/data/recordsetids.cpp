@@ -10,8 +10,10 @@ namespace data {
 
 using namespace detail;
 
-// Runs the source; the recordset changes only when the run succeeds.
-void Recordset::Impl::run() {
+// Runs the source; the recordset changes only when the run succeeds. False,
+// with nothing changed, when the schema changed while the ids were read (it
+// was as decided before: see runDecided).
+bool Recordset::Impl::run() {
     std::vector<std::int64_t> newIds;
     std::vector<std::int64_t> newIdentities;
     Batch newRows;
@@ -19,6 +21,7 @@ void Recordset::Impl::run() {
         runIds(newIds, newIdentities);
     else
         runSnapshot(newIds, newRows);
+    if (schemaMoved()) return false;
     ids = std::move(newIds);
     identities = std::move(newIdentities);
     snapshot = std::move(newRows);
@@ -30,6 +33,7 @@ void Recordset::Impl::run() {
     noMatch = false;
     idsAscending = std::is_sorted(ids.begin(), ids.end());
     pos = 0;  // the first row; with no rows both BOF and EOF
+    return true;
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // (running the source for its row ids), recordsetsort.cpp (sorting them in the
 // program), recordsetrows.cpp (reading rows by id, in the source's order
 // whatever it is), recordsetidentity.cpp (telling the row read from a row that
-// took its id) and recordsetdeleteall.cpp.
+// took its id), recordsetplan.cpp (what the engine's program says of a view,
+// and following a change of the schema) and recordsetdeleteall.cpp.
 
 #include <sqlite3.h>
 
@@ -240,6 +241,9 @@ struct Recordset::Impl {
     bool idsInEngineOrder = false;
     // The ids statement reads the base table itself (a view showing its every row).
     bool idsFromBase = false;
+    // The version of the schema that holds the source when the recordset
+    // decided how to read it (see recordsetplan.cpp).
+    std::int64_t decidedSchema = -1;
 
     // Columns and names.
     std::vector<Field> fields;  // every column of a row (hidden ones included)
@@ -318,7 +322,25 @@ struct Recordset::Impl {
     QStringList schemasInSearchOrder();
     QString objectType(const QString& schema, const QString& name, QString* foundIn);
     QString viewBase(const QString& schema, const QString& view);
-    bool showsEveryRowOnce(const QString& schema, const QString& view);
+
+    // ---- the engine's own view of the source (recordsetplan.cpp) ----
+
+    struct EngineOp {
+        QByteArray opcode;
+        int p1, p2, p3;
+    };
+    std::vector<EngineOp> programOf(const QString& sql);
+    QSet<int> baseRoots(bool everyRow);
+    int baseDatabase();
+    bool showsEveryRowOnce(const QString& view);
+    std::vector<char> ownColumns(const Statement& st, int idColumn);
+    std::int64_t schemaVersion();
+    bool schemaMoved();
+    QStringList shownNames() const;
+    [[noreturn]] void throwChanged() const;
+    std::unique_ptr<Impl> decidedAgain() const;
+    static void runDecided(std::unique_ptr<Impl>& d);
+
     Statement prepareRows(bool inList) const;
     void describe(const Statement& st);
     void addName(const QString& name, int column);
@@ -337,7 +359,7 @@ struct Recordset::Impl {
 
     // ---- running the source (recordsetids.cpp) ----
 
-    void run();
+    bool run();
     void runIds(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities);
     static void putInIdOrder(std::vector<std::int64_t>& out,
                              std::vector<std::int64_t>& outIdentities);

@@ -305,22 +305,12 @@ QString Recordset::Impl::sortableKey(const QString& sql, const std::vector<Token
     return sql.mid(t[b].begin, t[e - 1].end - t[b].begin);
 }
 
-// The base table's column the view shows, as stored, under that name; or
-// nothing.
+// The base table's column the view shows, as stored, under that name: a
+// column of the base row's own (see ownColumns); or nothing.
 QString Recordset::Impl::baseColumnShownAs(const QString& name) {
-    Statement columns(db, QStringLiteral("SELECT * FROM ") + viewSql + QStringLiteral(" LIMIT 0"),
-                      false);
-    sqlite3_stmt* h = columns.handle();
-    for (int c = 0; c < sqlite3_column_count(h); ++c) {
-        if (QString::fromUtf8(sqlite3_column_name(h, c)).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const char* table = sqlite3_column_table_name(h, c);
-        const char* origin = sqlite3_column_origin_name(h, c);
-        if (!table || !origin ||
-            QString::fromUtf8(table).compare(baseName, Qt::CaseInsensitive) != 0)
-            return {};
-        return QString::fromUtf8(origin);
-    }
+    for (const Field& f : fields)
+        if (!f.hidden && f.writable && f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.originColumn;
     return {};
 }
 

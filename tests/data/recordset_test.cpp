@@ -1440,8 +1440,8 @@ TEST_F(RecordsetTest, BatchedReadsMatchThePlainQuery) {
 // Sorted sources give the rows in the order the engine's own ORDER BY gives
 // them, rows with equal keys included, whatever the values: NULLs, whole
 // numbers beside reals (also beyond 2^53), text of every length, blobs, and
-// columns of another collation; a name the select list gives another column
-// means that column.
+// columns of another collation; a name the select list or a view gives
+// another column means that column.
 // A source without an order of its own reads its rows in row id order,
 // whichever index the engine finds best to read them by.
 TEST_F(RecordsetTest, SourcesWithoutAnOrderOfTheirOwnReadInRowIdOrder) {
@@ -1515,6 +1515,189 @@ TEST_F(RecordsetTest, AViewReadWholeShowsTheRowsItSelects) {
     }
 }
 
+// Views of the table T of 20 rows (rowid i, id 100 + i, K 21 - i) that its
+// recordsets are tried on, and what the other workstation makes of the view
+// while a recordset has it open: redefines it between two reads, or while
+// the recordset reads its ids.
+namespace {
+const char* kViewRows =
+    "DROP VIEW IF EXISTS TV; DROP TABLE IF EXISTS T; DROP TABLE IF EXISTS W;"
+    "DROP TABLE IF EXISTS U;"
+    "CREATE TABLE T (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT, V REAL);"
+    "CREATE INDEX T_Even ON T (K) WHERE K % 2 = 0;"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+    "INSERT INTO T (rowid, id, K, S, V) SELECT i, 100 + i, 21 - i, 's' || i, i * 0.5 FROM n;"
+    // Another table with the row ids of T's first 5 rows and other keys.
+    "CREATE TABLE W (id INTEGER, K INTEGER, S TEXT, V REAL);"
+    "INSERT INTO W (rowid, id, K, S, V) SELECT rowid, id + 1000, K, S, V FROM T WHERE rowid <= 5;"
+    "CREATE TABLE U (x); INSERT INTO U VALUES (1), (2);"
+    "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TV', 'T');";
+const char* kPlainView = "SELECT rowid AS _rowid, id, K, S, V FROM T";
+enum class Redefined { No, BetweenReads, WhileIdsAreRead };
+const struct {
+    const char* name;
+    const char* view;
+    const char* later;  // the view as the other workstation redefines it
+    Redefined when;
+    const char* source;
+    bool saves;  // a row saved through the view is the row shown
+    int error;   // of the requery and the deletion after the redefinition
+} kViewShapes[] = {
+    {"plain", kPlainView, nullptr, Redefined::No, "TV", true, 0},
+    {"a query named after the base table",
+     "WITH T AS (SELECT rowid AS rowid, id, K, S, V FROM main.T WHERE K % 2 = 0) "
+     "SELECT rowid AS _rowid, id, K, S, V FROM T",
+     nullptr, Redefined::No, "TV", true, 0},
+    {"a limited query named after the base table",
+     "WITH T AS (SELECT rowid AS rowid, id, K, S, V FROM main.T LIMIT 5) "
+     "SELECT rowid AS _rowid, id, K, S, V FROM T",
+     nullptr, Redefined::No, "TV", false, 0},
+    {"the rows of an index that holds some rows",
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K % 2 = 0", nullptr, Redefined::No, "TV",
+     true, 0},
+    {"every row twice", "SELECT T.rowid AS _rowid, T.id, T.K, T.S, T.V FROM T, U", nullptr,
+     Redefined::No, "TV", false, 0},
+    {"another table's rows", "SELECT rowid AS _rowid, id, K, S, V FROM W", nullptr, Redefined::No,
+     "TV", false, 0},
+    {"another column as the row id", "SELECT K AS _rowid, id, K, S, V FROM T", nullptr,
+     Redefined::No, "TV", false, 0},
+    {"the base table joined to itself",
+     "SELECT c.id AS id, p.rowid AS _rowid, p.K, p.S, p.V FROM T AS p "
+     "LEFT JOIN T AS c ON c.id = 100 + p.K",
+     nullptr, Redefined::No, "TV", true, 0},
+    {"UNION ALL, the key of each branch its own",
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K <= 5 "
+     "UNION ALL SELECT rowid, K + 100, id - 100, S, V FROM T WHERE K > 15",
+     nullptr, Redefined::No, "TV", false, 0},
+    {"WITH and UNION ALL, the key of each branch its own",
+     "WITH C AS (SELECT rowid AS r, id, K, S, V FROM T) "
+     "SELECT r AS _rowid, id, K, S, V FROM C WHERE K <= 5 "
+     "UNION ALL SELECT r, K + 100, id - 100, S, V FROM C WHERE K > 15",
+     nullptr, Redefined::No, "TV", false, 0},
+    {"WITH and UNION ALL, sorted",
+     "WITH C AS (SELECT rowid AS r, id, K, S, V FROM T) "
+     "SELECT r AS _rowid, id, K, S, V FROM C WHERE K <= 5 "
+     "UNION ALL SELECT r, id, K, S, V FROM C WHERE K > 15",
+     nullptr, Redefined::No, "Select * from TV Order By K", false, 0},
+    {"redefined between reads", kPlainView,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15", Redefined::BetweenReads, "TV", true,
+     0},
+    {"redefined while its ids are read", kPlainView,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15", Redefined::WhileIdsAreRead, "TV",
+     true, 0},
+    {"its columns swapped under a sorted recordset", kPlainView,
+     "SELECT rowid AS _rowid, K + 100 AS id, id - 100 AS K, S, V FROM T", Redefined::BetweenReads,
+     "Select * from TV Order By id", true, 0},
+    {"its key swapped with another column under a sorted recordset", kPlainView,
+     "SELECT rowid AS _rowid, K AS id, id AS K, S, V FROM T", Redefined::BetweenReads,
+     "Select * from TV Order By K", true, 0},
+    {"a column left out", kPlainView, "SELECT rowid AS _rowid, id, K, S FROM T",
+     Redefined::BetweenReads, "TV", true, err::Generic},
+    {"its row id left out", kPlainView, "SELECT id, K, S, V FROM T", Redefined::BetweenReads, "TV",
+     true, err::Generic},
+};
+}  // namespace
+
+// A recordset on a view shows the rows the engine gives, whatever the view's
+// shape and whatever another workstation makes of it while the recordset is
+// open: each row as the view shows it, in the source's order; a save changes
+// the row shown; deleting every row deletes those rows of the base table and
+// no other. A redefinition that changes what the recordset shows is refused,
+// by the requery and by the deletion, and nothing is deleted.
+TEST_F(RecordsetTest, AViewShowsAndDeletesTheRowsTheEngineGives) {
+    Database other(file);
+    struct Redefine {
+        Database* other;
+        QString sql;
+        static int onStatement(unsigned, void* context, void* statement, void*) {
+            auto* self = static_cast<Redefine*>(context);
+            if (!self->sql.isEmpty() &&
+                QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("ReadIds"))
+                self->other->execScript(std::exchange(self->sql, QString()));
+            return 0;
+        }
+    };
+    for (const auto& c : kViewShapes) {
+        SCOPED_TRACE(c.name);
+        db.execScript(QString(kViewRows) + "CREATE VIEW TV AS " + c.view);
+        Recordset rs(db, c.source);
+        const QString redefine =
+            c.later ? QString("DROP VIEW TV; CREATE VIEW TV AS ") + c.later : QString();
+        Redefine hook{&other, redefine};
+        if (c.when == Redefined::BetweenReads) other.execScript(redefine);
+        if (c.when == Redefined::WhileIdsAreRead)
+            sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Redefine::onStatement, &hook);
+        const int error = errorOf([&] { rs.requery(); });
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        ASSERT_EQ(error, c.error);
+        const auto deleteAll = [&] {
+            data::Transaction transaction(db);
+            rs.deleteAll();
+            transaction.commit();
+        };
+        if (c.error) {
+            EXPECT_EQ(errorOf(deleteAll), c.error);
+            EXPECT_EQ(db.scalar("Select count(*) from T").toInt(), 20);
+            continue;
+        }
+        // The rows, as the engine gives them in the source's order.
+        const QString source =
+            QString(c.source) == "TV" ? "Select * from TV Order By _rowid" : c.source;
+        data::Statement plain =
+            db.prepare(QString(source).replace("Select *", "Select id, K, S, _rowid"));
+        QStringList expected, got;
+        QList<qint64> ids;
+        while (plain.step()) {
+            expected << plain.columnText(0) + ":" + plain.columnText(1) + ":" + plain.columnText(2);
+            ids << plain.columnInt(3);
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            got << rs.field("id").toString() + ":" + rs.field("K").toString() + ":" +
+                       rs.field("S").toString();
+        EXPECT_EQ(got, expected);
+        if (c.saves) {
+            rs.moveFirst();
+            EXPECT_EQ(errorOf([&] {
+                          rs.edit();
+                          rs.setField("S", "mia");
+                          rs.update();
+                      }),
+                      0);
+            EXPECT_EQ(db.scalar("Select S from T Where rowid = ?", {ids.first()}).toString(),
+                      "mia");
+        }
+        // Deleting them all leaves the rows of T the view does not give.
+        QStringList kept;
+        data::Statement rows = db.prepare("Select rowid from T Order By rowid");
+        while (rows.step())
+            if (!ids.contains(rows.columnInt(0))) kept << rows.columnText(0);
+        EXPECT_EQ(errorOf(deleteAll), 0);
+        EXPECT_EQ(db.scalar("Select group_concat(rowid, ',') from "
+                            "(Select rowid from T Order By rowid)")
+                      .toString(),
+                  kept.join(","));
+    }
+}
+
+// A view of the connection's own schema that reads a table of another
+// database is not taken for its base table, whose pages have the same
+// numbers in their own file: it shows its own rows.
+TEST_F(RecordsetTest, AViewOfAnotherDatabasesTableIsNotTakenForItsBaseTable) {
+    db.execScript(
+        "CREATE TEMP TABLE TT (Cognome TEXT NOT NULL UNIQUE, Num INTEGER);"
+        "INSERT INTO TT (rowid, Cognome, Num) VALUES (1, 'x', 1), (2, 'y', 2), (3, 'z', 3);"
+        "CREATE TEMP TABLE _ViewBase (View TEXT, BaseTable TEXT);"
+        "INSERT INTO temp._ViewBase VALUES ('TX', 'TT');"
+        "CREATE TEMP VIEW TX AS SELECT Num AS _rowid, Cognome, Num FROM main.Persone NOT INDEXED;");
+    ASSERT_EQ(db.scalar("Select rootpage from temp.sqlite_master Where name = 'TT'"),
+              db.scalar("Select rootpage from main.sqlite_master Where name = 'Persone'"));
+    Recordset rs(db, "TX");
+    QStringList got;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) got << rs.field("Cognome").toString();
+    EXPECT_EQ(got, (QStringList{"Rossi", "D'Amico", "Bianchi", "Verdi", "Neri"}));
+}
+
 TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
     db.execScript(R"(
         CREATE TABLE Chiavi (Id INTEGER PRIMARY KEY, Misto, Testo TEXT, Nocase TEXT COLLATE NOCASE,
@@ -1527,6 +1710,11 @@ TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
         INSERT INTO Parole (Parola, Altro)
             WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999)
             SELECT 'w' || (i * 13), i % 5 FROM n;
+        -- Through a view that shows two columns of another collation under
+        -- each other's names.
+        CREATE VIEW ChiaviS AS SELECT rowid AS _rowid, Id, Nocase AS Testo, Testo AS Nocase,
+            Misto FROM Chiavi;
+        INSERT INTO _ViewBase VALUES ('ChiaviS', 'Chiavi');
     )");
     const QVariantList mixed = {QVariant(),
                                 2,
@@ -1570,6 +1758,8 @@ TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
         {"Select * from Chiavi Order By Parola, Reale, Gruppo Desc", {}},
         {"Select * from Parole Order By Parola, Altro Desc", {}},
         {"Select * from Parole Order By Altro, Parola Desc", {}},
+        {"Select * from ChiaviS Order By Testo, Id", {}},
+        {"Select * from ChiaviS Order By Nocase Desc, Misto", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -1680,4 +1870,18 @@ TEST_F(RecordsetTest, NoReadLockIsHeldBetweenCalls) {
     rs.findFirst("Cognome = ?", {"P2999"});
     other.exec("UPDATE Persone SET Importo = 2 WHERE Num = 1");
     EXPECT_EQ(rs.field("Num").toInt(), 3099);
+}
+
+// Opening and running a recordset while another statement of the connection
+// is part way through its rows leaves that statement reading: the recordset
+// reads the schema it decides by without ending the connection's reads.
+TEST_F(RecordsetTest, OpeningARecordsetLeavesTheConnectionsOtherReadsGoing) {
+    data::Statement outer = db.prepare("Select Num from Persone Order By Num");
+    QList<int> nums;
+    while (outer.step()) {
+        nums << int(outer.columnInt(0));
+        Recordset rs(db, "PersoneA");
+        EXPECT_EQ(rs.recordCount(), 5);
+    }
+    EXPECT_EQ(nums, (QList<int>{1, 2, 3, 5, 6}));
 }

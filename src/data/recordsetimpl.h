@@ -391,6 +391,10 @@ struct Recordset::Impl {
     RowRef row(qsizetype i) const;
     RowRef cellsOf(const Batch& b, qsizetype i) const;
     qsizetype rowsToRead(qsizetype start) const;
+    // Rows a read takes when each read is a pass over a whole table (see
+    // rowsEachPass); 0 when reads search rows by id; -1 until known.
+    mutable qsizetype passRows = -1;
+    qsizetype rowsEachPass() const;
     void load(Batch& b, qsizetype start, qsizetype count) const;
 
     // ---- row identity (recordsetidentity.cpp) ----

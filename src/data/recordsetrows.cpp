@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "data/recordsetimpl.h"
 
@@ -42,11 +43,70 @@ RowRef Recordset::Impl::row(qsizetype i) const {
             return cellsOf(b, i);
         }
     }
-    const qsizetype start = (i / kBatchRows) * kBatchRows;
     const int k = 1 - lastBatch;
-    load(batches[k], start, std::min(rowsToRead(start), size() - start));
+    if (const qsizetype window = rowsEachPass(); window > 0) {
+        const qsizetype start = (i / window) * window;
+        load(batches[k], start, std::min(window, size() - start));
+    } else {
+        const qsizetype start = (i / kBatchRows) * kBatchRows;
+        load(batches[k], start, std::min(rowsToRead(start), size() - start));
+    }
     lastBatch = k;
     return cellsOf(batches[k], i);
+}
+
+// How many rows a read takes when each read costs the engine a pass over a
+// whole table, whatever rows it asks for: its plan for rows by id scans a
+// table as its outer loop, or makes a subquery's rows whole (a view the ids
+// cannot reach into, such as one over a compound of a named query); 0 when
+// the engine searches the rows by their ids. Such a read takes the rows of a
+// read-ahead window at once, by the range of their ids, so a walk through the
+// rows costs the engine a pass for each window rather than for each batch.
+qsizetype Recordset::Impl::rowsEachPass() const {
+    if (passRows >= 0) return passRows;
+    passRows = 0;  // a table's rows are searched by their ids
+    if (viewSql.isEmpty()) return passRows;
+    if (!rowsBetween.isValid()) rowsBetween = prepareRows(false);
+    Statement plan(db,
+                   QStringLiteral("EXPLAIN QUERY PLAN ") +
+                       QString::fromUtf8(sqlite3_sql(rowsBetween.handle())),
+                   false);
+    struct Step {
+        int id, parent;
+        QString detail;
+    };
+    std::vector<Step> steps;
+    while (plan.step())
+        steps.push_back({int(plan.columnInt(0)), int(plan.columnInt(1)), plan.columnText(3)});
+    auto isLoop = [](const QString& d) {
+        return d.startsWith(QLatin1String("SCAN ")) || d.startsWith(QLatin1String("SEARCH "));
+    };
+    auto isScan = [](const QString& d) {
+        return d.startsWith(QLatin1String("SCAN ")) &&
+               !d.startsWith(QLatin1String("SCAN CONSTANT ROW"));
+    };
+    // Whether a step, or one within it, scans a table.
+    std::function<bool(int)> scans = [&](int id) {
+        for (const Step& s : steps)
+            if (s.parent == id && (isScan(s.detail) || scans(s.id))) return true;
+        return false;
+    };
+    bool whole = false;
+    for (size_t j = 0; j < steps.size() && !whole; ++j) {
+        const Step& s = steps[j];
+        if (s.detail.startsWith(QLatin1String("MATERIALIZE")) ||
+            s.detail.startsWith(QLatin1String("CO-ROUTINE")))
+            whole = scans(s.id);
+        // The outer loop of its query: the first loop among its siblings.
+        bool outer = isLoop(s.detail);
+        for (size_t e = 0; e < j && outer; ++e)
+            if (steps[e].parent == s.parent && isLoop(steps[e].detail)) outer = false;
+        if (outer && isScan(s.detail)) whole = true;
+    }
+    passRows = whole ? std::max(kBatchRows, kReadAheadCells / std::max(columnCount, 1) /
+                                                kBatchRows * kBatchRows)
+                     : 0;
+    return passRows;
 }
 
 // How many rows to read from start. Reading rows by id in an order of their
@@ -94,7 +154,23 @@ void Recordset::Impl::load(Batch& b, qsizetype start, qsizetype count) const {
     // The ids in ascending order with their slots; repeated ids side by side.
     auto& order = loadOrder;
     order.clear();
-    if (dense) {
+    if (passRows > 0) {
+        // One pass for the rows between the least id and the greatest.
+        order.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i) order.emplace_back(seg[i], i);
+        std::sort(order.begin(), order.end());
+        Statement& st = rowsBetween;
+        st.bindInt(selectParams + 1, order.front().first);
+        st.bindInt(selectParams + 2, order.back().first);
+        ResetGuard guard{st};
+        sqlite3_stmt* h = st.handle();
+        while (st.step()) {
+            const std::int64_t id = sqlite3_column_int64(h, idCol);
+            const auto at =
+                std::lower_bound(order.begin(), order.end(), std::make_pair(id, qsizetype(-1)));
+            take(h, at != order.end() && at->first == id ? at->second : -1);
+        }
+    } else if (dense) {
         if (!rowsBetween.isValid()) rowsBetween = prepareRows(false);
         Statement& st = rowsBetween;
         st.bindInt(selectParams + 1, seg[0]);

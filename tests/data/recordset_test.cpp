@@ -1698,6 +1698,47 @@ TEST_F(RecordsetTest, AViewOfAnotherDatabasesTableIsNotTakenForItsBaseTable) {
     EXPECT_EQ(got, (QStringList{"Rossi", "D'Amico", "Bianchi", "Verdi", "Neri"}));
 }
 
+// A view whose rows the engine makes whole whatever rows are asked of it (a
+// compound of a named query) is read a window of rows at a time: a walk
+// through its 3000 rows and back costs the engine one pass, not one for each
+// batch of rows; a view it searches by id is read a batch at a time.
+TEST_F(RecordsetTest, AViewTheEngineMakesWholeForEachReadIsReadByWindows) {
+    db.execScript(
+        "CREATE TABLE T (id INTEGER NOT NULL UNIQUE, K INTEGER);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO T (rowid, id, K) SELECT i, i, i % 7 FROM n;"
+        "CREATE VIEW TW AS WITH C AS (SELECT rowid AS r, id, K FROM T) "
+        "SELECT r AS _rowid, id, K FROM C WHERE K < 3 UNION ALL SELECT r, id, K FROM C WHERE K >= "
+        "3;"
+        "CREATE VIEW TS AS SELECT rowid AS _rowid, id, K FROM T WHERE K < 3 "
+        "UNION ALL SELECT rowid, id, K FROM T WHERE K >= 3;"
+        "INSERT INTO _ViewBase VALUES ('TW', 'T'), ('TS', 'T');");
+    struct Counter {
+        static int count(unsigned, void* context, void* statement, void*) {
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("BETWEEN"))
+                ++*static_cast<int*>(context);
+            return 0;
+        }
+    };
+    const struct {
+        const char* source;
+        int forward, back;  // reads of the walk forward, of both walks
+    } cases[] = {{"TW", 1, 1}, {"TS", 6, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Recordset rs(db, c.source);
+        int reads = 0;
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Counter::count, &reads);
+        qint64 sum = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) sum += rs.field("id").toLongLong();
+        EXPECT_EQ(reads, c.forward);
+        for (rs.moveLast(); !rs.bof(); rs.movePrevious()) sum += rs.field("id").toLongLong();
+        EXPECT_EQ(reads, c.back);
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(sum, 2 * 3000 * 3001 / 2);
+    }
+}
+
 TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
     db.execScript(R"(
         CREATE TABLE Chiavi (Id INTEGER PRIMARY KEY, Misto, Testo TEXT, Nocase TEXT COLLATE NOCASE,

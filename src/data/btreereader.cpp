@@ -200,12 +200,14 @@ bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t
     // No payload is larger than the whole file.
     if (size > fileSize_) return false;
     payload_.assign(page, start, local);
+    payloadFreeListed_ = false;
     if (!overflows) return true;
     std::uint32_t next = get32(page, start + local);
     std::string overflow;
     for (std::uint64_t left = size - local, pages = 0; left > 0; ++pages) {
         // An overflow page another row also reaches holds one of them only.
         if (pages > pageCount_ || shared(next) || !readPage(next, overflow)) return false;
+        if (freeListed(next)) payloadFreeListed_ = true;
         const std::uint64_t take = std::min<std::uint64_t>(left, u - 4);
         payload_.append(overflow, 4, take);
         left -= take;
@@ -270,31 +272,53 @@ bool BtreeReader::tableRowAt(const std::string& page, std::size_t cell) {
     return b != 0 && payload(page, cell, a + b, size, true, cellSize) && decodeRecord(values_);
 }
 
+bool BtreeReader::rowAt(std::uint32_t page, std::uint32_t cell, std::vector<StoredValue>& values) {
+    std::string bytes;
+    if (!readPage(page, bytes) || cell >= usable_ || !tableRowAt(bytes, cell)) return false;
+    values = values_;
+    return true;
+}
+
 std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCheck& check,
-                                                 const RowSink& sink,
+                                                 const RowSink& sink, const OwnerCheck& owner,
+                                                 std::vector<Stray>* strays,
                                                  std::vector<std::int64_t>* handed,
                                                  std::size_t expected) {
     check_ = &check;
     sink_ = &sink;
+    owner_ = owner ? &owner : nullptr;
+    strays_ = strays;
     rows_.clear();
     rows_.reserve(expected);
     lost_.clear();
     visits_ = 0;
     misplaced_.clear();
     walkTable(root, std::nullopt, std::nullopt, 0);
-    // The rows confirmed out of their place, each row id once.
+    // The rows kept where their ids are free, each row id once: a row kept
+    // in its place stands, and of several cells out of their place that
+    // claim one id settleClaim keeps one, or none.
     std::stable_sort(misplaced_.begin(), misplaced_.end(),
                      [](const Misplaced& a, const Misplaced& b) { return a.id < b.id; });
     std::string page;
     const std::size_t inPlace = rows_.size();
-    for (std::size_t i = 0; i < misplaced_.size(); ++i) {
-        const Misplaced& m = misplaced_[i];
-        if ((i > 0 && misplaced_[i - 1].id == m.id) ||
-            std::binary_search(rows_.begin(), rows_.begin() + std::ptrdiff_t(inPlace), m.id) ||
-            !readPage(m.page, page) || !tableRowAt(page, m.cell))
-            continue;
-        sink(m.id, values_, RowFit::Confirmed);
-        rows_.push_back(m.id);
+    std::vector<RowFit> fits;
+    for (std::size_t i = 0; i < misplaced_.size();) {
+        std::size_t j = i;
+        fits.clear();
+        for (; j < misplaced_.size() && misplaced_[j].id == misplaced_[i].id; ++j)
+            fits.push_back(misplaced_[j].fit);
+        const std::size_t chosen = settleClaim(fits.data(), fits.size());
+        const std::int64_t id = misplaced_[i].id;
+        const bool taken =
+            std::binary_search(rows_.begin(), rows_.begin() + std::ptrdiff_t(inPlace), id);
+        if (chosen < fits.size() && !taken) {
+            const Misplaced& m = misplaced_[i + chosen];
+            if (readPage(m.page, page) && tableRowAt(page, m.cell)) {
+                sink(m.id, values_, m.toCheck || payloadFreeListed_);
+                rows_.push_back(m.id);
+            }
+        }
+        i = j;
     }
     std::inplace_merge(rows_.begin(), rows_.begin() + std::ptrdiff_t(inPlace), rows_.end());
     misplaced_.clear();
@@ -302,6 +326,8 @@ std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCh
     rows_ = {};
     check_ = nullptr;
     sink_ = nullptr;
+    owner_ = nullptr;
+    strays_ = nullptr;
     return std::move(lost_);
 }
 
@@ -390,20 +416,21 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     const std::size_t pointers = header + 8;
     const std::size_t firstRow = rows_.size();
     if (!rows_.empty() && (!low || rows_.back() > *low)) low = rows_.back();
-    // A page another tree also reaches holds only the rows its indexes confirm.
-    const bool sharedPage = shared(number);
+    LeafFacts facts;
+    facts.anotherTreeReaches = shared(number);
+    facts.freeListHolds = freeListed(number);
     bool damaged = false;
-    // Whether the page holds rows that are not the table's: then it is
-    // another's, or out of its place, and only its confirmed rows stay.
-    bool foreign = false;
-    std::size_t confirmed = 0, contradicted = 0;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     struct Found {
         std::int64_t id;
         std::size_t cell;
-        RowFit fit;
+        bool freeOverflow;  // its overflow chain reaches a page the free list holds
     };
     std::vector<Found> found;
+    std::vector<RowFacts> rows;
+    // Whether the leaf is in doubt: then the other tables' indexes are asked
+    // of every row the table's own evidence does not confirm.
+    bool doubtful = facts.anotherTreeReaches;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);
         std::uint64_t size = 0, rowid = 0;
@@ -420,61 +447,67 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
             damaged = true;
             continue;
         }
-        const RowFit fit = (*check_)(id, values_);
-        if (fit == RowFit::Refused) {
-            damaged = true;
-            continue;
-        }
-        if (fit == RowFit::Confirmed || fit == RowFit::Disputed) ++confirmed;
-        if (fit == RowFit::Contradicted || fit == RowFit::Unlisted) ++contradicted;
-        if (fit == RowFit::Unlisted || (sharedPage && fit != RowFit::Confirmed)) {
-            damaged = true;
-            continue;
-        }
-        // A row outside the range the keys above it give is on a page out of
-        // its place (exchanged pages, a damaged key).
-        if ((low && id <= *low) || (high && id > *high)) foreign = true;
-        found.push_back({id, cell, fit});
+        RowFacts row;
+        row.fit = (*check_)(id, values_);
+        row.inRange = !((low && id <= *low) || (high && id > *high));
+        if (!confirmedByItsTable(row.fit) && (row.fit != RowFit::Plausible || !row.inRange))
+            doubtful = true;
+        found.push_back({id, cell, payloadFreeListed_});
+        rows.push_back(row);
     }
-    if (contradicted > 0 && contradicted >= confirmed) foreign = true;
+    if (doubtful && owner_) {
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (confirmedByItsTable(rows[i].fit) || !tableRowAt(page, found[i].cell)) continue;
+            const int other = (*owner_)(found[i].id, values_);
+            if (other < 0) continue;
+            rows[i].fit = RowFit::Another;
+            if (strays_)
+                strays_->push_back({found[i].id, other, number, std::uint32_t(found[i].cell)});
+        }
+    }
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
-    if (foreign) {
-        // The rows the indexes confirm are the table's wherever they stand.
-        for (const Found& f : found)
-            if (f.fit == RowFit::Confirmed) misplaced_.push_back({f.id, number, f.cell});
-        loseGaps(low, high, firstRow);
-        return;
-    }
-    // Two cells that claim one row id: the one the indexes confirm, when
-    // they confirm one only, is the row stored under it; else neither is
-    // kept.
-    std::map<std::int64_t, std::pair<std::size_t, std::size_t>> claims;  // cells, confirmed
-    for (const Found& f : found) {
-        auto& [cells, sure] = claims[f.id];
-        ++cells;
-        if (f.fit == RowFit::Confirmed) ++sure;
+    // A page the free list holds too may hold deleted rows: the ids its
+    // range lacks are named.
+    if (facts.freeListHolds) damaged = true;
+    std::vector<RowVerdict> verdicts(rows.size());
+    judgeLeaf(facts, rows.data(), rows.size(), verdicts.data());
+    // The rows kept in their place, and of two cells that claim one row id
+    // the one settleClaim keeps.
+    std::map<std::int64_t, std::vector<std::size_t>> claims;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (verdicts[i].keep == RowVerdict::Keep::No) damaged = true;
+        if (verdicts[i].keep == RowVerdict::Keep::IfFree) {
+            misplaced_.push_back({found[i].id, number, found[i].cell, rows[i].fit,
+                                  verdicts[i].toCheck || found[i].freeOverflow});
+            damaged = true;
+        }
+        if (verdicts[i].keep == RowVerdict::Keep::InPlace) claims[found[i].id].push_back(i);
     }
     std::vector<std::int64_t> ids;
-    std::vector<std::size_t> offsets;
+    std::vector<std::size_t> kept;
     std::vector<RowFit> fits;
-    for (const Found& f : found) {
-        const auto& [cells, sure] = claims[f.id];
-        if (cells > 1) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (verdicts[i].keep != RowVerdict::Keep::InPlace) continue;
+        const std::vector<std::size_t>& cells = claims[found[i].id];
+        if (cells.size() > 1) {
             damaged = true;
-            if (sure != 1 || f.fit != RowFit::Confirmed) continue;
+            fits.clear();
+            for (const std::size_t c : cells) fits.push_back(rows[c].fit);
+            const std::size_t chosen = settleClaim(fits.data(), fits.size());
+            if (chosen >= cells.size() || cells[chosen] != i) continue;
         }
-        ids.push_back(f.id);
-        offsets.push_back(f.cell);
-        fits.push_back(f.fit);
+        ids.push_back(found[i].id);
+        kept.push_back(i);
     }
     // A row id out of order was read from damage: the rows kept are the
     // longest rising run.
     const std::vector<std::size_t> run = longestRisingRun(ids);
     if (run.size() != ids.size()) damaged = true;
-    for (const std::size_t i : run) {
-        if (!tableRowAt(page, offsets[i])) continue;
-        (*sink_)(ids[i], values_, fits[i]);
-        rows_.push_back(ids[i]);
+    for (const std::size_t r : run) {
+        const std::size_t i = kept[r];
+        if (!tableRowAt(page, found[i].cell)) continue;
+        (*sink_)(found[i].id, values_, verdicts[i].toCheck || found[i].freeOverflow);
+        rows_.push_back(found[i].id);
     }
     if (damaged) loseGaps(low, high, firstRow);
 }
@@ -516,14 +549,13 @@ void BtreeReader::interior(const std::string& page, std::size_t header, std::siz
     const std::vector<std::size_t> run = longestRisingRun(keys);
     if (run.size() != keys.size()) damaged = true;
     for (const std::size_t k : run) bound[keyed[k]] = keys[k];
+    // The bound each child reaches to, found from the last child back.
+    std::vector<std::optional<std::int64_t>> reach(count);
+    for (std::size_t i = count; i-- > 0;)
+        reach[i] = bound[i] ? bound[i] : i + 1 < count ? reach[i + 1] : high;
     std::optional<std::int64_t> from = low;
     for (std::size_t i = 0; i < count; ++i) {
-        std::optional<std::int64_t> to = high;
-        for (std::size_t j = i; j < count; ++j)
-            if (bound[j]) {
-                to = bound[j];
-                break;
-            }
+        const std::optional<std::int64_t> to = reach[i];
         if (children[i] == 0)
             lose(from, to);
         else
@@ -542,27 +574,33 @@ std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
 
 void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     claims_.assign(std::size_t(pageCount_) + 1, 0);
+    freeListed_.assign(std::size_t(pageCount_) + 1, false);
     // The free pages, as the header's free list gives them, hold what was
-    // deleted: a tree that reaches one shares it with the list.
+    // deleted.
     std::string header(100, '\0'), trunk;
+    const auto listFree = [&](std::uint32_t page) {
+        if (page < freeListed_.size()) freeListed_[page] = true;
+    };
     if (read_(0, header.data(), header.size())) {
         const std::size_t most = usable_ / 4 - 2;  // page numbers a trunk page holds
         for (std::uint32_t next = get32(header, 32);
-             next != 0 && next <= pageCount_ && claims_[next] == 0 && readPage(next, trunk);
+             next != 0 && next <= pageCount_ && !freeListed_[next] && readPage(next, trunk);
              next = get32(trunk, 0)) {
-            claim(next);
+            listFree(next);
             const std::size_t count = get32(trunk, 4);
             if (count > most) break;
-            for (std::size_t i = 0; i < count; ++i) claim(get32(trunk, 8 + 4 * i));
+            for (std::size_t i = 0; i < count; ++i) listFree(get32(trunk, 8 + 4 * i));
         }
     }
     // The tree that last reached each page, as its place in roots plus one:
     // a tree that reaches a page twice claims it once.
     std::vector<std::size_t> reachedBy(claims_.size(), 0);
+    // The index pages each tree reached, with their entries: counted once
+    // every tree is walked, as readIndex reads them (no page another tree
+    // reaches).
+    std::vector<std::vector<std::pair<std::uint32_t, std::size_t>>> indexPages(roots.size());
     std::string page, overflow;
-    surveyedEntries_.clear();
     for (std::size_t tree = 1; tree <= roots.size(); ++tree) {
-        std::size_t& entries = surveyedEntries_.emplace_back(roots[tree - 1], 0).second;
         std::vector<std::uint32_t> pending{roots[tree - 1]};
         while (!pending.empty()) {
             const std::uint32_t number = pending.back();
@@ -584,7 +622,8 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
             const std::size_t pointers = header + (inner ? 12 : 8);
             const std::optional<std::size_t> cells = cellCount(page, header, pointers);
             if (!cells) continue;
-            if (type == kIndexLeaf || type == kIndexInterior) entries += *cells;
+            if (type == kIndexLeaf || type == kIndexInterior)
+                indexPages[tree - 1].emplace_back(number, *cells);
             if (inner) pending.push_back(get32(page, header + 8));
             for (std::size_t i = 0; i < *cells; ++i) {
                 const std::size_t cell = get16(page, pointers + 2 * i);
@@ -613,6 +652,13 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
                 }
             }
         }
+    }
+    surveyedEntries_.clear();
+    for (std::size_t tree = 0; tree < roots.size(); ++tree) {
+        std::size_t entries = 0;
+        for (const auto& [number, cells] : indexPages[tree])
+            if (!shared(number)) entries += cells;
+        surveyedEntries_.emplace_back(roots[tree], entries);
     }
 }
 

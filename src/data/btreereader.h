@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/rowownership.h"
+
 namespace data {
 
 // One value of a stored row, as the file holds it. Text and blob bytes stay
@@ -59,16 +61,6 @@ struct IndexContents {
     bool ordered = true;  // its entries in key order, but for single entries out of place
 };
 
-// How a stored row fits the table it is read for.
-enum class RowFit {
-    Confirmed,     // the indexes that list the row's id list it with its values
-    Plausible,     // nothing tells either way
-    Disputed,      // an index confirms the row, another lists other values
-    Contradicted,  // an index lists other values and none confirms it
-    Unlisted,      // no index lists the id, and one that lists every row omits it
-    Refused,       // it cannot be the table's row stored under that id
-};
-
 class BtreeReader {
 public:
     // Reads size bytes at offset; false when the file has fewer.
@@ -86,37 +78,60 @@ public:
     std::uint32_t userVersion() const { return userVersion_; }
     std::uint32_t pageSize() const { return pageSize_; }
 
-    using RowSink =
-        std::function<void(std::int64_t rowid, const std::vector<StoredValue>& values, RowFit fit)>;
+    // A row handed on, and whether it is to be named as one to check.
+    using RowSink = std::function<void(std::int64_t rowid, const std::vector<StoredValue>& values,
+                                       bool toCheck)>;
+    // What the table's own evidence says of a stored row (its indexes, its
+    // definition): never RowFit::Another.
     using RowCheck =
         std::function<RowFit(std::int64_t rowid, const std::vector<StoredValue>& values)>;
+    // The table, other than the one read, whose indexes list a stored row as
+    // it stands; below zero when none does.
+    using OwnerCheck =
+        std::function<int(std::int64_t rowid, const std::vector<StoredValue>& values)>;
+
+    // A row of another table found among a table's pages: where its cell is.
+    struct Stray {
+        std::int64_t rowid;
+        int owner;  // as OwnerCheck gave it
+        std::uint32_t page;
+        std::uint32_t cell;
+    };
 
     // Notes which pages each tree starting at roots reaches, which pages each
     // row's overflow chain does, and which the free list holds. A page stored
-    // once belongs to one tree, an overflow page to one row, and a free page to
-    // none: a page reached from two of them was given to one by damage.
+    // once belongs to one tree and an overflow page to one row: a page
+    // reached from two of them was given to one by damage. The free list is
+    // nobody's: a page it holds that a tree reaches disagrees with it, no
+    // more.
     void survey(const std::vector<std::uint32_t>& roots);
     // The entries the survey found on the pages of the index whose tree
-    // starts at root (none when it did not survey that tree).
+    // starts at root that no other tree reaches, as readIndex reads them
+    // (none when it did not survey that tree).
     std::size_t entriesSurveyed(std::uint32_t root) const;
 
-    // Hands every row of the table whose tree starts at root that its page
-    // holds as the table's to sink, in rising row id order, each row id once,
-    // with what check said of it; gives the stretches of row ids where pages
-    // could not be read, were found damaged or were another's. A leaf is
-    // another's when it holds a row outside the key range its parent gives
-    // it, or as many rows that check contradicts or finds unlisted as it
-    // confirms; of such a leaf only the rows check confirms are kept. A row
-    // check refuses is not kept. An unlisted row on a leaf held as the table's is not
-    // kept. After a survey, a row on a page that another tree also reaches is
-    // kept only where check confirms it, and a row whose overflow chain
-    // another row shares is not kept.
-    // handed gets the row ids handed to sink, rising; room for about
-    // expected of them is made at once.
+    // Hands every row of the table whose tree starts at root that the rule of
+    // judgeLeaf keeps to sink, in rising row id order, each row id once, and
+    // gives the stretches of row ids where pages could not be read, were found
+    // damaged or were another's, or where rows were left out. check tells
+    // what the table's own evidence says of each row; where a leaf's rows are
+    // in doubt (rows the table's evidence does not confirm on a page out of
+    // its place, or shared, or with rows that cannot be the table's or that
+    // its indexes dispute), owner tells which rows another table's indexes
+    // list, and strays gets those of them not kept. Of two cells that claim
+    // one row id settleClaim keeps one, or none; a row whose overflow chain
+    // another row shares is not kept. handed gets the row ids handed to sink,
+    // rising; room for about expected of them is made at once.
     std::vector<RowIdStretch> readTable(std::uint32_t root, const RowCheck& check,
-                                        const RowSink& sink,
+                                        const RowSink& sink, const OwnerCheck& owner = {},
+                                        std::vector<Stray>* strays = nullptr,
                                         std::vector<std::int64_t>* handed = nullptr,
                                         std::size_t expected = 0);
+
+    // Reads into values the record of the table leaf cell at cell of page;
+    // false when it cannot be read. The text and blob values' bytes stay
+    // valid until the reader reads the next row.
+    bool rowAt(std::uint32_t page, std::uint32_t cell, std::vector<StoredValue>& values);
 
     // Compares two entries' key values (the row id apart), as the index
     // sorts them: below zero when a comes first.
@@ -136,6 +151,9 @@ private:
     bool readPage(std::uint32_t number, std::string& bytes);
     std::uint64_t localSize(std::uint64_t size, bool table) const;
     bool shared(std::uint32_t page) const { return page < claims_.size() && claims_[page] > 1; }
+    bool freeListed(std::uint32_t page) const {
+        return page < freeListed_.size() && freeListed_[page];
+    }
     void claim(std::uint32_t page);
     std::optional<std::uint32_t> guessPageSize() const;
     std::optional<std::size_t> cellCount(const std::string& page, std::size_t header,
@@ -170,18 +188,24 @@ private:
     // How many trees and rows reach each page, by page number (none before a
     // survey).
     std::vector<std::uint8_t> claims_;
+    std::vector<bool> freeListed_;  // the pages the free list holds
     std::vector<std::pair<std::uint32_t, std::size_t>> surveyedEntries_;  // by root
 
     // The walk of one table.
     const RowCheck* check_ = nullptr;
     const RowSink* sink_ = nullptr;
+    const OwnerCheck* owner_ = nullptr;
+    std::vector<Stray>* strays_ = nullptr;
+    bool payloadFreeListed_ = false;  // the last payload read reached a free page
     std::vector<std::int64_t> rows_;  // row ids handed on, rising
     std::vector<RowIdStretch> lost_;
-    // Rows an index confirms on pages out of their place, handed on last.
+    // Rows kept where their ids are free, handed on last.
     struct Misplaced {
         std::int64_t id;
         std::uint32_t page;
         std::size_t cell;
+        RowFit fit;
+        bool toCheck;
     };
     std::vector<Misplaced> misplaced_;
     std::size_t visits_ = 0;

@@ -23,17 +23,23 @@ bool isSound(Database& db);
 // What a repair could not bring into the new file.
 struct SkippedRows {
     enum class Kind {
-        Rows,       // the rows of table whose row ids run from first to last (to
-                    // the end of the table when last is empty)
-        LostTable,  // the whole table: the damaged file no longer had it, and
-                    // the new file has it empty, as the program's schema makes it
-        Unknown,    // rows of table, which ones cannot be told; with no table:
-                    // damage that no table can be told for
-        Indexes,    // no row: damaged index pages, every index built anew
-        Check,      // rows of table from first to last, kept as the table's pages
-                    // hold them, that an index listed with other values
-        Column,     // no row: column of table, which the damaged file's definition
-                    // of it lacked; the stored values at its place are kept in it
+        Rows,               // the rows of table whose row ids run from first to last (to
+                            // the end of the table when last is empty)
+        LostTable,          // the whole table: the damaged file no longer had it, and
+                            // the new file has it empty, as the program's schema makes it
+        Unknown,            // rows of table, which ones cannot be told; with no table:
+                            // damage that no table can be told for
+        Indexes,            // no row: damaged index pages, every index built anew
+        Check,              // rows of table from first to last, kept as the table's pages
+                            // hold them, that an index listed with other values
+        Column,             // no row: column of table, which the damaged file's definition
+                            // of it lacked; it holds its default
+        DroppedColumn,      // no row: column of table, which the damaged file defined and
+                            // the program does not; its values stay in the safety copy
+        Definition,         // no row: the index, view or trigger column of table, which
+                            // the damaged file lacked or defined otherwise, made anew
+        DefinitionRemoved,  // no row: the index, view or trigger column of table
+                            // the damaged file had and the program does not define
     };
     QString table;
     std::int64_t first = 0;

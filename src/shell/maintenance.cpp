@@ -72,7 +72,9 @@ void compact(const fs::path& file) {
 // "Movimenti id 9951-9999", "Movimenti id 17", "Movimenti id 19951 e seguenti",
 // "Cartellino ricreata vuota", "Listino righe perse", "altre parti danneggiate",
 // "indici ricostruiti, nessuna riga persa", "Movimenti id 17 da verificare",
-// "Listino colonna Prezzo ripristinata".
+// "Listino colonna Prezzo ripristinata", "Listino colonna Nota non prevista,
+// valori nella copia di sicurezza", "definizione Movimenti_Data ripristinata",
+// "definizione Ordini_Cancella rimossa".
 QString describe(const SkippedRows& rows) {
     switch (rows.kind) {
         case SkippedRows::Kind::LostTable:
@@ -85,6 +87,13 @@ QString describe(const SkippedRows& rows) {
         case SkippedRows::Kind::Column:
             return rows.table + QStringLiteral(" colonna ") + rows.column +
                    QStringLiteral(" ripristinata");
+        case SkippedRows::Kind::DroppedColumn:
+            return rows.table + QStringLiteral(" colonna ") + rows.column +
+                   QStringLiteral(" non prevista, valori nella copia di sicurezza");
+        case SkippedRows::Kind::Definition:
+            return QStringLiteral("definizione ") + rows.column + QStringLiteral(" ripristinata");
+        case SkippedRows::Kind::DefinitionRemoved:
+            return QStringLiteral("definizione ") + rows.column + QStringLiteral(" rimossa");
         case SkippedRows::Kind::Rows:
         case SkippedRows::Kind::Check:
             break;

@@ -83,12 +83,21 @@ bool sound(const fs::path& file) {
 
 // Whether the program can use a file: it opens as the program opens it, the
 // engine's check finds it whole, and it has every table of the program's
-// schema with every column.
+// schema with every column, and every index, view and trigger as the program
+// defines it and no other.
 bool usable(const fs::path& file) {
     if (!sound(file)) return false;
     Database d(file);
     Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
     reference.execScript(data::schemaText("DorviLavoro"));
+    {
+        std::map<QString, QString> wanted, made;
+        for (const data::SchemaObject& o : data::schemaObjects(reference))
+            if (o.type != "table") wanted[o.name] = o.sql;
+        for (const data::SchemaObject& o : data::schemaObjects(d))
+            if (o.type != "table") made[o.name] = o.sql;
+        if (made != wanted) return false;
+    }
     auto tables = reference.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
     while (tables.step()) {
         const QString table = tables.columnText(0);
@@ -313,7 +322,10 @@ TEST(Maintenance, RepairRebuildsAnIndexWrittenUnderAnotherCollation) {
     EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
     EXPECT_EQ(d.scalar("SELECT count(*) FROM Dipendenti").toInt(), 200);
     EXPECT_EQ(d.scalar("SELECT NumOrdine FROM Dipendenti WHERE Cognome = 'éB3'").toInt(), 3);
-    EXPECT_EQ(c.log(), QStringList{"RP DorviLavoro.mdb ESEGUITO"});
+    // The index was built anew: not a plain success.
+    EXPECT_EQ(c.log(), QStringList{"RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: 1 "
+                                   "(indici ricostruiti, nessuna riga persa), copia di sicurezza "
+                                   "Dorvilavoro05010907.Mdb"});
 }
 
 TEST(Maintenance, WithoutItsLogNothingStarts) {
@@ -735,6 +747,31 @@ struct Pages {
                 out.push_back(get32(start(trunk) + 8 + 4 * i));
         return out;
     }
+    // Every page of a tree, its inner pages too.
+    void pagesOf(int page, std::vector<int>& out) const {
+        out.push_back(page);
+        if (!interior(page)) return;
+        for (int i = 0; i <= cells(page); ++i) pagesOf(child(page, i), out);
+    }
+    // Gives every entry of an index page the row id after its own, where the
+    // next one fits the bytes of its own; gives how many it changed.
+    int nextRowids(int page) {
+        int changed = 0;
+        for (int i = 0; i < cells(page); ++i) {
+            qsizetype at = cell(page, i) + (interior(page) ? 4 : 0);
+            varint(at);
+            const auto values = record(at);
+            const auto [type, where] = values.back();
+            if (type == 1 && bytes[where] < 127) {
+                bytes[where] = char(bytes[where] + 1);
+                ++changed;
+            } else if (type == 2 && get16(where) < 32767) {
+                put16(where, get16(where) + 1);
+                ++changed;
+            }
+        }
+        return changed;
+    }
     // The leaf in the middle of a tree.
     int middleLeaf(int root) const {
         std::vector<int> all;
@@ -900,9 +937,10 @@ struct SmallPagesCompany : Company {
         Database d(db);
         return d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toInt();
     }
-    // Every row of every table, by table and row id, as its values' text.
+    // Every row of every table, by table and row id, as its values' text,
+    // but for the columns ignored ("Listino.Prezzo").
     using Rows = std::map<QString, std::map<std::int64_t, QString>>;
-    Rows everyRow() const {
+    Rows everyRow(const QStringList& ignored = {}) const {
         Rows rows;
         Database d(db);
         QStringList tables;
@@ -914,7 +952,8 @@ struct SmallPagesCompany : Company {
             while (read.step()) {
                 QString text;
                 for (int c = 1; c < read.columnCount(); ++c)
-                    text += (read.isNull(c) ? "NULL" : "'" + read.columnText(c) + "'") + ",";
+                    if (!ignored.contains(t + "." + read.columnName(c)))
+                        text += (read.isNull(c) ? "NULL" : "'" + read.columnText(c) + "'") + ",";
                 of[read.columnInt(0)] = text;
             }
         }
@@ -935,6 +974,18 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const char* named;  // what the log row names, beyond the rows checked
         std::pair<QString, std::int64_t> kept = {};  // a row the repair keeps
         bool nothingLost = false;                    // every row of every table is kept
+        bool manyToCheck = false;                    // more than a single row is named to check
+        QStringList ignored = {};  // columns whose values are not compared ("Listino.Prezzo")
+    };
+    // Changes the file through the engine, then takes its bytes again.
+    auto throughTheEngine = [](const char* script) {
+        return [script](SmallPagesCompany& c, Pages& p) {
+            {
+                Database d(c.db);
+                d.execScript(script);
+            }
+            p = Pages(c.db);
+        };
     };
     auto exchangePages = [](Pages& p, int a, int b) {
         const QByteArray first = p.bytes.mid(p.start(a), p.size);
@@ -988,6 +1039,27 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             p.setCells(page, p.cells(page) - 3);
         };
     };
+    // A leaf of one table and a leaf of another whose first row id lies
+    // within the first one's.
+    auto startingInside = [](Pages& p, int root, int otherRoot) -> std::pair<int, int> {
+        const auto idOf = [&](int page, int i) {
+            qsizetype at = p.cell(page, i);
+            p.varint(at);
+            return p.varint(at);
+        };
+        std::vector<int> leaves, others;
+        p.leaves(root, leaves);
+        p.leaves(otherRoot, others);
+        for (std::size_t l = leaves.size() / 2; l < leaves.size(); ++l) {
+            const int page = leaves[l];
+            if (p.cells(page) < 2) continue;
+            for (int other : others)
+                if (p.cells(other) > 0 && idOf(page, 0) < idOf(other, 0) &&
+                    idOf(other, 0) + 2 < idOf(page, p.cells(page) - 1))
+                    return {page, other};
+        }
+        return {-1, -1};
+    };
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
@@ -1011,7 +1083,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              ASSERT_EQ(p.get16(values.front().second), 1500);
              p.put16(values.front().second, 1499);
          },
-         "(Movimenti id 1500)", {"Movimenti", 1501}},
+         "(Movimenti id 1500)",
+         {"Movimenti", 1501}},
         {"page 1's cell count lowered",
          [](SmallPagesCompany&, Pages& p) {
              ASSERT_TRUE(p.interior(1)) << "the schema spans several pages";
@@ -1085,7 +1158,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              }
              FAIL() << "no free page was a leaf";
          },
-         "(Listino id "},
+         "(Listino id ",
+         {},
+         false,
+         true},
         // Rows that do not fit their table.
         {"Listino and Cartellino exchange their roots",
          [](SmallPagesCompany&, Pages& p) {
@@ -1098,7 +1174,13 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              p.bytes.replace(listino, width, p.bytes.mid(card, width));
              p.bytes.replace(card, width, root);
          },
-         "Cartellino id 1"},
+         // Cartellino's rows go back to it, as its index lists them; the
+         // Listino rows in its tree fit its columns, and no index lists
+         // them: they stay, named to check.
+         "Cartellino id 801-1900 da verificare",
+         {"Cartellino", 1},
+         false,
+         true},
         {"Listino's root set to _ViewBase's",
          [](SmallPagesCompany& c, Pages& p) {
              const auto [listino, width] = p.schemaRootOf("Listino");
@@ -1255,18 +1337,24 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          "(Movimenti id 1500 da verificare)",
          {"Movimenti", 1500},
          true},
+        // Its values stay in the safety copy only: no value changes column.
         {"Listino's column Prezzo renamed Prezzx in its definition",
          rewriteSchema("Prezzo CURRENCY", "Prezzx CURRENCY"),
-         "Listino colonna Prezzo ripristinata",
+         "Listino colonna Prezzo ripristinata; Listino colonna Prezzx non prevista",
          {"Listino", 1000},
-         true},
+         true,
+         false,
+         {"Listino.Prezzo"}},
         // Leaves of another table standing in a table's tree: their rows are
-        // not the table's, and the range the tree gives them is named.
+        // not the table's, and go back to the table whose indexes list them;
+        // a range none of them fills is named.
         {"a Movimenti leaf exchanged with an OreLavoro leaf",
          [exchangePages](SmallPagesCompany& c, Pages& p) {
              exchangePages(p, p.middleLeaf(c.root("Movimenti")), p.middleLeaf(c.root("OreLavoro")));
          },
-         "(Movimenti id "},
+         "altre parti danneggiate",
+         {"OreLavoro", 500},
+         true},
         // Each the other table's leaf whose row ids overlap its own: a page is
         // judged whole, whatever of its rows fall in the range of the page
         // whose place it took.
@@ -1287,6 +1375,146 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              exchangePages(p, holidays, prices);
          },
          "Listino id "},
+        // A table's own index disagreeing with its pages never outvotes them:
+        // the rows are kept as the pages hold them, and named to check.
+        {"every entry of a Cartellino_Dipend leaf given the next row id",
+         [](SmallPagesCompany& c, Pages& p) {
+             ASSERT_GT(p.nextRowids(p.middleLeaf(c.root("Cartellino_Dipend"))), 10);
+         },
+         "da verificare",
+         {"Cartellino", 400},
+         true,
+         true},
+        {"every entry of Cartellino_Dipend given the next row id",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> pages;
+             p.pagesOf(c.root("Cartellino_Dipend"), pages);
+             int changed = 0;
+             for (int page : pages) changed += p.nextRowids(page);
+             ASSERT_GT(changed, 700);
+         },
+         "da verificare",
+         {"Cartellino", 400},
+         true,
+         true},
+        {"the Cartellino_Dipend entry of row 400 given row id 401",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> pages;
+             p.pagesOf(c.root("Cartellino_Dipend"), pages);
+             for (int page : pages)
+                 for (int i = 0; i < p.cells(page); ++i) {
+                     qsizetype at = p.cell(page, i) + (p.interior(page) ? 4 : 0);
+                     p.varint(at);
+                     const auto [type, where] = p.record(at).back();
+                     if (type == 2 && p.get16(where) == 400) {
+                         p.put16(where, 401);
+                         return;
+                     }
+                 }
+             FAIL() << "no entry lists row 400";
+         },
+         "(Cartellino id 400 da verificare)",
+         {"Cartellino", 400},
+         true},
+        {"the Cartellino_Dipend entry of row 400 given the free row id 900",
+         [](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> pages;
+             p.pagesOf(c.root("Cartellino_Dipend"), pages);
+             for (int page : pages)
+                 for (int i = 0; i < p.cells(page); ++i) {
+                     qsizetype at = p.cell(page, i) + (p.interior(page) ? 4 : 0);
+                     p.varint(at);
+                     const auto [type, where] = p.record(at).back();
+                     if (type == 2 && p.get16(where) == 400) {
+                         p.put16(where, 900);
+                         return;
+                     }
+                 }
+             FAIL() << "no entry lists row 400";
+         },
+         "(Cartellino id 400 da verificare)",
+         {"Cartellino", 400},
+         true},
+        // Pages out of their place, or lists that disagree with a tree: only
+        // another table's tree, its indexes or the engine's storage rules
+        // make a leaf another's.
+        {"two Listino leaves exchanged in its own tree",
+         [exchangePages](SmallPagesCompany& c, Pages& p) {
+             std::vector<int> leaves;
+             p.leaves(c.root("Listino"), leaves);
+             ASSERT_GT(leaves.size(), 10u);
+             exchangePages(p, leaves[leaves.size() / 2], leaves[leaves.size() / 2 + 3]);
+         },
+         "altre parti danneggiate",
+         {"Listino", 1000},
+         true},
+        {"the free list's head aimed at a live Listino leaf",
+         [](SmallPagesCompany& c, Pages& p) {
+             ASSERT_NE(p.get32(32), 0) << "the file has free pages";
+             p.put32(32, p.middleLeaf(c.root("Listino")));
+         },
+         "da verificare",
+         {"Listino", 1000},
+         true,
+         true},
+        {"a free-list trunk entry aimed at a live Listino leaf",
+         [](SmallPagesCompany& c, Pages& p) {
+             const int trunk = p.get32(32);
+             ASSERT_NE(trunk, 0);
+             ASSERT_GT(p.get32(p.start(trunk) + 4), 0) << "the trunk lists leaves";
+             p.put32(p.start(trunk) + 8, p.middleLeaf(c.root("Listino")));
+         },
+         "da verificare",
+         {"Listino", 1000},
+         true,
+         true},
+        // An OreDip leaf whose rows fall within the range of the Cartellino
+        // leaf whose place it took: its values were never stored in
+        // Cartellino's columns, and OreDip's indexes list them.
+        {"a Cartellino leaf exchanged with an OreDip leaf starting inside its range, "
+         "Cartellino_Dipend's root zeroed",
+         [exchangePages, startingInside](SmallPagesCompany& c, Pages& p) {
+             const auto [card, daily] = startingInside(p, c.root("Cartellino"), c.root("OreDip"));
+             ASSERT_GT(daily, 0);
+             exchangePages(p, card, daily);
+             const int root = c.root("Cartellino_Dipend");
+             p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
+         },
+         "Cartellino id "},
+        // The damaged file's own definition of a table differs from the
+        // program's: values go into columns by name.
+        {"Listino given a column Nota with a value in half its rows, a Movimenti leaf's cell "
+         "count lowered by 3",
+         [throughTheEngine, middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
+             throughTheEngine(
+                 "ALTER TABLE Listino ADD COLUMN Nota TEXT; "
+                 "UPDATE Listino SET Nota = 'nota ' || rowid WHERE rowid % 2 = 0;")(c, p);
+             middleLeafLoses3Cells("Movimenti")(c, p);
+         },
+         "Listino colonna Nota non prevista, valori nella copia di sicurezza",
+         {"Listino", 1000}},
+        {"Listino without its column Descrizione",
+         throughTheEngine("ALTER TABLE Listino DROP COLUMN Descrizione;"),
+         "Listino colonna Descrizione ripristinata",
+         {"Listino", 1000},
+         true,
+         false,
+         {"Listino.Descrizione"}},
+        // Definitions other than the program's: restored whenever a repair
+        // runs, and named.
+        {"a trigger deleting every new order, its schema row naming an unknown table",
+         throughTheEngine("CREATE TRIGGER Ordini_Via AFTER INSERT ON Ordini BEGIN DELETE FROM "
+                          "Ordini; END; PRAGMA writable_schema = ON; UPDATE sqlite_master SET "
+                          "tbl_name = 'Sconosciuta' WHERE name = 'Ordini_Via'; PRAGMA "
+                          "writable_schema = OFF;"),
+         "definizione Ordini_Via rimossa",
+         {"Movimenti", 1500},
+         true},
+        {"a trigger of Movimenti dropped",
+         throughTheEngine("DROP TRIGGER Movimenti_NullCounterInserted;"),
+         "definizione Movimenti_NullCounterInserted ripristinata",
+         {"Movimenti", 1500},
+         true},
         // Files the engine cannot open as the program does.
         {"the header's page count set to FF FF FF FF",
          [](SmallPagesCompany&, Pages& p) { p.put32(28, -1); },
@@ -1298,7 +1526,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              ASSERT_GT(at, 0);
              p.bytes.replace(at + 30, 4, "%%%%");
          },
-         "altre parti danneggiate",
+         "definizione Movimenti_NullCounterInserted ripristinata",
          {"Movimenti", 1500}},
         {"a Movimenti_Data index leaf overwritten",
          [](SmallPagesCompany& c, Pages& p) {
@@ -1356,7 +1584,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         SmallPagesCompany company;
-        const SmallPagesCompany::Rows before = company.everyRow();
+        const SmallPagesCompany::Rows before = company.everyRow(c.ignored);
         QByteArray damaged;
         {
             Pages pages(company.db);
@@ -1375,16 +1603,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const QStringList log = company.log();
         ASSERT_EQ(log.size(), 1);
         const QString row = log.front();
-        // A repair that kept every row may say plain success, and shows nothing.
-        if (!(c.nothingLost && row == "RP DorviLavoro.mdb ESEGUITO")) {
-            ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
-            ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
-                << messages.last().text.toStdString();
-            EXPECT_EQ("RP " + messages.last().text, row);
-            EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
-        } else {
-            EXPECT_TRUE(messages.all().empty());
-        }
+        // A repair that rebuilt the file never says plain success.
+        ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
+        ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
+            << messages.last().text.toStdString();
+        EXPECT_EQ("RP " + messages.last().text, row);
+        EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
         EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
         EXPECT_TRUE(usable(company.db));
         // Every table, index, view and trigger of the program's schema is in
@@ -1400,14 +1624,15 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             for (const data::SchemaObject& o : data::schemaObjects(repaired)) made[o.name] = o.sql;
             EXPECT_EQ(made, wanted);
         }
-        // Only a single row here and there is named to check: a page whose
-        // rows the indexes contradict is not its table's.
-        for (const char* table : {"Movimenti", "Cartellino", "Listino", "Dipendenti", "OreDip",
-                                  "OreLavoro", "Calendario"}) {
-            const auto toCheck = namedToCheck(row, table);
-            EXPECT_LE(toCheck.size(), 1u) << table << ": " << row.toStdString();
-            for (const auto& [first, last] : toCheck) EXPECT_EQ(first, last);
-        }
+        // Only a single row here and there is named to check, but where an
+        // index or the free list disagrees with whole pages.
+        if (!c.manyToCheck)
+            for (const char* table : {"Movimenti", "Cartellino", "Listino", "Dipendenti", "OreDip",
+                                      "OreLavoro", "Calendario"}) {
+                const auto toCheck = namedToCheck(row, table);
+                EXPECT_LE(toCheck.size(), 1u) << table << ": " << row.toStdString();
+                for (const auto& [first, last] : toCheck) EXPECT_EQ(first, last);
+            }
         EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
         // The safety copy keeps the damaged file's bytes.
         int copies = 0;
@@ -1418,7 +1643,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             }
         EXPECT_EQ(copies, 1);
 
-        const SmallPagesCompany::Rows after = company.everyRow();
+        const SmallPagesCompany::Rows after = company.everyRow(c.ignored);
         if (!c.kept.first.isEmpty()) {
             const auto table = after.find(c.kept.first);
             EXPECT_TRUE(table != after.end() && table->second.count(c.kept.second))
@@ -1436,18 +1661,18 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             const auto found = after.find(table);
             ASSERT_NE(found, after.end());
             // No row that was not there, under its own row id; a row named to
-            // check is kept as its table's page held it.
+            // check is kept as its table's page held it, its id or its values
+            // perhaps the damage.
             const auto toCheck = namedToCheck(row, table);
             for (const auto& [id, values] : found->second) {
-                const auto was = rows.find(id);
-                ASSERT_NE(was, rows.end()) << "row id " << id << " was not in the file";
                 const auto rowId = id;
                 const bool named = std::any_of(toCheck.begin(), toCheck.end(), [&](const auto& s) {
                     return s.first <= rowId && rowId <= s.second;
                 });
-                if (!named) {
-                    EXPECT_EQ(was->second, values) << "row id " << id;
-                }
+                if (named) continue;
+                const auto was = rows.find(id);
+                ASSERT_NE(was, rows.end()) << "row id " << id << " was not in the file";
+                EXPECT_EQ(was->second, values) << "row id " << id;
             }
             if (c.nothingLost) {
                 EXPECT_EQ(found->second.size(), rows.size()) << "every row is kept";

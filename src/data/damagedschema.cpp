@@ -1,0 +1,242 @@
+#include "data/damagedschema.h"
+
+#include <sqlite3.h>
+
+#include "data/database.h"
+#include "data/dberror.h"
+
+namespace data::repairing {
+
+namespace fs = std::filesystem;
+
+QString pathText(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+QString quotedName(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString textOf(const StoredValue& v, int encoding) {
+    if (v.type != StoredValue::Type::Text) return {};
+    if (encoding == 1) return QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size()));
+    QString text;
+    for (std::size_t i = 0; i + 1 < v.bytes.size(); i += 2) {
+        const auto a = std::uint8_t(v.bytes[i]), b = std::uint8_t(v.bytes[i + 1]);
+        text += QChar(encoding == 2 ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+    }
+    return text;
+}
+
+DamagedSchema damagedSchema(BtreeReader& reader) {
+    DamagedSchema schema;
+    const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
+        return RowFit::Plausible;
+    };
+    reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, bool) {
+        if (v.size() < 5 || v[3].type != StoredValue::Type::Integer) return;
+        SchemaObject o{textOf(v[0], reader.textEncoding()), textOf(v[1], reader.textEncoding()),
+                       textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
+                       std::uint32_t(v[3].integer)};
+        if (o.name.isEmpty()) return;
+        if (!o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            schema.objects.push_back(std::move(o));
+        else if (o.type == QLatin1String("index") && o.sql.isEmpty())
+            schema.keyIndexes.push_back(std::move(o));
+    });
+    return schema;
+}
+
+QString templateOf(const fs::path& file) {
+    const QString stem = QString::fromStdString(file.stem().string());
+    for (const QString& name : schemaNames())
+        if (name.compare(stem, Qt::CaseInsensitive) == 0) return schemaText(name);
+    return {};
+}
+
+TableLayout layoutOf(Database& defs, const QString& table,
+                     const std::optional<ColumnList>& storedAs) {
+    TableLayout layout;
+    Statement info = defs.prepare(
+        QStringLiteral("SELECT name, upper(type), pk, (SELECT count(*) FROM pragma_table_info(?1) "
+                       "WHERE pk > 0), dflt_value FROM pragma_table_info(?1) ORDER BY cid"),
+        false);
+    info.bindText(1, table);
+    std::vector<QString> defaults;
+    while (info.step()) {
+        if (info.columnInt(2) == 1 && info.columnInt(3) == 1 &&
+            info.columnText(1) == QLatin1String("INTEGER"))
+            layout.rowidAlias = int(layout.columns.size());
+        layout.columns << info.columnText(0);
+        defaults.push_back(info.isNull(4) ? QString() : info.columnText(4));
+    }
+    layout.defaultBytes.resize(defaults.size());
+    for (std::size_t c = 0; c < defaults.size(); ++c) {
+        StoredValue v;
+        if (!defaults[c].isEmpty()) {
+            try {
+                // The default is the schema's own text, never a user's.
+                Statement value = defs.prepare(QStringLiteral("SELECT ") + defaults[c], false);
+                if (value.step()) {
+                    sqlite3_stmt* st = value.handle();
+                    switch (sqlite3_column_type(st, 0)) {
+                        case SQLITE_INTEGER:
+                            v.type = StoredValue::Type::Integer;
+                            v.integer = sqlite3_column_int64(st, 0);
+                            break;
+                        case SQLITE_FLOAT:
+                            v.type = StoredValue::Type::Real;
+                            v.real = sqlite3_column_double(st, 0);
+                            break;
+                        case SQLITE_TEXT:
+                        case SQLITE_BLOB: {
+                            const bool text = sqlite3_column_type(st, 0) == SQLITE_TEXT;
+                            const void* bytes =
+                                text ? static_cast<const void*>(sqlite3_column_text(st, 0))
+                                     : sqlite3_column_blob(st, 0);
+                            layout.defaultBytes[c].assign(static_cast<const char*>(bytes),
+                                                          std::size_t(sqlite3_column_bytes(st, 0)));
+                            v.type = text ? StoredValue::Type::Text : StoredValue::Type::Blob;
+                            break;
+                        }
+                        default:
+                            break;
+                    }
+                }
+            } catch (const DbError&) {
+            }
+        }
+        layout.defaults.push_back(v);
+    }
+    for (std::size_t c = 0; c < layout.defaults.size(); ++c)
+        layout.defaults[c].bytes = layout.defaultBytes[c];
+    const std::optional<ColumnList> own = storedAs ? storedAs : columnsOf(defs, table);
+    layout.from.assign(std::size_t(layout.columns.size()), -1);
+    if (own) {
+        layout.stored = own->affinities;
+        for (int s = 0; s < own->names.size(); ++s) {
+            int c = -1;
+            for (int k = 0; k < layout.columns.size() && c < 0; ++k)
+                if (layout.columns[k].compare(own->names[s], Qt::CaseInsensitive) == 0) c = k;
+            // Two stored columns of one name: the first takes it.
+            if (c >= 0 && layout.from[std::size_t(c)] < 0) {
+                layout.from[std::size_t(c)] = s;
+                layout.into.push_back(c);
+            } else {
+                layout.into.push_back(-1);
+                layout.dropped << own->names[s];
+            }
+        }
+    }
+    for (std::size_t c = 0; c < layout.from.size(); ++c)
+        if (layout.from[c] < 0) layout.restored << layout.columns[int(c)];
+    return layout;
+}
+
+namespace {
+
+// The affinity of a declared type, by the engine's rules: INT, then CHAR,
+// CLOB or TEXT, then BLOB or no type; any other type (REAL, FLOA, DOUB
+// among them) converts texts that read as numbers.
+Affinity affinityOf(const QString& declared) {
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT"))) return Affinity::Numeric;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+        t.contains(QLatin1String("TEXT")))
+        return Affinity::Text;
+    if (t.contains(QLatin1String("BLOB")) || t.trimmed().isEmpty()) return Affinity::Blob;
+    return Affinity::Numeric;
+}
+
+// The columns of table in defs, with their affinities.
+std::optional<ColumnList> readColumns(Database& defs, const QString& table) {
+    ColumnList list;
+    Statement info = defs.prepare(
+        QStringLiteral("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid"), false);
+    info.bindText(1, table);
+    while (info.step()) {
+        list.names << info.columnText(0);
+        list.affinities.push_back(affinityOf(info.columnText(1)));
+    }
+    if (list.names.isEmpty()) return std::nullopt;
+    return list;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether UTF-8 text reads as a number as the engine reads one when it
+// stores a text into a numeric column: blanks, a sign, digits with a point
+// among or before them, an exponent, blanks, and nothing else.
+bool readsAsNumber(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && isSpace(text[i])) ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && isDigit(text[i])) ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        while (i < n && isDigit(text[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    while (i < n && isSpace(text[i])) ++i;
+    return i == n;
+}
+
+}  // namespace
+
+std::optional<ColumnList> columnsOf(Database& defs, const QString& table) {
+    try {
+        return readColumns(defs, table);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<ColumnList> columnsDefinedBy(Database& scratch, const QString& createSql,
+                                           const QString& table) {
+    try {
+        scratch.execScript(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(table)));
+        scratch.execScript(createSql);
+        return readColumns(scratch, table);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+bool cannotBeStoredIn(const TableLayout& layout, const std::vector<StoredValue>& values,
+                      int encoding) {
+    if (values.size() > layout.stored.size()) return true;
+    using Type = StoredValue::Type;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const StoredValue& v = values[i];
+        switch (layout.stored[i]) {
+            case Affinity::Text:
+                if (v.type == Type::Integer || v.type == Type::Real) return true;
+                break;
+            case Affinity::Numeric:
+                // Texts of other encodings are left unjudged.
+                if (v.type == Type::Text && encoding == 1 && readsAsNumber(v.bytes)) return true;
+                break;
+            case Affinity::Blob:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace data::repairing

@@ -1,0 +1,209 @@
+#include "data/indexevidence.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include "data/database.h"
+#include "data/dberror.h"
+#include "data/jetsql.h"
+
+namespace data::repairing {
+
+namespace {
+
+// The evidence of an index: what its pages list, read by its definition,
+// into room's memory.
+IndexCheck indexCheck(BtreeReader& reader, const IndexDefinition& definition,
+                      std::vector<IndexEntry> room) {
+    const auto& keys = definition.keys;
+    const auto order = [&](const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const int c = compareStored(a[k], b[k], keys[k].collation);
+            if (c != 0) return keys[k].descending ? -c : c;
+        }
+        return 0;
+    };
+    IndexCheck check;
+    check.columns = definition.columns;
+    check.partial = definition.partial;
+    check.contents = reader.readIndex(definition.root, keys.size(), order, std::move(room));
+    return check;
+}
+
+// The place of the first entry not below key, looked for from place on
+// when every entry before place is below it (rows come mostly in rising
+// ids, each a few entries past the last), else among all.
+std::size_t firstFrom(const std::vector<IndexEntry>& entries, std::size_t place, IndexEntry key) {
+    const std::size_t n = entries.size();
+    if (place > n || (place > 0 && !(entries[place - 1] < key)))
+        return std::size_t(std::lower_bound(entries.begin(), entries.end(), key) - entries.begin());
+    std::size_t low = place, step = 1;
+    while (low + step <= n && entries[low + step - 1] < key) {
+        low += step;
+        step *= 2;
+    }
+    const std::size_t high = std::min(n, low + step);
+    return std::size_t(std::lower_bound(entries.begin() + std::ptrdiff_t(low),
+                                        entries.begin() + std::ptrdiff_t(high), key) -
+                       entries.begin());
+}
+
+}  // namespace
+
+int compareStored(const StoredValue& a, const StoredValue& b, const QString& collation) {
+    using Type = StoredValue::Type;
+    const auto rank = [](Type t) {
+        return t == Type::Null                         ? 0
+               : t == Type::Integer || t == Type::Real ? 1
+               : t == Type::Text                       ? 2
+                                                       : 3;
+    };
+    if (rank(a.type) != rank(b.type)) return rank(a.type) < rank(b.type) ? -1 : 1;
+    switch (rank(a.type)) {
+        case 0:
+            return 0;
+        case 1: {
+            if (a.type == Type::Integer && b.type == Type::Integer)
+                return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+            const double x = a.type == Type::Integer ? double(a.integer) : a.real;
+            const double y = b.type == Type::Integer ? double(b.integer) : b.real;
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        case 2:
+            if (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
+                return compareNoCase(QString::fromUtf8(a.bytes.data(), qsizetype(a.bytes.size())),
+                                     QString::fromUtf8(b.bytes.data(), qsizetype(b.bytes.size())));
+            if (collation.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) {
+                std::string_view x = a.bytes, y = b.bytes;
+                while (!x.empty() && x.back() == ' ') x.remove_suffix(1);
+                while (!y.empty() && y.back() == ' ') y.remove_suffix(1);
+                return x.compare(y);
+            }
+            break;
+        default:
+            break;
+    }
+    return a.bytes.compare(b.bytes);
+}
+
+std::optional<IndexDefinition> indexDefinition(Database& defs, const QString& table,
+                                               const QString& name, std::uint32_t root) {
+    IndexDefinition definition;
+    definition.root = root;
+    try {
+        Statement info = defs.prepare(
+            QStringLiteral("SELECT cid, coll, desc FROM pragma_index_xinfo(?1) WHERE key = 1 "
+                           "ORDER BY seqno"),
+            false);
+        info.bindText(1, name);
+        while (info.step()) {
+            definition.columns.push_back(int(info.columnInt(0)));
+            definition.keys.push_back({info.columnText(1), info.columnInt(2) != 0});
+        }
+        Statement partial = defs.prepare(
+            QStringLiteral("SELECT partial FROM pragma_index_list(?1) WHERE name = ?2"), false);
+        partial.bindText(1, table).bindText(2, name);
+        if (!partial.step()) return std::nullopt;
+        definition.partial = partial.columnInt(0) != 0;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    if (definition.columns.empty() ||
+        std::any_of(definition.columns.begin(), definition.columns.end(),
+                    [](int c) { return c < -1; }))
+        return std::nullopt;
+    return definition;
+}
+
+void runEach(std::size_t count, const std::function<void(std::size_t)>& work,
+             const std::function<std::thread(std::function<void()>)>& start) {
+    std::vector<std::exception_ptr> failures(count);
+    const auto piece = [&](std::size_t i) {
+        try {
+            work(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    std::vector<std::size_t> here;  // the pieces no thread could be started for
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            threads.push_back(start([&piece, i] { piece(i); }));
+        } catch (const std::system_error&) {
+            here.push_back(i);
+        }
+    }
+    for (const std::size_t i : here) piece(i);
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
+                                    const std::vector<IndexDefinition>& definitions) {
+    std::vector<IndexCheck> checks(definitions.size());
+    std::vector<std::vector<IndexEntry>> rooms(definitions.size());
+    for (std::size_t i = 0; i < definitions.size(); ++i)
+        rooms[i].reserve(reader.entriesSurveyed(definitions[i].root));
+    runEach(definitions.size(), [&](std::size_t i) {
+        BtreeReader own = reader;
+        checks[i] = indexCheck(own, definitions[i], std::move(rooms[i]));
+    });
+    return checks;
+}
+
+TableEvidence::TableEvidence(const TableLayout& layout, std::vector<IndexCheck> indexes,
+                             int encoding)
+    : layout_(layout), indexes_(std::move(indexes)), encoding_(encoding) {}
+
+std::size_t TableEvidence::entries() const {
+    std::size_t most = 0;
+    for (const IndexCheck& index : indexes_) most = std::max(most, index.contents.entries.size());
+    return most;
+}
+
+RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& values) const {
+    if (cannotBeStoredIn(layout_, values, encoding_)) return RowFit::Foreign;
+    bool confirmed = false, contradicted = false, omitted = false;
+    if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        const IndexCheck& index = indexes_[i];
+        const auto& entries = index.contents.entries;
+        const bool listsEveryRow = index.contents.whole && !index.partial;
+        // No entry lists a row id outside the range entries hold.
+        if (id < 0 || id > IndexEntry::kMostRowid) {
+            if (listsEveryRow) omitted = true;
+            continue;
+        }
+        const auto from =
+            entries.begin() + std::ptrdiff_t(firstFrom(entries, places_[i], IndexEntry::of(id, 0)));
+        const auto to = id == IndexEntry::kMostRowid
+                            ? entries.end()
+                            : entries.begin() + std::ptrdiff_t(firstFrom(
+                                                    entries, std::size_t(from - entries.begin()),
+                                                    IndexEntry::of(id + 1, 0)));
+        places_[i] = std::size_t(to - entries.begin());
+        if (from == to) {
+            if (listsEveryRow) omitted = true;
+            continue;
+        }
+        std::uint64_t hash = 0;
+        for (const int column : index.columns) {
+            if (column == -1 || column == layout_.rowidAlias)
+                hash = valueHash(hash, StoredValue{StoredValue::Type::Integer, id, 0, {}});
+            else
+                hash = valueHash(hash, layout_.valueOf(values, std::size_t(column)));
+        }
+        if (std::any_of(from, to, [&](const IndexEntry& e) { return e.lists(hash); }))
+            confirmed = true;
+        else
+            contradicted = true;
+    }
+    return fitOf(confirmed, contradicted, omitted);
+}
+
+}  // namespace data::repairing

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the indexes of a damaged file still say of its tables' rows: an
+// index is derived from its table's rows, and is evidence only where it is
+// sound itself (read by the program's definition of it, its entries in key
+// order).
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "data/btreereader.h"
+#include "data/damagedschema.h"
+
+namespace data {
+
+class Database;
+
+namespace repairing {
+
+// Compares two stored values as the engine orders them in an index column of
+// the collation given ("BINARY", "NOCASE", "RTRIM").
+int compareStored(const StoredValue& a, const StoredValue& b, const QString& collation);
+
+// How an index of a table is defined: the table's columns it holds (-1 the
+// row id) and how each key compares.
+struct IndexDefinition {
+    struct Key {
+        QString collation;
+        bool descending = false;
+    };
+    std::uint32_t root = 0;  // where its pages start in the damaged file
+    std::vector<int> columns;
+    std::vector<Key> keys;
+    bool partial = false;
+};
+
+// The definition in defs of the index called name of table, whose pages
+// start at root; nothing when defs defines no such index of table or its
+// keys are not columns.
+std::optional<IndexDefinition> indexDefinition(Database& defs, const QString& table,
+                                               const QString& name, std::uint32_t root);
+
+// What an index of a table lists and which of the table's columns it holds
+// (-1 the row id), as read by its definition.
+struct IndexCheck {
+    IndexContents contents;
+    std::vector<int> columns;
+    bool partial = false;  // it lists only the rows its condition picks
+};
+
+// Runs each of count pieces of work on a thread of its own, started by
+// start; a piece whose thread cannot be started runs on the calling thread.
+// Returns once every piece has run; rethrows the first piece's failure.
+void runEach(
+    std::size_t count, const std::function<void(std::size_t)>& work,
+    const std::function<std::thread(std::function<void()>)>& start = [](std::function<void()> f) {
+        return std::thread(std::move(f));
+    });
+
+// The evidence of each index of a table, read at once, each index on a
+// thread with a reader of its own (the file is read at given places, never
+// moved through). Their entries go into memory taken here, room for as many
+// as the survey counted on their pages: what a thread takes for itself stays
+// with it once given back, out of reach of the rest of the repair.
+std::vector<IndexCheck> indexChecks(const BtreeReader& reader,
+                                    const std::vector<IndexDefinition>& definitions);
+
+// What a table's own evidence says of its stored rows: its sound indexes
+// and its definition.
+class TableEvidence {
+public:
+    TableEvidence(const TableLayout& layout, std::vector<IndexCheck> indexes, int encoding);
+
+    // What the table's evidence says of a stored row: RowFit::Foreign when it
+    // cannot have been stored in the table, else what the indexes say of it
+    // (each that lists its id lists it with its values or not, compared by
+    // hash; one that lists every row omits it or not). Rows asked of in
+    // rising id order are found fastest.
+    RowFit fit(std::int64_t id, const std::vector<StoredValue>& values) const;
+
+    // The most entries one index lists: about as many rows as the table has.
+    std::size_t entries() const;
+    const std::vector<IndexCheck>& indexes() const { return indexes_; }
+
+private:
+    const TableLayout& layout_;
+    std::vector<IndexCheck> indexes_;
+    int encoding_;
+    mutable std::vector<std::size_t> places_;  // of each index: where the last look ended
+};
+
+}  // namespace repairing
+}  // namespace data

@@ -1,0 +1,169 @@
+#include "data/tablecopy.h"
+
+#include <algorithm>
+
+#include "data/database.h"
+#include "data/rowwriter.h"
+
+namespace data::repairing {
+
+TableCopy::TableCopy(Database& target, const QString& table, const TableLayout& layout,
+                     int encoding, const TableEvidence& evidence)
+    : target_(target), table_(table), layout_(layout), encoding_(encoding), evidence_(evidence) {}
+
+void TableCopy::copy(BtreeReader& reader, std::uint32_t root, const BtreeReader::OwnerCheck& owner,
+                     std::vector<BtreeReader::Stray>& strays, std::vector<SkippedRows>& skipped) {
+    std::vector<std::int64_t> refused, toCheck;
+    std::vector<RowIdStretch> lost;
+    {
+        RowWriter writer(target_, table_, layout_, encoding_);
+        lost = reader.readTable(
+            root,
+            [&](std::int64_t id, const std::vector<StoredValue>& values) {
+                return evidence_.fit(id, values);
+            },
+            [&](std::int64_t id, const std::vector<StoredValue>& values, bool check) {
+                writer.add(id, values, check);
+            },
+            owner, &strays, &kept_, evidence_.entries());
+        writer.finish(refused, toCheck);
+    }
+    // The rows the new file's keys refused are not kept.
+    std::sort(refused.begin(), refused.end());
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                               [&](std::int64_t id) {
+                                   return std::binary_search(refused.begin(), refused.end(), id);
+                               }),
+                kept_.end());
+    // Row ids an index lists that no row kept has.
+    for (const IndexCheck& index : evidence_.indexes()) {
+        // Both rise by row id: one walk through each.
+        auto k = kept_.begin();
+        for (const IndexEntry& entry : index.contents.entries) {
+            const std::int64_t id = entry.rowid();
+            while (k != kept_.end() && *k < id) ++k;
+            if (k == kept_.end() || *k != id) lost.push_back({id, id});
+        }
+    }
+    for (const std::int64_t id : refused) lost.push_back({id, id});
+    name(lost, skipped);
+    std::sort(toCheck.begin(), toCheck.end());
+    nameStretches(table_, toCheck, SkippedRows::Kind::Check, skipped);
+}
+
+// Turns the row ids left behind into the stretches the repair names: in
+// order, joined where no row kept lies between them. The engine gives a
+// table's rows ids from 1 up, and nothing in the program sets them, so a
+// stretch that runs to the start of the table starts at 1.
+void TableCopy::name(std::vector<RowIdStretch>& lost, std::vector<SkippedRows>& skipped) const {
+    std::vector<SkippedRows> named;
+    for (const RowIdStretch& s : lost) {
+        // A damaged page's stretch may hold rows kept from elsewhere.
+        std::int64_t first = s.first.value_or(1);
+        for (auto k = std::lower_bound(kept_.begin(), kept_.end(), first);
+             k != kept_.end() && (!s.last || *k <= *s.last); ++k) {
+            if (*k > first) named.push_back({table_, first, *k - 1, SkippedRows::Kind::Rows});
+            first = *k + 1;
+        }
+        if (s.last && *s.last < first) continue;
+        named.push_back({table_, first, s.last, SkippedRows::Kind::Rows});
+    }
+    std::sort(named.begin(), named.end(),
+              [](const SkippedRows& a, const SkippedRows& b) { return a.first < b.first; });
+    std::vector<SkippedRows> joined;
+    for (const SkippedRows& s : named) {
+        if (!joined.empty()) {
+            SkippedRows& previous = joined.back();
+            if (!previous.last) continue;
+            const auto keptAfter = std::upper_bound(kept_.begin(), kept_.end(), *previous.last);
+            if (keptAfter == kept_.end() || *keptAfter > s.first) {
+                if (!s.last || *s.last > *previous.last) previous.last = s.last;
+                continue;
+            }
+        }
+        joined.push_back(s);
+    }
+    skipped.insert(skipped.end(), joined.begin(), joined.end());
+}
+
+void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
+                   SkippedRows::Kind kind, std::vector<SkippedRows>& skipped) {
+    for (std::size_t i = 0; i < ids.size();) {
+        std::size_t j = i + 1;
+        while (j < ids.size() && ids[j] == ids[j - 1] + 1) ++j;
+        skipped.push_back({table, ids[i], ids[j - 1], kind});
+        i = j;
+    }
+}
+
+namespace {
+
+// Takes id out of the stretches of kind of table that skipped names.
+void unname(const QString& table, SkippedRows::Kind kind, std::int64_t id,
+            std::vector<SkippedRows>& skipped) {
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+        SkippedRows s = skipped[i];
+        if (s.kind != kind || s.table != table || id < s.first || (s.last && id > *s.last))
+            continue;
+        if (s.first == id && s.last == id) {
+            skipped.erase(skipped.begin() + std::ptrdiff_t(i));
+        } else if (s.first == id) {
+            skipped[i].first = id + 1;
+        } else if (s.last == id) {
+            skipped[i].last = id - 1;
+        } else {
+            skipped[i].last = id - 1;
+            s.first = id + 1;
+            skipped.insert(skipped.begin() + std::ptrdiff_t(i) + 1, s);
+        }
+        return;
+    }
+}
+
+bool named(const QString& table, SkippedRows::Kind kind, std::int64_t id,
+           const std::vector<SkippedRows>& skipped) {
+    return std::any_of(skipped.begin(), skipped.end(), [&](const SkippedRows& s) {
+        return s.kind == kind && s.table == table && id >= s.first && (!s.last || id <= *s.last);
+    });
+}
+
+}  // namespace
+
+void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
+                    BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
+                    std::vector<SkippedRows>& skipped) {
+    std::stable_sort(
+        strays.begin(), strays.end(),
+        [](const BtreeReader::Stray& a, const BtreeReader::Stray& b) { return a.rowid < b.rowid; });
+    Statement present = target.prepare(
+        QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
+    Statement remove = target.prepare(
+        QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
+    RowWriter writer(target, table, layout, encoding, RowWriter::Mode::Here);
+    std::vector<StoredValue> values;
+    for (std::size_t i = 0; i < strays.size(); ++i) {
+        const std::int64_t id = strays[i].rowid;
+        if (i > 0 && strays[i - 1].rowid == id) continue;
+        present.reset();
+        present.bindInt(1, id);
+        const bool held = present.step();
+        present.reset();
+        const bool replaces = held && named(table, SkippedRows::Kind::Check, id, skipped);
+        if ((held && !replaces) || !reader.rowAt(strays[i].page, strays[i].cell, values)) continue;
+        target.execScript(QStringLiteral("SAVEPOINT stray"));
+        if (replaces) {
+            remove.reset();
+            remove.bindInt(1, id);
+            remove.run();
+        }
+        if (writer.add(id, values, false)) {
+            target.execScript(QStringLiteral("RELEASE stray"));
+            unname(table, SkippedRows::Kind::Rows, id, skipped);
+            if (replaces) unname(table, SkippedRows::Kind::Check, id, skipped);
+        } else {
+            target.execScript(QStringLiteral("ROLLBACK TO stray; RELEASE stray"));
+        }
+    }
+}
+
+}  // namespace data::repairing

@@ -1,6 +1,13 @@
 #include "data/btreereader.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "common/temparea.h"
 
 namespace {
 
@@ -52,6 +59,187 @@ TEST(ValueHash, EqualValuesHashAlikeAndOthersApart) {
     // The hash of several values follows their order.
     EXPECT_NE(data::valueHash(data::valueHash(0, integer(1)), integer(2)),
               data::valueHash(data::valueHash(0, integer(2)), integer(1)));
+}
+
+// A small database file of 1 KiB pages, its bytes in memory, and what the
+// page reader makes of them.
+struct SmallFile {
+    std::string bytes;
+    int pageSize = 1024;
+
+    explicit SmallFile(const char* script) {
+        testing_support::TempArea area;
+        const std::string path = (area.root() / "file.db").string();
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string all = std::string("PRAGMA page_size=1024; ") + script;
+        EXPECT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const QByteArray file = testing_support::readFile(path);
+        bytes.assign(file.constData(), std::size_t(file.size()));
+    }
+    data::BtreeReader reader() const {
+        return data::BtreeReader(
+            [this](std::uint64_t at, void* buffer, std::size_t n) {
+                if (at + n > bytes.size()) return false;
+                std::memcpy(buffer, bytes.data() + at, n);
+                return true;
+            },
+            bytes.size());
+    }
+    std::size_t start(int page) const { return std::size_t(page - 1) * std::size_t(pageSize); }
+    int get16(std::size_t at) const {
+        return (std::uint8_t(bytes[at]) << 8) | std::uint8_t(bytes[at + 1]);
+    }
+    int get32(std::size_t at) const { return (get16(at) << 16) | get16(at + 2); }
+    void put32(std::size_t at, int v) {
+        for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(v >> (24 - 8 * i));
+    }
+    bool interior(int page) const {
+        const std::uint8_t type = std::uint8_t(bytes[start(page)]);
+        return type == 0x02 || type == 0x05;
+    }
+    int cells(int page) const { return get16(start(page) + 3); }
+    // Where the child pointer of cell i of an inner page is.
+    std::size_t childOf(int page, int i) const {
+        return start(page) + std::size_t(get16(start(page) + 12 + 2 * std::size_t(i)));
+    }
+    // The leaves of a tree (its root not page 1), in key order.
+    void leaves(int page, std::vector<int>& out) const {
+        if (!interior(page)) {
+            out.push_back(page);
+            return;
+        }
+        for (int i = 0; i < cells(page); ++i) leaves(get32(childOf(page, i)), out);
+        leaves(get32(start(page) + 8), out);
+    }
+};
+
+// The schema of SmallFile: the root page of each object by name.
+int rootOf(const SmallFile& file, const char* name) {
+    data::BtreeReader reader = file.reader();
+    int root = 0;
+    reader.readTable(
+        1, [](std::int64_t, const std::vector<StoredValue>&) { return data::RowFit::Plausible; },
+        [&](std::int64_t, const std::vector<StoredValue>& v, bool) {
+            if (v.size() >= 4 && v[1].bytes == name) root = int(v[3].integer);
+        });
+    return root;
+}
+
+// The room made for an index's entries counts them as the reading does: a
+// page another tree also reaches is read by neither, and counted by neither.
+TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
+    SmallFile file(
+        "CREATE TABLE T (a INTEGER); CREATE INDEX T_a ON T (a);"
+        "CREATE TABLE U (b INTEGER); CREATE INDEX U_b ON U (b);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO T SELECT i FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO U SELECT i FROM n;");
+    const int ta = rootOf(file, "T_a"), ub = rootOf(file, "U_b");
+    ASSERT_TRUE(file.interior(ta));
+    std::vector<int> leaves;
+    file.leaves(ub, leaves);
+    // T_a's first child is one of U_b's leaves as well.
+    file.put32(file.childOf(ta, 0), leaves[leaves.size() / 2]);
+    data::BtreeReader reader = file.reader();
+    reader.survey({1, std::uint32_t(ta), std::uint32_t(ub)});
+    const auto order = [](const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
+        return a[0].integer < b[0].integer ? -1 : a[0].integer > b[0].integer ? 1 : 0;
+    };
+    for (const int root : {ta, ub}) {
+        SCOPED_TRACE(root);
+        const data::IndexContents contents = reader.readIndex(std::uint32_t(root), 1, order);
+        EXPECT_FALSE(contents.whole);
+        EXPECT_EQ(reader.entriesSurveyed(std::uint32_t(root)), contents.entries.size());
+    }
+}
+
+// A leaf the free list holds too is the tree's, the free list being
+// nobody's: its rows are kept and named to check, the others plainly kept.
+TEST(BtreeReaderTable, ALeafTheFreeListHoldsTooIsKeptAndItsRowsNamedToCheck) {
+    SmallFile file(
+        "CREATE TABLE T (t TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO T SELECT 'riga ' || i FROM n;"
+        "DELETE FROM T WHERE rowid > 1800;");
+    const int root = rootOf(file, "T");
+    std::vector<int> leaves;
+    file.leaves(root, leaves);
+    ASSERT_NE(file.get32(32), 0) << "the file has free pages";
+    const int listed = leaves[leaves.size() / 2];
+    file.put32(32, listed);
+    data::BtreeReader reader = file.reader();
+    reader.survey({1, std::uint32_t(root)});
+    std::size_t rows = 0, toCheck = 0;
+    const auto lost = reader.readTable(
+        std::uint32_t(root),
+        [](std::int64_t, const std::vector<StoredValue>&) { return data::RowFit::Plausible; },
+        [&](std::int64_t, const std::vector<StoredValue>&, bool check) {
+            ++rows;
+            toCheck += check;
+        });
+    EXPECT_EQ(rows, 1800u);
+    EXPECT_GT(toCheck, 10u);
+    EXPECT_LT(toCheck, 100u);
+    EXPECT_TRUE(lost.empty() || lost.size() == 1);
+}
+
+// A leaf whose records the table could never have stored is another's: its
+// rows are not handed on, the other table's indexes take them back, and its
+// range is named.
+TEST(BtreeReaderTable, ALeafOfRowsTheTableCannotHoldIsAnothers) {
+    SmallFile file(
+        "CREATE TABLE T (a INTEGER, b TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO T SELECT i, 'testo ' || i FROM n;");
+    const int root = rootOf(file, "T");
+    std::vector<int> leaves;
+    file.leaves(root, leaves);
+    const int foreign = leaves[leaves.size() / 2];
+    data::BtreeReader reader = file.reader();
+    reader.survey({1, std::uint32_t(root)});
+    // The rows of one leaf are found not to fit; another table claims every
+    // other of them.
+    std::vector<std::int64_t> ofLeaf;
+    {
+        data::BtreeReader probe = file.reader();
+        std::vector<int> only{foreign};
+        probe.readTable(
+            std::uint32_t(foreign),
+            [](std::int64_t, const std::vector<StoredValue>&) { return data::RowFit::Plausible; },
+            [&](std::int64_t id, const std::vector<StoredValue>&, bool) { ofLeaf.push_back(id); });
+    }
+    ASSERT_GT(ofLeaf.size(), 4u);
+    const auto onLeaf = [&](std::int64_t id) {
+        return id >= ofLeaf.front() && id <= ofLeaf.back();
+    };
+    std::vector<std::int64_t> handed;
+    std::vector<data::BtreeReader::Stray> strays;
+    const auto lost = reader.readTable(
+        std::uint32_t(root),
+        [&](std::int64_t id, const std::vector<StoredValue>&) {
+            return onLeaf(id) ? data::RowFit::Foreign : data::RowFit::Plausible;
+        },
+        [&](std::int64_t id, const std::vector<StoredValue>&, bool) { handed.push_back(id); },
+        [&](std::int64_t id, const std::vector<StoredValue>&) { return id % 2 ? 7 : -1; },
+        &strays);
+    EXPECT_EQ(handed.size(), 1000 - ofLeaf.size());
+    EXPECT_TRUE(std::none_of(handed.begin(), handed.end(), onLeaf));
+    ASSERT_FALSE(strays.empty());
+    for (const auto& s : strays) {
+        EXPECT_EQ(s.owner, 7);
+        EXPECT_EQ(s.rowid % 2, 1);
+        EXPECT_EQ(std::uint32_t(foreign), s.page);
+        std::vector<StoredValue> values;
+        ASSERT_TRUE(reader.rowAt(s.page, s.cell, values));
+        EXPECT_EQ(values[0].integer, s.rowid);
+    }
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_LE(lost.front().first.value_or(1), ofLeaf.front());
+    EXPECT_GE(lost.front().last.value_or(1 << 30), ofLeaf.back());
 }
 
 }  // namespace

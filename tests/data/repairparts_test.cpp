@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <system_error>
+
+#include "data/damagedschema.h"
+#include "data/database.h"
+#include "data/indexevidence.h"
+
+namespace {
+
+using data::StoredValue;
+using data::repairing::TableLayout;
+using Type = StoredValue::Type;
+
+StoredValue integer(std::int64_t i) {
+    return {Type::Integer, i, 0, {}};
+}
+StoredValue real(double r) {
+    return {Type::Real, 0, r, {}};
+}
+StoredValue text(std::string_view t) {
+    return {Type::Text, 0, 0, t};
+}
+
+// The engine converts what a column's declared type asks for when a value is
+// stored: a record holding such a value was never written into the table.
+// Each case is checked against the engine itself too.
+TEST(CannotBeStoredIn, ARecordTheTableCouldNeverHaveStored) {
+    data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                      data::Sharing::Scratch);
+    db.execScript(
+        "CREATE TABLE T (N INTEGER, D DATE, S TEXT(3), R REAL, C CURRENCY, B BLOB, A);");
+    const TableLayout layout = data::repairing::layoutOf(db, "T");
+    struct Case {
+        const char* what;
+        int column;
+        StoredValue value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a whole number in a numeric column", 0, integer(8), false},
+        {"a text reading as a number in an integer column", 0, text("8"), true},
+        {"a text reading as a number with blanks", 0, text(" 8 "), true},
+        {"a text reading as a decimal number", 0, text("-0.5e3"), true},
+        {"a date in a date column", 1, text("2026-03-04"), false},
+        {"a text reading as a number in a date column", 1, text("20260304"), true},
+        {"a text with a point only", 1, text("."), false},
+        {"a text with an exponent and no digits after it", 1, text("5e"), false},
+        {"an empty text in a numeric column", 0, text(""), false},
+        {"a number in a text column", 2, integer(276), true},
+        {"a real in a text column", 2, real(1.5), true},
+        {"a text reading as a number in a text column", 2, text("8"), false},
+        {"a text reading as a number in a real column", 3, text("2.5"), true},
+        {"a text reading as a number in a currency column", 4, text("12"), true},
+        {"a text reading as a number in a blob column", 5, text("12"), false},
+        {"a text reading as a number in a column of no type", 6, integer(3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<StoredValue> values(7);
+        values[std::size_t(c.column)] = c.value;
+        EXPECT_EQ(data::repairing::cannotBeStoredIn(layout, values, 1), c.refused);
+        // What the engine stores for the same value.
+        if (c.value.type == Type::Text) {
+            const QString column = layout.columns[c.column];
+            db.execScript("DELETE FROM T");
+            db.exec(QString("INSERT INTO T (%1) VALUES (?)").arg(column),
+                    {QString::fromUtf8(c.value.bytes.data(), qsizetype(c.value.bytes.size()))});
+            EXPECT_EQ(db.scalar(QString("SELECT typeof(%1) FROM T").arg(column)).toString() !=
+                          "text",
+                      c.refused);
+        }
+    }
+    // More values than the table has columns; fewer are a row written
+    // before columns were added.
+    EXPECT_TRUE(data::repairing::cannotBeStoredIn(layout, std::vector<StoredValue>(8), 1));
+    EXPECT_FALSE(data::repairing::cannotBeStoredIn(layout, std::vector<StoredValue>(2), 1));
+}
+
+// A stored row's values go into the columns of the same name, whatever
+// their place in the damaged file's definition; a column either side lacks
+// is told.
+TEST(LayoutOf, StoredValuesGoIntoColumnsByName) {
+    data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                      data::Sharing::Scratch);
+    db.execScript("CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzo CURRENCY);");
+    data::Database scratch(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                           data::Sharing::Scratch);
+    const auto stored = data::repairing::columnsDefinedBy(
+        scratch, "CREATE TABLE Listino (Codice TEXT, Prezzo CURRENCY, Nota TEXT)", "Listino");
+    ASSERT_TRUE(stored);
+    const TableLayout layout = data::repairing::layoutOf(db, "Listino", stored);
+    EXPECT_EQ(layout.from, (std::vector<int>{0, -1, 1}));
+    EXPECT_EQ(layout.into, (std::vector<int>{0, 2, -1}));
+    EXPECT_EQ(layout.restored, QStringList{"Descrizione"});
+    EXPECT_EQ(layout.dropped, QStringList{"Nota"});
+    const std::vector<StoredValue> values{text("L1"), real(2.5), text("nota")};
+    EXPECT_EQ(layout.valueOf(values, 2).real, 2.5);
+    EXPECT_EQ(layout.valueOf(values, 1).type, Type::Null);
+    EXPECT_FALSE(data::repairing::columnsDefinedBy(scratch, "CREATE TABLE", "Listino"));
+}
+
+// Reading evidence on threads: a piece whose thread cannot start runs on the
+// calling thread instead of ending the program, and a piece's failure is
+// the answer.
+TEST(RunEach, EveryPieceRunsWhenThreadsCannotStart) {
+    for (const int startable : {0, 2, 5}) {
+        SCOPED_TRACE(startable);
+        std::atomic<int> started = 0;
+        std::vector<std::atomic<int>> ran(5);
+        data::repairing::runEach(
+            5, [&](std::size_t i) { ++ran[i]; },
+            [&](std::function<void()> f) {
+                if (started++ >= startable)
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                return std::thread(std::move(f));
+            });
+        for (const auto& r : ran) EXPECT_EQ(r, 1);
+    }
+    EXPECT_THROW(data::repairing::runEach(3,
+                                          [](std::size_t i) {
+                                              if (i == 1) throw std::runtime_error("piece");
+                                          }),
+                 std::runtime_error);
+}
+
+}  // namespace

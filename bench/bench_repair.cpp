@@ -321,7 +321,8 @@ std::string quoted(const std::string& name) {
 // Makes in a new file every table of the source as the source defines it,
 // copies each table's rows with one INSERT ... SELECT, then makes the
 // indexes, views and triggers, all in one transaction; the new file has the
-// source's page size and is written as the repair writes its new file.
+// source's page size and is written as the repair writes its new file, with
+// the page cache of the program's connections.
 std::int64_t floorRun(const fs::path& source, const fs::path& target) {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(target.c_str(), &db,
@@ -337,8 +338,10 @@ std::int64_t floorRun(const fs::path& source, const fs::path& target) {
     check(sqlite3_step(st), db, SQLITE_ROW);
     const int pageSize = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
+    // The page cache every connection of the program takes (16 MiB), for the
+    // file read and the file written.
     exec(db, "PRAGMA synchronous=FULL; PRAGMA main.page_size=" + std::to_string(pageSize) +
-                 "; BEGIN");
+                 "; PRAGMA main.cache_size=-16384; PRAGMA src.cache_size=-16384; BEGIN");
     std::vector<std::pair<std::string, std::string>> tables;  // name, definition
     std::vector<std::string> others;
     check(sqlite3_prepare_v2(db,

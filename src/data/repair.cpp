@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "data/btreereader.h"
 #include "data/damagedschema.h"
@@ -398,30 +399,8 @@ QStringList findingsAsOpened(const fs::path& file) {
     return findings;
 }
 
-}  // namespace
-
-bool isSound(Database& db) {
-    try {
-        const QStringList findings = db.integrityCheck();
-        return findings.size() == 1 && findings.front() == QLatin1String("ok");
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
-void throwDamaged(const fs::path& file) {
-    throw DbError(err::CannotOpen,
-                  QStringLiteral("Il database %1 e' danneggiato").arg(pathText(file)));
-}
-
-void throwInUse(const fs::path& file) {
-    throw DbError(err::InUse, QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso. "
-                                             "Chiudere le finestre aperte sulla ditta")
-                                  .arg(pathText(file)));
-}
-
-std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy,
-                                const fs::path& copyTemporary, fs::path* copyMade) {
+std::vector<SkippedRows> repairFile(const fs::path& file, const fs::path& safetyCopy,
+                                    const fs::path& copyTemporary, fs::path* copyMade) {
     std::optional<Database> db;
     try {
         db.emplace(file, Database::Open::Damaged, Sharing::Exclusive);
@@ -497,6 +476,41 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
     }
     syncFolder(file.parent_path());
     return skipped;
+}
+
+}  // namespace
+
+bool isSound(Database& db) {
+    try {
+        const QStringList findings = db.integrityCheck();
+        return findings.size() == 1 && findings.front() == QLatin1String("ok");
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void throwDamaged(const fs::path& file) {
+    throw DbError(err::CannotOpen,
+                  QStringLiteral("Il database %1 e' danneggiato").arg(pathText(file)));
+}
+
+void throwInUse(const fs::path& file) {
+    throw DbError(err::InUse, QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso. "
+                                             "Chiudere le finestre aperte sulla ditta")
+                                  .arg(pathText(file)));
+}
+
+std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy,
+                                const fs::path& copyTemporary, fs::path* copyMade) {
+    try {
+        return repairFile(file, safetyCopy, copyTemporary, copyMade);
+    } catch (const std::system_error&) {
+        // A thread the system could not start: the file is as it was.
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Riparazione di %1 non riuscita: il sistema non ha potuto "
+                                     "avviare i lavori")
+                          .arg(pathText(file)));
+    }
 }
 
 void removeRepairLeftovers(const fs::path& file) {

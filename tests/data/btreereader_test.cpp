@@ -224,8 +224,7 @@ TEST(BtreeReaderTable, ALeafOfRowsTheTableCannotHoldIsAnothers) {
             return onLeaf(id) ? data::RowFit::Foreign : data::RowFit::Plausible;
         },
         [&](std::int64_t id, const std::vector<StoredValue>&, bool) { handed.push_back(id); },
-        [&](std::int64_t id, const std::vector<StoredValue>&) { return id % 2 ? 7 : -1; },
-        &strays);
+        [&](std::int64_t id, const std::vector<StoredValue>&) { return id % 2 ? 7 : -1; }, &strays);
     EXPECT_EQ(handed.size(), 1000 - ofLeaf.size());
     EXPECT_TRUE(std::none_of(handed.begin(), handed.end(), onLeaf));
     ASSERT_FALSE(strays.empty());

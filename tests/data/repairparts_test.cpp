@@ -30,8 +30,7 @@ StoredValue text(std::string_view t) {
 TEST(CannotBeStoredIn, ARecordTheTableCouldNeverHaveStored) {
     data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
                       data::Sharing::Scratch);
-    db.execScript(
-        "CREATE TABLE T (N INTEGER, D DATE, S TEXT(3), R REAL, C CURRENCY, B BLOB, A);");
+    db.execScript("CREATE TABLE T (N INTEGER, D DATE, S TEXT(3), R REAL, C CURRENCY, B BLOB, A);");
     const TableLayout layout = data::repairing::layoutOf(db, "T");
     struct Case {
         const char* what;
@@ -68,9 +67,9 @@ TEST(CannotBeStoredIn, ARecordTheTableCouldNeverHaveStored) {
             db.execScript("DELETE FROM T");
             db.exec(QString("INSERT INTO T (%1) VALUES (?)").arg(column),
                     {QString::fromUtf8(c.value.bytes.data(), qsizetype(c.value.bytes.size()))});
-            EXPECT_EQ(db.scalar(QString("SELECT typeof(%1) FROM T").arg(column)).toString() !=
-                          "text",
-                      c.refused);
+            EXPECT_EQ(
+                db.scalar(QString("SELECT typeof(%1) FROM T").arg(column)).toString() != "text",
+                c.refused);
         }
     }
     // More values than the table has columns; fewer are a row written
@@ -114,7 +113,8 @@ TEST(RunEach, EveryPieceRunsWhenThreadsCannotStart) {
             5, [&](std::size_t i) { ++ran[i]; },
             [&](std::function<void()> f) {
                 if (started++ >= startable)
-                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                    throw std::system_error(
+                        std::make_error_code(std::errc::resource_unavailable_try_again));
                 return std::thread(std::move(f));
             });
         for (const auto& r : ran) EXPECT_EQ(r, 1);

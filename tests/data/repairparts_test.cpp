@@ -126,4 +126,50 @@ TEST(RunEach, EveryPieceRunsWhenThreadsCannotStart) {
                  std::runtime_error);
 }
 
+// What a table's own index says of a stored row: a row id no entry can list
+// (below zero, past what an entry holds) is omitted by an index that lists
+// every row, like any other.
+TEST(TableEvidence, WhatAnIndexSaysOfEachRow) {
+    data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                      data::Sharing::Scratch);
+    db.execScript("CREATE TABLE T (a INTEGER, b TEXT);");
+    const TableLayout layout = data::repairing::layoutOf(db, "T");
+    const auto hashOf = [](std::int64_t a) { return data::valueHash(0, integer(a)); };
+    struct Case {
+        const char* what;
+        std::int64_t id;
+        std::int64_t a;
+        bool whole, partial;
+        data::RowFit fit;
+    };
+    const std::int64_t past = data::IndexEntry::kMostRowid + 1;
+    const Case cases[] = {
+        {"listed with its value", 5, 50, true, false, data::RowFit::Confirmed},
+        {"listed with another value", 5, 51, true, false, data::RowFit::Contradicted},
+        {"omitted by an index of every row", 6, 60, true, false, data::RowFit::Unlisted},
+        {"omitted by an index not read whole", 6, 60, false, false, data::RowFit::Plausible},
+        {"omitted by a partial index", 6, 60, true, true, data::RowFit::Plausible},
+        {"a row id below zero", -5, 50, true, false, data::RowFit::Unlisted},
+        {"a row id past what an entry holds", past, 50, true, false, data::RowFit::Unlisted},
+        {"a record of a text in the integer column", 5, 0, true, false, data::RowFit::Foreign},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data::repairing::IndexCheck index;
+        index.columns = {0};
+        index.partial = c.partial;
+        index.contents.whole = c.whole;
+        index.contents.entries = {data::IndexEntry::of(4, hashOf(40)),
+                                  data::IndexEntry::of(5, hashOf(50)),
+                                  data::IndexEntry::of(7, hashOf(70))};
+        std::vector<data::repairing::IndexCheck> indexes;
+        indexes.push_back(std::move(index));
+        const data::repairing::TableEvidence evidence(layout, std::move(indexes), 1);
+        const std::vector<StoredValue> values =
+            c.a == 0 ? std::vector<StoredValue>{text("5"), text("x")}
+                     : std::vector<StoredValue>{integer(c.a), text("x")};
+        EXPECT_EQ(evidence.fit(c.id, values), c.fit);
+    }
+}
+
 }  // namespace

@@ -471,9 +471,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     if (facts.freeListHolds) damaged = true;
     std::vector<RowVerdict> verdicts(rows.size());
     judgeLeaf(facts, rows.data(), rows.size(), verdicts.data());
-    // The rows kept in their place, and of two cells that claim one row id
-    // the one settleClaim keeps.
-    std::map<std::int64_t, std::vector<std::size_t>> claims;
+    std::vector<std::size_t> kept;  // the rows kept in their place
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (verdicts[i].keep == RowVerdict::Keep::No) damaged = true;
         if (verdicts[i].keep == RowVerdict::Keep::IfFree) {
@@ -481,24 +479,39 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
                                   verdicts[i].toCheck || found[i].freeOverflow});
             damaged = true;
         }
-        if (verdicts[i].keep == RowVerdict::Keep::InPlace) claims[found[i].id].push_back(i);
+        if (verdicts[i].keep == RowVerdict::Keep::InPlace) kept.push_back(i);
+    }
+    // Of two cells that claim one row id, the one settleClaim keeps.
+    const auto idOf = [&](std::size_t k) { return found[k].id; };
+    bool rising = true;
+    for (std::size_t k = 1; k < kept.size() && rising; ++k)
+        rising = idOf(kept[k - 1]) < idOf(kept[k]);
+    if (!rising) {
+        std::vector<std::size_t> byId = kept;
+        std::stable_sort(byId.begin(), byId.end(),
+                         [&](std::size_t a, std::size_t b) { return idOf(a) < idOf(b); });
+        std::vector<bool> dropped(found.size(), false);
+        std::vector<RowFit> fits;
+        for (std::size_t g = 0; g < byId.size();) {
+            std::size_t e = g + 1;
+            while (e < byId.size() && idOf(byId[e]) == idOf(byId[g])) ++e;
+            if (e - g > 1) {
+                damaged = true;
+                fits.clear();
+                for (std::size_t k = g; k < e; ++k) fits.push_back(rows[byId[k]].fit);
+                const std::size_t chosen = settleClaim(fits.data(), fits.size());
+                for (std::size_t k = g; k < e; ++k)
+                    if (k - g != chosen) dropped[byId[k]] = true;
+            }
+            g = e;
+        }
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](std::size_t i) { return bool(dropped[i]); }),
+                   kept.end());
     }
     std::vector<std::int64_t> ids;
-    std::vector<std::size_t> kept;
-    std::vector<RowFit> fits;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        if (verdicts[i].keep != RowVerdict::Keep::InPlace) continue;
-        const std::vector<std::size_t>& cells = claims[found[i].id];
-        if (cells.size() > 1) {
-            damaged = true;
-            fits.clear();
-            for (const std::size_t c : cells) fits.push_back(rows[c].fit);
-            const std::size_t chosen = settleClaim(fits.data(), fits.size());
-            if (chosen >= cells.size() || cells[chosen] != i) continue;
-        }
-        ids.push_back(found[i].id);
-        kept.push_back(i);
-    }
+    ids.reserve(kept.size());
+    for (const std::size_t i : kept) ids.push_back(found[i].id);
     // A row id out of order was read from damage: the rows kept are the
     // longest rising run.
     const std::vector<std::size_t> run = longestRisingRun(ids);

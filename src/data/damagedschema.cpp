@@ -18,6 +18,30 @@ QString quotedName(QString name) {
            QLatin1Char('"');
 }
 
+void makeFromDamagedText(Database& db, const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    const auto refuse = [&] {
+        throw DbError(err::CannotOpen, QStringLiteral("Definizione non valida: %1").arg(sql));
+    };
+    if (!sql.trimmed().startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive)) refuse();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &st, &tail) !=
+            SQLITE_OK ||
+        !st) {
+        sqlite3_finalize(st);
+        refuse();
+    }
+    for (; tail && *tail; ++tail)
+        if (*tail != ' ' && *tail != '\n' && *tail != '\t' && *tail != '\r' && *tail != ';') {
+            sqlite3_finalize(st);
+            refuse();
+        }
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) refuse();
+}
+
 QString textOf(const StoredValue& v, int encoding) {
     if (v.type != StoredValue::Type::Text) return {};
     if (encoding == 1) return QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size()));
@@ -211,7 +235,7 @@ std::optional<ColumnList> columnsDefinedBy(Database& scratch, const QString& cre
                                            const QString& table) {
     try {
         scratch.execScript(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(table)));
-        scratch.execScript(createSql);
+        makeFromDamagedText(scratch, createSql);
         return readColumns(scratch, table);
     } catch (const DbError&) {
         return std::nullopt;

@@ -23,6 +23,11 @@ namespace repairing {
 QString pathText(const std::filesystem::path& p);
 QString quotedName(QString name);
 
+// Makes in db the one object a damaged file's schema text defines: a single
+// CREATE statement, never more (a damaged or forged text may hold others,
+// which could attach or change any file). Throws DbError otherwise.
+void makeFromDamagedText(Database& db, const QString& sql);
+
 // The text of a stored value in the file's text encoding (1 UTF-8, 2
 // UTF-16le, 3 UTF-16be); empty for any other value.
 QString textOf(const StoredValue& v, int encoding);

@@ -198,7 +198,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     for (const SchemaObject& o : found) {
         if (o.type != QLatin1String("table") || wantedNames.contains(o.name.toLower())) continue;
         try {
-            out.execScript(o.sql);
+            makeFromDamagedText(out, o.sql);
             tables.push_back({o.name, &o, false, {}, {}});
         } catch (const DbError&) {
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Unknown});
@@ -227,7 +227,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
         for (const SchemaObject& o : found) {
             if (!now(o) || wantedNames.contains(o.name.toLower())) continue;
             try {
-                out.execScript(o.sql);
+                makeFromDamagedText(out, o.sql);
             } catch (const DbError&) {
                 continue;
             }
@@ -265,7 +265,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
             try {
                 scratch.execScript(
                     QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(t.name)));
-                scratch.execScript(t.found->sql);
+                makeFromDamagedText(scratch, t.found->sql);
             } catch (const DbError&) {
             }
             for (const auto* objects : {&schema.objects, &schema.keyIndexes})
@@ -274,7 +274,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
                         o.table.compare(t.name, Qt::CaseInsensitive) != 0)
                         continue;
                     try {
-                        scratch.execScript(o.sql);
+                        makeFromDamagedText(scratch, o.sql);
                     } catch (const DbError&) {
                     }
                 }

@@ -1510,6 +1510,19 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          "definizione Ordini_Via rimossa",
          {"Movimenti", 1500},
          true},
+        // A schema text is made as the one object it defines, never run as a
+        // script.
+        {"a view whose schema text holds a second statement dropping Ordini, a Movimenti "
+         "leaf's cell count lowered by 3",
+         [throughTheEngine, middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
+             throughTheEngine(
+                 "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('view', "
+                 "'Vista', 'Vista', 0, 'CREATE VIEW Vista AS SELECT 1; DROP TABLE Ordini'); "
+                 "PRAGMA writable_schema = OFF;")(c, p);
+             middleLeafLoses3Cells("Movimenti")(c, p);
+         },
+         "(Movimenti id ",
+         {"Ordini", 300}},
         {"a trigger of Movimenti dropped",
          throughTheEngine("DROP TRIGGER Movimenti_NullCounterInserted;"),
          "definizione Movimenti_NullCounterInserted ripristinata",

@@ -8,24 +8,16 @@
 #include <string>
 
 #include "common/temparea.h"
+#include "storedvalues.h"
 
 namespace {
 
 using data::StoredValue;
 using Type = StoredValue::Type;
-
-StoredValue integer(std::int64_t i) {
-    return {Type::Integer, i, 0, {}};
-}
-StoredValue real(double r) {
-    return {Type::Real, 0, r, {}};
-}
-StoredValue text(std::string_view t) {
-    return {Type::Text, 0, 0, t};
-}
-StoredValue blob(std::string_view b) {
-    return {Type::Blob, 0, 0, b};
-}
+using testing_support::blob;
+using testing_support::integer;
+using testing_support::real;
+using testing_support::text;
 
 // A repair compares an index's entry with a stored row by the hash of their
 // values: values the engine finds equal hash alike (an integer and a real of

@@ -7,22 +7,16 @@
 #include "data/damagedschema.h"
 #include "data/database.h"
 #include "data/indexevidence.h"
+#include "storedvalues.h"
 
 namespace {
 
 using data::StoredValue;
 using data::repairing::TableLayout;
 using Type = StoredValue::Type;
-
-StoredValue integer(std::int64_t i) {
-    return {Type::Integer, i, 0, {}};
-}
-StoredValue real(double r) {
-    return {Type::Real, 0, r, {}};
-}
-StoredValue text(std::string_view t) {
-    return {Type::Text, 0, 0, t};
-}
+using testing_support::integer;
+using testing_support::real;
+using testing_support::text;
 
 // The engine converts what a column's declared type asks for when a value is
 // stored: a record holding such a value was never written into the table.

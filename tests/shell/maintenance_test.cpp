@@ -1060,6 +1060,35 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         }
         return {-1, -1};
     };
+    // A Cartellino leaf exchanged with the OreDip leaf pick finds for it,
+    // Cartellino_Dipend's root zeroed.
+    auto cardLeafExchangedWithDaily = [exchangePages](auto pick) {
+        return [exchangePages, pick](SmallPagesCompany& c, Pages& p) {
+            const auto [card, daily] = pick(p, c.root("Cartellino"), c.root("OreDip"));
+            ASSERT_GT(daily, 0);
+            exchangePages(p, card, daily);
+            const int root = c.root("Cartellino_Dipend");
+            p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
+        };
+    };
+    // Gives the entry of Cartellino_Dipend that lists row 400 another row id.
+    auto cardEntryOf400Given = [](int id) {
+        return [id](SmallPagesCompany& c, Pages& p) {
+            std::vector<int> pages;
+            p.pagesOf(c.root("Cartellino_Dipend"), pages);
+            for (int page : pages)
+                for (int i = 0; i < p.cells(page); ++i) {
+                    qsizetype at = p.cell(page, i) + (p.interior(page) ? 4 : 0);
+                    p.varint(at);
+                    const auto [type, where] = p.record(at).back();
+                    if (type == 2 && p.get16(where) == 400) {
+                        p.put16(where, id);
+                        return;
+                    }
+                }
+            FAIL() << "no entry lists row 400";
+        };
+    };
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
@@ -1359,14 +1388,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // judged whole, whatever of its rows fall in the range of the page
         // whose place it took.
         {"a Cartellino leaf exchanged with an OreDip leaf, Cartellino_Dipend's root zeroed",
-         [exchangePages, overlapping](SmallPagesCompany& c, Pages& p) {
-             const auto [card, daily] = overlapping(p, c.root("Cartellino"), c.root("OreDip"));
-             ASSERT_GT(daily, 0);
-             exchangePages(p, card, daily);
-             const int root = c.root("Cartellino_Dipend");
-             p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
-         },
-         "Cartellino id "},
+         cardLeafExchangedWithDaily(overlapping), "Cartellino id "},
         {"a Listino leaf exchanged with a Calendario leaf",
          [exchangePages, overlapping](SmallPagesCompany& c, Pages& p) {
              const auto [holidays, prices] =
@@ -1398,40 +1420,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          true,
          true},
         {"the Cartellino_Dipend entry of row 400 given row id 401",
-         [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> pages;
-             p.pagesOf(c.root("Cartellino_Dipend"), pages);
-             for (int page : pages)
-                 for (int i = 0; i < p.cells(page); ++i) {
-                     qsizetype at = p.cell(page, i) + (p.interior(page) ? 4 : 0);
-                     p.varint(at);
-                     const auto [type, where] = p.record(at).back();
-                     if (type == 2 && p.get16(where) == 400) {
-                         p.put16(where, 401);
-                         return;
-                     }
-                 }
-             FAIL() << "no entry lists row 400";
-         },
+         cardEntryOf400Given(401),
          "(Cartellino id 400 da verificare)",
          {"Cartellino", 400},
          true},
         {"the Cartellino_Dipend entry of row 400 given the free row id 900",
-         [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> pages;
-             p.pagesOf(c.root("Cartellino_Dipend"), pages);
-             for (int page : pages)
-                 for (int i = 0; i < p.cells(page); ++i) {
-                     qsizetype at = p.cell(page, i) + (p.interior(page) ? 4 : 0);
-                     p.varint(at);
-                     const auto [type, where] = p.record(at).back();
-                     if (type == 2 && p.get16(where) == 400) {
-                         p.put16(where, 900);
-                         return;
-                     }
-                 }
-             FAIL() << "no entry lists row 400";
-         },
+         cardEntryOf400Given(900),
          "(Cartellino id 400 da verificare)",
          {"Cartellino", 400},
          true},
@@ -1473,14 +1467,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // Cartellino's columns, and OreDip's indexes list them.
         {"a Cartellino leaf exchanged with an OreDip leaf starting inside its range, "
          "Cartellino_Dipend's root zeroed",
-         [exchangePages, startingInside](SmallPagesCompany& c, Pages& p) {
-             const auto [card, daily] = startingInside(p, c.root("Cartellino"), c.root("OreDip"));
-             ASSERT_GT(daily, 0);
-             exchangePages(p, card, daily);
-             const int root = c.root("Cartellino_Dipend");
-             p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
-         },
-         "Cartellino id "},
+         cardLeafExchangedWithDaily(startingInside), "Cartellino id "},
         // The damaged file's own definition of a table differs from the
         // program's: values go into columns by name.
         {"Listino given a column Nota with a value in half its rows, a Movimenti leaf's cell "

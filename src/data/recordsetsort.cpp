@@ -81,6 +81,9 @@ public:
         if (++used_ * 2 > slots_.size()) grow();
         return at;
     }
+    // The bytes and length of a key.
+    const char* bytes(std::uint64_t at) const { return bytes_.data() + at + 4; }
+    std::uint32_t length(std::uint64_t at) const { return lengthAt(at); }
     // Byte by byte, then the shorter first.
     int compare(std::uint64_t a, std::uint64_t b) const {
         if (a == b) return 0;
@@ -330,10 +333,14 @@ bool Recordset::Impl::engineSortsEveryRow(const QString& idsSql) {
 }
 
 // Reads each row's sort keys and id unsorted and sorts them here. Per row it
-// keeps one 12-byte item (the first key's word with the row's place in the
-// read), 9 bytes for each further key (its word and storage class), the id
-// (and identity) and the entries of the text keys; the ids are put in order
-// in place, so nothing else is held.
+// keeps the id (and identity), 9 bytes for each further key (its word and
+// storage class) and the entries of the text keys, and, once the rows leave
+// the order asked, one 12-byte item (the first key's word with the row's
+// place in the read); the ids are put in order in place, so nothing else is
+// held. Where the keys are the identity's columns, a row's identity is made
+// from its keys once they are sorted, and the first key's word waits in its
+// place meanwhile: rows read in the order asked (an index walked, or a table
+// whose rows were stored in that order) then hold no item at all.
 void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
                                     std::vector<std::int64_t>& outIdentities, qsizetype room) {
     const bool track = tracksIdentity();
@@ -349,79 +356,23 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     std::vector<std::uint8_t> moreTypes;
     std::vector<unsigned> typesSeen(size_t(n), 0);
     SortTexts texts;
-    items.reserve(size_t(room));
     moreWords.reserve(size_t(room) * further);
     moreTypes.reserve(size_t(room) * further);
     out.reserve(size_t(room));
     if (track) outIdentities.reserve(size_t(room));
-    // Each row: its keys, its id, then the values of its identity, unless the
-    // keys are the identity's columns in its order.
+    // The identity of each row made from its keys once they are read.
     const bool identityFromKeys = track && keysAreIdentity;
-    RowsTo rows([&](int argc, sqlite3_value** argv) {
-        RowIdentityHash identity;
-        for (int k = 0; k < n; ++k) {
-            sqlite3_value* v = argv[k];
-            const int type = sqlite3_value_type(v);
-            std::uint64_t word = 0;
-            switch (type) {
-                case SQLITE_INTEGER: {
-                    const std::int64_t i = sqlite3_value_int64(v);
-                    std::memcpy(&word, &i, sizeof word);
-                    if (identityFromKeys) identity.addInteger(i);
-                    break;
-                }
-                case SQLITE_FLOAT: {
-                    const double d = sqlite3_value_double(v);
-                    std::memcpy(&word, &d, sizeof word);
-                    if (identityFromKeys) identity.addReal(d);
-                    break;
-                }
-                case SQLITE_TEXT: {
-                    const unsigned char* p = sqlite3_value_text(v);
-                    const auto bytes = std::uint32_t(sqlite3_value_bytes(v));
-                    word = texts.add(p, bytes);
-                    if (identityFromKeys) identity.addText(p, bytes);
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const void* p = sqlite3_value_blob(v);
-                    const auto bytes = std::uint32_t(sqlite3_value_bytes(v));
-                    word = texts.add(p, bytes);
-                    if (identityFromKeys) identity.addBlob(p, bytes);
-                    break;
-                }
-                default:
-                    if (identityFromKeys) identity.addNull();
-                    break;
-            }
-            typesSeen[size_t(k)] |= 1u << type;
-            if (k == 0) {
-                items.push_back(SortItem::of(type, word, std::uint32_t(out.size())));
-            } else {
-                moreWords.push_back(word);
-                moreTypes.push_back(std::uint8_t(type));
-            }
-        }
-        out.push_back(sqlite3_value_int64(argv[n]));
-        if (identityFromKeys)
-            outIdentities.push_back(identity.value());
-        else if (track)
-            outIdentities.push_back(identityOfValues(argv + n + 1, argc - n - 1));
-    });
-    idsVersion.reset();
-    idsChanges = sqlite3_total_changes64(db.handle());
-    if (keysEachRow)
-        readEachRow(keysStmt, rows);
-    else
-        readRows(keysStmt, rows);
-    // Read before the statement ends, so no other commit comes between.
-    if (wholeTable && !out.empty()) idsVersion = dataVersion();
-    std::vector<KeyClass> classes(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) classes[size_t(k)] = classOf(typesSeen[size_t(k)]);
-    // The further keys of two rows, then their places: rows with equal keys
-    // keep the order they were read in, so a plain sort gives the order a
-    // stable one would.
-    auto rest = [&](std::uint32_t ra, std::uint32_t rb) {
+    // The rows read so far are in the order asked, their first keys all of
+    // firstType (only followed where the identity's place keeps the words).
+    bool inOrder = identityFromKeys;
+    int firstType = SQLITE_NULL;
+    if (!inOrder) items.reserve(size_t(room));
+    // The further keys of two rows as the engine orders them, each key's
+    // values compared as its class says; then the rows' places: rows with
+    // equal keys keep the order they were read in, so a plain sort gives the
+    // order a stable one would.
+    std::vector<KeyClass> classes(size_t(n), KeyClass::Mixed);
+    auto compareRest = [&](std::uint32_t ra, std::uint32_t rb) {
         for (size_t k = 1; k < size_t(n); ++k) {
             const size_t ia = ra * further + k - 1, ib = rb * further + k - 1;
             const std::uint64_t a = moreWords[ia], b = moreWords[ib];
@@ -440,42 +391,158 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
                     c = compareKeys(moreTypes[ia], a, moreTypes[ib], b, texts);
                     break;
             }
-            if (c != 0) return keysDescending[k] ? c > 0 : c < 0;
+            if (c != 0) return keysDescending[k] ? -c : c;
         }
-        return ra < rb;
+        return 0;
     };
+    // Whether a row, its first key's word given, comes before the last one
+    // read (which is in the order asked, its first key of firstType).
+    auto beforeLast = [&](std::uint32_t row, std::uint64_t word) {
+        int c =
+            compareKeys(firstType, word, firstType, std::uint64_t(outIdentities[row - 1]), texts);
+        if (keysDescending[0]) c = -c;
+        return c != 0 ? c < 0 : compareRest(row, row - 1) < 0;
+    };
+    // Each row: its keys, its id, then the values of its identity, unless the
+    // keys are the identity's columns in its order.
+    RowsTo rows([&](int argc, sqlite3_value** argv) {
+        const auto row = std::uint32_t(out.size());
+        int type0 = SQLITE_NULL;
+        std::uint64_t word0 = 0;
+        for (int k = 0; k < n; ++k) {
+            sqlite3_value* v = argv[k];
+            const int type = sqlite3_value_type(v);
+            std::uint64_t word = 0;
+            switch (type) {
+                case SQLITE_INTEGER: {
+                    const std::int64_t i = sqlite3_value_int64(v);
+                    std::memcpy(&word, &i, sizeof word);
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double d = sqlite3_value_double(v);
+                    std::memcpy(&word, &d, sizeof word);
+                    break;
+                }
+                case SQLITE_TEXT:
+                    word = texts.add(sqlite3_value_text(v), std::uint32_t(sqlite3_value_bytes(v)));
+                    break;
+                case SQLITE_BLOB:
+                    word = texts.add(sqlite3_value_blob(v), std::uint32_t(sqlite3_value_bytes(v)));
+                    break;
+                default:
+                    break;
+            }
+            typesSeen[size_t(k)] |= 1u << type;
+            if (k == 0) {
+                type0 = type;
+                word0 = word;
+            } else {
+                moreWords.push_back(word);
+                moreTypes.push_back(std::uint8_t(type));
+            }
+        }
+        out.push_back(sqlite3_value_int64(argv[n]));
+        if (!identityFromKeys) {
+            items.push_back(SortItem::of(type0, word0, row));
+            if (track) outIdentities.push_back(identityOfValues(argv + n + 1, argc - n - 1));
+            return;
+        }
+        if (inOrder) {
+            if (row == 0) firstType = type0;
+            if (row > 0 && (type0 != firstType || beforeLast(row, word0))) {
+                // Out of order: the rows so far get their items now.
+                inOrder = false;
+                items.reserve(size_t(std::max<qsizetype>(room, qsizetype(row) + 1)));
+                for (std::uint32_t r = 0; r < row; ++r)
+                    items.push_back(SortItem::of(firstType, std::uint64_t(outIdentities[r]), r));
+            }
+        }
+        if (!inOrder) items.push_back(SortItem::of(type0, word0, row));
+        outIdentities.push_back(std::int64_t(word0));
+    });
+    idsVersion.reset();
+    idsChanges = sqlite3_total_changes64(db.handle());
+    if (keysEachRow)
+        readEachRow(keysStmt, rows);
+    else
+        readRows(keysStmt, rows);
+    // Read before the statement ends, so no other commit comes between.
+    if (wholeTable && !out.empty()) idsVersion = dataVersion();
+    for (int k = 0; k < n; ++k) classes[size_t(k)] = classOf(typesSeen[size_t(k)]);
     const bool firstDescending = keysDescending[0] != 0;
     auto sortBy = [&](auto first) {
         auto before = [&](const SortItem& a, const SortItem& b) {
             const int c = first(a, b);
             if (c != 0) return firstDescending ? c > 0 : c < 0;
-            return rest(a.row(), b.row());
+            const int r = compareRest(a.row(), b.row());
+            return r != 0 ? r < 0 : a.row() < b.row();
         };
         // Rows the engine read in the order asked (walking an index) stay so.
         if (!std::is_sorted(items.begin(), items.end(), before))
             std::sort(items.begin(), items.end(), before);
     };
-    switch (classes[0]) {
-        case KeyClass::Integer:
-            sortBy([](const SortItem& a, const SortItem& b) {
-                return threeWay(integerOf(a.value()), integerOf(b.value()));
-            });
-            break;
-        case KeyClass::Real:
-            sortBy([](const SortItem& a, const SortItem& b) {
-                return threeWay(realOf(a.value()), realOf(b.value()));
-            });
-            break;
-        case KeyClass::Text:
-            sortBy([&](const SortItem& a, const SortItem& b) {
-                return texts.compare(a.value(), b.value());
-            });
-            break;
-        case KeyClass::Mixed:
-            sortBy([&](const SortItem& a, const SortItem& b) {
-                return compareKeys(a.type(), a.value(), b.type(), b.value(), texts);
-            });
-            break;
+    // Rows read in the order asked need no sort.
+    if (!inOrder) {
+        switch (classes[0]) {
+            case KeyClass::Integer:
+                sortBy([](const SortItem& a, const SortItem& b) {
+                    return threeWay(integerOf(a.value()), integerOf(b.value()));
+                });
+                break;
+            case KeyClass::Real:
+                sortBy([](const SortItem& a, const SortItem& b) {
+                    return threeWay(realOf(a.value()), realOf(b.value()));
+                });
+                break;
+            case KeyClass::Text:
+                sortBy([&](const SortItem& a, const SortItem& b) {
+                    return texts.compare(a.value(), b.value());
+                });
+                break;
+            case KeyClass::Mixed:
+                sortBy([&](const SortItem& a, const SortItem& b) {
+                    return compareKeys(a.type(), a.value(), b.type(), b.value(), texts);
+                });
+                break;
+        }
+    }
+    if (identityFromKeys) {
+        // Each row's identity from its keys, in the place of its first key's word.
+        auto identityOf = [&](std::uint32_t row, int type, std::uint64_t word) {
+            RowIdentityHash identity;
+            for (size_t k = 0; k < size_t(n); ++k) {
+                if (k > 0) {
+                    type = moreTypes[row * further + k - 1];
+                    word = moreWords[row * further + k - 1];
+                }
+                switch (type) {
+                    case SQLITE_INTEGER:
+                        identity.addInteger(integerOf(word));
+                        break;
+                    case SQLITE_FLOAT:
+                        identity.addReal(realOf(word));
+                        break;
+                    case SQLITE_TEXT:
+                        identity.addText(texts.bytes(word), texts.length(word));
+                        break;
+                    case SQLITE_BLOB:
+                        identity.addBlob(texts.bytes(word), texts.length(word));
+                        break;
+                    default:
+                        identity.addNull();
+                        break;
+                }
+            }
+            return identity.value();
+        };
+        if (inOrder) {
+            for (std::uint32_t r = 0; r < std::uint32_t(out.size()); ++r)
+                outIdentities[r] = identityOf(r, firstType, std::uint64_t(outIdentities[r]));
+        } else {
+            for (const SortItem& item : items)
+                outIdentities[item.row()] = identityOf(item.row(), item.type(), item.value());
+        }
     }
     moreWords = {};
     moreTypes = {};

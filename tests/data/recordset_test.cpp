@@ -1822,7 +1822,10 @@ TEST_F(RecordsetTest, SortedSourcesFollowTheEnginesOrder) {
 // are read; the recordset reads them as the engine finds cheapest and sorts
 // them itself. The order is the engine's, also where the key's values differ
 // in storage class, and each row keeps its identity: a save writes it. An
-// order that leaves rows equal follows the engine's order of equal rows.
+// order that leaves rows equal follows the engine's order of equal rows. The
+// engine walks a key's index in its own order, so the rows come in the order
+// asked, or in it until a row of another storage class or another direction
+// of a further key.
 TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows) {
     db.execScript(R"(
         CREATE TABLE Tasti (Gruppo INTEGER, Extra INTEGER, Parte INTEGER NOT NULL,
@@ -1836,6 +1839,8 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
             t.Parte AS Pezzo, t.Codice, t.Nota, g.Parte FROM Tasti AS t
             LEFT JOIN Gruppi AS g ON g.Id = t.Gruppo;
         INSERT INTO _ViewBase VALUES ('TastiA', 'Tasti');
+        -- A key of one column, its values of every storage class.
+        CREATE TABLE Codici (Parte INTEGER, Codice NOT NULL UNIQUE, Nota TEXT);
     )");
     const QVariantList codes = {3,
                                 2.5,
@@ -1851,6 +1856,9 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
     for (int i = 0; i < 30; ++i)  // each part with each code once
         db.exec("INSERT INTO Tasti (rowid, Gruppo, Extra, Parte, Codice) VALUES (?, ?, ?, ?, ?)",
                 {1 + (i * 37) % 97, i % 4, 100 - i, i % 3, codes.at(i % codes.size())});
+    for (int i = 0; i < codes.size(); ++i)
+        db.exec("INSERT INTO Codici (rowid, Parte, Codice) VALUES (?, ?, ?)",
+                {1 + (i * 7) % 11, i, codes.at(i)});
     db.commit();
     const struct {
         const char* source;
@@ -1858,6 +1866,7 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
     } cases[] = {
         {"Select * from Tasti Order By Parte, Codice", {}},
         {"Select * from Tasti Order By Parte Desc, Codice", {}},
+        {"Select * from Tasti Order By Parte, Codice Desc", {}},
         {"Select * from Tasti Order By Codice Desc, Parte", {}},
         {"Select * from Tasti Where Gruppo <> ? Order By Gruppo, Codice, Parte", {2}},
         {"Select * from Tasti Order By Gruppo", {}},
@@ -1866,10 +1875,14 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
         {"Select * from TastiA Where Gruppo <> ? Order By Codice Desc, Pezzo", {2}},
         {"Select * from TastiA Order By Gruppo", {}},
         {"Select * from TastiA Order By Parte, Codice, Pezzo", {}},
+        {"Select * from Codici Order By Codice", {}},
+        {"Select * from Codici Order By Codice Desc", {}},
+        {"Select * from Codici Where Parte <> ? Order By Codice", {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         const bool view = QString(c.source).contains("TastiA");
+        const QString table = QString(c.source).contains("Codici") ? "Codici" : "Tasti";
         data::Statement plain = db.prepare(
             QString(c.source).replace("Select *", view ? "Select _rowid" : "Select rowid"));
         plain.bindAll(c.params);
@@ -1877,7 +1890,7 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
         while (plain.step()) expected << plain.columnInt(0);
         Recordset rs(db, c.source, c.params);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            got << db.scalar("Select rowid from Tasti Where Parte = ? And Codice = ?",
+            got << db.scalar("Select rowid from " + table + " Where Parte = ? And Codice = ?",
                              {rs.field(view ? "Pezzo" : "Parte"), rs.field("Codice")})
                        .toLongLong();
         EXPECT_EQ(got, expected);
@@ -1889,7 +1902,7 @@ TEST_F(RecordsetTest, SourcesSortedOverAKeyFollowTheEnginesOrderAndSaveTheirRows
                       rs.update();
                   }),
                   0);
-        EXPECT_EQ(db.scalar("Select Nota from Tasti Where rowid = ?", {id}).toString(),
+        EXPECT_EQ(db.scalar("Select Nota from " + table + " Where rowid = ?", {id}).toString(),
                   QString(c.source));
     }
 }

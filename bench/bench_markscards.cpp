@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "bench/benchsupport.h"
 #include "bench/pdffloor.h"
@@ -42,7 +43,8 @@ const calculation::OrderKey kCardOrder{24, 900, 0};
 constexpr int kOrderEmployees = 50, kOrderDays = 20;
 
 // A company of 500 employees: on each working day of March two pairs of
-// movements, on one order or two, and the hours the calculation makes of them.
+// movements, on one order or two, and the hours the calculation makes of them,
+// in a temporary folder removed with everything in it when the program ends.
 struct Company {
     QTemporaryDir root;
     fs::path dir() const { return fs::path(root.path().toStdString()) / "Ditta"; }
@@ -50,8 +52,8 @@ struct Company {
 };
 
 Company& company() {
-    static Company* c = [] {
-        auto* made = new Company;
+    static const std::unique_ptr<Company> c = [] {
+        auto made = std::make_unique<Company>();
         fs::create_directories(made->dir());
         fs::create_directories(made->work());
         const fs::path file = made->dir() / "DorviLavoro.mdb";

@@ -17,12 +17,18 @@ namespace {
 // test program has one of its own in its place, open to every user as the
 // system's is, and removes it at the end: whatever a test left there is
 // named and fails the run, and nothing reaches the system's own folder.
+// The toolkit's own settings of the user (a file dialog keeps the folders
+// it showed) go to a folder inside it, so that no test reads or leaves any
+// in the user's home folder.
+constexpr const char* kToolkitSettings = "toolkit-settings";
+
 fs::path ownTemporaryFolder() {
     const char* system = std::getenv("TMPDIR");
     std::string name = std::string(system && *system ? system : "/tmp") + "/dorvi-test-XXXXXX";
     if (!::mkdtemp(name.data())) return {};
     ::chmod(name.c_str(), 01777);
     setenv("TMPDIR", name.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (fs::path(name) / kToolkitSettings).c_str(), 1);
     return name;
 }
 
@@ -34,8 +40,9 @@ public:
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder_, ec)) {
             const std::string name = entry.path().filename().string();
-            // The toolkit's runtime folder, where the session names none.
-            if (name.starts_with("runtime-")) continue;
+            // The toolkit's runtime folder, where the session names none, and
+            // its settings.
+            if (name.starts_with("runtime-") || name == kToolkitSettings) continue;
             ADD_FAILURE() << "left in the temporary folder: " << name;
         }
     }

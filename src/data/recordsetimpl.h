@@ -40,9 +40,11 @@ constexpr qsizetype kReadAheadCells = 256 * 1024;
 constexpr qsizetype kReadAheadRows = 32 * 1024;
 // Room kept for the ids of a source before they are read, in rows at most.
 constexpr qsizetype kReserveRows = 8 * 1024 * 1024;
-// The program sorts ids itself up to so many rows (20 bytes a row while it
-// sorts, 9 more for each further key, and the bytes of the different text
-// keys); beyond, the engine sorts them within its own memory limit.
+// The program sorts ids itself up to so many rows (beside each row's id and
+// identity, 12 bytes a row while it sorts, none where the keys are the
+// identity's columns and the rows come in the order asked, 9 for each further
+// key, and the bytes of the different text keys); beyond, the engine sorts
+// them within its own memory limit.
 constexpr qsizetype kSortHereRows = 4 * 1024 * 1024;
 
 using Token = SqlToken;

@@ -397,11 +397,26 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     };
     // Whether a row, its first key's word given, comes before the last one
     // read (which is in the order asked, its first key of firstType).
+    const bool firstDescending = keysDescending[0] != 0;
     auto beforeLast = [&](std::uint32_t row, std::uint64_t word) {
-        int c =
-            compareKeys(firstType, word, firstType, std::uint64_t(outIdentities[row - 1]), texts);
-        if (keysDescending[0]) c = -c;
-        return c != 0 ? c < 0 : compareRest(row, row - 1) < 0;
+        const auto last = std::uint64_t(outIdentities[row - 1]);
+        int c = 0;
+        switch (firstType) {
+            case SQLITE_INTEGER:
+                c = threeWay(integerOf(word), integerOf(last));
+                break;
+            case SQLITE_FLOAT:
+                c = threeWay(realOf(word), realOf(last));
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                c = texts.compare(word, last);
+                break;
+            default:
+                break;
+        }
+        if (c != 0) return firstDescending ? c > 0 : c < 0;
+        return n > 1 && compareRest(row, row - 1) < 0;
     };
     // Each row: its keys, its id, then the values of its identity, unless the
     // keys are the identity's columns in its order.
@@ -470,7 +485,6 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     // Read before the statement ends, so no other commit comes between.
     if (wholeTable && !out.empty()) idsVersion = dataVersion();
     for (int k = 0; k < n; ++k) classes[size_t(k)] = classOf(typesSeen[size_t(k)]);
-    const bool firstDescending = keysDescending[0] != 0;
     auto sortBy = [&](auto first) {
         auto before = [&](const SortItem& a, const SortItem& b) {
             const int c = first(a, b);
@@ -509,39 +523,45 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     }
     if (identityFromKeys) {
         // Each row's identity from its keys, in the place of its first key's word.
+        auto add = [&](RowIdentityHash& identity, int type, std::uint64_t word) {
+            switch (type) {
+                case SQLITE_INTEGER:
+                    identity.addInteger(integerOf(word));
+                    break;
+                case SQLITE_FLOAT:
+                    identity.addReal(realOf(word));
+                    break;
+                case SQLITE_TEXT:
+                    identity.addText(texts.bytes(word), texts.length(word));
+                    break;
+                case SQLITE_BLOB:
+                    identity.addBlob(texts.bytes(word), texts.length(word));
+                    break;
+                default:
+                    identity.addNull();
+                    break;
+            }
+        };
         auto identityOf = [&](std::uint32_t row, int type, std::uint64_t word) {
             RowIdentityHash identity;
-            for (size_t k = 0; k < size_t(n); ++k) {
-                if (k > 0) {
-                    type = moreTypes[row * further + k - 1];
-                    word = moreWords[row * further + k - 1];
-                }
-                switch (type) {
-                    case SQLITE_INTEGER:
-                        identity.addInteger(integerOf(word));
-                        break;
-                    case SQLITE_FLOAT:
-                        identity.addReal(realOf(word));
-                        break;
-                    case SQLITE_TEXT:
-                        identity.addText(texts.bytes(word), texts.length(word));
-                        break;
-                    case SQLITE_BLOB:
-                        identity.addBlob(texts.bytes(word), texts.length(word));
-                        break;
-                    default:
-                        identity.addNull();
-                        break;
-                }
-            }
+            add(identity, type, word);
+            for (size_t k = 0; k < further; ++k)
+                add(identity, moreTypes[row * further + k], moreWords[row * further + k]);
             return identity.value();
         };
-        if (inOrder) {
-            for (std::uint32_t r = 0; r < std::uint32_t(out.size()); ++r)
-                outIdentities[r] = identityOf(r, firstType, std::uint64_t(outIdentities[r]));
-        } else {
+        if (!inOrder) {
             for (const SortItem& item : items)
                 outIdentities[item.row()] = identityOf(item.row(), item.type(), item.value());
+        } else if (n == 1 && firstType == SQLITE_INTEGER) {
+            // The usual key, one whole number.
+            for (std::int64_t& identity : outIdentities) {
+                RowIdentityHash hash;
+                hash.addInteger(identity);
+                identity = hash.value();
+            }
+        } else {
+            for (std::uint32_t r = 0; r < std::uint32_t(out.size()); ++r)
+                outIdentities[r] = identityOf(r, firstType, std::uint64_t(outIdentities[r]));
         }
     }
     moreWords = {};

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,6 +137,15 @@ inline void fixAllocator() {
 template <typename Application = QCoreApplication>
 int runBenchmarks(int argc, char** argv) {
     fixAllocator();
+    // The toolkit's runtime folder, where the session names none: a folder of
+    // the program's own, removed when it ends (the toolkit's own choice would
+    // stay in the temporary folder).
+    std::optional<TempFolder> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace("runtime");
+        std::filesystem::permissions(runtime->path(), std::filesystem::perms::owner_all);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime->path().string()));
+    }
     std::vector<char*> args = withDefaultOptions(argc, argv);
     int count = int(args.size()) - 1;
     Application app(count, args.data());

@@ -234,8 +234,7 @@ void Recordset::Impl::open() {
         identityInIds.clear();
         if (snapshotSql.isEmpty()) snapshotSql = sourceAsSelect(text);
     }
-    // Ended as it began, with nothing written: a rollback would end the reads
-    // of the caller's statements too.
+    // Nothing was written: the read ends.
     if (read) read->commit();
 }
 

@@ -144,13 +144,10 @@ TableLayout layoutOf(Database& defs, const QString& table,
             for (int k = 0; k < layout.columns.size() && c < 0; ++k)
                 if (layout.columns[k].compare(own->names[s], Qt::CaseInsensitive) == 0) c = k;
             // Two stored columns of one name: the first takes it.
-            if (c >= 0 && layout.from[std::size_t(c)] < 0) {
+            if (c >= 0 && layout.from[std::size_t(c)] < 0)
                 layout.from[std::size_t(c)] = s;
-                layout.into.push_back(c);
-            } else {
-                layout.into.push_back(-1);
+            else
                 layout.dropped << own->names[s];
-            }
         }
     }
     for (std::size_t c = 0; c < layout.from.size(); ++c)

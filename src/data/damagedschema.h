@@ -77,7 +77,6 @@ struct TableLayout {
     std::vector<std::string> defaultBytes;
     // The stored columns, as the damaged file defines the table.
     std::vector<Affinity> stored;
-    std::vector<int> into;  // of each stored column: its column in the new file, or -1
     std::vector<int> from;  // of each column: the stored column it takes, or -1
     QStringList dropped;    // stored columns the new file lacks
     QStringList restored;   // columns the damaged file lacks

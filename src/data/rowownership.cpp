@@ -20,14 +20,12 @@ bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
         const RowFit fit = rows[i].fit;
         RowVerdict& v = verdicts[i];
         v = {};
-        if (fit == RowFit::Foreign || fit == RowFit::Another) {
-            v.stray = true;
-        } else if (another) {
+        // Not the table's: another table's where its indexes say so.
+        if (fit == RowFit::Foreign || fit == RowFit::Another) continue;
+        if (another) {
             if (confirmedByItsTable(fit)) {
                 v.keep = rows[i].inRange ? RowVerdict::Keep::InPlace : RowVerdict::Keep::IfFree;
                 v.toCheck = fit == RowFit::Disputed || leaf.freeListHolds;
-            } else {
-                v.stray = true;
             }
         } else {
             v.keep = rows[i].inRange ? RowVerdict::Keep::InPlace : RowVerdict::Keep::IfFree;

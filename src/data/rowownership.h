@@ -53,7 +53,6 @@ struct RowVerdict {
     };
     Keep keep = Keep::No;
     bool toCheck = false;  // kept, and named in the log as one to check
-    bool stray = false;    // not the table's: another table's where its indexes say so
 };
 
 // Judges a leaf of a table's tree and each of its count rows (verdicts gets

@@ -86,7 +86,6 @@ TEST(LayoutOf, StoredValuesGoIntoColumnsByName) {
     ASSERT_TRUE(stored);
     const TableLayout layout = data::repairing::layoutOf(db, "Listino", stored);
     EXPECT_EQ(layout.from, (std::vector<int>{0, -1, 1}));
-    EXPECT_EQ(layout.into, (std::vector<int>{0, 2, -1}));
     EXPECT_EQ(layout.restored, QStringList{"Descrizione"});
     EXPECT_EQ(layout.dropped, QStringList{"Nota"});
     const std::vector<StoredValue> values{text("L1"), real(2.5), text("nota")};

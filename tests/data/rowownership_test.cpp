@@ -102,8 +102,6 @@ TEST(JudgeLeaf, OnlyEvidenceThatNamesAnotherMakesALeafAnothers) {
             SCOPED_TRACE(i);
             EXPECT_EQ(verdicts[i].keep, c.keep[i]);
             EXPECT_EQ(verdicts[i].toCheck, c.toCheck[i]);
-            // A row not kept is another table's where its indexes say so.
-            EXPECT_EQ(verdicts[i].stray, c.keep[i] == Keep::No);
         }
     }
 }

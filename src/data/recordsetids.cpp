@@ -170,6 +170,7 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
     });
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
+    const PassCache cache(*this, idsStmt, room);
     readRows(idsStmt, rows);
     // Read before the statement ends, so no other commit comes between.
     if (wholeTable && !out.empty()) idsVersion = dataVersion();

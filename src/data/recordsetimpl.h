@@ -46,6 +46,14 @@ constexpr qsizetype kReserveRows = 8 * 1024 * 1024;
 // key, and the bytes of the different text keys); beyond, the engine sorts
 // them within its own memory limit.
 constexpr qsizetype kSortHereRows = 4 * 1024 * 1024;
+// A read of the ids of more rows than this that walks the base table from
+// end to end keeps the table's page cache at most kPassCacheKiB (the engine's
+// own default) while it reads (see Recordset::Impl::PassCache): a table of so
+// many whole rows holds more pages than the connection's cache, so the pages
+// of one walk are gone before the next could use them. (An index's entries
+// are small: its pages may all stay for the next walk, which is left as is.)
+constexpr qsizetype kPassRows = 256 * 1024;
+constexpr std::int64_t kPassCacheKiB = 2048;
 
 using Token = SqlToken;
 
@@ -336,6 +344,8 @@ struct Recordset::Impl {
     int baseDatabase();
     bool showsEveryRowOnce(const QString& view);
     std::vector<char> ownColumns(const Statement& st, int idColumn);
+    bool walksBaseTable(const Statement& st);
+    class PassCache;
     std::int64_t schemaVersion();
     bool schemaMoved();
     QStringList shownNames() const;
@@ -478,6 +488,25 @@ struct Recordset::Impl {
     Statement& snapshotCriterion(const QString& criterion, std::vector<int>& binds);
     enum class Direction { Forward, Backward };
     bool find(const QString& criterion, const QVariantList& values, qsizetype start, Direction dir);
+};
+
+// While the ids of many rows are read by a walk of the base table from end
+// to end, the page cache of the table's schema holds at most kPassCacheKiB: a
+// cache filled with the walk's pages would only hold memory beside the ids
+// read. The limit the connection had comes back when the read ends, however
+// it ends; a cache already that small, a read of fewer rows and any other way
+// of reading are left as they are.
+class Recordset::Impl::PassCache {
+public:
+    PassCache(Impl& rs, const Statement& read, qsizetype rows);
+    ~PassCache();
+    PassCache(const PassCache&) = delete;
+    PassCache& operator=(const PassCache&) = delete;
+
+private:
+    Database* db_ = nullptr;  // none when the limit was left as it was
+    QString pragma_;
+    std::int64_t before_ = 0;
 };
 
 }  // namespace data

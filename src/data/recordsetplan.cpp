@@ -119,6 +119,67 @@ std::vector<char> Recordset::Impl::ownColumns(const Statement& st, int idColumn)
     return own;
 }
 
+// Whether the engine's program for a statement walks the base table's own
+// rows from end to end and nothing else: it opens a single cursor, on the
+// table itself, and starts it at one end of the table.
+bool Recordset::Impl::walksBaseTable(const Statement& st) {
+    std::vector<EngineOp> program;
+    try {
+        program = programOf(QString::fromUtf8(sqlite3_sql(st.handle())));
+    } catch (const DbError&) {
+        return false;
+    }
+    const EngineOp* open = nullptr;
+    for (const EngineOp& op : program) {
+        if (op.opcode == "OpenRead" || op.opcode == "OpenWrite" || op.opcode == "OpenDup" ||
+            op.opcode == "ReopenIdx") {
+            if (open) return false;
+            open = &op;
+        }
+    }
+    const bool fromEnd =
+        open && std::any_of(program.begin(), program.end(), [&](const EngineOp& op) {
+            return (op.opcode == "Rewind" || op.opcode == "Last") && op.p1 == open->p1;
+        });
+    if (!open || !fromEnd || open->opcode != "OpenRead" || open->p3 != baseDatabase()) return false;
+    Statement root(db,
+                   QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE type = 'table' "
+                                  "AND name = ? COLLATE NOCASE")
+                       .arg(quoteIdent(QString::fromUtf8(baseSchema))),
+                   false);
+    root.bindText(1, baseName);
+    return root.step() && root.columnInt(0) == open->p2;
+}
+
+Recordset::Impl::PassCache::PassCache(Impl& rs, const Statement& read, qsizetype rows) {
+    if (rows <= kPassRows) return;
+    const QString schema = QStringLiteral("PRAGMA ") + quoteIdent(QString::fromUtf8(rs.baseSchema));
+    auto value = [&](const QString& sql) {
+        Statement st(rs.db, sql, false);
+        return st.step() ? st.columnInt(0) : 0;
+    };
+    const QString pragma = schema + QStringLiteral(".cache_size");
+    const std::int64_t before = value(pragma);
+    // A positive limit counts pages, a negative one KiB.
+    const std::int64_t kib =
+        before < 0 ? -before : before * value(schema + QStringLiteral(".page_size")) / 1024;
+    if (kib <= kPassCacheKiB || !rs.walksBaseTable(read)) return;
+    rs.db.execScript(pragma + QStringLiteral(" = ") + QString::number(-kPassCacheKiB));
+    db_ = &rs.db;
+    pragma_ = pragma;
+    before_ = before;
+}
+
+Recordset::Impl::PassCache::~PassCache() {
+    if (!db_) return;
+    try {
+        db_->execScript(pragma_ + QStringLiteral(" = ") + QString::number(before_));
+    } catch (const DbError&) {
+        // Setting a limit the connection had before does not fail but on a
+        // closed connection, whose cache is gone.
+    }
+}
+
 // The version of the schema that holds the source, which every change of a
 // table, view or index there moves on, whichever workstation makes it.
 std::int64_t Recordset::Impl::schemaVersion() {

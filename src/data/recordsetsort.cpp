@@ -478,6 +478,7 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     });
     idsVersion.reset();
     idsChanges = sqlite3_total_changes64(db.handle());
+    const PassCache cache(*this, keysStmt, room);
     if (keysEachRow)
         readEachRow(keysStmt, rows);
     else

@@ -1939,3 +1939,74 @@ TEST_F(RecordsetTest, OpeningARecordsetLeavesTheConnectionsOtherReadsGoing) {
     }
     EXPECT_EQ(nums, (QList<int>{1, 2, 3, 5, 6}));
 }
+
+// Reading the ids of a table of many rows by walking the table from end to end
+// leaves the connection's page cache no fuller than the engine's default, and
+// its limit as it was, also when the read fails; any other read keeps the
+// pages the connection had cached.
+TEST_F(RecordsetTest, AWalkOfALargeTableKeepsThePageCacheSmall) {
+    db.execScript(
+        "CREATE TABLE Big (Id INTEGER PRIMARY KEY, K INTEGER, S TEXT);"
+        "CREATE INDEX Big_S ON Big(S);"
+        "CREATE TABLE U (Codice INTEGER PRIMARY KEY);"
+        "INSERT INTO U VALUES (1), (2), (3);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+        "INSERT INTO Big SELECT i, i % 3 + 1, printf('riga %08d', (i * 7919) % 300000) FROM n;");
+    const auto cacheUsed = [&] {
+        int now = 0;
+        int highest = 0;
+        sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_USED, &now, &highest, 0);
+        return now;
+    };
+    const auto limit = [&] { return db.scalar("PRAGMA cache_size").toInt(); };
+    constexpr int kMiB = 1024 * 1024;
+    const struct {
+        const char* name;
+        const char* source;
+        int ownLimit;  // the connection's limit, KiB (0: as opened)
+        int cachedAtMost;
+    } cases[] = {
+        {"the whole table", "Big", 0, 2 * kMiB + kMiB / 4},
+        {"the table sorted in the program", "Select * from Big Order By K", 0, 2 * kMiB + kMiB / 4},
+        {"a connection's own smaller cache", "Big", 1024, kMiB + kMiB / 4},
+        {"the table through an index", "Select * from Big Order By S", 0, 0},
+        {"the table read with another",
+         "Select * from Big Where K > 0 And Exists (Select 1 from U)", 0, 0},
+        {"a few rows of the table", "Select * from Big Where Id > 299900", 0, 0},
+        {"rows of the table by their ids", "Select * from Big Where Id In (1, 2, 3)", 0, 0},
+        {"a small table", "Persone", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = c.ownLimit ? -c.ownLimit : limit();
+        db.execScript(QString("PRAGMA cache_size = %1").arg(before));
+        // Pages of the table cached by an earlier read.
+        EXPECT_GT(db.scalar("SELECT sum(length(S)) FROM Big NOT INDEXED").toLongLong(), 0);
+        const int warm = cacheUsed();
+        // The engine's own memory at its highest while the recordset reads.
+        sqlite3_int64 atOpen = 0;
+        sqlite3_int64 highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &atOpen, &highest, 1);
+        Recordset rs(db, c.source);
+        EXPECT_GT(rs.recordCount(), 0);
+        sqlite3_int64 now = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 0);
+        if (c.cachedAtMost) {
+            EXPECT_LE(cacheUsed(), c.cachedAtMost);
+            EXPECT_LE(highest - atOpen, kMiB / 2);
+        } else {
+            EXPECT_GT(warm, 3 * kMiB);
+            EXPECT_GE(cacheUsed(), warm);
+        }
+        EXPECT_EQ(limit(), before);
+        db.execScript("PRAGMA cache_size = -16384");
+    }
+    // A read the engine breaks off.
+    int steps = 0;
+    sqlite3_progress_handler(
+        db.handle(), 10000, [](void* n) { return ++*static_cast<int*>(n) == 20 ? 1 : 0; }, &steps);
+    EXPECT_THROW(Recordset(db, "Big"), DbError);
+    sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    EXPECT_GE(steps, 20);
+    EXPECT_EQ(limit(), -16384);
+}

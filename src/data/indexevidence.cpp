@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "data/database.h"
 #include "data/dberror.h"
@@ -116,8 +117,23 @@ std::optional<IndexDefinition> indexDefinition(Database& defs, const QString& ta
     return definition;
 }
 
+namespace {
+
+ThreadStart& threadStart() {
+    static ThreadStart start;
+    return start;
+}
+
+}  // namespace
+
+ThreadStart replaceThreadStart(ThreadStart start) {
+    std::swap(threadStart(), start);
+    return start;
+}
+
 void runEach(std::size_t count, const std::function<void(std::size_t)>& work,
-             const std::function<std::thread(std::function<void()>)>& start) {
+             const ThreadStart& start) {
+    const ThreadStart& begin = start ? start : threadStart();
     std::vector<std::exception_ptr> failures(count);
     const auto piece = [&](std::size_t i) {
         try {
@@ -126,14 +142,22 @@ void runEach(std::size_t count, const std::function<void(std::size_t)>& work,
             failures[i] = std::current_exception();
         }
     };
+    // No thread started here outlives the call: each runs a piece that refers
+    // to this frame, and a thread left joinable would end the program.
     std::vector<std::thread> threads;
     threads.reserve(count);
     std::vector<std::size_t> here;  // the pieces no thread could be started for
+    here.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         try {
-            threads.push_back(start([&piece, i] { piece(i); }));
+            auto run = [&piece, i] { piece(i); };
+            threads.push_back(begin ? begin(run) : std::thread(run));
         } catch (const std::system_error&) {
             here.push_back(i);
+        } catch (...) {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+            throw;
         }
     }
     for (const std::size_t i : here) piece(i);

@@ -52,14 +52,23 @@ struct IndexCheck {
     bool partial = false;  // it lists only the rows its condition picks
 };
 
+// Starts a thread that runs the work given.
+using ThreadStart = std::function<std::thread(std::function<void()>)>;
+
+// Puts start in the place of the one runEach uses when given none (a plain
+// std::thread; an empty start puts that back) and gives the one it replaced.
+// A test shows this way a system that cannot start a thread; set only while
+// no repair runs.
+ThreadStart replaceThreadStart(ThreadStart start);
+
 // Runs each of count pieces of work on a thread of its own, started by
-// start; a piece whose thread cannot be started runs on the calling thread.
-// Returns once every piece has run; rethrows the first piece's failure.
-void runEach(
-    std::size_t count, const std::function<void(std::size_t)>& work,
-    const std::function<std::thread(std::function<void()>)>& start = [](std::function<void()> f) {
-        return std::thread(std::move(f));
-    });
+// start (when empty, the one replaceThreadStart set); a piece whose thread
+// the system cannot start runs on the calling thread. Returns once every
+// piece has run; rethrows the first piece's failure. Any other failure to
+// start a thread (no memory for it) is rethrown once the threads started
+// have ended.
+void runEach(std::size_t count, const std::function<void(std::size_t)>& work,
+             const ThreadStart& start = {});
 
 // The evidence of each index of a table, read at once, each index on a
 // thread with a reader of its own (the file is read at given places, never

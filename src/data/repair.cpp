@@ -11,6 +11,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -229,6 +230,10 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
             try {
                 makeFromDamagedText(out, o.sql);
             } catch (const DbError&) {
+                // A text refused (more than one statement, not a definition)
+                // or naming what the new file lacks: not carried over, named.
+                skipped.push_back(
+                    {o.table, 0, std::nullopt, SkippedRows::Kind::DefinitionRefused, o.name});
                 continue;
             }
             // The table the engine made it for, whatever the damaged file's
@@ -509,6 +514,12 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
         throw DbError(err::CannotOpen,
                       QStringLiteral("Riparazione di %1 non riuscita: il sistema non ha potuto "
                                      "avviare i lavori")
+                          .arg(pathText(file)));
+    } catch (const std::bad_alloc&) {
+        // No memory for a thread or for what the repair reads: the file is as
+        // it was.
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Riparazione di %1 non riuscita: memoria insufficiente")
                           .arg(pathText(file)));
     }
 }

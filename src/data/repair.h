@@ -40,6 +40,9 @@ struct SkippedRows {
                             // the damaged file lacked or defined otherwise, made anew
         DefinitionRemoved,  // no row: the index, view or trigger column of table
                             // the damaged file had and the program does not define
+        DefinitionRefused,  // no row: the index, view or trigger column the damaged
+                            // file had for table (as its schema row names it), whose
+                            // text the new file refused: not carried over
     };
     QString table;
     std::int64_t first = 0;

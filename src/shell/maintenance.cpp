@@ -74,7 +74,8 @@ void compact(const fs::path& file) {
 // "indici ricostruiti, nessuna riga persa", "Movimenti id 17 da verificare",
 // "Listino colonna Prezzo ripristinata", "Listino colonna Nota non prevista,
 // valori nella copia di sicurezza", "definizione Movimenti_Data ripristinata",
-// "definizione Ordini_Cancella rimossa".
+// "definizione Ordini_Cancella rimossa", "definizione Zed_Vista non valida,
+// rimossa".
 QString describe(const SkippedRows& rows) {
     switch (rows.kind) {
         case SkippedRows::Kind::LostTable:
@@ -94,6 +95,9 @@ QString describe(const SkippedRows& rows) {
             return QStringLiteral("definizione ") + rows.column + QStringLiteral(" ripristinata");
         case SkippedRows::Kind::DefinitionRemoved:
             return QStringLiteral("definizione ") + rows.column + QStringLiteral(" rimossa");
+        case SkippedRows::Kind::DefinitionRefused:
+            return QStringLiteral("definizione ") + rows.column +
+                   QStringLiteral(" non valida, rimossa");
         case SkippedRows::Kind::Rows:
         case SkippedRows::Kind::Check:
             break;
@@ -164,17 +168,24 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
         }
         if (command == MaintenanceCommand::Compaction) compact(file);
         outcome.ok = true;
-        outcome.skipped = int(outcome.skippedRows.size());
         outcome.logText = texts.success;
-        if (outcome.skipped > 0) {
+        if (outcome.skippedRows.size() == 1 &&
+            outcome.skippedRows.front().kind == SkippedRows::Kind::Indexes) {
+            // Indexes built anew from rows all kept: no part was skipped.
+            outcome.logText += QStringLiteral(", ") + describe(outcome.skippedRows.front());
+        } else if (!outcome.skippedRows.empty()) {
+            outcome.skipped = int(outcome.skippedRows.size());
             QStringList stretches;
             for (const SkippedRows& rows : outcome.skippedRows) stretches << describe(rows);
             outcome.logText += QStringLiteral(", parti illeggibili saltate: %1 (%2)")
                                    .arg(outcome.skipped)
                                    .arg(stretches.join(QStringLiteral("; ")));
-            outcome.copyNamed = true;
         }
-        if (outcome.copyNamed)
+        if (!outcome.skippedRows.empty()) outcome.copyNamed = true;
+        // A repair's log row always names its copy, the only copy of the
+        // bytes it found: the screen says nothing of a repair that found the
+        // file whole.
+        if (outcome.copyNamed || command == MaintenanceCommand::Repair)
             outcome.logText += QStringLiteral(", copia di sicurezza ") +
                                QString::fromStdString(outcome.copy.filename().string());
     } catch (const data::DbError& e) {
@@ -213,8 +224,9 @@ void maintenanceCommand(MaintenanceCommand command, const QDateTime& now) {
     }
     if (!outcome.ok)
         platform::tell(QString(), maintenanceErrorText(outcome), platform::Icon::Critical);
-    else if (outcome.skipped > 0)
-        // A repair that left rows behind says so, as its log row does.
+    else if (!outcome.skippedRows.empty())
+        // A repair that rebuilt the file or left rows behind says so, as its
+        // log row does.
         platform::tell(QString(), outcome.logText, platform::Icon::Exclamation);
     else if (outcome.copyNamed)
         // The copy is not where its usual name would lead.

@@ -42,15 +42,18 @@ using data::SkippedRows;
 
 struct MaintenanceOutcome {
     bool ok = false;
-    int number = 0;                        // the error's number when not ok
-    QString description;                   // and its description
-    QString logText;                       // what the log row says
-    bool logged = false;                   // the log row was written
-    int skipped = 0;                       // parts a repair could not copy (counted in the log row)
-    std::vector<SkippedRows> skippedRows;  // and what they are (named in the log row)
-    std::filesystem::path copy;            // the safety copy made
-    // The log row names the copy: its usual name was taken, or a repair left
-    // rows behind (the copy holds them).
+    int number = 0;       // the error's number when not ok
+    QString description;  // and its description
+    QString logText;      // what the log row says
+    bool logged = false;  // the log row was written
+    int skipped = 0;      // parts a repair could not copy (counted in the log row)
+    // What a repair could not copy or made anew (named in the log row): the
+    // parts skipped, or the indexes alone built anew.
+    std::vector<SkippedRows> skippedRows;
+    std::filesystem::path copy;  // the safety copy made
+    // The message names the copy: its usual name was taken, or a repair
+    // rebuilt the file (the copy holds what it found). A repair's log row
+    // names it whatever happened.
     bool copyNamed = false;
 };
 
@@ -65,8 +68,8 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command,
 QString maintenanceErrorText(const MaintenanceOutcome& outcome);
 
 // The menu command: runs on the working company under the hourglass and
-// shows the error of a failed run, or what a repair left behind and the safety
-// copy made, or the copy made under a name other than its usual one.
+// shows the error of a failed run, or what a repair rebuilt or left behind and
+// the safety copy made, or the copy made under a name other than its usual one.
 void maintenanceCommand(MaintenanceCommand command,
                         const QDateTime& now = QDateTime::currentDateTime());
 

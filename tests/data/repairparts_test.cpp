@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
+#include "common/temparea.h"
 #include "data/damagedschema.h"
 #include "data/database.h"
+#include "data/dberror.h"
 #include "data/indexevidence.h"
+#include "data/repair.h"
+#include "data/tablecopy.h"
 #include "storedvalues.h"
 
 namespace {
@@ -117,6 +125,126 @@ TEST(RunEach, EveryPieceRunsWhenThreadsCannotStart) {
                                               if (i == 1) throw std::runtime_error("piece");
                                           }),
                  std::runtime_error);
+}
+
+// A thread that cannot start for want of memory is the answer, given only
+// once every thread already started has ended (a thread left running would
+// end the program); the pieces not started do not run.
+TEST(RunEach, NoMemoryToStartAThreadIsTheAnswerOnceTheStartedOnesEnd) {
+    for (const int startable : {0, 2, 4}) {
+        SCOPED_TRACE(startable);
+        int started = 0;
+        std::vector<std::atomic<int>> ran(5);
+        EXPECT_THROW(data::repairing::runEach(
+                         5,
+                         [&](std::size_t i) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                             ++ran[i];
+                         },
+                         [&](std::function<void()> f) {
+                             if (started++ == startable) throw std::bad_alloc();
+                             return std::thread(std::move(f));
+                         }),
+                     std::bad_alloc);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(ran[std::size_t(i)], i < startable ? 1 : 0) << i;
+    }
+}
+
+// A damaged file's schema text is made as the one definition it holds, or
+// refused: a text that is no definition, or that holds anything after it,
+// never runs.
+TEST(MakeFromDamagedText, OnlyASingleDefinitionIsMade) {
+    struct Case {
+        const char* text;
+        bool made;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE Z (a)", true},
+        {"  create view V as select 1;  \n", true},
+        {"DROP TABLE Ordini", false},
+        {" drop table Ordini;", false},
+        {"DELETE FROM Ordini", false},
+        {"CREATE VIEW V AS SELECT 1; DROP TABLE Ordini", false},
+        {"CREATE TABLE Z (a); -- commento", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                          data::Sharing::Scratch);
+        db.execScript("CREATE TABLE Ordini (a); INSERT INTO Ordini VALUES (1);");
+        bool made = true;
+        try {
+            data::repairing::makeFromDamagedText(db, c.text);
+        } catch (const data::DbError&) {
+            made = false;
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master").toInt(), c.made ? 2 : 1);
+        ASSERT_TRUE(db.tableExists("Ordini"));
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Ordini").toInt(), 1);
+    }
+}
+
+// A row of a table found among another table's pages goes back to its table
+// in its own savepoint: where it was to take the place of a row kept but to
+// be checked, and the new file's keys refuse it, the kept row stays as it
+// was, still named to check.
+TEST(TakeBackStrays, ARowTheNewFileRefusesLeavesTheRowItWasToReplace) {
+    testing_support::TempArea area;
+    const std::filesystem::path file = area.root() / "danneggiato.db";
+    std::uint32_t leaf = 0;
+    {
+        data::Database source(file, data::Database::Open::Create, data::Sharing::Scratch);
+        source.execScript(
+            "CREATE TABLE T (a INTEGER, b TEXT);"
+            "INSERT INTO T VALUES (10, 'trovata 1'), (20, 'trovata 2'), (30, 'trovata 3');");
+        leaf = std::uint32_t(
+            source.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'T'").toInt());
+    }
+    const QByteArray bytes = testing_support::readFile(file);
+    data::BtreeReader reader(
+        [&](std::uint64_t at, void* buffer, std::size_t n) {
+            if (at + n > std::uint64_t(bytes.size())) return false;
+            std::memcpy(buffer, bytes.constData() + at, n);
+            return true;
+        },
+        std::uint64_t(bytes.size()));
+    // The three rows, on the table's one leaf, as strays: each where its cell
+    // pointer says its cell is.
+    std::vector<data::BtreeReader::Stray> strays;
+    const qsizetype pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    const qsizetype pointers = qsizetype(leaf - 1) * pageSize + 8;
+    for (std::int64_t i = 0; i < 3; ++i) {
+        const auto at = std::uint32_t((uchar(bytes[pointers + 2 * i]) << 8) |
+                                      uchar(bytes[pointers + 2 * i + 1]));
+        strays.push_back({i + 1, 0, leaf, at});
+    }
+
+    data::Database target(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                          data::Sharing::Scratch);
+    target.execScript(
+        "CREATE TABLE T (a INTEGER, b TEXT); CREATE UNIQUE INDEX T_A ON T (a);"
+        // Row 2 kept, to be checked; another row holds the key of the row
+        // found for it.
+        "INSERT INTO T (rowid, a, b) VALUES (2, 21, 'tenuta 2'), (7, 20, 'altra');");
+    const TableLayout layout = data::repairing::layoutOf(target, "T");
+    std::vector<data::SkippedRows> skipped{
+        {"T", 2, 2, data::SkippedRows::Kind::Check},
+        {"T", 1, 1, data::SkippedRows::Kind::Rows},
+        {"T", 3, 3, data::SkippedRows::Kind::Rows},
+    };
+    data::repairing::takeBackStrays(target, "T", layout, 1, reader, strays, skipped);
+
+    EXPECT_EQ(target
+                  .scalar("SELECT group_concat(rowid || ':' || a || ':' || b, '|') FROM "
+                          "(SELECT rowid, * FROM T ORDER BY rowid)")
+                  .toString(),
+              "1:10:trovata 1|2:21:tenuta 2|3:30:trovata 3|7:20:altra");
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped.front().kind, data::SkippedRows::Kind::Check);
+    EXPECT_EQ(skipped.front().first, 2);
+    EXPECT_EQ(skipped.front().last, 2);
 }
 
 // What a table's own index says of a stored row: a row id no entry can list

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -11,11 +12,14 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
+#include <thread>
 
 #include "common/otherprocess.h"
 #include "common/temparea.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/indexevidence.h"
 #include "data/repair.h"
 #include "data/schema.h"
 #include "framework/corvanem.h"
@@ -322,10 +326,9 @@ TEST(Maintenance, RepairRebuildsAnIndexWrittenUnderAnotherCollation) {
     EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
     EXPECT_EQ(d.scalar("SELECT count(*) FROM Dipendenti").toInt(), 200);
     EXPECT_EQ(d.scalar("SELECT NumOrdine FROM Dipendenti WHERE Cognome = 'éB3'").toInt(), 3);
-    // The index was built anew: not a plain success.
-    EXPECT_EQ(c.log(), QStringList{"RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: 1 "
-                                   "(indici ricostruiti, nessuna riga persa), copia di sicurezza "
-                                   "Dorvilavoro05010907.Mdb"});
+    // The index was built anew, no part skipped: not a plain success.
+    EXPECT_EQ(c.log(), QStringList{"RP DorviLavoro.mdb ESEGUITO, indici ricostruiti, nessuna riga "
+                                   "persa, copia di sicurezza Dorvilavoro05010907.Mdb"});
 }
 
 TEST(Maintenance, WithoutItsLogNothingStarts) {
@@ -699,6 +702,147 @@ TEST(MaintenanceRepair, EveryRowLeftBehindIsNamedAndTheRunIsNotPlainSuccess) {
             company.missing(c.table == QString("Movimenti") ? "Cartellino" : "Movimenti").empty());
         Database d(company.db);
         EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
+    }
+}
+
+// A repair's log row names the safety copy it made, whatever it found: the
+// only copy of the bytes it found. The screen says nothing of a repair that
+// found the file whole and made its copy under its usual name; it says what a
+// repair rebuilt.
+TEST(MaintenanceRepair, ItsLogRowNamesTheCopyMadeWhateverItFound) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged file" : "a whole file");
+        DamagedCompany company;
+        if (damaged) company.damagePageHolding("SEGNO-LISTINO");
+        const QByteArray found = testing_support::readFile(company.db);
+        framework::corvaneM().DirDitta = company.area.company();
+        framework::corvaneM().DirDati = company.area.dataArea();
+        framework::corvaneM().DataElab = QDate(2026, 1, 5);
+        platform::MessageRecorder messages;
+        shell::maintenanceCommand(MaintenanceCommand::Repair,
+                                  QDateTime(QDate(2026, 12, 12), QTime(9, 7)));
+        const QStringList log = company.log();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log.front().endsWith(", copia di sicurezza Dorvilavoro05010907.Mdb"))
+            << log.front().toStdString();
+        EXPECT_EQ(testing_support::readFile(company.copy()), found);
+        if (damaged) {
+            ASSERT_EQ(messages.all().size(), 1u);
+            EXPECT_EQ("RP " + messages.last().text, log.front());
+        } else {
+            EXPECT_EQ(log.front(),
+                      "RP DorviLavoro.mdb ESEGUITO, copia di sicurezza Dorvilavoro05010907.Mdb");
+            EXPECT_TRUE(messages.all().empty());
+        }
+    }
+}
+
+// Every object of the damaged file that the new file does not have is named:
+// a table the program does not know whose text is refused, and the indexes,
+// views and triggers of such a table whose text is refused (a second
+// statement after the definition) or whose table is not there. A schema text
+// that is not a definition (a whole "DROP TABLE Ordini") is refused, never
+// run.
+TEST(MaintenanceRepair, EveryObjectNotCarriedOverIsNamed) {
+    DamagedCompany company;
+    {
+        Database d(company.db);
+        d.execScript(
+            "CREATE TABLE Zed (a INTEGER, b TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+            "INSERT INTO Zed SELECT i, 'zed ' || i FROM n;"
+            "CREATE INDEX Zed_A ON Zed (a);"
+            "CREATE INDEX Zed_B ON Zed (b);"
+            "CREATE VIEW Zed_Vista AS SELECT a FROM Zed;"
+            "CREATE TRIGGER Zed_Dopo AFTER INSERT ON Zed BEGIN SELECT 1; END;"
+            "CREATE TABLE Yod (a INTEGER);"
+            "INSERT INTO Yod VALUES (1), (2);"
+            "CREATE INDEX Yod_A ON Yod (a);"
+            "PRAGMA writable_schema = ON;"
+            "UPDATE sqlite_master SET sql = sql || '; DROP TABLE Ordini' "
+            "WHERE name IN ('Zed_B', 'Zed_Vista', 'Zed_Dopo', 'Yod');"
+            "INSERT INTO sqlite_master VALUES ('table', 'Via', 'Via', 0, 'DROP TABLE Ordini');"
+            "PRAGMA writable_schema = OFF;");
+    }
+    company.damagePageHolding("SEGNO-LISTINO");
+    const auto outcome = company.run(MaintenanceCommand::Repair);
+    ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
+    const QStringList log = company.log();
+    ASSERT_EQ(log.size(), 1);
+    for (const char* named :
+         {"Listino id ", "definizione Zed_B non valida, rimossa",
+          "definizione Zed_Vista non valida, rimossa", "definizione Zed_Dopo non valida, rimossa",
+          "Yod righe perse", "definizione Yod_A non valida, rimossa", "Via righe perse"})
+        EXPECT_TRUE(log.front().contains(named)) << named << " in " << log.front().toStdString();
+    EXPECT_FALSE(log.front().contains("Zed_A")) << log.front().toStdString();
+    Database d(company.db);
+    EXPECT_EQ(d.integrityCheck(), QStringList{"ok"});
+    EXPECT_EQ(company.count("Ordini"), 300);
+    EXPECT_EQ(company.count("Zed"), 200);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM sqlite_master WHERE tbl_name IN ('Zed', 'Yod', "
+                       "'Via', 'Zed_Vista')")
+                  .toInt(),
+              2)
+        << "Zed and its index Zed_A";
+}
+
+// A repair whose threads cannot start fails with its message, logged, and
+// leaves the file as it found it, whatever start fails: for want of threads
+// (a process at its system's limit of them) or of memory, the first thread
+// or one among others already running. The program goes on.
+TEST(MaintenanceRepair, ARepairWhoseThreadsCannotStartFailsWithItsMessage) {
+    DamagedCompany company;
+    company.damagePageHolding("SEGNO-LISTINO");
+    const QByteArray found = testing_support::readFile(company.db);
+    const auto failedAndUntouched = [&](const char* message) {
+        EXPECT_EQ(testing_support::readFile(company.db), found);
+        EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
+        const QStringList log = company.log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "RP Rirp: DorviLavboro.mdb ERRORE # 3051") << message;
+    };
+    {
+        SCOPED_TRACE("a process that may start no thread");
+        company.area.shareWithEveryUser();
+        const int result = testing_support::inOtherProcess([&] {
+            // The limit binds every user but the system's own.
+            if (testing_support::canActAsOtherUsers() && !testing_support::becomeUser(65532))
+                return -2;
+            const rlimit alone{1, 1};
+            if (::setrlimit(RLIMIT_NPROC, &alone) != 0) return -3;
+            const auto outcome = company.run(MaintenanceCommand::Repair);
+            if (outcome.ok) return 1;
+            return outcome.description.endsWith(
+                       "non riuscita: il sistema non ha potuto avviare i lavori")
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(result, 0);
+        failedAndUntouched("no thread");
+    }
+    // Every start in turn fails for want of memory, until a repair starts no
+    // thread that fails: that one repairs the file.
+    for (int failing = 0;; ++failing) {
+        SCOPED_TRACE("no memory for thread " + std::to_string(failing));
+        ASSERT_LT(failing, 500);
+        int starts = 0;
+        const data::repairing::ThreadStart usual =
+            data::repairing::replaceThreadStart([&](std::function<void()> f) {
+                if (starts++ == failing) throw std::bad_alloc();
+                return std::thread(std::move(f));
+            });
+        const auto outcome = company.run(MaintenanceCommand::Repair);
+        data::repairing::replaceThreadStart(usual);
+        if (starts <= failing) {
+            ASSERT_GT(failing, 2) << "a repair reads a few indexes at once";
+            EXPECT_TRUE(outcome.ok) << outcome.description.toStdString();
+            EXPECT_EQ(company.count("Movimenti"), 3000);
+            break;
+        }
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.description.endsWith("non riuscita: memoria insufficiente"))
+            << outcome.description.toStdString();
+        failedAndUntouched("no memory");
     }
 }
 
@@ -1508,7 +1652,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  "PRAGMA writable_schema = OFF;")(c, p);
              middleLeafLoses3Cells("Movimenti")(c, p);
          },
-         "(Movimenti id ",
+         "definizione Vista non valida, rimossa",
          {"Ordini", 300}},
         {"a trigger of Movimenti dropped",
          throughTheEngine("DROP TRIGGER Movimenti_NullCounterInserted;"),
@@ -1533,11 +1677,11 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              const qsizetype at = p.start(p.middleLeaf(c.root("Movimenti_Data")));
              for (qsizetype i = 0; i < p.size; ++i) p.bytes[at + i] = char(0xa5 ^ (i * 37));
          },
-         "(indici ricostruiti, nessuna riga persa)",
+         "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
          {"Movimenti", 1500}},
         {"a Movimenti_Data index leaf's cell count lowered by 3",
          middleLeafLoses3Cells("Movimenti_Data"),
-         "(indici ricostruiti, nessuna riga persa)",
+         "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
          {"Movimenti", 1500}},
         {"Movimenti_Data's root set to Dipendenti_Cognome's",
          [](SmallPagesCompany&, Pages& p) {
@@ -1548,7 +1692,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              ASSERT_EQ(width, surnameWidth);
              p.bytes.replace(data, width, p.bytes.mid(surname, width));
          },
-         "(indici ricostruiti, nessuna riga persa)",
+         "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
          {"Movimenti", 1500}},
         // A file of the program's own has the page size its pages show and no
         // reserved bytes, whatever its header says.
@@ -1605,7 +1749,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const QString row = log.front();
         // A repair that rebuilt the file never says plain success.
         ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
-        ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
+        ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: ") ||
+                    row.startsWith("RP DorviLavoro.mdb ESEGUITO, indici ricostruiti, "))
             << messages.last().text.toStdString();
         EXPECT_EQ("RP " + messages.last().text, row);
         EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);

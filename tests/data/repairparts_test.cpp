@@ -239,7 +239,8 @@ TEST(TakeBackStrays, ARowTheNewFileRefusesLeavesTheRowItWasToReplace) {
     EXPECT_EQ(target
                   .scalar("SELECT group_concat(rowid || ':' || a || ':' || b, '|') FROM "
                           "(SELECT rowid, * FROM T ORDER BY rowid)")
-                  .toString(),
+                  .toString()
+                  .toStdString(),
               "1:10:trovata 1|2:21:tenuta 2|3:30:trovata 3|7:20:altra");
     ASSERT_EQ(skipped.size(), 1u);
     EXPECT_EQ(skipped.front().kind, data::SkippedRows::Kind::Check);

@@ -826,13 +826,15 @@ TEST(MaintenanceRepair, ARepairWhoseThreadsCannotStartFailsWithItsMessage) {
         SCOPED_TRACE("no memory for thread " + std::to_string(failing));
         ASSERT_LT(failing, 500);
         int starts = 0;
-        const data::repairing::ThreadStart usual =
-            data::repairing::replaceThreadStart([&](std::function<void()> f) {
-                if (starts++ == failing) throw std::bad_alloc();
-                return std::thread(std::move(f));
-            });
+        // The usual start is back when the case ends, however it ends.
+        struct InPlace {
+            data::repairing::ThreadStart usual;
+            ~InPlace() { data::repairing::replaceThreadStart(std::move(usual)); }
+        } inPlace{data::repairing::replaceThreadStart([&](std::function<void()> f) {
+            if (starts++ == failing) throw std::bad_alloc();
+            return std::thread(std::move(f));
+        })};
         const auto outcome = company.run(MaintenanceCommand::Repair);
-        data::repairing::replaceThreadStart(usual);
         if (starts <= failing) {
             ASSERT_GT(failing, 2) << "a repair reads a few indexes at once";
             EXPECT_TRUE(outcome.ok) << outcome.description.toStdString();

@@ -355,14 +355,18 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
     const QString qualifier = alias.isEmpty() ? written : alias;
     QString foundSchema;
     const QString type = objectType(schema, name, &foundSchema);
-    const QString prefix = schema.isEmpty() ? QString() : quoteIdent(schema) + QLatin1Char('.');
+    // Every statement names the base table in the schema the source was found
+    // in: a bare name could mean a table of the connection's own (temporary)
+    // schema or of another database.
+    const QString found = quoteIdent(foundSchema) + QLatin1Char('.');
     baseSchema = foundSchema.toUtf8();
     if (type == QLatin1String("table")) {
         baseName = name;
-        baseSql = prefix + quoteIdent(name);
-        idExpr = qualifier + QStringLiteral(".rowid");
-        dynaset = true;
+        baseSql = found + quoteIdent(name);
         resolveIdentity();
+        if (rowAddress.isEmpty()) return false;
+        idExpr = qualifier + QLatin1Char('.') + rowAddress;
+        dynaset = true;
         if (!identityColumns.isEmpty()) identityExtra = identityOver(qualifier);
         placeIdentityInIds(qualifier, QString());
         return true;
@@ -371,22 +375,40 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         const QString base = viewBase(foundSchema, name);
         if (base.isEmpty()) return false;
         baseName = base;
-        baseSql = prefix + quoteIdent(base);
-        idExpr = qualifier + QStringLiteral(".\"_rowid\"");
-        viewSql = prefix + quoteIdent(name);
-        wholeTable = false;  // a view may leave rows of its table out
-        viewShowsEveryRow =
-            showsEveryRowOnce(quoteIdent(foundSchema) + QLatin1Char('.') + quoteIdent(name));
-        dynaset = true;
+        baseSql = found + quoteIdent(base);
         resolveIdentity();
+        if (rowAddress.isEmpty()) return false;
+        idExpr = qualifier + QStringLiteral(".\"_rowid\"");
+        viewSql = found + quoteIdent(name);
+        wholeTable = false;  // a view may leave rows of its table out
+        viewShowsEveryRow = showsEveryRowOnce(found + quoteIdent(name));
+        dynaset = true;
         if (!identityColumns.isEmpty())
             identityExtra = QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
                             QStringLiteral(" FROM ") + baseSql +
-                            QStringLiteral(" AS _r WHERE _r.rowid = ") + idExpr + QLatin1Char(')');
-        placeIdentityInIds(qualifier, prefix + quoteIdent(name));
+                            QStringLiteral(" AS _r WHERE _r.") + rowAddress +
+                            QStringLiteral(" = ") + idExpr + QLatin1Char(')');
+        placeIdentityInIds(qualifier, viewSql);
         return true;
     }
     return false;
+}
+
+// The first of the names the engine gives a row's id by that no column of
+// the base table takes (a column of that name hides the row id by it); none
+// where the table's columns take them all.
+QString Recordset::Impl::firstFreeRowAddress(const QStringList& taken) {
+    for (const char* name : {"rowid", "oid", "_rowid_"})
+        if (!taken.contains(QLatin1String(name), Qt::CaseInsensitive)) return QLatin1String(name);
+    return {};
+}
+
+QString Recordset::Impl::freeRowAddress() {
+    Statement st(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?1, ?2)"), false);
+    st.bindText(1, baseName).bindText(2, QString::fromUtf8(baseSchema));
+    QStringList taken;
+    while (st.step()) taken << st.columnText(0);
+    return firstFreeRowAddress(taken);
 }
 
 QStringList Recordset::Impl::schemasInSearchOrder() {
@@ -441,8 +463,10 @@ void Recordset::Impl::describe(const Statement& st) {
     fields.assign(size_t(columnCount), {});
     static const QRegularExpression renamed(QStringLiteral("^(.*):\\d+$"));
     // Through a view, only the base row's own columns are the base table's.
-    const std::vector<char> own =
-        dynaset && !viewSql.isEmpty() ? ownColumns(st, columnCount) : std::vector<char>();
+    rowsAreBaseRows = true;
+    const std::vector<char> own = dynaset && !viewSql.isEmpty()
+                                      ? ownColumns(st, columnCount, &rowsAreBaseRows)
+                                      : std::vector<char>();
     for (int c = 0; c < columnCount; ++c) {
         Field& f = fields[size_t(c)];
         f.name = QString::fromUtf8(sqlite3_column_name(h, c));
@@ -595,7 +619,7 @@ void Recordset::Impl::goTo(qsizetype target) {
 }
 
 void Recordset::Impl::requireUpdatable() const {
-    if (!dynaset)
+    if (!dynaset || !rowsAreBaseRows)
         throw DbError(err::NotUpdatable,
                       QStringLiteral("Impossibile aggiornare. Database o oggetto di sola "
                                      "lettura (%1)")
@@ -608,8 +632,9 @@ void Recordset::Impl::requireUpdatable() const {
 void Recordset::Impl::prepareDefaults() {
     if (defaultsPrepared) return;
     defaultsPrepared = true;
-    Statement info(db, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"), false);
-    info.bindText(1, baseName);
+    Statement info(db, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?1, ?2)"),
+                   false);
+    info.bindText(1, baseName).bindText(2, QString::fromUtf8(baseSchema));
     QStringList exprs;
     while (info.step()) {
         if (info.isNull(1)) continue;
@@ -645,8 +670,11 @@ void Recordset::Impl::write() {
     // The write and the read of the identity it leaves are one transaction:
     // between them another workstation could delete the row and give its id
     // to a row of its own, whose identity would then be taken for this one's.
+    // The same holds for the check that the name rows are addressed by still
+    // names their id.
     std::optional<Transaction> own;
-    if (tracksIdentity() && !db.inTransaction()) own.emplace(db, Transaction::Begin::Deferred);
+    if (!db.inTransaction()) own.emplace(db, Transaction::Begin::Deferred);
+    requireRowAddress();
     QStringList cols;
     QVariantList values;
     for (int c = 0; c < columnCount; ++c) {
@@ -690,6 +718,8 @@ void Recordset::Impl::write() {
             const std::int64_t identity = writtenIdentity(ids[size_t(pos)]);
             if (own) own->commit();
             if (tracksIdentity()) noteIdentity(pos, identity);
+        } else if (own) {
+            own->commit();
         }
         lastModified = pos;
     }
@@ -700,13 +730,17 @@ void Recordset::Impl::write() {
 // read (see "row identity"), with its values appended to values.
 QString Recordset::Impl::rowStillRead(QVariantList& values) {
     values << QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
-    if (!tracksIdentity()) return QStringLiteral("rowid = ?");
+    if (!tracksIdentity()) return rowAddress + QStringLiteral(" = ?");
     values << QVariant::fromValue<qlonglong>(identities[size_t(pos)]);
-    return QStringLiteral("rowid = ? AND ") + identityOver(QString()) + QStringLiteral(" = ?");
+    return rowAddress + QStringLiteral(" = ? AND ") + identityOver(QString()) +
+           QStringLiteral(" = ?");
 }
 
 void Recordset::Impl::removeCurrent() {
     idsVersion.reset();
+    std::optional<Transaction> own;
+    if (!db.inTransaction()) own.emplace(db, Transaction::Begin::Deferred);
+    requireRowAddress();
     QVariantList values;
     const QString where = rowStillRead(values);
     Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
@@ -714,10 +748,18 @@ void Recordset::Impl::removeCurrent() {
     st.bindAll(values);
     st.run();
     const bool wasThere = db.changes() > 0;
+    if (own) own->commit();
     markDeleted(pos);
     invalidate();
     // Another workstation deleted it: the recordset no longer has it either.
     if (!wasThere) throwDeleted();
+}
+
+// A column another workstation added under the name that addresses the base
+// table's rows would take the row id's place in every statement: the
+// recordset refuses to write until it is opened again.
+void Recordset::Impl::requireRowAddress() {
+    if (schemaMoved() && freeRowAddress() != rowAddress) throwChanged();
 }
 
 void Recordset::Impl::markDeleted(qsizetype i) {
@@ -867,7 +909,7 @@ const QString& Recordset::source() const {
     return d_->source;
 }
 bool Recordset::isUpdatable() const {
-    return d_->dynaset && sqlite3_db_readonly(d_->db.handle(), "main") != 1;
+    return d_->dynaset && d_->rowsAreBaseRows && sqlite3_db_readonly(d_->db.handle(), "main") != 1;
 }
 QString Recordset::baseTable() const {
     return d_->dynaset ? d_->baseName : QString();

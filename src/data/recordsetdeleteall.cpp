@@ -12,9 +12,10 @@ void Recordset::Impl::removeAll() {
     // The check of what the table holds and the deletion see the same rows.
     std::optional<Transaction> own;
     if (!db.inTransaction()) own.emplace(db);
-    // After a change of the schema, only while the recordset can follow it.
-    if (schemaMoved()) decidedAgain();
-    if (unchangedSinceRead()) {
+    // After a change of the schema, only the rows the source holds now.
+    if (schemaMoved()) {
+        removeLiveRows(liveRowsHeldNow());
+    } else if (unchangedSinceRead()) {
         cachedStatement(QStringLiteral("DELETE FROM ") + baseSql).run();
     } else {
         const std::vector<LiveRow> live = liveRowsAscending();
@@ -28,6 +29,43 @@ void Recordset::Impl::removeAll() {
     deletedSorted.resize(ids.size());
     std::iota(deletedSorted.begin(), deletedSorted.end(), qsizetype(0));
     invalidate();
+}
+
+// After a change of the schema, the live rows the source holds now, read
+// again as decided again in the deleting transaction: a row the recordset
+// shows that the source no longer holds, while the table still holds it as
+// read, is not deleted behind the change, and the whole deletion is refused,
+// as is one where the rows are no longer the same table's rows (a change the
+// recordset cannot follow). A row another workstation deleted is gone either
+// way.
+std::vector<Recordset::Impl::LiveRow> Recordset::Impl::liveRowsHeldNow() {
+    const std::unique_ptr<Impl> fresh = decidedAgain();
+    if (fresh->baseSql != baseSql || fresh->rowAddress != rowAddress || !fresh->rowsAreBaseRows ||
+        !fresh->run())
+        throwChanged();
+    std::vector<LiveRow> now(fresh->ids.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        now[i] = {fresh->ids[i], fresh->tracksIdentity() ? fresh->identities[i] : 0};
+    std::sort(now.begin(), now.end());
+    std::vector<LiveRow> held;
+    for (const LiveRow& row : liveRowsAscending()) {
+        if (std::binary_search(now.begin(), now.end(), row))
+            held.push_back(row);
+        else if (stillAsRead(row))
+            throwChanged();
+    }
+    return held;
+}
+
+// Whether the base table holds the row as it was read.
+bool Recordset::Impl::stillAsRead(const LiveRow& row) {
+    if (tracksIdentity()) return identityNow(row.first) == row.second;
+    Statement& st =
+        cachedStatement(QStringLiteral("SELECT 1 FROM ") + baseSql + QStringLiteral(" WHERE ") +
+                        rowAddress + QStringLiteral(" = ?"));
+    ResetGuard guard{st};
+    st.bindInt(1, row.first);
+    return st.step();
 }
 
 // Whether the base table's file is as it was when the ids of a whole-table
@@ -60,10 +98,10 @@ std::vector<Recordset::Impl::LiveRow> Recordset::Impl::liveRowsAscending() const
 // removes them, which the engine does page by page instead of row by row.
 bool Recordset::Impl::liveRowsAreWholeTable(const std::vector<LiveRow>& live) {
     const bool track = tracksIdentity();
-    Statement& st =
-        cachedStatement(QStringLiteral("SELECT rowid") +
-                        (track ? QStringLiteral(", ") + identityOver(QString()) : QString()) +
-                        QStringLiteral(" FROM ") + baseSql + QStringLiteral(" ORDER BY rowid"));
+    Statement& st = cachedStatement(
+        QStringLiteral("SELECT ") + rowAddress +
+        (track ? QStringLiteral(", ") + identityOver(QString()) : QString()) +
+        QStringLiteral(" FROM ") + baseSql + QStringLiteral(" ORDER BY ") + rowAddress);
     ResetGuard guard{st};
     sqlite3_stmt* h = st.handle();
     size_t k = 0;
@@ -97,12 +135,12 @@ void Recordset::Impl::removeLiveRows(const std::vector<LiveRow>& live) {
         insert.bindInt(1, row.first).bindInt(2, row.second);
         insert.run();
     }
-    QString sql = QStringLiteral("DELETE FROM ") + baseSql +
-                  QStringLiteral(" WHERE rowid IN (SELECT Id FROM temp.RecordsetRows)");
+    QString sql = QStringLiteral("DELETE FROM ") + baseSql + QStringLiteral(" WHERE ") +
+                  rowAddress + QStringLiteral(" IN (SELECT Id FROM temp.RecordsetRows)");
     if (tracksIdentity())
         sql += QStringLiteral(" AND ") + identityOver(QString()) +
                QStringLiteral(" = (SELECT Identity FROM temp.RecordsetRows WHERE Id = ") + baseSql +
-               QStringLiteral(".rowid)");
+               QLatin1Char('.') + rowAddress + QLatin1Char(')');
     cachedStatement(sql).run();
 }
 

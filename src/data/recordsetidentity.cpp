@@ -34,15 +34,20 @@ void Recordset::Impl::resolveIdentity() {
     identityNames.clear();
     identityIsKey = false;
     const QString schema = QString::fromUtf8(baseSchema);
-    Statement info(
-        db, QStringLiteral("SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?1, ?2)"),
-        false);
+    // Every column, hidden ones too, takes its name from the row id's.
+    Statement info(db,
+                   QStringLiteral("SELECT name, type, pk, \"notnull\", hidden FROM "
+                                  "pragma_table_xinfo(?1, ?2)"),
+                   false);
     info.bindText(1, baseName).bindText(2, schema);
     std::vector<std::pair<std::int64_t, QString>> key;
     QString keyType;
     QStringList allNames;
+    QStringList taken;
     QSet<QString> notNull;
     while (info.step()) {
+        taken << info.columnText(0);
+        if (info.columnInt(4) != 0) continue;
         allNames << info.columnText(0);
         if (info.columnInt(3)) notNull << info.columnText(0).toLower();
         if (info.columnInt(2) > 0) {
@@ -50,6 +55,7 @@ void Recordset::Impl::resolveIdentity() {
             keyType = info.columnText(1);
         }
     }
+    rowAddress = firstFreeRowAddress(taken);
     // One INTEGER key column is the row id, unless the engine keeps an index
     // for the key (INTEGER PRIMARY KEY DESC).
     if (key.size() == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
@@ -188,10 +194,10 @@ void Recordset::Impl::placeIdentityInIds(const QString& qualifier, const QString
                 shown = QString::fromUtf8(sqlite3_column_name(h, c));
         }
         if (shown.isEmpty()) {
-            identityInIds =
-                QStringList{QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
-                            QStringLiteral(" FROM ") + baseSql +
-                            QStringLiteral(" AS _r WHERE _r.rowid = ") + idExpr + QLatin1Char(')')};
+            identityInIds = QStringList{
+                QStringLiteral("(SELECT ") + identityOver(QStringLiteral("_r")) +
+                QStringLiteral(" FROM ") + baseSql + QStringLiteral(" AS _r WHERE _r.") +
+                rowAddress + QStringLiteral(" = ") + idExpr + QLatin1Char(')')};
             identityInIdsHashed = true;
             return;
         }
@@ -202,7 +208,7 @@ void Recordset::Impl::placeIdentityInIds(const QString& qualifier, const QString
 Statement& Recordset::Impl::identityByIdStatement() const {
     return const_cast<Impl*>(this)->cachedStatement(
         QStringLiteral("SELECT ") + identityOver(QString()) + QStringLiteral(" FROM ") + baseSql +
-        QStringLiteral(" WHERE rowid = ?"));
+        QStringLiteral(" WHERE ") + rowAddress + QStringLiteral(" = ?"));
 }
 
 // The identity of the base table's row with that id now; nothing when

@@ -101,7 +101,7 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
         // (through the view the engine would take them from the key's index,
         // where a row id costs more to read), then put in order here.
         idsInEngineOrder = true;
-        QString read = QStringLiteral("SELECT ReadIds(rowid");
+        QString read = QStringLiteral("SELECT ReadIds(") + rowAddress;
         if (track) read += QStringLiteral(", ") + identityColumns.join(QStringLiteral(", "));
         idsStmt = Statement(
             db, read + QStringLiteral(") FROM ") + baseSql + QStringLiteral(" NOT INDEXED"), false);
@@ -221,9 +221,9 @@ bool Recordset::Impl::orderNamesSelectListColumn() const {
 // growing it instead would copy the ids again and again.
 qsizetype Recordset::Impl::rowsAtMost() {
     // Each of min and max alone is one search of the table.
-    Statement& st = cachedStatement(QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - "
-                                                   "(SELECT min(rowid) FROM %1) + 1")
-                                        .arg(baseSql));
+    Statement& st = cachedStatement(QStringLiteral("SELECT (SELECT max(%2) FROM %1) - "
+                                                   "(SELECT min(%2) FROM %1) + 1")
+                                        .arg(baseSql, rowAddress));
     ResetGuard guard{st};
     if (!st.step()) return 0;
     return qsizetype(std::clamp<std::int64_t>(st.columnInt(0), 0, kReserveRows));

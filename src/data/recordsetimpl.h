@@ -47,13 +47,15 @@ constexpr qsizetype kReserveRows = 8 * 1024 * 1024;
 // them within its own memory limit.
 constexpr qsizetype kSortHereRows = 4 * 1024 * 1024;
 // A read of the ids of more rows than this that walks the base table from
-// end to end keeps the table's page cache at most kPassCacheKiB (the engine's
-// own default) while it reads (see Recordset::Impl::PassCache): a table of so
-// many whole rows holds more pages than the connection's cache, so the pages
-// of one walk are gone before the next could use them. (An index's entries
-// are small: its pages may all stay for the next walk, which is left as is.)
+// end to end, in a file of more pages than the connection's cache holds,
+// keeps the table's page cache at most kPassCacheKiB (the engine's own
+// default, cache_size -2000) while it reads (see Recordset::Impl::PassCache):
+// the pages of one walk are then gone before the next could use them. A file
+// the cache holds whole keeps its pages for the next read. (An index's
+// entries are small: its pages may all stay for the next walk, which is left
+// as is.)
 constexpr qsizetype kPassRows = 256 * 1024;
-constexpr std::int64_t kPassCacheKiB = 2048;
+constexpr std::int64_t kPassCacheKiB = 2000;
 
 using Token = SqlToken;
 
@@ -234,8 +236,12 @@ struct Recordset::Impl {
     // Where the ids statement reads them, after the id (see placeIdentityInIds).
     QStringList identityInIds;
     bool identityInIdsHashed = false;
-    QString baseName;         // base table name, unquoted
-    QString baseSql;          // base table as SQL text (quoted, maybe schema-qualified)
+    QString baseName;  // base table name, unquoted
+    QString baseSql;   // base table as SQL text, quoted, in the schema that holds it
+    // The name that addresses a row of the base table by its id: the first of
+    // rowid, oid and _rowid_ that no column of the table takes; empty where
+    // its columns take all three, and nothing is written.
+    QString rowAddress;
     QByteArray baseSchema;    // schema that holds the base table
     bool wholeTable = false;  // the source reads every row of its base table
     QString snapshotSql;      // full source text for a snapshot
@@ -243,6 +249,9 @@ struct Recordset::Impl {
     int selectParams = 0;     // '?' in the select list
     // The source is a view that shows each row of its base table once.
     bool viewShowsEveryRow = false;
+    // The rows' ids are row ids of the base table (always, but for a view whose
+    // _rowid the engine gives from elsewhere: its rows are read-only).
+    bool rowsAreBaseRows = true;
     // Without an ORDER BY of its own, the source reads in row id order (the
     // engine could otherwise walk an index): where that clause goes in restClause.
     qsizetype orderAt = 0;
@@ -332,6 +341,8 @@ struct Recordset::Impl {
     QStringList schemasInSearchOrder();
     QString objectType(const QString& schema, const QString& name, QString* foundIn);
     QString viewBase(const QString& schema, const QString& view);
+    static QString firstFreeRowAddress(const QStringList& taken);
+    QString freeRowAddress();
 
     // ---- the engine's own view of the source (recordsetplan.cpp) ----
 
@@ -343,7 +354,7 @@ struct Recordset::Impl {
     QSet<int> baseRoots(bool everyRow);
     int baseDatabase();
     bool showsEveryRowOnce(const QString& view);
-    std::vector<char> ownColumns(const Statement& st, int idColumn);
+    std::vector<char> ownColumns(const Statement& st, int idColumn, bool* baseIds = nullptr);
     bool walksBaseTable(const Statement& st);
     class PassCache;
     std::int64_t schemaVersion();
@@ -467,6 +478,7 @@ struct Recordset::Impl {
     }
 
     void removeCurrent();
+    void requireRowAddress();
     void markDeleted(qsizetype i);
 
     // ---- deleting every row (recordsetdeleteall.cpp) ----
@@ -479,6 +491,8 @@ struct Recordset::Impl {
     using LiveRow = std::pair<std::int64_t, std::int64_t>;
     std::vector<LiveRow> liveRowsAscending() const;
     bool liveRowsAreWholeTable(const std::vector<LiveRow>& live);
+    std::vector<LiveRow> liveRowsHeldNow();
+    bool stillAsRead(const LiveRow& row);
     void removeLiveRows(const std::vector<LiveRow>& live);
 
     // ---- finding ----
@@ -491,10 +505,11 @@ struct Recordset::Impl {
 };
 
 // While the ids of many rows are read by a walk of the base table from end
-// to end, the page cache of the table's schema holds at most kPassCacheKiB: a
-// cache filled with the walk's pages would only hold memory beside the ids
-// read. The limit the connection had comes back when the read ends, however
-// it ends; a cache already that small, a read of fewer rows and any other way
+// to end, in a file larger than the connection's page cache, the cache of the
+// table's schema holds at most kPassCacheKiB: a cache filled with the walk's
+// pages would only hold memory beside the ids read. The limit the connection
+// had comes back when the read ends, however it ends; a cache already that
+// small, a file the cache holds whole, a read of fewer rows and any other way
 // of reading are left as they are.
 class Recordset::Impl::PassCache {
 public:

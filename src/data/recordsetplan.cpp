@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -46,75 +47,239 @@ int Recordset::Impl::baseDatabase() {
 }
 
 // Whether the view gives every row of its base table once, its _rowid the
-// row's id: the engine's program for the view's _rowid walks one cursor,
-// opened on the table or on an index of it with an entry for every row, from
-// its first entry to its last, and gives the row id of each entry, with
-// nothing else (no test that could leave a row out, no limit, no second loop,
-// no other value).
+// row's id: the engine's program for the view's _rowid, followed where each
+// step goes on to, opens one cursor on the table or on an index of it with an
+// entry for every row, starts it at its first entry, and gives the row id of
+// every entry the cursor visits before it steps to the next. The only jumps
+// are the program's own frame: to its transaction and back, past the loop
+// when the table is empty, and the loop's step back to the entry after the
+// start. Anything else (a condition the engine found always false and jumps
+// past the loop for, a test that could leave a row out, a limit, a second
+// loop, another value) is read the general way.
 bool Recordset::Impl::showsEveryRowOnce(const QString& view) {
-    static const QSet<QByteArray> plain = {"Init",  "Transaction", "TableLock", "Goto",
-                                           "Halt",  "OpenRead",    "Rewind",    "Next",
-                                           "Rowid", "IdxRowid",    "ResultRow"};
     const std::vector<EngineOp> program =
         programOf(QStringLiteral("SELECT \"_rowid\" FROM ") + view);
-    int cursor = -1;
-    const EngineOp* open = nullptr;
-    for (const EngineOp& op : program) {
-        if (!plain.contains(op.opcode)) return false;
-        const bool onCursor = op.opcode == "OpenRead" || op.opcode == "Rewind" ||
-                              op.opcode == "Next" || op.opcode == "Rowid" ||
-                              op.opcode == "IdxRowid";
-        if (!onCursor) continue;
-        if (cursor >= 0 && op.p1 != cursor) return false;
-        cursor = op.p1;
-        if (op.opcode == "OpenRead") open = &op;
-    }
-    return open && open->p3 == baseDatabase() && baseRoots(true).contains(open->p2);
+    const int size = int(program.size());
+    // The step the engine comes to from at through the frame; -1 past the end
+    // of the program or where the frame goes round for ever.
+    auto through = [&](int at) {
+        for (int steps = 0; steps <= size && at >= 0 && at < size; ++steps) {
+            const EngineOp& op = program[size_t(at)];
+            if (op.opcode == "Goto" || (op.opcode == "Init" && op.p2 != 0))
+                at = op.p2;
+            else if (op.opcode == "Init" || op.opcode == "Transaction" || op.opcode == "TableLock")
+                ++at;
+            else
+                return at;
+        }
+        return -1;
+    };
+    auto is = [&](int at, const char* opcode) {
+        return at >= 0 && at < size && program[size_t(at)].opcode == opcode;
+    };
+    const int open = through(0);
+    if (!is(open, "OpenRead")) return false;
+    const int cursor = program[size_t(open)].p1;
+    const int rewind = through(open + 1);
+    if (!is(rewind, "Rewind") || program[size_t(rewind)].p1 != cursor) return false;
+    // An empty table: straight to the end, giving nothing.
+    if (!is(through(program[size_t(rewind)].p2), "Halt")) return false;
+    // Each entry: its row id, given, then the next entry or the end.
+    const int entry = through(rewind + 1);
+    const bool rowid = is(entry, "Rowid") || is(entry, "IdxRowid");
+    if (!rowid || program[size_t(entry)].p1 != cursor) return false;
+    const int result = through(entry + 1);
+    if (!is(result, "ResultRow") || program[size_t(result)].p1 != program[size_t(entry)].p2)
+        return false;
+    const int next = through(result + 1);
+    if (!is(next, "Next") || program[size_t(next)].p1 != cursor ||
+        through(program[size_t(next)].p2) != entry || !is(through(next + 1), "Halt"))
+        return false;
+    const EngineOp& opened = program[size_t(open)];
+    return opened.p3 == baseDatabase() && baseRoots(true).contains(opened.p2);
 }
 
-// For each column of a statement's rows, whether the engine reads it from
-// the base table's row whose id the column idColumn gives: the id is the row
-// id read from a cursor on the base table (or one of its indexes), and every
-// read into the column's register reads that cursor (or an index cursor the
-// engine reads in its place). A column of the base table that another cursor
-// gives (the table joined to itself, a sorter or a subquery's copy) is not
-// the row's own, nor one that another branch of a compound fills from
-// elsewhere: the engine gives every branch's rows from the same registers.
-std::vector<char> Recordset::Impl::ownColumns(const Statement& st, int idColumn) {
+namespace {
+
+// Which registers a step of the engine's program may write, and for a copy
+// the register it copies from. The steps listed as writing none write no
+// register (a conversion in place of a column's value to the column's own
+// type is no write); the steps listed with an operand write the register it
+// names. A step this list does not know is taken to write every register any
+// of its operands could name, so that another engine's program fails safe.
+enum class Writes { None, P1, P2, P3, Null, Copy, SCopy, Move, Affinity, Any };
+
+Writes writesOf(const QByteArray& opcode) {
+    static const QHash<QByteArray, Writes> known = [] {
+        QHash<QByteArray, Writes> k;
+        const std::pair<const char*, Writes> lists[] = {
+            {"Init Goto Halt Transaction TableLock OpenRead OpenWrite OpenDup ReopenIdx "
+             "OpenEphemeral OpenAutoindex OpenPseudo SorterOpen Rewind Last Next Prev SorterSort "
+             "SorterNext Sort SeekRowid NotExists SeekGE SeekGT SeekLE SeekLT SeekEnd SeekScan "
+             "SeekHit IdxGE IdxGT IdxLE IdxLT DeferredSeek FinishSeek ResultRow Close NullRow "
+             "Explain Noop Once If IfNot IsNull NotNull Eq Ne Lt Le Gt Ge ElseEq Jump Compare "
+             "ColumnsUsed IfNoHope Found NotFound NoConflict IdxInsert SorterInsert Return "
+             "EndCoroutine RealAffinity HaltIfNull Trace ReleaseReg CursorHint IfEmpty "
+             "VerifyCookie",
+             Writes::None},
+            {"Gosub InitCoroutine Yield AggFinal SoftNull Cast MustBeInt IfPos DecrJumpZero "
+             "IfNotZero AddImm CollSeq",
+             Writes::P1},
+            {"Integer Int64 Real String8 String Blob Variable Rowid IdxRowid Sequence NewRowid "
+             "Count RowData SorterData BitNot Not IsTrue BeginSubrtn OffsetLimit ZeroOrNull",
+             Writes::P2},
+            {"Column Add Subtract Multiply Divide Remainder Concat BitAnd BitOr ShiftLeft "
+             "ShiftRight And Or Function PureFunc MakeRecord Offset IfNullRow AggValue AggStep "
+             "AggInverse",
+             Writes::P3},
+            {"Null", Writes::Null},
+            {"Copy", Writes::Copy},
+            {"SCopy IntCopy", Writes::SCopy},
+            {"Move", Writes::Move},
+            {"Affinity", Writes::Affinity},
+        };
+        for (const auto& [names, writes] : lists)
+            for (const QByteArray& name : QByteArray(names).split(' ')) k.insert(name, writes);
+        return k;
+    }();
+    return known.value(opcode, Writes::Any);
+}
+
+// A write of a register by a step: the register it copies, else -1.
+struct RegisterWrite {
+    int reg;
+    int from;
+    int step;
+};
+
+template <typename Program>
+std::vector<RegisterWrite> registerWrites(const Program& program) {
+    std::vector<RegisterWrite> out;
+    out.reserve(program.size());
+    // A run of registers, bounded so that no operand makes it endless.
+    auto span = [&](int first, int count, int from, int step) {
+        for (int k = 0; k < std::min(count, 4096); ++k)
+            out.push_back({first + k, from < 0 ? -1 : from + k, step});
+    };
+    for (int i = 0; i < int(program.size()); ++i) {
+        const auto& op = program[size_t(i)];
+        switch (writesOf(op.opcode)) {
+            case Writes::None:
+                break;
+            case Writes::P1:
+                out.push_back({op.p1, -1, i});
+                break;
+            case Writes::P2:
+                out.push_back({op.p2, -1, i});
+                break;
+            case Writes::P3:
+                out.push_back({op.p3, -1, i});
+                break;
+            case Writes::Null:
+                span(op.p2, std::max(op.p3 - op.p2, 0) + 1, -1, i);
+                break;
+            case Writes::Copy:
+                span(op.p2, op.p3 + 1, op.p1, i);
+                break;
+            case Writes::SCopy:
+                out.push_back({op.p2, op.p1, i});
+                break;
+            case Writes::Move:
+                span(op.p2, op.p3, op.p1, i);
+                break;
+            case Writes::Affinity:
+                span(op.p1, op.p2, -1, i);
+                break;
+            case Writes::Any:
+                for (int reg : {op.p1, op.p2, op.p3}) out.push_back({reg, -1, i});
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// For each column of a statement's rows, whether it is the row's own: a
+// value of the base table's row whose id the column idColumn gives. The id
+// is the row's own where every step that writes its register (through any
+// copies) reads the row id from a cursor the engine opened on the base table
+// or an index of it; a column is, where every step that writes its register
+// reads that cursor (or an index cursor the engine reads in its place). A
+// register another step also writes (a constant, a function, another cursor
+// on the table, as where the table is joined to itself or read by a sorter,
+// or another branch of a compound, whose rows the engine gives from the same
+// registers) is not the row's own. baseIds tells whether the id is the base
+// table's row id at all: where it is not, the rows are no rows of the table.
+std::vector<char> Recordset::Impl::ownColumns(const Statement& st, int idColumn, bool* baseIds) {
+    if (baseIds) *baseIds = false;
     sqlite3_stmt* h = st.handle();
     std::vector<char> own(size_t(sqlite3_column_count(h)), 0);
     const std::vector<EngineOp> program = programOf(QString::fromUtf8(sqlite3_sql(h)));
-    const auto result = std::find_if(program.begin(), program.end(),
-                                     [](const EngineOp& op) { return op.opcode == "ResultRow"; });
-    if (result == program.end() || idColumn < 0 || idColumn >= result->p2) return own;
-    // The ops that read a cursor's value into a register.
-    auto readers = [&](int reg) {
+    std::vector<const EngineOp*> results;
+    for (const EngineOp& op : program)
+        if (op.opcode == "ResultRow") results.push_back(&op);
+    if (results.empty() || idColumn < 0) return own;
+    const int width = results.front()->p2;
+    for (const EngineOp* r : results)
+        if (r->p2 != width) return own;
+    if (idColumn >= width) return own;
+    const std::vector<RegisterWrite> writes = registerWrites(program);
+    // The steps that give a column its value, whatever copies carry it.
+    auto writers = [&](int c) {
         std::vector<const EngineOp*> found;
-        for (const EngineOp& op : program)
-            if ((op.opcode == "Column" && op.p3 == reg) ||
-                ((op.opcode == "Rowid" || op.opcode == "IdxRowid") && op.p2 == reg))
-                found.push_back(&op);
+        std::vector<int> regs;
+        QSet<int> seen;
+        for (const EngineOp* r : results) regs.push_back(r->p1 + c);
+        while (!regs.empty()) {
+            const int reg = regs.back();
+            regs.pop_back();
+            if (seen.contains(reg)) continue;
+            seen.insert(reg);
+            for (const RegisterWrite& w : writes) {
+                if (w.reg != reg) continue;
+                if (w.from >= 0)
+                    regs.push_back(w.from);
+                else
+                    found.push_back(&program[size_t(w.step)]);
+            }
+        }
         return found;
     };
-    const std::vector<const EngineOp*> id = readers(result->p1 + idColumn);
-    if (id.empty() || id.front()->opcode == "Column") return own;
+    const QSet<int> roots = baseRoots(false);
+    const int database = baseDatabase();
+    // Whether the engine reads the cursor from the base table (or one of its
+    // indexes), and from nothing else.
+    auto onBase = [&](int cursor) {
+        bool opened = false;
+        for (const EngineOp& op : program) {
+            if (op.p1 != cursor || (op.opcode != "OpenRead" && op.opcode != "ReopenIdx")) continue;
+            if (op.p3 != database || !roots.contains(op.p2)) return false;
+            opened = true;
+        }
+        return opened;
+    };
+    auto readsRowid = [](const EngineOp* op) {
+        return op->opcode == "Rowid" || op->opcode == "IdxRowid";
+    };
+    const std::vector<const EngineOp*> id = writers(idColumn);
+    if (id.empty() || !std::all_of(id.begin(), id.end(), [&](const EngineOp* op) {
+            return readsRowid(op) && onBase(op->p1);
+        }))
+        return own;
+    if (baseIds) *baseIds = true;
     // The cursor the id comes from, and the cursors read in its place.
     const int cursor = id.front()->p1;
     QSet<int> row{cursor};
     for (const EngineOp& op : program)
         if (op.opcode == "DeferredSeek" && (op.p1 == cursor || op.p3 == cursor))
             row << op.p1 << op.p3;
-    const QSet<int> roots = baseRoots(false);
-    const int database = baseDatabase();
-    for (const EngineOp& op : program)
-        if (op.opcode == "OpenRead" && row.contains(op.p1) &&
-            (op.p3 != database || !roots.contains(op.p2)))
-            return own;
-    for (int c = 0; c < int(own.size()) && c < result->p2; ++c) {
-        const std::vector<const EngineOp*> from = readers(result->p1 + c);
+    for (int c = 0; c < int(own.size()) && c < width; ++c) {
+        const std::vector<const EngineOp*> from = writers(c);
         own[size_t(c)] =
-            !from.empty() && std::all_of(from.begin(), from.end(),
-                                         [&](const EngineOp* op) { return row.contains(op->p1); });
+            !from.empty() && std::all_of(from.begin(), from.end(), [&](const EngineOp* op) {
+                return (op->opcode == "Column" || readsRowid(op)) && row.contains(op->p1);
+            });
     }
     return own;
 }
@@ -160,10 +325,13 @@ Recordset::Impl::PassCache::PassCache(Impl& rs, const Statement& read, qsizetype
     };
     const QString pragma = schema + QStringLiteral(".cache_size");
     const std::int64_t before = value(pragma);
+    const std::int64_t pageSize = value(schema + QStringLiteral(".page_size"));
     // A positive limit counts pages, a negative one KiB.
-    const std::int64_t kib =
-        before < 0 ? -before : before * value(schema + QStringLiteral(".page_size")) / 1024;
-    if (kib <= kPassCacheKiB || !rs.walksBaseTable(read)) return;
+    const std::int64_t kib = before < 0 ? -before : before * pageSize / 1024;
+    if (kib <= kPassCacheKiB) return;
+    // A file the cache holds whole keeps its pages for the next read.
+    if (value(schema + QStringLiteral(".page_count")) * pageSize / 1024 <= kib) return;
+    if (!rs.walksBaseTable(read)) return;
     rs.db.execScript(pragma + QStringLiteral(" = ") + QString::number(-kPassCacheKiB));
     db_ = &rs.db;
     pragma_ = pragma;

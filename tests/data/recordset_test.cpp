@@ -459,7 +459,8 @@ TEST_F(RecordsetTest, DeleteAllRemovesTheRecordsetsRowsWithOneStatement) {
     struct Counter {
         static int count(unsigned, void* context, void* statement, void*) {
             const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            if (QByteArray(sql).contains("DELETE FROM \"Persone\"")) ++*static_cast<int*>(context);
+            if (QByteArray(sql).contains("DELETE FROM \"main\".\"Persone\""))
+                ++*static_cast<int*>(context);
             return 0;
         }
     };
@@ -1517,12 +1518,14 @@ TEST_F(RecordsetTest, AViewReadWholeShowsTheRowsItSelects) {
 
 // Views of the table T of 20 rows (rowid i, id 100 + i, K 21 - i) that its
 // recordsets are tried on, and what the other workstation makes of the view
-// while a recordset has it open: redefines it between two reads, or while
-// the recordset reads its ids.
+// while a recordset has it open: redefines it between two reads, while the
+// recordset reads its ids, or after the recordset showed its rows and before
+// it saves one and deletes them all.
 namespace {
 const char* kViewRows =
-    "DROP VIEW IF EXISTS TV; DROP TABLE IF EXISTS T; DROP TABLE IF EXISTS W;"
-    "DROP TABLE IF EXISTS U;"
+    "DROP TABLE IF EXISTS temp.T; DROP VIEW IF EXISTS main.TV; DROP TABLE IF EXISTS main.T;"
+    "DROP TABLE IF EXISTS W; DROP TABLE IF EXISTS W2; DROP TABLE IF EXISTS U;"
+    "DROP VIEW IF EXISTS aux.TV; DROP TABLE IF EXISTS aux.T; DROP TABLE IF EXISTS aux._ViewBase;"
     "CREATE TABLE T (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT, V REAL);"
     "CREATE INDEX T_Even ON T (K) WHERE K % 2 = 0;"
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
@@ -1533,78 +1536,201 @@ const char* kViewRows =
     "CREATE TABLE U (x); INSERT INTO U VALUES (1), (2);"
     "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TV', 'T');";
 const char* kPlainView = "SELECT rowid AS _rowid, id, K, S, V FROM T";
-enum class Redefined { No, BetweenReads, WhileIdsAreRead };
+const char* kFirstTen = "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K <= 10";
+const char* kFirstFive = "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE rowid <= 5";
+// T and its view in the attached database aux, 10 rows of their own beside
+// the 20 of main.T, and a temporary T of the connection's own with 20 others:
+// a bare name T means another table than the view's.
+const char* kAttachedT =
+    "CREATE TABLE aux.T (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT, V REAL);"
+    "INSERT INTO aux.T (rowid, id, K, S, V) "
+    "SELECT rowid, id + 500, K, 'a' || rowid, V FROM main.T WHERE rowid % 2 = 0;"
+    "CREATE TABLE aux._ViewBase (View TEXT, BaseTable TEXT);"
+    "INSERT INTO aux._ViewBase VALUES ('TV', 'T');";
+const char* kTempT =
+    "CREATE TEMP TABLE T (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT, V REAL);"
+    "INSERT INTO temp.T (rowid, id, K, S, V) SELECT rowid, id + 700, K, 't' || rowid, V FROM "
+    "main.T;";
+// T's columns take the names of its row id: rowid holds other rows' ids.
+const char* kRowidColumn = "ALTER TABLE T ADD COLUMN rowid INTEGER; UPDATE T SET rowid = 21 - oid;";
+const char* kRowidNamesTaken =
+    "ALTER TABLE T ADD COLUMN rowid INTEGER; UPDATE T SET rowid = _rowid_;"
+    "ALTER TABLE T ADD COLUMN oid INTEGER; ALTER TABLE T ADD COLUMN _rowid_ INTEGER;";
+enum class Redefined { No, BetweenReads, WhileIdsAreRead, BeforeSaveAndDeletion };
 const struct {
     const char* name;
     const char* view;
-    const char* later;  // the view as the other workstation redefines it
+    const char* later;  // the view as the other workstation redefines it (or its script)
     Redefined when;
     const char* source;
-    bool saves;  // a row saved through the view is the row shown
-    int error;   // of the requery and the deletion after the redefinition
+    int error;   // of the requery and the deletion after a redefinition between reads
+    int save;    // of a save of the first row (0: the view shows the value saved)
+    int remove;  // of deleting every row (0: exactly the rows shown are deleted)
+    const char* setup = nullptr;      // before the view is made
+    const char* schema = "main";      // where the view and its base table are
+    const char* untouched = nullptr;  // another table the recordset leaves as it is
 } kViewShapes[] = {
-    {"plain", kPlainView, nullptr, Redefined::No, "TV", true, 0},
+    {"plain", kPlainView, nullptr, Redefined::No, "TV", 0, 0, 0},
     {"a query named after the base table",
      "WITH T AS (SELECT rowid AS rowid, id, K, S, V FROM main.T WHERE K % 2 = 0) "
      "SELECT rowid AS _rowid, id, K, S, V FROM T",
-     nullptr, Redefined::No, "TV", true, 0},
+     nullptr, Redefined::No, "TV", 0, 0, 0},
     {"a limited query named after the base table",
      "WITH T AS (SELECT rowid AS rowid, id, K, S, V FROM main.T LIMIT 5) "
      "SELECT rowid AS _rowid, id, K, S, V FROM T",
-     nullptr, Redefined::No, "TV", false, 0},
+     nullptr, Redefined::No, "TV", 0, 0, 0},
     {"the rows of an index that holds some rows",
-     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K % 2 = 0", nullptr, Redefined::No, "TV",
-     true, 0},
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K % 2 = 0", nullptr, Redefined::No, "TV", 0,
+     0, 0},
+    {"either of two conditions, each read from an index",
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE id = 103 OR S = 's7'", nullptr,
+     Redefined::No, "TV", 0, 0, 0, "CREATE INDEX T_S ON T (S);"},
     {"every row twice", "SELECT T.rowid AS _rowid, T.id, T.K, T.S, T.V FROM T, U", nullptr,
-     Redefined::No, "TV", false, 0},
+     Redefined::No, "TV", 0, 0, 0},
+    {"every row twice, one loop after the other",
+     "SELECT rowid AS _rowid, id, K, S, V FROM T UNION ALL SELECT rowid, id, K, S, V FROM T",
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, 0},
     {"another table's rows", "SELECT rowid AS _rowid, id, K, S, V FROM W", nullptr, Redefined::No,
-     "TV", false, 0},
+     "TV", 0, err::NotUpdatable, err::NotUpdatable},
     {"another column as the row id", "SELECT K AS _rowid, id, K, S, V FROM T", nullptr,
-     Redefined::No, "TV", false, 0},
+     Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
+    {"the rows of a table other than the one named its base", kPlainView, nullptr, Redefined::No,
+     "TV", 0, err::NotUpdatable, err::NotUpdatable,
+     "DELETE FROM _ViewBase; INSERT INTO _ViewBase VALUES ('TV', 'W');"},
+    {"a constant row beside the table's rows",
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15 "
+     "UNION ALL SELECT 7, 1007, 0, 'c', 0",
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
+    {"a branch that shows another row's value",
+     "SELECT a.rowid AS _rowid, a.id, a.K, a.S, a.V FROM T AS a WHERE a.K <= 5 "
+     "UNION ALL SELECT a.rowid, a.id, a.K, b.S, a.V FROM T AS a "
+     "JOIN T AS b ON b.rowid = 21 - a.rowid WHERE a.K > 15",
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, 0},
     {"the base table joined to itself",
      "SELECT c.id AS id, p.rowid AS _rowid, p.K, p.S, p.V FROM T AS p "
      "LEFT JOIN T AS c ON c.id = 100 + p.K",
-     nullptr, Redefined::No, "TV", true, 0},
+     nullptr, Redefined::No, "TV", 0, 0, 0},
     {"UNION ALL, the key of each branch its own",
      "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K <= 5 "
      "UNION ALL SELECT rowid, K + 100, id - 100, S, V FROM T WHERE K > 15",
-     nullptr, Redefined::No, "TV", false, 0},
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, 0},
+    // The engine reads a named query used twice from a copy of its rows: the
+    // ids are the copy's values, which the program does not follow.
     {"WITH and UNION ALL, the key of each branch its own",
      "WITH C AS (SELECT rowid AS r, id, K, S, V FROM T) "
      "SELECT r AS _rowid, id, K, S, V FROM C WHERE K <= 5 "
      "UNION ALL SELECT r, K + 100, id - 100, S, V FROM C WHERE K > 15",
-     nullptr, Redefined::No, "TV", false, 0},
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
     {"WITH and UNION ALL, sorted",
      "WITH C AS (SELECT rowid AS r, id, K, S, V FROM T) "
      "SELECT r AS _rowid, id, K, S, V FROM C WHERE K <= 5 "
      "UNION ALL SELECT r, id, K, S, V FROM C WHERE K > 15",
-     nullptr, Redefined::No, "Select * from TV Order By K", false, 0},
+     nullptr, Redefined::No, "Select * from TV Order By K", 0, err::NotUpdatable,
+     err::NotUpdatable},
+    // Conditions the engine knows to be false: it jumps past its loop.
+    {"WHERE 0", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 0", nullptr, Redefined::No, "TV",
+     0, 0, 0},
+    {"WHERE false", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE false", nullptr,
+     Redefined::No, "TV", 0, 0, 0},
+    {"WHERE NOT 1", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE NOT 1", nullptr,
+     Redefined::No, "TV", 0, 0, 0},
+    {"WHERE 1 IS NULL", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 1 IS NULL", nullptr,
+     Redefined::No, "TV", 0, 0, 0},
+    {"WHERE 0 OR 0", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 0 OR 0", nullptr,
+     Redefined::No, "TV", 0, 0, 0},
+    {"WHERE 0 AND K > 1", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 0 AND K > 1", nullptr,
+     Redefined::No, "TV", 0, 0, 0},
+    {"WHERE K > 1 AND 0", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 1 AND 0", nullptr,
+     Redefined::No, "TV", 0, 0, 0},
+    {"WHERE rowid IN ()", "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE rowid IN ()", nullptr,
+     Redefined::No, "TV", 0, 0, 0},
+    {"a view of an attached database by its bare name", kPlainView, nullptr, Redefined::No, "TV", 0,
+     0, 0, kAttachedT, "aux", "main.T"},
+    {"a temporary table of the base table's name", kPlainView, nullptr, Redefined::No, "TV", 0, 0,
+     0, kTempT, "main", "temp.T"},
+    {"a column named rowid", "SELECT oid AS _rowid, id, K, S, V FROM T", nullptr, Redefined::No,
+     "TV", 0, 0, 0, kRowidColumn},
+    {"a column named rowid as the row id", kPlainView, nullptr, Redefined::No, "TV", 0,
+     err::NotUpdatable, err::NotUpdatable, kRowidColumn},
+    {"columns named after every name of the row id", kPlainView, nullptr, Redefined::No, "TV", 0,
+     err::NotUpdatable, err::NotUpdatable, kRowidNamesTaken},
     {"redefined between reads", kPlainView,
-     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15", Redefined::BetweenReads, "TV", true,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15", Redefined::BetweenReads, "TV", 0, 0,
      0},
     {"redefined while its ids are read", kPlainView,
-     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15", Redefined::WhileIdsAreRead, "TV",
-     true, 0},
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15", Redefined::WhileIdsAreRead, "TV", 0,
+     0, 0},
+    {"redefined to hold no row between reads", kPlainView,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 0", Redefined::BetweenReads, "TV", 0, 0, 0},
+    {"redefined to hold no row while its ids are read", kPlainView,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE NOT 1", Redefined::WhileIdsAreRead, "TV", 0,
+     0, 0},
     {"its columns swapped under a sorted recordset", kPlainView,
      "SELECT rowid AS _rowid, K + 100 AS id, id - 100 AS K, S, V FROM T", Redefined::BetweenReads,
-     "Select * from TV Order By id", true, 0},
+     "Select * from TV Order By id", 0, 0, 0},
     {"its key swapped with another column under a sorted recordset", kPlainView,
      "SELECT rowid AS _rowid, K AS id, id AS K, S, V FROM T", Redefined::BetweenReads,
-     "Select * from TV Order By K", true, 0},
+     "Select * from TV Order By K", 0, 0, 0},
     {"a column left out", kPlainView, "SELECT rowid AS _rowid, id, K, S FROM T",
-     Redefined::BetweenReads, "TV", true, err::Generic},
+     Redefined::BetweenReads, "TV", err::Generic, 0, 0},
     {"its row id left out", kPlainView, "SELECT id, K, S, V FROM T", Redefined::BetweenReads, "TV",
-     true, err::Generic},
+     err::Generic, 0, 0},
+    {"a column named rowid added between reads", "SELECT _rowid_ AS _rowid, id, K, S, V FROM T",
+     "ALTER TABLE T ADD COLUMN rowid INTEGER; UPDATE T SET rowid = 21 - oid;",
+     Redefined::BetweenReads, "TV", 0, 0, 0},
+    // Without a requery: the save and the deletion follow the change or are
+    // refused, and never reach a row the view no longer holds.
+    {"redefined to hold the same rows before the deletion", kPlainView,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 1", Redefined::BeforeSaveAndDeletion, "TV",
+     0, 0, 0},
+    {"widened before the deletion", kFirstTen, kPlainView, Redefined::BeforeSaveAndDeletion, "TV",
+     0, 0, 0},
+    {"narrowed before the deletion", kPlainView,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 15", Redefined::BeforeSaveAndDeletion,
+     "TV", 0, 0, err::Generic},
+    {"moved to other rows before the deletion", kFirstTen,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 10", Redefined::BeforeSaveAndDeletion,
+     "TV", 0, 0, err::Generic},
+    {"redefined to hold no row before the deletion", kPlainView,
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 0", Redefined::BeforeSaveAndDeletion, "TV",
+     0, 0, err::Generic},
+    {"given another table's rows before the deletion", kFirstFive,
+     "SELECT rowid AS _rowid, id, K, S, V FROM W", Redefined::BeforeSaveAndDeletion, "TV", 0, 0,
+     err::Generic},
+    {"given another base table's rows before the deletion", kFirstFive,
+     "DROP VIEW TV; CREATE VIEW TV AS SELECT rowid AS _rowid, id, K, S, V FROM W2;"
+     "UPDATE _ViewBase SET BaseTable = 'W2';",
+     Redefined::BeforeSaveAndDeletion, "TV", 0, 0, err::Generic,
+     "CREATE TABLE W2 (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT, V REAL);"
+     "INSERT INTO W2 (rowid, id, K, S, V) SELECT rowid, id, K, S, V FROM T WHERE rowid <= 5;"},
+    {"a column named rowid added before the save and the deletion",
+     "SELECT _rowid_ AS _rowid, id, K, S, V FROM T",
+     "ALTER TABLE T ADD COLUMN rowid INTEGER; UPDATE T SET rowid = 21 - oid;",
+     Redefined::BeforeSaveAndDeletion, "TV", 0, err::Generic, err::Generic},
 };
+
+// A table's rows as text, to tell that they did not change.
+QString rowsOf(Database& db, const QString& table) {
+    return db
+        .scalar(QString("Select group_concat(r, ';') from (Select id || ':' || K || ':' || S "
+                        "AS r from %1 Order By id)")
+                    .arg(table))
+        .toString();
+}
 }  // namespace
 
 // A recordset on a view shows the rows the engine gives, whatever the view's
 // shape and whatever another workstation makes of it while the recordset is
 // open: each row as the view shows it, in the source's order; a save changes
-// the row shown; deleting every row deletes those rows of the base table and
-// no other. A redefinition that changes what the recordset shows is refused,
-// by the requery and by the deletion, and nothing is deleted.
+// the row shown, as the view shows it; deleting every row deletes those rows
+// of the base table and no other. Where the view's rows are no rows of its
+// base table, or its values no values of the row whose id it gives, the
+// save, or the deletion too, is refused and nothing written. A redefinition
+// that changes what the recordset shows is refused, by the requery and by
+// the deletion, and nothing is deleted.
 TEST_F(RecordsetTest, AViewShowsAndDeletesTheRowsTheEngineGives) {
+    const auto aux = area.makeDatabaseFromSql(area.workArea() / "Aux.mdb", "");
+    db.attach(aux, "aux");
     Database other(file);
     struct Redefine {
         Database* other;
@@ -1619,17 +1745,24 @@ TEST_F(RecordsetTest, AViewShowsAndDeletesTheRowsTheEngineGives) {
     };
     for (const auto& c : kViewShapes) {
         SCOPED_TRACE(c.name);
-        db.execScript(QString(kViewRows) + "CREATE VIEW TV AS " + c.view);
+        db.execScript(QString(kViewRows) + (c.setup ? c.setup : "") + "CREATE VIEW " + c.schema +
+                      ".TV AS " + c.view);
+        const QString base = QString(c.schema) + ".T";
+        const QString untouched = c.untouched ? rowsOf(db, c.untouched) : QString();
         Recordset rs(db, c.source);
-        const QString redefine =
-            c.later ? QString("DROP VIEW TV; CREATE VIEW TV AS ") + c.later : QString();
-        Redefine hook{&other, redefine};
-        if (c.when == Redefined::BetweenReads) other.execScript(redefine);
+        // A view's text, or a script of its own.
+        const QString later = !c.later ? QString()
+                              : QString(c.later).startsWith("SELECT")
+                                  ? QString("DROP VIEW TV; CREATE VIEW TV AS ") + c.later
+                                  : QString(c.later);
+        Redefine hook{&other, later};
+        if (c.when == Redefined::BetweenReads) other.execScript(later);
         if (c.when == Redefined::WhileIdsAreRead)
             sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Redefine::onStatement, &hook);
         const int error = errorOf([&] { rs.requery(); });
         sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
         ASSERT_EQ(error, c.error);
+        EXPECT_EQ(rs.isUpdatable(), c.remove != err::NotUpdatable);
         const auto deleteAll = [&] {
             data::Transaction transaction(db);
             rs.deleteAll();
@@ -1637,46 +1770,151 @@ TEST_F(RecordsetTest, AViewShowsAndDeletesTheRowsTheEngineGives) {
         };
         if (c.error) {
             EXPECT_EQ(errorOf(deleteAll), c.error);
-            EXPECT_EQ(db.scalar("Select count(*) from T").toInt(), 20);
+            EXPECT_EQ(db.scalar("Select count(*) from " + base).toInt(), 20);
             continue;
         }
         // The rows, as the engine gives them in the source's order.
         const QString source =
             QString(c.source) == "TV" ? "Select * from TV Order By _rowid" : c.source;
-        data::Statement plain =
-            db.prepare(QString(source).replace("Select *", "Select id, K, S, _rowid"));
         QStringList expected, got;
         QList<qint64> ids;
-        while (plain.step()) {
-            expected << plain.columnText(0) + ":" + plain.columnText(1) + ":" + plain.columnText(2);
-            ids << plain.columnInt(3);
+        {
+            data::Statement plain =
+                db.prepare(QString(source).replace("Select *", "Select id, K, S, _rowid"));
+            while (plain.step()) {
+                expected << plain.columnText(0) + ":" + plain.columnText(1) + ":" +
+                                plain.columnText(2);
+                ids << plain.columnInt(3);
+            }
         }
-        ASSERT_FALSE(expected.isEmpty());
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             got << rs.field("id").toString() + ":" + rs.field("K").toString() + ":" +
                        rs.field("S").toString();
         EXPECT_EQ(got, expected);
-        if (c.saves) {
+        if (c.when == Redefined::BeforeSaveAndDeletion) other.execScript(later);
+        const QString before = rowsOf(db, base);
+        if (!ids.isEmpty()) {
             rs.moveFirst();
             EXPECT_EQ(errorOf([&] {
                           rs.edit();
                           rs.setField("S", "mia");
                           rs.update();
                       }),
-                      0);
-            EXPECT_EQ(db.scalar("Select S from T Where rowid = ?", {ids.first()}).toString(),
-                      "mia");
+                      c.save);
+            rs.cancelUpdate();
+            if (c.save == 0 && c.when == Redefined::BeforeSaveAndDeletion) {
+                // The row read is saved, whatever the view holds now.
+                EXPECT_EQ(db.scalar("Select S from " + base + " Where _rowid_ = ?", {ids.first()})
+                              .toString(),
+                          "mia");
+            } else if (c.save == 0) {
+                // Every row the view gives with that id shows the value saved.
+                EXPECT_GT(
+                    db.scalar("Select count(*) from TV Where _rowid = ?", {ids.first()}).toInt(),
+                    0);
+                EXPECT_EQ(db.scalar("Select count(*) from TV Where _rowid = ? And S Is Not 'mia'",
+                                    {ids.first()})
+                              .toInt(),
+                          0);
+            } else {
+                EXPECT_EQ(rowsOf(db, base), before);
+                // A delete of the row is refused as well, but where only the
+                // view's values are not the row's.
+                if (c.save != err::NotUpdatable || c.remove == err::NotUpdatable) {
+                    rs.moveFirst();
+                    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), c.save);
+                    EXPECT_EQ(rowsOf(db, base), before);
+                }
+            }
         }
-        // Deleting them all leaves the rows of T the view does not give.
+        // Deleting them all leaves the rows of the base table the view did not show.
         QStringList kept;
-        data::Statement rows = db.prepare("Select rowid from T Order By rowid");
-        while (rows.step())
-            if (!ids.contains(rows.columnInt(0))) kept << rows.columnText(0);
-        EXPECT_EQ(errorOf(deleteAll), 0);
-        EXPECT_EQ(db.scalar("Select group_concat(rowid, ',') from "
-                            "(Select rowid from T Order By rowid)")
-                      .toString(),
-                  kept.join(","));
+        {
+            data::Statement rows = db.prepare("Select _rowid_ from " + base + " Order By _rowid_");
+            while (rows.step())
+                if (!ids.contains(rows.columnInt(0))) kept << rows.columnText(0);
+        }
+        const QString beforeDeletion = rowsOf(db, base);
+        EXPECT_EQ(errorOf(deleteAll), c.remove);
+        if (c.remove == 0) {
+            EXPECT_EQ(db.scalar("Select group_concat(_rowid_, ',') from "
+                                "(Select _rowid_ from " +
+                                base + " Order By _rowid_)")
+                          .toString(),
+                      kept.join(","));
+        } else {
+            EXPECT_EQ(rowsOf(db, base), beforeDeletion);
+        }
+        if (c.untouched) EXPECT_EQ(rowsOf(db, c.untouched), untouched);
+    }
+}
+
+// A table whose columns take names of the row id is read, saved and deleted
+// by a name none of them takes; where they take all three, nothing is
+// written.
+TEST_F(RecordsetTest, RowsAreAddressedByANameNoColumnTakes) {
+    const struct {
+        const char* name;
+        const char* columns;
+        bool updatable;
+    } tables[] = {
+        {"a column named rowid", kRowidColumn, true},
+        {"columns named rowid and oid",
+         "ALTER TABLE T ADD COLUMN rowid INTEGER; ALTER TABLE T ADD COLUMN oid INTEGER;"
+         "UPDATE T SET rowid = 21 - _rowid_, oid = 22 - _rowid_;",
+         true},
+        {"every name of the row id taken", kRowidNamesTaken, false},
+    };
+    for (const auto& t : tables) {
+        for (const char* source : {"T", "Select * from T Where K > 3"}) {
+            SCOPED_TRACE(std::string(t.name) + ", " + source);
+            db.execScript(
+                QString("DROP TABLE IF EXISTS T;"
+                        "CREATE TABLE T (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT);"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                        "< 20) INSERT INTO T (rowid, id, K, S) SELECT i, 100 + i, 21 - i, 's' || i "
+                        "FROM n;") +
+                t.columns);
+            Recordset rs(db, source);
+            QStringList expected, got;
+            {
+                const QString all = QString(source) == "T" ? "Select * from T" : source;
+                data::Statement plain =
+                    db.prepare(QString(all).replace("Select *", "Select id") + " Order By id");
+                while (plain.step()) expected << plain.columnText(0);
+            }
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) got << rs.field("id").toString();
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(rs.isUpdatable(), t.updatable);
+            const QString before = rowsOf(db, "T");
+            rs.moveFirst();
+            rs.moveNext();
+            const QString saved = rs.field("id").toString();
+            const int save = errorOf([&] {
+                rs.edit();
+                rs.setField("S", "mia");
+                rs.update();
+            });
+            rs.cancelUpdate();
+            rs.moveNext();
+            const QString deleted = rs.field("id").toString();
+            const int remove = errorOf([&] { rs.deleteCurrent(); });
+            if (!t.updatable) {
+                EXPECT_EQ(save, err::NotUpdatable);
+                EXPECT_EQ(remove, err::NotUpdatable);
+                EXPECT_EQ(errorOf([&] { rs.deleteAll(); }), err::NotUpdatable);
+                EXPECT_EQ(rowsOf(db, "T"), before);
+                continue;
+            }
+            EXPECT_EQ(save, 0);
+            EXPECT_EQ(remove, 0);
+            EXPECT_EQ(db.scalar("Select group_concat(id) from T Where S = 'mia'").toString(),
+                      saved);
+            EXPECT_EQ(db.scalar("Select count(*) from T Where id = ?", {deleted}).toInt(), 0);
+            EXPECT_EQ(db.scalar("Select count(*) from T").toInt(), 19);
+            EXPECT_EQ(errorOf([&] { rs.deleteAll(); }), 0);
+            EXPECT_EQ(db.scalar("Select count(*) from T").toInt(), 20 - int(expected.size()));
+        }
     }
 }
 
@@ -1940,9 +2178,10 @@ TEST_F(RecordsetTest, OpeningARecordsetLeavesTheConnectionsOtherReadsGoing) {
     EXPECT_EQ(nums, (QList<int>{1, 2, 3, 5, 6}));
 }
 
-// Reading the ids of a table of many rows by walking the table from end to end
-// leaves the connection's page cache no fuller than the engine's default, and
-// its limit as it was, also when the read fails; any other read keeps the
+// Reading the ids of a table of many rows by walking the table from end to end,
+// in a file larger than the connection's page cache, leaves the cache no
+// fuller than the engine's default, and its limit as it was, also when the
+// read fails; a file the cache holds whole, and any other read, keeps the
 // pages the connection had cached.
 TEST_F(RecordsetTest, AWalkOfALargeTableKeepsThePageCacheSmall) {
     db.execScript(
@@ -1960,14 +2199,23 @@ TEST_F(RecordsetTest, AWalkOfALargeTableKeepsThePageCacheSmall) {
     };
     const auto limit = [&] { return db.scalar("PRAGMA cache_size").toInt(); };
     constexpr int kMiB = 1024 * 1024;
+    // The file's size, KiB: the connection's cache as opened holds it whole.
+    const int fileKiB =
+        db.scalar("PRAGMA page_count").toInt() * db.scalar("PRAGMA page_size").toInt() / 1024;
+    ASSERT_GT(fileKiB, 8 * 1024);
+    ASSERT_LT(fileKiB, -limit());
     const struct {
         const char* name;
         const char* source;
         int ownLimit;  // the connection's limit, KiB (0: as opened)
         int cachedAtMost;
     } cases[] = {
-        {"the whole table", "Big", 0, 2 * kMiB + kMiB / 4},
-        {"the table sorted in the program", "Select * from Big Order By K", 0, 2 * kMiB + kMiB / 4},
+        {"the whole table", "Big", 4096, 2 * kMiB + kMiB / 4},
+        {"the table sorted in the program", "Select * from Big Order By K", 4096,
+         2 * kMiB + kMiB / 4},
+        {"a cache one page short of the file", "Big", fileKiB - 1, 2 * kMiB + kMiB / 4},
+        {"a cache that holds the whole file", "Big", fileKiB, 0},
+        {"the whole table, the file in the cache as opened", "Big", 0, 0},
         {"a connection's own smaller cache", "Big", 1024, kMiB + kMiB / 4},
         {"the table through an index", "Select * from Big Order By S", 0, 0},
         {"the table read with another",

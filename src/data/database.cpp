@@ -25,47 +25,122 @@ namespace data {
 
 namespace fs = std::filesystem;
 
-DbError makeDbError(int code, int extended, const QString& message) {
+namespace {
+
+// What a user can meet of the engine, in the program's words: what happened
+// and, where there is one, what to do about it; the file named when known.
+struct Said {
+    const char* italian;
+    const char* english;
+    const char* italianAdvice = nullptr;
+    const char* englishAdvice = nullptr;
+};
+
+constexpr Said kDamaged{
+    "File di database danneggiato", "Damaged database file",
+    "il database della ditta di lavoro si ripara con \"Ripristino database\" (menu "
+    "\"Strumenti\", \"Utilità archivi\")",
+    "the working company's database is repaired with \"Ripristino database\" (menu "
+    "\"Strumenti\", \"Utilità archivi\")"};
+constexpr Said kDiskFull{"Disco pieno: nessuno spazio per scrivere il database",
+                         "Disk full: no room to write the database"};
+constexpr Said kReadOnly{
+    "Impossibile scrivere il database: file di sola lettura o senza "
+    "permesso di scrittura",
+    "Cannot write the database: the file is read-only or not writable"};
+constexpr Said kBusy{"Database bloccato da un'altra postazione",
+                     "Database locked by another workstation"};
+constexpr Said kCannotOpen{"Impossibile aprire il database", "Cannot open the database"};
+constexpr Said kIo{"Errore di lettura o scrittura del file del database",
+                   "Read or write error on the database file"};
+constexpr Said kNoMemory{"Memoria insufficiente", "Out of memory"};
+constexpr Said kLockFailed{"Impossibile bloccare il file del database: riprovare",
+                           "The database file could not be locked: try again"};
+constexpr Said kTooLarge{"Il file system non gestisce file di database cosi' grandi",
+                         "The file system does not take a database file this large"};
+constexpr Said kInterrupted{"Operazione sul database interrotta", "Database operation interrupted"};
+constexpr Said kDuplicate{"Valore duplicato nell'indice o nella chiave primaria",
+                          "Duplicate value in the index or primary key"};
+constexpr Said kNotAllowed{"Valore non ammesso per il campo", "Value not allowed for the field"};
+
+// The error as said, with the detail (a file, a field) after what happened.
+DbError said(int number, const Said& what, const QString& detail = {}) {
+    const auto text = [&](const char* lead, const char* advice) {
+        QString t = QString::fromUtf8(lead);
+        if (!detail.isEmpty()) t += QStringLiteral(" (") + detail + QLatin1Char(')');
+        if (advice) t += QStringLiteral(": ") + QString::fromUtf8(advice);
+        return t;
+    };
+    return DbError(number, text(what.italian, what.italianAdvice),
+                   text(what.english, what.englishAdvice));
+}
+
+// The names an engine's constraint message gives ("UNIQUE constraint failed:
+// Dipendenti.NumOrdine" gives "Dipendenti.NumOrdine").
+QString constraintNames(const QString& message) {
+    const qsizetype at = message.indexOf(QLatin1String("failed: "));
+    return at >= 0 ? message.mid(at + 8) : QString();
+}
+
+// The file of a connection's main database; empty when it has none.
+QString mainFile(sqlite3* connection) {
+    const char* name = connection ? sqlite3_db_filename(connection, "main") : nullptr;
+    return name && *name ? QString::fromUtf8(name) : QString();
+}
+
+}  // namespace
+
+DbError makeDbError(int code, int extended, const QString& message, const QString& file) {
     const int primary = code & 0xff;
     switch (primary) {
         case SQLITE_CONSTRAINT:
             if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE ||
                 extended == SQLITE_CONSTRAINT_ROWID)
-                return DbError(err::DuplicateKey,
-                               QStringLiteral("Valore duplicato nell'indice o nella chiave "
-                                              "primaria (%1)")
-                                   .arg(message));
-            return DbError(err::ValueDoesNotFit,
-                           QStringLiteral("Valore non ammesso per il campo (%1)").arg(message));
+                return said(err::DuplicateKey, kDuplicate, constraintNames(message));
+            return said(err::ValueDoesNotFit, kNotAllowed, constraintNames(message));
         case SQLITE_MISMATCH:
         case SQLITE_TOOBIG:
         case SQLITE_RANGE:
-            return DbError(err::ValueDoesNotFit,
-                           QStringLiteral("Valore non ammesso per il campo (%1)").arg(message));
+            return said(err::ValueDoesNotFit, kNotAllowed);
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return DbError(
-                err::Locked,
-                QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(message));
+            return said(err::Locked, kBusy, file);
         case SQLITE_CANTOPEN:
-            return DbError(err::CannotOpen,
-                           QStringLiteral("Impossibile aprire il database (%1)").arg(message));
+            return said(err::CannotOpen, kCannotOpen, file);
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return DbError(err::NotUpdatable,
-                           QStringLiteral("Database o oggetto di sola lettura (%1)").arg(message));
+            return said(err::NotUpdatable, kReadOnly, file);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return said(err::Generic, kDamaged, file);
+        case SQLITE_FULL:
+            return said(err::Generic, kDiskFull, file);
+        case SQLITE_IOERR:
+            return said(err::Generic, kIo, file);
+        case SQLITE_NOMEM:
+            return said(err::Generic, kNoMemory);
+        case SQLITE_PROTOCOL:
+            return said(err::Generic, kLockFailed, file);
+        case SQLITE_NOLFS:
+            return said(err::Generic, kTooLarge, file);
+        case SQLITE_INTERRUPT:
+            return said(err::Generic, kInterrupted);
         case SQLITE_ERROR:
             if (const qsizetype at = message.indexOf(QLatin1String("no such table: ")); at >= 0) {
                 // The user sees the name of what is missing, not the statement.
                 QString name = message.mid(at + 15).section(QLatin1Char(' '), 0, 0);
                 if (name.startsWith(QLatin1String("main."))) name = name.mid(5);
                 return DbError(err::NoSuchTable,
-                               QStringLiteral("Tabella o query '%1' non trovata").arg(name));
+                               QStringLiteral("Tabella o query '%1' non trovata").arg(name),
+                               QStringLiteral("Table or query '%1' not found").arg(name));
             }
-            if (message.contains(QLatin1String("no such column")))
-                return DbError(err::NoSuchField, message);
+            if (const qsizetype at = message.indexOf(QLatin1String("no such column: ")); at >= 0) {
+                const QString name = message.mid(at + 16).section(QLatin1Char(' '), 0, 0);
+                return DbError(err::NoSuchField, QStringLiteral("Campo '%1' non trovato").arg(name),
+                               QStringLiteral("Field '%1' not found").arg(name));
+            }
             if (message.contains(QLatin1String("mismatch")))
-                return DbError(err::ValueDoesNotFit, message);
+                return said(err::ValueDoesNotFit, kNotAllowed);
             if (message.contains(QLatin1String("syntax error")) ||
                 message.contains(QLatin1String("incomplete input")) ||
                 message.contains(QLatin1String("no such function")) ||
@@ -75,6 +150,7 @@ DbError makeDbError(int code, int extended, const QString& message) {
         default:
             break;
     }
+    // A fault of the program's own statements: the engine's words.
     return DbError(err::Generic, message);
 }
 
@@ -112,7 +188,8 @@ namespace {
 [[noreturn]] void raiseFor(sqlite3_stmt* stmt, int rc) {
     sqlite3* connection = sqlite3_db_handle(stmt);
     throw makeDbError(rc, connection ? sqlite3_extended_errcode(connection) : rc,
-                      connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString());
+                      connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString(),
+                      mainFile(connection));
 }
 void check(sqlite3_stmt* stmt, int rc) {
     if (rc != SQLITE_OK) raiseFor(stmt, rc);
@@ -204,7 +281,7 @@ bool Statement::step() {
     const int extended = sqlite3_extended_errcode(connection);
     const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
     sqlite3_reset(stmt_);
-    throw makeDbError(rc, extended, message);
+    throw makeDbError(rc, extended, message, mainFile(connection));
 }
 
 void Statement::run() {
@@ -404,14 +481,13 @@ QString pathText(const fs::path& p) {
 DbError inUse(const fs::path& file) {
     return DbError(
         err::InUse,
-        QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso").arg(pathText(file)));
+        QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso").arg(pathText(file)),
+        QStringLiteral("Cannot use '%1': the file is already in use").arg(pathText(file)));
 }
 
 // A connection that must have the file alone holds it.
 DbError busy(const fs::path& file) {
-    return DbError(
-        err::Locked,
-        QStringLiteral("Database bloccato da un'altra postazione (%1)").arg(pathText(file)));
+    return said(err::Locked, kBusy, pathText(file));
 }
 
 // Takes this process's hold of a shared file (made empty when create is set
@@ -457,12 +533,27 @@ void holdFile(const fs::path& file, bool exclusive, bool create) {
         throw DbError(err::CannotOpen,
                       QStringLiteral("Impossibile condividere '%1': il file system non offre i "
                                      "blocchi del file aperto (OFD) che la condivisione richiede")
+                          .arg(pathText(file)),
+                      QStringLiteral("Cannot share '%1': the file system does not offer the "
+                                     "open file (OFD) locks that sharing needs")
                           .arg(pathText(file)));
-    if (taken == Hold::Failed)
-        throw DbError(err::CannotOpen,
-                      QStringLiteral("Impossibile aprire %1: %2")
-                          .arg(pathText(file),
-                               QString::fromStdString(std::generic_category().message(error))));
+    if (taken == Hold::Failed) {
+        switch (error) {
+            case EACCES:
+            case EPERM:
+            case EROFS:
+                throw said(err::CannotOpen, kReadOnly, pathText(file));
+            case ENOSPC:
+            case EDQUOT:
+                throw said(err::CannotOpen, kDiskFull, pathText(file));
+            case EIO:
+                throw said(err::CannotOpen, kIo, pathText(file));
+            default:
+                throw said(err::CannotOpen, kCannotOpen,
+                           pathText(file) + QStringLiteral(", ") +
+                               QString::fromStdString(std::generic_category().message(error)));
+        }
+    }
     if (exclusive) throw inUse(file);
     throw busy(file);
 }
@@ -494,7 +585,8 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
     if (mode != Open::Create && !fs::exists(file, ec))
         throw DbError(
             err::FileNotFound,
-            QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())));
+            QStringLiteral("File non trovato: %1").arg(QString::fromStdString(file.string())),
+            QStringLiteral("File not found: %1").arg(QString::fromStdString(file.string())));
     if (sharing != Sharing::Scratch) {
         holdFile(file_, sharing == Sharing::Exclusive, mode == Open::Create);
         held_ = true;
@@ -505,12 +597,14 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
                       SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+        // Whatever the engine met, the file did not open.
+        const DbError e = makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc,
+                                      db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString(),
+                                      QString::fromStdString(file.string()));
         sqlite3_close_v2(db_);
         db_ = nullptr;
         close();
-        throw DbError(err::CannotOpen, QStringLiteral("Impossibile aprire %1: %2")
-                                           .arg(QString::fromStdString(file.string()), message));
+        throw DbError(err::CannotOpen, e.italian(), e.english());
     }
     countConnection(file_, 1);
     sqlite3_extended_result_codes(db_, 1);
@@ -596,9 +690,13 @@ void Database::close() {
 void Database::raise(int rc, const QString& context) const {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database chiuso");
-    const DbError e = makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc, message);
-    if (context.isEmpty() || e.number() == err::NoSuchTable) throw e;
-    throw DbError(e.number(), e.description() + QStringLiteral(" [") + context + QLatin1Char(']'));
+    const DbError e =
+        makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc, message, mainFile(db_));
+    // The statement goes with the engine's own words (a fault of the
+    // statement); what the program says in its words needs none.
+    if (context.isEmpty() || e.italian() != e.english()) throw e;
+    const QString tail = QStringLiteral(" [") + context + QLatin1Char(']');
+    throw DbError(e.number(), e.italian() + tail, e.english() + tail);
 }
 
 void Database::exec(const QString& sql, const QVariantList& params) {
@@ -619,7 +717,7 @@ void Database::execScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString m = message ? QString::fromUtf8(message) : QString();
         sqlite3_free(message);
-        throw makeDbError(rc, sqlite3_extended_errcode(db_), m);
+        throw makeDbError(rc, sqlite3_extended_errcode(db_), m, mainFile(db_));
     }
 }
 
@@ -749,14 +847,19 @@ fs::path Database::backupTo(const fs::path& target, const fs::path& temp) {
     if (rc != SQLITE_OK) {
         fs::remove(temp, ec);
         fs::remove(journal, ec);
-        throw makeDbError(rc, rc, message);
+        // The file read is damaged, or the copy could not be written.
+        const int primary = rc & 0xff;
+        throw makeDbError(
+            rc, rc, message,
+            pathText(primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? file_ : target));
     }
     const fs::path placed = placeUnderFreeName(temp, target);
     if (placed.empty()) {
         const std::string why = std::generic_category().message(errno);
         fs::remove(temp, ec);
         fs::remove(journal, ec);
-        throw DbError(err::CannotOpen, QString::fromStdString("Copia non riuscita: " + why));
+        throw DbError(err::CannotOpen, QString::fromStdString("Copia non riuscita: " + why),
+                      QString::fromStdString("Copy failed: " + why));
     }
     return placed;
 }

@@ -198,7 +198,13 @@ private:
     bool done_ = false;
 };
 
-// Maps an SQLite result code and message to the engine error numbers.
-DbError makeDbError(int sqliteCode, int extendedCode, const QString& message);
+// The one place where the engine's result codes become the program's
+// errors: the engine error numbers the forms react to, and for whatever a
+// user can meet (a damaged file, a full disk, a file that cannot be written,
+// a file another workstation holds, ...) a description in the message
+// language naming the file (when given) and what to do; a fault of the
+// program's own statements keeps the engine's words.
+DbError makeDbError(int sqliteCode, int extendedCode, const QString& message,
+                    const QString& file = {});
 
 }  // namespace data

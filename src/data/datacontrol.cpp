@@ -212,8 +212,11 @@ struct DataControl::Impl {
     void open() {
         if (external) {
             if (!db || !db->isOpen())
-                throw DbError(err::FileNotFound, QStringLiteral("File non trovato: ") +
-                                                     QString::fromStdString(databaseName.string()));
+                throw DbError(err::FileNotFound,
+                              QStringLiteral("File non trovato: ") +
+                                  QString::fromStdString(databaseName.string()),
+                              QStringLiteral("File not found: ") +
+                                  QString::fromStdString(databaseName.string()));
             return;
         }
         if (!db || openedFile != databaseName || openedSharing != sharing) {

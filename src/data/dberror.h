@@ -24,18 +24,31 @@ constexpr int InUse = 3045;            // the file is open elsewhere
 constexpr int Generic = 3000;          // anything else: the engine's own text
 }  // namespace err
 
-// A failure of the database engine: a number from err:: and a description.
+// A failure of the database engine: a number from err:: and a description in
+// the message language (Italian, or English where the program speaks it).
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+    // One text for both languages (a name, or the engine's own words).
+    DbError(int number, const QString& description) : DbError(number, description, description) {}
+    DbError(int number, const QString& italian, const QString& english)
+        : std::runtime_error(italian.toStdString()),
+          number_(number),
+          italian_(italian),
+          english_(english) {}
     int number() const { return number_; }
-    const QString& description() const { return description_; }
+    const QString& description() const;
+    const QString& italian() const { return italian_; }
+    const QString& english() const { return english_; }
     bool isLocked() const { return number_ == err::Locked; }
 
 private:
     int number_;
-    QString description_;
+    QString italian_;
+    QString english_;
 };
+
+// The program's answer to "are messages in English?", asked each time a
+// description is read; until the program gives one, they are Italian.
+void setEnglishQuestion(bool (*english)());
 
 }  // namespace data

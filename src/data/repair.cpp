@@ -496,13 +496,18 @@ bool isSound(Database& db) {
 
 void throwDamaged(const fs::path& file) {
     throw DbError(err::CannotOpen,
-                  QStringLiteral("Il database %1 e' danneggiato").arg(pathText(file)));
+                  QStringLiteral("Il database %1 e' danneggiato").arg(pathText(file)),
+                  QStringLiteral("The database %1 is damaged").arg(pathText(file)));
 }
 
 void throwInUse(const fs::path& file) {
-    throw DbError(err::InUse, QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso. "
-                                             "Chiudere le finestre aperte sulla ditta")
-                                  .arg(pathText(file)));
+    throw DbError(err::InUse,
+                  QStringLiteral("Impossibile utilizzare '%1'; file gia' in uso. "
+                                 "Chiudere le finestre aperte sulla ditta")
+                      .arg(pathText(file)),
+                  QStringLiteral("Cannot use '%1': the file is already in use. "
+                                 "Close the windows open on the company")
+                      .arg(pathText(file)));
 }
 
 std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy,

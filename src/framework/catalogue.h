@@ -35,18 +35,19 @@ enum class PrintKind {
 };
 
 struct Procedure {
-    QString form;              // "frmdipend"
-    QString caption;           // window caption: "Dipendenti"
-    QString procedure;         // procedure word, ProcCorrente: "Dipendenti"
-    QString menu;              // menu item that opens it ("mnuDip"); empty when none
-    QString menuCaption;       // the item's caption ("Dipendenti")
-    int button = 0;            // side-panel button that opens it (1-10); 0 when none
-    QString buttonCaption;     // the button's caption
-    bool statusPanel5 = false; // also opened by a double click on status panel 5
-    CapabilityFlags flags;     // capability flags on at load
-    bool nocnt = false;        // Nocnt at load
-    bool grig = false;         // has a grid view (Grig)
-    int tpag = 1;              // page frames (TPag)
+    QString form;               // "frmdipend"
+    QString caption;            // window caption: "Dipendenti"
+    QString procedure;          // procedure word, ProcCorrente: "Dipendenti"
+    QString menu;               // menu item that opens it ("mnuDip"); empty when none
+    QString menuCaption;        // the item's caption ("Dipendenti")
+    int button = 0;             // side-panel button that opens it (1-10); 0 when none
+    QString buttonCaption;      // the button's caption
+    bool statusPanel5 = false;  // also opened by a double click on status panel 5
+    bool onCompany = false;     // works on the working company: refused until one is chosen
+    CapabilityFlags flags;      // capability flags on at load
+    bool nocnt = false;         // Nocnt at load
+    bool grig = false;          // has a grid view (Grig)
+    int tpag = 1;               // page frames (TPag)
     PrintKind print = PrintKind::None;
     Area reportArea = Area::None;  // report data file: folder
     QString reportFile;            // and name ("DorviLavoro.mdb")

@@ -1,5 +1,6 @@
 #include "framework/corvanem.h"
 
+#include "data/dberror.h"
 #include "platform/toolkitlanguage.h"
 
 namespace framework {
@@ -37,6 +38,10 @@ CorvaneM::CorvaneM() : DataElab(QDate::currentDate()) {
 
 CorvaneM& corvaneM() {
     static CorvaneM instance;
+    // The engine's errors are told in the message language (FlagLingua),
+    // which lives here: the data layer asks it whenever it describes one.
+    static const bool asked = (data::setEnglishQuestion(&english), true);
+    (void)asked;
     return instance;
 }
 

@@ -143,6 +143,13 @@ void FormArchivio::Form_Load() {
     // Its caption whole at the width it opens with.
     if (QMdiSubWindow* sub = subWindow()) fitCaption(*sub);
     Form_Resize();
+    // A window on the working company's files, with none chosen yet, says
+    // so and closes as it is activated, as a denied one does.
+    if (!accessDenied_ && entry_.onCompany && m.DirDitta.empty()) {
+        platform::tell(entry_.procedure, localized(texts::NessunaDitta, texts::NoWorkingCompany),
+                       platform::Icon::Exclamation);
+        accessDenied_ = true;
+    }
     if (!accessDenied_) openDataControls();
     // A window that closes as it is activated (denied to the user, or its
     // databases cannot be opened) reads nothing more.
@@ -152,8 +159,8 @@ void FormArchivio::Form_Load() {
 }
 
 void FormArchivio::openDataControls() {
-    // A database that cannot be opened (no company chosen yet, its file
-    // gone, another workstation holding it) is told as a warning and the
+    // A database that cannot be opened (its file gone, damaged, another
+    // workstation holding it) is told as a warning and the
     // window closes as it is activated, as a denied one does: the program
     // goes on.
     try {
@@ -196,8 +203,10 @@ std::shared_ptr<data::Database> FormArchivio::connection(const DatabaseRef& ref)
     std::error_code ec;
     if ((ref.area != Area::None && areaFolder(ref.area).empty()) ||
         !std::filesystem::is_regular_file(file, ec))
-        throw data::DbError(data::err::FileNotFound, QStringLiteral("File non trovato: ") +
-                                                         QString::fromStdString(file.string()));
+        throw data::DbError(
+            data::err::FileNotFound,
+            QStringLiteral("File non trovato: ") + QString::fromStdString(file.string()),
+            QStringLiteral("File not found: ") + QString::fromStdString(file.string()));
     auto db = std::make_shared<data::Database>(
         file, data::Database::Open::ExistingOnly,
         ref.area == Area::WorkArea ? data::Sharing::Scratch : data::Sharing::Shared);

@@ -29,5 +29,12 @@ inline const QString TotalRecords = QStringLiteral("Total records ");
 inline const QString Pagina = QStringLiteral("Pagina ");
 inline const QString Page = QStringLiteral("Page ");
 inline const QString Data = QStringLiteral("Data ");
+// A window on the working company's files opened before one is chosen.
+inline const QString NessunaDitta = QStringLiteral(
+    "Nessuna ditta di lavoro selezionata: sceglierla in \"Selezione ditta\" con \"Imposta come "
+    "ditta di lavoro\"");
+inline const QString NoWorkingCompany = QStringLiteral(
+    "No working company chosen: choose one in \"Selezione ditta\" with \"Imposta come ditta "
+    "di lavoro\"");
 
 }  // namespace framework::texts

@@ -1132,12 +1132,14 @@ void Corvane::cascade() {
     // Each window at the size it has (the area's own cascade would give it
     // the size it hints, a bare title bar), one title bar below and right of
     // the one behind it, the active one in front: each has a place of its
-    // own and its title bar in sight. A window too tall or too wide for its
-    // place is made as large as fits, and every place leaves room for a
-    // usable window: the least size of the windows (their captions and first
-    // rows of controls), and a few title bars each way, as far as the area
-    // has room. More windows than places down the area start again at its
-    // top, further right; more than places across start again at its left.
+    // own and its title bar in sight. Whatever size a tile or the user left
+    // it, a window is given back a usable size (its least: its caption whole
+    // and its first row of controls in sight, and a few title bars each way)
+    // and is made no larger than the room its place leaves in the area.
+    // Every place has room for the least of every window, as far as the
+    // area has room: more windows than places down the area start again at
+    // its top, further right; more than places across start again at its
+    // left. The size given is the arrangement's, not the window's own.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::StackingOrder))
         if (sub->isVisible() && !sub->isMinimized()) windows << sub;
@@ -1148,14 +1150,15 @@ void Corvane::cascade() {
     const QStyle* style = windows.first()->style();
     const int step = style->pixelMetric(QStyle::PM_TitleBarHeight, &title, windows.first()) +
                      style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &title, windows.first());
-    QSize usable(6 * step, 3 * step);
-    for (QMdiSubWindow* sub : windows) {
-        const QSize least = framework::formOf(*sub).leastSize();
-        usable =
-            usable.expandedTo(sub->minimumSize())
-                .expandedTo(QSize(framework::twipsToPixels(least.width(), sub->logicalDpiX()),
-                                  framework::twipsToPixels(least.height(), sub->logicalDpiY())));
-    }
+    const auto usableSize = [&](const QMdiSubWindow& sub) {
+        const QSize least = framework::formOf(sub).leastSize();
+        return QSize(6 * step, 3 * step)
+            .expandedTo(sub.minimumSize())
+            .expandedTo(QSize(framework::twipsToPixels(least.width(), sub.logicalDpiX()),
+                              framework::twipsToPixels(least.height(), sub.logicalDpiY())));
+    };
+    QSize usable;
+    for (const QMdiSubWindow* sub : windows) usable = usable.expandedTo(usableSize(*sub));
     usable = usable.boundedTo(area.size());
     const int places = std::max(1, (area.height() - usable.height()) / step + 1);
     const int across = std::max(1, (area.width() - usable.width()) / step + 1);
@@ -1163,12 +1166,12 @@ void Corvane::cascade() {
         QMdiSubWindow* sub = windows[i];
         if (sub->isMaximized()) sub->showNormal();
         const QPoint at = area.topLeft() + QPoint((i % across) * step, (i % places) * step);
-        const QSize fits(std::min(sub->width(), area.right() + 1 - at.x()),
-                         std::min(sub->height(), area.bottom() + 1 - at.y()));
-        if (fits == sub->size())
+        const QSize room(area.right() + 1 - at.x(), area.bottom() + 1 - at.y());
+        const QSize size = sub->size().expandedTo(usableSize(*sub)).boundedTo(room);
+        if (size == sub->size())
             sub->move(at);
         else
-            framework::formOf(*sub).placeArranged(QRect(at, fits));
+            framework::formOf(*sub).placeArranged(QRect(at, size));
         sub->raise();
     }
 }

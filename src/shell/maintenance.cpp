@@ -10,6 +10,7 @@
 #include "data/regional.h"
 #include "data/repair.h"
 #include "framework/corvanem.h"
+#include "framework/texts.h"
 #include "framework/waitcursor.h"
 #include "platform/messages.h"
 #include "platform/temporaryfiles.h"
@@ -217,6 +218,15 @@ QString maintenanceErrorText(const MaintenanceOutcome& outcome) {
 
 void maintenanceCommand(MaintenanceCommand command, const QDateTime& now) {
     const auto& m = framework::corvaneM();
+    // The commands look after the working company's database: none chosen,
+    // nothing runs.
+    if (m.DirDitta.empty()) {
+        platform::tell(QString(),
+                       framework::localized(framework::texts::NessunaDitta,
+                                            framework::texts::NoWorkingCompany),
+                       platform::Icon::Exclamation);
+        return;
+    }
     MaintenanceOutcome outcome;
     {
         framework::WaitCursor wait;

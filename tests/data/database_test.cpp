@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -483,6 +484,152 @@ TEST_F(DatabaseTest, WaitingForOneFileDelaysNoOtherFile) {
 TEST_F(DatabaseTest, NotADatabaseFileIsAnError) {
     testing_support::writeFile(area.company() / "Rotto.mdb", QByteArray(4096, 'x'));
     EXPECT_THROW(Database(area.company() / "Rotto.mdb"), DbError);
+}
+
+// The language the tests ask the descriptions in.
+bool englishAsked = false;
+
+// What a user can meet of the engine (a damaged file, a full disk, a file that
+// cannot be written, a file another workstation holds) is said in the message
+// language, never in the engine's words, with the error number the program
+// has always shown; a damaged file names itself and the command that repairs
+// it.
+TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
+    const QString path = QString::fromStdString(file.string());
+    struct Case {
+        const char* what;
+        std::function<void()> meet;
+        int number;
+        QStringList italian;  // what the Italian text says, in this order
+        QStringList english;
+    };
+    const QStringList repair{"\"Ripristino database\"", "\"Strumenti\"", "\"Utilità archivi\""};
+    const Case cases[] = {
+        {"a damaged file",
+         [&] {
+             // The schema's page overwritten past the file's header.
+             QByteArray bytes = testing_support::readFile(file);
+             bytes.replace(100, 400, QByteArray(400, '\xff'));
+             testing_support::writeFile(file, bytes);
+             Database db(file);
+             db.scalar("SELECT count(*) FROM Persone");
+         },
+         err::Generic, QStringList{"File di database danneggiato", path, "si ripara con"} + repair,
+         QStringList{"Damaged database file", path, "is repaired with"} + repair},
+        {"a file that is no database",
+         [&] {
+             testing_support::writeFile(file, QByteArray(4096, 'x'));
+             Database db(file);
+         },
+         err::Generic, QStringList{"File di database danneggiato", path} + repair,
+         QStringList{"Damaged database file", path} + repair},
+        {"a full disk",
+         [&] {
+             Database db(file);
+             db.execScript("PRAGMA max_page_count = 3");
+             for (int i = 100; i < 200; ++i)
+                 db.exec("INSERT INTO Persone (Num, Cognome) VALUES (?, ?)",
+                         {i, QString(300, QChar('a' + i % 26)) + QString::number(i)});
+         },
+         err::Generic,
+         {"Disco pieno", path},
+         {"Disk full", path}},
+        {"a file that cannot be written",
+         [&] {
+             Database db(file);
+             db.execScript("PRAGMA query_only = 1");
+             db.exec("UPDATE Persone SET Importo = 2 WHERE Num = 2");
+         },
+         err::NotUpdatable,
+         {"Impossibile scrivere il database", path},
+         {"Cannot write the database", path}},
+        {"a file another workstation is writing",
+         [&] {
+             Database holder(file);
+             holder.begin();
+             holder.exec("UPDATE Persone SET Importo = 1 WHERE Num = 1");
+             Database other(file);
+             other.execScript("PRAGMA busy_timeout = 50");
+             other.exec("UPDATE Persone SET Importo = 2 WHERE Num = 2");
+         },
+         err::Locked,
+         {"Database bloccato da un'altra postazione", path},
+         {"Database locked by another workstation", path}},
+        {"a file another connection holds, wanted alone",
+         [&] {
+             Database holder(file);
+             Database alone(file, Database::Open::ExistingOnly, data::Sharing::Exclusive);
+         },
+         err::InUse,
+         {"Impossibile utilizzare", path, "gia' in uso"},
+         {"Cannot use", path, "already in use"}},
+    };
+    const QString pristine = QString::fromLatin1(testing_support::readFile(file).toBase64());
+    data::setEnglishQuestion([] { return englishAsked; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeFile(file, QByteArray::fromBase64(pristine.toLatin1()));
+        std::optional<DbError> error;
+        try {
+            c.meet();
+        } catch (const DbError& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error.has_value()) << "nothing went wrong";
+        EXPECT_EQ(error->number(), c.number);
+        for (const bool english : {false, true}) {
+            englishAsked = english;
+            const QString text = error->description();
+            qsizetype at = 0;
+            for (const QString& part : english ? c.english : c.italian) {
+                const qsizetype found = text.indexOf(part, at);
+                EXPECT_GE(found, 0) << part.toStdString() << " not in: " << text.toStdString();
+                if (found >= 0) at = found + part.size();
+            }
+        }
+        englishAsked = false;
+    }
+    data::setEnglishQuestion(nullptr);
+}
+
+// Result codes no test here can bring about: each has its error number and a
+// text of the program's own in each language, naming the file where the
+// trouble is the file's.
+TEST(EngineErrors, EveryResultCodeAUserCanMeetHasTheProgramsWords) {
+    const struct {
+        int code;
+        int number;
+        const char* italian;
+        const char* english;
+        bool namesFile;
+    } cases[] = {
+        {10 /* SQLITE_IOERR */, err::Generic, "Errore di lettura o scrittura",
+         "Read or write error", true},
+        {266 /* SQLITE_IOERR_READ */, err::Generic, "Errore di lettura o scrittura",
+         "Read or write error", true},
+        {7 /* SQLITE_NOMEM */, err::Generic, "Memoria insufficiente", "Out of memory", false},
+        {15 /* SQLITE_PROTOCOL */, err::Generic, "Impossibile bloccare", "could not be locked",
+         true},
+        {22 /* SQLITE_NOLFS */, err::Generic, "cosi' grandi", "this large", true},
+        {14 /* SQLITE_CANTOPEN */, err::CannotOpen, "Impossibile aprire il database",
+         "Cannot open the database", true},
+        {9 /* SQLITE_INTERRUPT */, err::Generic, "interrotta", "interrupted", false},
+        {11 /* SQLITE_CORRUPT */, err::Generic, "danneggiato", "Damaged", true},
+        {13 /* SQLITE_FULL */, err::Generic, "Disco pieno", "Disk full", true},
+        {6 /* SQLITE_LOCKED */, err::Locked, "bloccato", "locked by another", true},
+        {3 /* SQLITE_PERM */, err::NotUpdatable, "sola lettura", "read-only", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const DbError e = data::makeDbError(c.code, c.code, "the engine's own words", "Ditta.mdb");
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_TRUE(e.italian().contains(c.italian)) << e.italian().toStdString();
+        EXPECT_TRUE(e.english().contains(c.english)) << e.english().toStdString();
+        for (const QString& text : {e.italian(), e.english()}) {
+            EXPECT_FALSE(text.contains("engine's own words")) << text.toStdString();
+            EXPECT_EQ(text.contains("Ditta.mdb"), c.namesFile) << text.toStdString();
+        }
+    }
 }
 
 TEST(SchemaTest, CompiledSchemasMakeTemplates) {

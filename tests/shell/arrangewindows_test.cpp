@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -247,8 +248,6 @@ TEST_F(ArrangeWindows, ACascadeOfManyWindowsInANarrowAreaKeepsEachOneUsable) {
         const QList<QMdiSubWindow*> opened = w().mdiArea()->subWindowList();
         const int titleBar = opened.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
         ASSERT_GT(opened.size() * titleBar, area().width()) << "the cascade runs past the area";
-        std::map<QMdiSubWindow*, QSize> own;
-        for (QMdiSubWindow* sub : opened) own[sub] = sub->size();
         arrange(Cascade);
         for (QMdiSubWindow* sub : w().mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
             SCOPED_TRACE(sub->windowTitle().toStdString());
@@ -260,10 +259,112 @@ TEST_F(ArrangeWindows, ACascadeOfManyWindowsInANarrowAreaKeepsEachOneUsable) {
             least = least.expandedTo(
                 QSize(twipsToPixels(form->leastSize().width(), sub->logicalDpiX()),
                       twipsToPixels(form->leastSize().height(), sub->logicalDpiY())));
-            // No window is made larger than it was.
-            least = least.boundedTo(area().size()).boundedTo(own[sub]);
+            least = least.boundedTo(area().size());
             EXPECT_GE(sub->width(), least.width());
             EXPECT_GE(sub->height(), least.height());
+        }
+        w().mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+}
+
+// The bottom right corner of a window dragged by the mouse, as a user
+// shrinks or widens it: the pointer comes over the corner and waits for the
+// resize arrow (the window takes its new edges a moment after a change of
+// size), then drags with the button held.
+void dragCorner(QMdiSubWindow& sub, QPoint by) {
+    const QPoint corner(sub.width() - 2, sub.height() - 2);
+    auto moveTo = [&](QPoint to, Qt::MouseButtons held) {
+        QMouseEvent move(QEvent::MouseMove, to, sub.mapToGlobal(to), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&sub, &move);
+    };
+    for (int i = 0; i < 40 && sub.cursor().shape() != Qt::SizeFDiagCursor; ++i) {
+        QTest::qWait(25);
+        moveTo(corner, Qt::NoButton);
+    }
+    ASSERT_EQ(sub.cursor().shape(), Qt::SizeFDiagCursor) << "no resize arrow at the corner";
+    QTest::mousePress(&sub, Qt::LeftButton, {}, corner);
+    for (int i = 1; i <= 4; ++i) moveTo(corner + by * i / 4, Qt::LeftButton);
+    QTest::mouseRelease(&sub, Qt::LeftButton, {}, corner + by);
+    QApplication::processEvents();
+}
+
+// Windows tiled side by side, many of them, narrower than their least sizes;
+// one of them then shrunk by its corner below its least, or the main window
+// widened after the tile. A cascade gives every window back at least its
+// least size (its caption whole and its first row of controls in sight, and
+// a few title bars each way) as far as the area has room, whatever size the
+// tile or the user left it, and none larger than the area.
+TEST_F(ArrangeWindows, ACascadeGivesEveryWindowItsLeastSizeAfterATileOrAShrink) {
+    platform::DialogScript dialogs([](QDialog&) { return 0; });
+    struct Case {
+        const char* what;
+        int mainWidth;     // the main window's width while the windows are tiled
+        int widenedTo;     // and after the tile (0: as it was)
+        int windows;       // how many are opened, in the order of the menus
+        bool userShrinks;  // the first one shrunk by its corner after the tile
+    };
+    const Case cases[] = {
+        {"eight side by side, one shrunk by its corner", 1280, 0, 8, true},
+        {"ten side by side in a narrow area, then widened", 380, 530, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w().resize(c.mainWidth, 900);
+        QApplication::processEvents();
+        std::vector<FormArchivio*> windows;
+        for (const framework::Procedure& p : framework::catalogue()) {
+            if (static_cast<int>(windows.size()) == c.windows) break;
+            if (p.menu.isEmpty() || !w().menuItem(p.menu) || !w().menuItem(p.menu)->isEnabled())
+                continue;
+            if (FormArchivio* f = open(p.form)) windows.push_back(f);
+        }
+        run_->messages.clear();
+        ASSERT_EQ(static_cast<int>(windows.size()), c.windows);
+        arrange(TileVertically);
+        const int titleBar =
+            windows.front()->subWindow()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        auto leastOf = [&](const FormArchivio& form) {
+            const QMdiSubWindow* sub = form.subWindow();
+            return QSize(6 * titleBar, 3 * titleBar)
+                .expandedTo(QSize(twipsToPixels(form.leastSize().width(), sub->logicalDpiX()),
+                                  twipsToPixels(form.leastSize().height(), sub->logicalDpiY())))
+                .boundedTo(area().size());
+        };
+        if (c.userShrinks) {
+            // One the tile left wide enough for its least: only the user's
+            // shrink makes it too narrow.
+            const auto wide = std::find_if(windows.begin(), windows.end(), [&](FormArchivio* f) {
+                return f->subWindow()->width() >= leastOf(*f).width();
+            });
+            ASSERT_NE(wide, windows.end());
+            QMdiSubWindow* sub = (*wide)->subWindow();
+            const QSize before = sub->size();
+            ASSERT_NO_FATAL_FAILURE(
+                dragCorner(*sub, QPoint(-before.width(), 2 * titleBar - before.height())));
+            ASSERT_LT(sub->height(), before.height()) << "the drag did not shrink the window";
+            ASSERT_LT(sub->width(), leastOf(**wide).width());
+        }
+        if (c.widenedTo) {
+            w().resize(c.widenedTo, 900);
+            QApplication::processEvents();
+        }
+        // The fault to be seen: windows left narrower than their least.
+        ASSERT_TRUE(std::any_of(windows.begin(), windows.end(), [&](FormArchivio* f) {
+            return f->subWindow()->width() < leastOf(*f).width();
+        }));
+
+        arrange(Cascade);
+        for (QMdiSubWindow* sub : w().mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+            SCOPED_TRACE(sub->windowTitle().toStdString());
+            const FormArchivio& form = *framework::formIn(sub);
+            EXPECT_TRUE(area().contains(sub->geometry())) << "out of the area";
+            EXPECT_GE(sub->width(), leastOf(form).width());
+            EXPECT_GE(sub->height(), leastOf(form).height());
+            if (sub->width() >= twipsToPixels(form.leastSize().width(), sub->logicalDpiX())) {
+                EXPECT_EQ(framework::drawnCaption(*sub), sub->windowTitle());
+            }
         }
         w().mdiArea()->closeAllSubWindows();
         QApplication::processEvents();

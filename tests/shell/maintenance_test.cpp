@@ -23,6 +23,7 @@
 #include "data/repair.h"
 #include "data/schema.h"
 #include "framework/corvanem.h"
+#include "framework/texts.h"
 #include "platform/messages.h"
 #include "platform/temporaryfiles.h"
 
@@ -338,6 +339,25 @@ TEST(Maintenance, WithoutItsLogNothingStarts) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.logged);
     EXPECT_FALSE(fs::exists(c.copy()));
+}
+
+// With no working company chosen the commands say so and do nothing: no
+// copy, no log row, nothing looked for outside the data area.
+TEST(Maintenance, WithNoWorkingCompanyNothingRunsAndTheUserIsTold) {
+    Company c;
+    framework::corvaneM().DirDitta.clear();
+    framework::corvaneM().DirDati = c.area.dataArea();
+    for (const MaintenanceCommand command :
+         {MaintenanceCommand::Repair, MaintenanceCommand::Compaction,
+          MaintenanceCommand::SafetyCopy}) {
+        SCOPED_TRACE(shell::maintenanceCode(command).toStdString());
+        platform::MessageRecorder messages;
+        shell::maintenanceCommand(command);
+        EXPECT_EQ(messages.texts(), QStringList{framework::texts::NessunaDitta});
+        EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
+    }
+    EXPECT_EQ(c.log(), QStringList());
+    framework::resetCorvaneM();
 }
 
 TEST(MaintenanceRepair, CopiesEveryReadableRowOfADamagedTableAndCountsWhatItSkipped) {

@@ -16,12 +16,13 @@
 #include <QPushButton>
 #include <memory>
 
+#include "common/forms/formtestenvironment.h"
 #include "common/temparea.h"
 #include "companyfixture.h"
 #include "data/database.h"
 #include "framework/corvanem.h"
-#include "common/forms/formtestenvironment.h"
 #include "framework/formhooks.h"
+#include "framework/texts.h"
 #include "platform/beep.h"
 #include "platform/endprogram.h"
 #include "platform/messages.h"
@@ -393,15 +394,20 @@ TEST_F(CalcoloOre, DeniedProcedureClosesAtActivation) {
 
 TEST_F(CalcoloOre, CompanyDatabaseThatCannotBeOpenedClosesTheWindow) {
     auto& m = framework::corvaneM();
-    const fs::path cases[] = {fs::path(), area.root() / "Nessuna"};
-    for (const fs::path& company : cases) {
+    const struct {
+        fs::path company;
+        QString said;  // what the warning starts with
+    } cases[] = {
+        {fs::path(), framework::texts::NessunaDitta},  // none chosen yet
+        {area.root() / "Nessuna", QStringLiteral("Errore # 3024 verificato: ")},
+    };
+    for (const auto& [company, said] : cases) {
         SCOPED_TRACE(company.string());
         messages.clear();
         m.DirDitta = company;
         auto form = open();
         ASSERT_EQ(messages.all().size(), 1u);
-        EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Errore # 3024 verificato: ")))
-            << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.startsWith(said)) << messages.last().text.toStdString();
         EXPECT_EQ(messages.last().title, QStringLiteral("Calcolo ore"));
         EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
         EXPECT_TRUE(form->isUnloaded());

@@ -19,6 +19,7 @@
 #include "companyfiles.h"
 #include "framework/corvanem.h"
 #include "framework/frmselez.h"
+#include "framework/texts.h"
 #include "platform/dialogrunner.h"
 
 namespace {
@@ -147,12 +148,19 @@ TEST_F(FrmDatiDittaTest, AShortFileIsLengthenedAndAMissingDirectoryLeavesNothing
     }
     // The working company's directory is gone, or none was chosen yet: a
     // warning, and the window closes with nothing written.
-    for (const fs::path& company : {env.area.root() / "Sparita", fs::path()}) {
-        framework::corvaneM().DirDitta = company;
+    const struct {
+        fs::path company;
+        QString said;  // what the warning starts with
+    } cases[] = {
+        {env.area.root() / "Sparita", "Errore # 76"},
+        {fs::path(), framework::texts::NessunaDitta},
+    };
+    for (const auto& c : cases) {
+        framework::corvaneM().DirDitta = c.company;
         env.messages.clear();
         auto form = env.open<FrmDatiDitta>();
         ASSERT_EQ(env.messages.texts().size(), 1);
-        EXPECT_TRUE(env.messages.texts().front().startsWith("Errore # 76"))
+        EXPECT_TRUE(env.messages.texts().front().startsWith(c.said))
             << env.messages.texts().front().toStdString();
         EXPECT_TRUE(form->isUnloaded());
     }

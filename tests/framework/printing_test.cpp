@@ -244,6 +244,8 @@ protected:
         m.DirAvvio = area.startup();
         m.DirDati = area.dataArea();
         m.DirLavoro = area.workArea();
+        // The window stood in for works on the working company.
+        m.DirDitta = area.company();
         m.ProcCorrente = "Status";
         m.TitoloMsg = "Status";
         const fs::path settings = area.makeDatabase("Impostazioni", area.dataArea());

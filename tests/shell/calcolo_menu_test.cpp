@@ -17,6 +17,7 @@
 #include "data/database.h"
 #include "framework/corvanem.h"
 #include "framework/formregistry.h"
+#include "framework/texts.h"
 #include "orderstatus/frmstatus.h"
 #include "recording/frmordini.h"
 #include "recording/frmorelav.h"
@@ -125,8 +126,7 @@ TEST_F(CalcoloMenu, WithoutACompanyTheWindowSaysSoAndCloses) {
     ASSERT_TRUE(framework::corvaneM().DirDitta.empty());
     trigger("mnuElab");
     ASSERT_EQ(run_->messages.all().size(), 1u);
-    EXPECT_TRUE(run_->messages.last().text.startsWith(QStringLiteral("Errore # 3024 verificato: ")))
-        << run_->messages.last().text.toStdString();
+    EXPECT_EQ(run_->messages.last().text, framework::texts::NessunaDitta);
     EXPECT_EQ(run_->messages.last().icon, platform::Icon::Exclamation);
     EXPECT_TRUE(w().mdiArea()->subWindowList().isEmpty());
     EXPECT_FALSE(run_->ended());

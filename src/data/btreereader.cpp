@@ -43,27 +43,6 @@ std::size_t varint(const std::string& b, std::size_t at, std::size_t end, std::u
     return 0;
 }
 
-// The positions of a longest strictly rising run of ids, in order.
-std::vector<std::size_t> longestRisingRun(const std::vector<std::int64_t>& ids) {
-    std::vector<std::size_t> tails, before(ids.size(), std::numeric_limits<std::size_t>::max());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const auto at =
-            std::lower_bound(tails.begin(), tails.end(), ids[i],
-                             [&](std::size_t t, std::int64_t id) { return ids[t] < id; });
-        if (at != tails.begin()) before[i] = *(at - 1);
-        if (at == tails.end())
-            tails.push_back(i);
-        else
-            *at = i;
-    }
-    std::vector<std::size_t> run;
-    for (std::size_t i = tails.empty() ? before.size() : tails.back(); i < before.size();
-         i = before[i])
-        run.push_back(i);
-    std::reverse(run.begin(), run.end());
-    return run;
-}
-
 }  // namespace
 
 std::uint64_t valueHash(std::uint64_t seed, const StoredValue& value) {
@@ -284,6 +263,7 @@ std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCh
                                                  std::vector<Stray>* strays,
                                                  std::vector<std::int64_t>* handed,
                                                  std::size_t expected) {
+    root_ = root;
     check_ = &check;
     sink_ = &sink;
     owner_ = owner ? &owner : nullptr;
@@ -309,9 +289,9 @@ std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCh
             fits.push_back(misplaced_[j].fit);
         const std::size_t chosen = settleClaim(fits.data(), fits.size());
         const std::int64_t id = misplaced_[i].id;
-        const bool taken =
+        const bool inItsPlace =
             std::binary_search(rows_.begin(), rows_.begin() + std::ptrdiff_t(inPlace), id);
-        if (chosen < fits.size() && !taken) {
+        if (chosen < fits.size() && outOfPlaceTakesId(inItsPlace)) {
             const Misplaced& m = misplaced_[i + chosen];
             if (readPage(m.page, page) && tableRowAt(page, m.cell)) {
                 sink(m.id, values_, m.toCheck || payloadFreeListed_);
@@ -428,9 +408,6 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     };
     std::vector<Found> found;
     std::vector<RowFacts> rows;
-    // Whether the leaf is in doubt: then the other tables' indexes are asked
-    // of every row the table's own evidence does not confirm.
-    bool doubtful = facts.anotherTreeReaches;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);
         std::uint64_t size = 0, rowid = 0;
@@ -450,20 +427,25 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
         RowFacts row;
         row.fit = (*check_)(id, values_);
         row.inRange = !((low && id <= *low) || (high && id > *high));
-        if (!confirmedByItsTable(row.fit) && (row.fit != RowFit::Plausible || !row.inRange))
-            doubtful = true;
+        // Other tables' indexes are asked of every row the table's own do
+        // not confirm, and their definitions of a row that cannot be its.
+        if (owner_ && askOtherTables(row.fit)) {
+            const OtherOwner other = (*owner_)(id, values_, row.fit == RowFit::Foreign);
+            if (other.table >= 0 && other.listed) {
+                row.fit = RowFit::Another;
+                if (strays_)
+                    strays_->push_back({id, other.table, number, std::uint32_t(cell), other.fit});
+            } else if (other.table >= 0) {
+                row.fitsAnother = true;
+            }
+        }
         found.push_back({id, cell, payloadFreeListed_});
         rows.push_back(row);
     }
-    if (doubtful && owner_) {
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            if (confirmedByItsTable(rows[i].fit) || !tableRowAt(page, found[i].cell)) continue;
-            const int other = (*owner_)(found[i].id, values_);
-            if (other < 0) continue;
-            rows[i].fit = RowFit::Another;
-            if (strays_)
-                strays_->push_back({found[i].id, other, number, std::uint32_t(found[i].cell)});
-        }
+    if (facts.anotherTreeReaches && !found.empty()) {
+        std::int64_t first = found.front().id, last = first;
+        for (const Found& f : found) first = std::min(first, f.id), last = std::max(last, f.id);
+        facts.pickedByRange = pickedByRange(number, first, last);
     }
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
     // A page the free list holds too may hold deleted rows: the ids its
@@ -514,7 +496,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     for (const std::size_t i : kept) ids.push_back(found[i].id);
     // A row id out of order was read from damage: the rows kept are the
     // longest rising run.
-    const std::vector<std::size_t> run = longestRisingRun(ids);
+    const std::vector<std::size_t> run = risingRun(ids);
     if (run.size() != ids.size()) damaged = true;
     for (const std::size_t r : run) {
         const std::size_t i = kept[r];
@@ -559,7 +541,7 @@ void BtreeReader::interior(const std::string& page, std::size_t header, std::siz
     // Keys out of order bound nothing; each child then reaches to the next
     // key that does.
     std::vector<std::optional<std::int64_t>> bound(count);
-    const std::vector<std::size_t> run = longestRisingRun(keys);
+    const std::vector<std::size_t> run = risingRun(keys);
     if (run.size() != keys.size()) damaged = true;
     for (const std::size_t k : run) bound[keyed[k]] = keys[k];
     // The bound each child reaches to, found from the last child back.
@@ -579,6 +561,30 @@ void BtreeReader::interior(const std::string& page, std::size_t header, std::siz
     if (damaged) loseGaps(low, high, firstRow);
 }
 
+// Of the trees that reach page, the one whose key range the row ids from
+// first to last lie in (the first of them when several do, the first tree
+// when none does): whether it is the tree read.
+bool BtreeReader::pickedByRange(std::uint32_t page, std::int64_t first, std::int64_t last) const {
+    const std::vector<Reach>& firsts = reaches_->first;
+    const auto& more = reaches_->more;
+    if (page >= firsts.size()) return true;
+    const auto fits = [&](const Reach& r) {
+        return (!r.low || first > *r.low) && (!r.high || last <= *r.high);
+    };
+    const Reach* picked = &firsts[page];
+    if (!fits(*picked)) {
+        const auto from = std::lower_bound(
+            more.begin(), more.end(), page,
+            [](const std::pair<std::uint32_t, Reach>& r, std::uint32_t p) { return r.first < p; });
+        for (auto r = from; r != more.end() && r->first == page; ++r)
+            if (fits(r->second)) {
+                picked = &r->second;
+                break;
+            }
+    }
+    return picked->root == root_;
+}
+
 std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
     for (const auto& [at, entries] : surveyedEntries_)
         if (at == root) return entries;
@@ -588,6 +594,8 @@ std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
 void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     claims_.assign(std::size_t(pageCount_) + 1, 0);
     freeListed_.assign(std::size_t(pageCount_) + 1, false);
+    auto reaches = std::make_shared<Reaches>();
+    reaches->first.assign(std::size_t(pageCount_) + 1, Reach{});
     // The free pages, as the header's free list gives them, hold what was
     // deleted.
     std::string header(100, '\0'), trunk;
@@ -614,9 +622,10 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     std::vector<std::vector<std::pair<std::uint32_t, std::size_t>>> indexPages(roots.size());
     std::string page, overflow;
     for (std::size_t tree = 1; tree <= roots.size(); ++tree) {
-        std::vector<std::uint32_t> pending{roots[tree - 1]};
+        // Each page to visit with the key range its parent gives it.
+        std::vector<std::pair<std::uint32_t, Reach>> pending{{roots[tree - 1], {}}};
         while (!pending.empty()) {
-            const std::uint32_t number = pending.back();
+            const auto [number, range] = pending.back();
             pending.pop_back();
             if (number == 0 || number > pageCount_ || reachedBy[number] == tree ||
                 !readPage(number, page))
@@ -637,11 +646,27 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
             if (!cells) continue;
             if (type == kIndexLeaf || type == kIndexInterior)
                 indexPages[tree - 1].emplace_back(number, *cells);
-            if (inner) pending.push_back(get32(page, header + 8));
+            if (type == kTableLeaf || type == kTableInterior) {
+                const Reach here{roots[tree - 1], range.low, range.high};
+                if (first)
+                    reaches->first[number] = here;
+                else
+                    reaches->more.emplace_back(number, here);
+            }
+            // The key range of each child: from the key before its own.
+            Reach child{};
+            child.low = range.low;
             for (std::size_t i = 0; i < *cells; ++i) {
                 const std::size_t cell = get16(page, pointers + 2 * i);
                 if (cell < pointers + 2 * *cells || cell + 4 > usable_) continue;
-                if (inner) pending.push_back(get32(page, cell));
+                if (type == kTableInterior) {
+                    std::uint64_t key = 0;
+                    child.high = varint(page, cell + 4, usable_, key) == 0
+                                     ? range.high
+                                     : std::optional(std::int64_t(key));
+                }
+                if (inner) pending.push_back({get32(page, cell), child});
+                child.low = child.high;
                 if (type == kTableInterior || !first) continue;
                 std::size_t at = cell + (inner ? 4 : 0);
                 std::uint64_t size = 0, rowid = 0;
@@ -664,8 +689,13 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
                     next = get32(overflow, 0);
                 }
             }
+            child.high = range.high;
+            if (inner) pending.push_back({get32(page, header + 8), child});
         }
     }
+    std::stable_sort(reaches->more.begin(), reaches->more.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    reaches_ = std::move(reaches);
     surveyedEntries_.clear();
     for (std::size_t tree = 0; tree < roots.size(); ++tree) {
         std::size_t entries = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,10 +86,17 @@ public:
     // definition): never RowFit::Another.
     using RowCheck =
         std::function<RowFit(std::int64_t rowid, const std::vector<StoredValue>& values)>;
-    // The table, other than the one read, whose indexes list a stored row as
-    // it stands; below zero when none does.
-    using OwnerCheck =
-        std::function<int(std::int64_t rowid, const std::vector<StoredValue>& values)>;
+    // Another table a stored row may be: the one whose indexes list it as it
+    // stands (listed, and what they say of it), else, for a row its own
+    // table's definitions could not have stored (foreign), one whose
+    // definition could have; table below zero when none is.
+    struct OtherOwner {
+        int table = -1;
+        bool listed = false;
+        RowFit fit = RowFit::Plausible;
+    };
+    using OwnerCheck = std::function<OtherOwner(
+        std::int64_t rowid, const std::vector<StoredValue>& values, bool foreign)>;
 
     // A row of another table found among a table's pages: where its cell is.
     struct Stray {
@@ -96,6 +104,7 @@ public:
         int owner;  // as OwnerCheck gave it
         std::uint32_t page;
         std::uint32_t cell;
+        RowFit fit;  // what its table's indexes say of it
     };
 
     // Notes which pages each tree starting at roots reaches, which pages each
@@ -114,11 +123,10 @@ public:
     // judgeLeaf keeps to sink, in rising row id order, each row id once, and
     // gives the stretches of row ids where pages could not be read, were found
     // damaged or were another's, or where rows were left out. check tells
-    // what the table's own evidence says of each row; where a leaf's rows are
-    // in doubt (rows the table's evidence does not confirm on a page out of
-    // its place, or shared, or with rows that cannot be the table's or that
-    // its indexes dispute), owner tells which rows another table's indexes
-    // list, and strays gets those of them not kept. Of two cells that claim
+    // what the table's own evidence says of each row; of every row it does
+    // not confirm, owner tells which other table's indexes list it (and
+    // strays gets those not kept) or, of a row that cannot be the table's,
+    // which other table could have stored it. Of two cells that claim
     // one row id settleClaim keeps one, or none; a row whose overflow chain
     // another row shares is not kept. handed gets the row ids handed to sink,
     // rising; room for about expected of them is made at once.
@@ -189,6 +197,19 @@ private:
     // survey).
     std::vector<std::uint8_t> claims_;
     std::vector<bool> freeListed_;  // the pages the free list holds
+    // Where a tree reaches a table page: the key range its parent gives it.
+    // Shared by the copies of the reader (one for each index read at once).
+    struct Reach {
+        std::uint32_t root = 0;
+        std::optional<std::int64_t> low, high;
+    };
+    struct Reaches {
+        std::vector<Reach> first;                           // by page number: the first tree's
+        std::vector<std::pair<std::uint32_t, Reach>> more;  // the other trees', by page
+    };
+    std::shared_ptr<const Reaches> reaches_ = std::make_shared<Reaches>();
+    bool pickedByRange(std::uint32_t page, std::int64_t first, std::int64_t last) const;
+    std::uint32_t root_ = 0;                                              // of the table read
     std::vector<std::pair<std::uint32_t, std::size_t>> surveyedEntries_;  // by root
 
     // The walk of one table.

@@ -80,7 +80,7 @@ QString templateOf(const fs::path& file) {
 }
 
 TableLayout layoutOf(Database& defs, const QString& table,
-                     const std::optional<ColumnList>& storedAs) {
+                     const std::optional<ColumnList>& storedAs, bool fileReads) {
     TableLayout layout;
     Statement info = defs.prepare(
         QStringLiteral("SELECT name, upper(type), pk, (SELECT count(*) FROM pragma_table_info(?1) "
@@ -135,10 +135,28 @@ TableLayout layoutOf(Database& defs, const QString& table,
     }
     for (std::size_t c = 0; c < layout.defaults.size(); ++c)
         layout.defaults[c].bytes = layout.defaultBytes[c];
-    const std::optional<ColumnList> own = storedAs ? storedAs : columnsOf(defs, table);
+    const std::optional<ColumnList> program = columnsOf(defs, table);
+    const std::optional<ColumnList> own = storedAs ? storedAs : program;
     layout.from.assign(std::size_t(layout.columns.size()), -1);
+    layout.fileReads = fileReads;
+    if (program) {
+        layout.own = program->affinities;
+        layout.modelled = program->modelled;
+    }
     if (own) {
+        layout.file = own->affinities;
         layout.stored = own->affinities;
+        layout.fileWidth = std::size_t(own->names.size());
+        layout.modelled = layout.modelled && own->modelled;
+        const auto named = [&](const QString& name) {
+            return own->names.contains(name, Qt::CaseInsensitive);
+        };
+        // A column of the program's that the text does not name, in place s,
+        // of the type a stored column in that place has (any past the text's).
+        const auto unnamedAt = [&](std::size_t s, std::optional<Affinity> type) {
+            return s < layout.from.size() && s < layout.own.size() && layout.from[s] < 0 &&
+                   !named(layout.columns[int(s)]) && (!type || *type == layout.own[s]);
+        };
         for (int s = 0; s < own->names.size(); ++s) {
             int c = -1;
             for (int k = 0; k < layout.columns.size() && c < 0; ++k)
@@ -146,9 +164,17 @@ TableLayout layoutOf(Database& defs, const QString& table,
             // Two stored columns of one name: the first takes it.
             if (c >= 0 && layout.from[std::size_t(c)] < 0)
                 layout.from[std::size_t(c)] = s;
-            else
+            else if (c < 0 && unnamedAt(std::size_t(s), own->affinities[std::size_t(s)]))
+                layout.from[std::size_t(s)] = s;  // a name damaged in the text
+            else if (!own->generated.contains(own->names[s], Qt::CaseInsensitive))
                 layout.dropped << own->names[s];
         }
+        for (std::size_t s = layout.fileWidth; s < layout.own.size(); ++s)
+            if (unnamedAt(s, std::nullopt)) {
+                layout.from[s] = int(s);
+                layout.stored.resize(s + 1, Affinity::Blob);
+                layout.stored[s] = layout.own[s];
+            }
     }
     for (std::size_t c = 0; c < layout.from.size(); ++c)
         if (layout.from[c] < 0) layout.restored << layout.columns[int(c)];
@@ -174,13 +200,26 @@ Affinity affinityOf(const QString& declared) {
 std::optional<ColumnList> readColumns(Database& defs, const QString& table) {
     ColumnList list;
     Statement info = defs.prepare(
-        QStringLiteral("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid"), false);
+        QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(?1) ORDER BY cid"),
+        false);
     info.bindText(1, table);
     while (info.step()) {
+        // A generated column: the engine stores its value or not, as it is
+        // defined.
+        const int hidden = info.columnInt(2);
+        if (hidden != 0) list.modelled = false;
+        if (hidden == 2 || hidden == 3) list.generated << info.columnText(0);
+        // Hidden columns of a virtual table and computed ones not stored.
+        if (hidden == 1 || hidden == 2) continue;
         list.names << info.columnText(0);
         list.affinities.push_back(affinityOf(info.columnText(1)));
     }
     if (list.names.isEmpty()) return std::nullopt;
+    Statement kind = defs.prepare(
+        QStringLiteral("SELECT wr, strict FROM pragma_table_list(?1) WHERE schema = 'main'"),
+        false);
+    kind.bindText(1, table);
+    if (kind.step() && (kind.columnInt(0) != 0 || kind.columnInt(1) != 0)) list.modelled = false;
     return list;
 }
 
@@ -239,25 +278,38 @@ std::optional<ColumnList> columnsDefinedBy(Database& scratch, const QString& cre
     }
 }
 
-bool cannotBeStoredIn(const TableLayout& layout, const std::vector<StoredValue>& values,
-                      int encoding) {
-    if (values.size() > layout.stored.size()) return true;
+namespace {
+
+// Whether a definition of columns of the affinities given could have stored
+// the record.
+bool couldStore(const std::vector<Affinity>& columns, const std::vector<StoredValue>& values,
+                int encoding) {
+    if (values.size() > columns.size()) return false;
     using Type = StoredValue::Type;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const StoredValue& v = values[i];
-        switch (layout.stored[i]) {
+        switch (columns[i]) {
             case Affinity::Text:
-                if (v.type == Type::Integer || v.type == Type::Real) return true;
+                if (v.type == Type::Integer || v.type == Type::Real) return false;
                 break;
             case Affinity::Numeric:
                 // Texts of other encodings are left unjudged.
-                if (v.type == Type::Text && encoding == 1 && readsAsNumber(v.bytes)) return true;
+                if (v.type == Type::Text && encoding == 1 && readsAsNumber(v.bytes)) return false;
                 break;
             case Affinity::Blob:
                 break;
         }
     }
-    return false;
+    return true;
+}
+
+}  // namespace
+
+Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding) {
+    if (!layout.modelled || !layout.fileReads) return Storage::Unmodelled;
+    if (couldStore(layout.file, values, encoding)) return Storage::Fits;
+    if (layout.own != layout.file && couldStore(layout.own, values, encoding)) return Storage::Fits;
+    return Storage::FitsNeither;
 }
 
 }  // namespace data::repairing

@@ -51,6 +51,11 @@ enum class Affinity : std::uint8_t { Blob, Text, Numeric };
 struct ColumnList {
     QStringList names;
     std::vector<Affinity> affinities;
+    // Whether the engine's storage of its records follows the type rules
+    // affinities tell: not so in a STRICT table, one with generated columns
+    // or one without row ids.
+    bool modelled = true;
+    QStringList generated;  // the columns whose values the engine computes
 };
 
 // The columns of a table as the database defs defines it; nothing when it
@@ -64,9 +69,14 @@ std::optional<ColumnList> columnsDefinedBy(Database& scratch, const QString& cre
 
 // How the values of a stored row go into a table of the new file: by the
 // name of the column that stored them, as the damaged file defines the
-// table, into the column of that name as the new file defines it. A column
-// the new file lacks keeps its values in the safety copy only; one the
-// damaged file lacks takes its default.
+// table, into the column of that name as the new file defines it. The
+// damaged file's text is damaged data too: a column of a name the program
+// never used, where the program's definition has a column of the same type
+// in that place that the text does not name, is that column under a damaged
+// name, and values past the columns the text gives go into the program's
+// columns of those places that the text does not name. A column the new file
+// lacks keeps its values in the safety copy only; one the damaged file lacks
+// takes its default.
 struct TableLayout {
     QStringList columns;  // in the new file's order
     int rowidAlias = -1;  // the column that is the row id, if any
@@ -75,11 +85,20 @@ struct TableLayout {
     // reads it: the column's default.
     std::vector<StoredValue> defaults;
     std::vector<std::string> defaultBytes;
-    // The stored columns, as the damaged file defines the table.
+    // The stored columns as they are read: the damaged file's, then the
+    // program's past them.
     std::vector<Affinity> stored;
-    std::vector<int> from;  // of each column: the stored column it takes, or -1
-    QStringList dropped;    // stored columns the new file lacks
-    QStringList restored;   // columns the damaged file lacks
+    // The stored columns as the damaged file's text defines the table (none
+    // when it does not read), and as the program does, in the new file's
+    // order.
+    std::vector<Affinity> file;
+    bool fileReads = true;
+    std::vector<Affinity> own;
+    bool modelled = true;       // the engine's storage follows the type rules (ColumnList)
+    std::vector<int> from;      // of each column: the stored column it takes, or -1
+    std::size_t fileWidth = 0;  // the columns the damaged file's text gives
+    QStringList dropped;        // stored columns the new file lacks
+    QStringList restored;       // columns the damaged file lacks
 
     // The stored value of column c of a row of values, or its default.
     const StoredValue& valueOf(const std::vector<StoredValue>& values, std::size_t c) const {
@@ -89,17 +108,25 @@ struct TableLayout {
 };
 
 // The layout of a table that the database defs defines, whose rows were
-// stored by the columns storedAs (the defs' own when not given).
+// stored by the columns storedAs (the defs' own when not given); fileReads
+// false when the damaged file's text of the table does not read.
 TableLayout layoutOf(Database& defs, const QString& table,
-                     const std::optional<ColumnList>& storedAs = std::nullopt);
+                     const std::optional<ColumnList>& storedAs = std::nullopt,
+                     bool fileReads = true);
 
-// Whether a stored record cannot have been written into a table of layout:
-// it has more values than the table had columns, or a value the column's
-// declared type would have converted when it was stored (a number in a text
-// column, a text that reads as a number in a numeric one). encoding is the
-// file's text encoding.
-bool cannotBeStoredIn(const TableLayout& layout, const std::vector<StoredValue>& values,
-                      int encoding);
+// What the storage rules say of a stored record read for a table of layout:
+// whether the program's definition of the table or the damaged file's could
+// have stored it. A definition could not where the record has more values
+// than it has columns, or a value the column's declared type would have
+// converted when it was stored (a number in a text column, a text that reads
+// as a number in a numeric one). encoding is the file's text encoding.
+Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding);
+
+// Whether neither definition of the table could have stored the record.
+inline bool cannotBeStoredIn(const TableLayout& layout, const std::vector<StoredValue>& values,
+                             int encoding) {
+    return storageOf(layout, values, encoding) == Storage::FitsNeither;
+}
 
 }  // namespace repairing
 }  // namespace data

@@ -1,6 +1,7 @@
 #include "data/indexevidence.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -190,17 +191,39 @@ std::size_t TableEvidence::entries() const {
     return most;
 }
 
+std::uint64_t TableEvidence::hashFor(const IndexCheck& index, std::int64_t id,
+                                     const std::vector<StoredValue>& values) const {
+    std::uint64_t hash = 0;
+    for (const int column : index.columns) {
+        if (column == -1 || column == layout_.rowidAlias)
+            hash = valueHash(hash, StoredValue{StoredValue::Type::Integer, id, 0, {}});
+        else
+            hash = valueHash(hash, layout_.valueOf(values, std::size_t(column)));
+    }
+    return hash;
+}
+
 RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& values) const {
-    if (cannotBeStoredIn(layout_, values, encoding_)) return RowFit::Foreign;
     bool confirmed = false, contradicted = false, omitted = false;
     if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
+    // What each index says, where some disagrees: its entries of the id.
+    enum class Says : std::uint8_t { Nothing, Confirms, Contradicts, Omits };
+    constexpr std::size_t kMostTold = 16;
+    // Each index's is set as it is looked at: a row is asked of many times.
+    std::array<Says, kMostTold> says;
+    std::array<std::pair<std::size_t, std::size_t>, kMostTold> listed;
     for (std::size_t i = 0; i < indexes_.size(); ++i) {
         const IndexCheck& index = indexes_[i];
         const auto& entries = index.contents.entries;
         const bool listsEveryRow = index.contents.whole && !index.partial;
+        const auto tell = [&](Says what) {
+            if (i < kMostTold) says[i] = what;
+        };
+        tell(Says::Nothing);
+        if (i < kMostTold) listed[i] = {0, 0};
         // No entry lists a row id outside the range entries hold.
         if (id < 0 || id > IndexEntry::kMostRowid) {
-            if (listsEveryRow) omitted = true;
+            if (listsEveryRow) omitted = true, tell(Says::Omits);
             continue;
         }
         const auto from =
@@ -212,22 +235,57 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
                                                     IndexEntry::of(id + 1, 0)));
         places_[i] = std::size_t(to - entries.begin());
         if (from == to) {
-            if (listsEveryRow) omitted = true;
+            if (listsEveryRow) omitted = true, tell(Says::Omits);
             continue;
         }
-        std::uint64_t hash = 0;
-        for (const int column : index.columns) {
-            if (column == -1 || column == layout_.rowidAlias)
-                hash = valueHash(hash, StoredValue{StoredValue::Type::Integer, id, 0, {}});
-            else
-                hash = valueHash(hash, layout_.valueOf(values, std::size_t(column)));
-        }
-        if (std::any_of(from, to, [&](const IndexEntry& e) { return e.lists(hash); }))
+        if (i < kMostTold)
+            listed[i] = {std::size_t(from - entries.begin()), std::size_t(to - entries.begin())};
+        const std::uint64_t hash = hashFor(index, id, values);
+        if (std::any_of(from, to, [&](const IndexEntry& e) { return e.lists(hash); })) {
             confirmed = true;
-        else
+            tell(Says::Confirms);
+        } else {
             contradicted = true;
+            tell(Says::Contradicts);
+        }
     }
-    return fitOf(confirmed, contradicted, omitted);
+    // Pages exchanged between two indexes of the table: an entry of one that
+    // lists the row with the values another is made of is the other's entry
+    // out of its place, where the other lacks its entry of the row or holds
+    // the first one's in turn (each holds a page of the other's), or lists
+    // the row as it stands beside the first one's entry. Such an entry says
+    // nothing against the row but confirms it, and the index that lacks it
+    // where it should be does not omit the row.
+    if ((contradicted || omitted) && indexes_.size() <= kMostTold) {
+        // Whether index holder's entries of the id list the values of index of.
+        const auto holds = [&](std::size_t holder, std::size_t of) {
+            if (holder == of || listed[holder].first == listed[holder].second ||
+                indexes_[holder].columns.size() != indexes_[of].columns.size())
+                return false;
+            const auto& entries = indexes_[holder].contents.entries;
+            const std::uint64_t hash = hashFor(indexes_[of], id, values);
+            return std::any_of(entries.begin() + std::ptrdiff_t(listed[holder].first),
+                               entries.begin() + std::ptrdiff_t(listed[holder].second),
+                               [&](const IndexEntry& e) { return e.lists(hash); });
+        };
+        contradicted = omitted = false;
+        for (std::size_t i = 0; i < indexes_.size(); ++i) {
+            bool exchanged = false;
+            for (std::size_t j = 0; j < indexes_.size() && !exchanged; ++j) {
+                if (says[i] == Says::Contradicts)
+                    exchanged = holds(i, j) && (says[j] == Says::Omits || holds(j, i));
+                else if (says[i] == Says::Omits)
+                    exchanged = says[j] == Says::Confirms && holds(j, i);
+            }
+            // The other's entry lists the row as it stands.
+            if (says[i] == Says::Contradicts && exchanged) confirmed = true;
+            if (says[i] == Says::Contradicts && !exchanged) contradicted = true;
+            if (says[i] == Says::Omits && !exchanged) omitted = true;
+        }
+    }
+    // The storage rules are asked only of a row no index confirms.
+    const Storage storage = confirmed ? Storage::Fits : storageOf(layout_, values, encoding_);
+    return fitOf(storage, confirmed, contradicted, omitted);
 }
 
 }  // namespace data::repairing

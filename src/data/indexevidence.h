@@ -84,11 +84,12 @@ class TableEvidence {
 public:
     TableEvidence(const TableLayout& layout, std::vector<IndexCheck> indexes, int encoding);
 
-    // What the table's evidence says of a stored row: RowFit::Foreign when it
-    // cannot have been stored in the table, else what the indexes say of it
-    // (each that lists its id lists it with its values or not, compared by
-    // hash; one that lists every row omits it or not). Rows asked of in
-    // rising id order are found fastest.
+    // What the table's evidence says of a stored row, as fitOf rules: what
+    // the indexes say of it (each that lists its id lists it with its values
+    // or not, compared by hash; one that lists every row omits it or not;
+    // an entry listing it with the values of another index of the table is
+    // that index's, its pages exchanged) and, where none confirms it, the
+    // storage rules. Rows asked of in rising id order are found fastest.
     RowFit fit(std::int64_t id, const std::vector<StoredValue>& values) const;
 
     // The most entries one index lists: about as many rows as the table has.
@@ -96,6 +97,10 @@ public:
     const std::vector<IndexCheck>& indexes() const { return indexes_; }
 
 private:
+    // The hash of the values of a stored row that index lists it by.
+    std::uint64_t hashFor(const IndexCheck& index, std::int64_t id,
+                          const std::vector<StoredValue>& values) const;
+
     const TableLayout& layout_;
     std::vector<IndexCheck> indexes_;
     int encoding_;

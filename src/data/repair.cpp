@@ -91,47 +91,118 @@ struct TableToCopy {
     std::vector<IndexDefinition> indexes;
 };
 
-// The evidence of every table of the program's own that has indexes, read
-// when first asked for: only a leaf in doubt asks, which a file damaged in
-// a table's pages may have and a sound one has not.
-class OtherTables {
-public:
-    OtherTables(const BtreeReader& reader, const std::vector<TableToCopy>& tables)
-        : reader_(reader), tables_(tables) {}
-
-    // The table other than the one at skip whose indexes list the row as it
-    // stands (confirm it); below zero when none does.
-    int owner(std::size_t skip, std::int64_t id, const std::vector<StoredValue>& values) {
-        if (!read_) read();
-        for (const auto& [at, evidence] : evidence_)
-            if (at != skip && confirmedByItsTable(evidence->fit(id, values))) return int(at);
-        return -1;
+// Copies a table the program does not know through the engine, from the
+// damaged file as damaged reads it, where the engine finds the table's pages
+// sound: the engine alone knows how it stored a table (STRICT, generated
+// columns, no row ids). False, with nothing copied, where it cannot.
+bool copiedByTheEngine(Database& damaged, Database& out, const QString& table) {
+    try {
+        Statement check = damaged.prepare(
+            QStringLiteral("PRAGMA main.quick_check(%1)").arg(quotedName(table)), false);
+        if (!check.step() || check.columnText(0) != QLatin1String("ok") || check.step())
+            return false;
+        // The columns a row is written with: none the engine computes.
+        QStringList names;
+        Statement columns = damaged.prepare(
+            QStringLiteral("SELECT name FROM pragma_table_xinfo(?1) WHERE hidden = 0 ORDER BY cid"),
+            false);
+        columns.bindText(1, table);
+        while (columns.step()) names << quotedName(columns.columnText(0));
+        if (names.isEmpty()) return false;
+        // The row ids, where the table has them.
+        Statement kind = damaged.prepare(
+            QStringLiteral("SELECT wr = 0 FROM pragma_table_list(?1) WHERE schema = 'main'"),
+            false);
+        kind.bindText(1, table);
+        if (kind.step() && kind.columnInt(0) != 0) names.prepend(QStringLiteral("rowid"));
+        Statement read = damaged.prepare(
+            QStringLiteral("SELECT %1 FROM main.%2").arg(names.join(','), quotedName(table)),
+            false);
+        out.execScript(QStringLiteral("SAVEPOINT engine"));
+        try {
+            Statement write = out.prepare(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (?%3)")
+                                              .arg(quotedName(table), names.join(','),
+                                                   QStringLiteral(",?").repeated(names.size() - 1)),
+                                          false);
+            while (read.step()) {
+                for (int c = 0; c < names.size(); ++c) write.bindColumn(c + 1, read, c);
+                write.run();
+            }
+        } catch (const DbError&) {
+            out.execScript(QStringLiteral("ROLLBACK TO engine; RELEASE engine"));
+            return false;
+        }
+        out.execScript(QStringLiteral("RELEASE engine"));
+        return true;
+    } catch (const DbError&) {
+        return false;
     }
+}
 
-private:
-    void read() {
-        read_ = true;
-        for (std::size_t t = 0; t < tables_.size(); ++t) {
-            const TableToCopy& table = tables_[t];
-            if (!table.own || !table.found || table.indexes.empty()) continue;
+// The evidence of every table the damaged file still has, read once for
+// the file: each table's own, and what other tables' indexes and
+// definitions say of a row its own table does not confirm.
+class FileEvidence {
+public:
+    FileEvidence(const BtreeReader& reader, const std::vector<TableToCopy>& tables,
+                 bool& indexesDamaged)
+        : tables_(tables) {
+        // Every index of every table at once, each on a thread of its own.
+        std::vector<IndexDefinition> all;
+        for (const TableToCopy& t : tables)
+            if (t.found) all.insert(all.end(), t.indexes.begin(), t.indexes.end());
+        std::vector<IndexCheck> checks = indexChecks(reader, all);
+        std::size_t next = 0;
+        evidence_.resize(tables.size());
+        for (std::size_t at = 0; at < tables.size(); ++at) {
+            const TableToCopy& t = tables[at];
+            if (!t.found) continue;
             std::vector<IndexCheck> sound;
-            for (IndexCheck& index : indexChecks(reader_, table.indexes))
+            for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+                IndexCheck& index = checks[next++];
+                if (!index.contents.whole || !index.contents.ordered) indexesDamaged = true;
                 if (index.contents.ordered) sound.push_back(std::move(index));
-            if (sound.empty()) continue;
-            evidence_.emplace_back(t, std::make_unique<TableEvidence>(
-                                          table.layout, std::move(sound), reader_.textEncoding()));
+            }
+            evidence_[at] =
+                std::make_unique<TableEvidence>(t.layout, std::move(sound), reader.textEncoding());
         }
     }
 
-    const BtreeReader& reader_;
+    const TableEvidence& of(std::size_t table) const { return *evidence_[table]; }
+
+    // The table of the program's own other than the one at skip whose
+    // indexes list the row as it stands, each of them that lists its id;
+    // else, of a row its own table could not have stored (foreign), one whose
+    // definition could have.
+    BtreeReader::OtherOwner owner(std::size_t skip, std::int64_t id,
+                                  const std::vector<StoredValue>& values, bool foreign,
+                                  int encoding) const {
+        for (std::size_t at = 0; at < evidence_.size(); ++at) {
+            if (at == skip || !evidence_[at] || !tables_[at].own ||
+                evidence_[at]->indexes().empty())
+                continue;
+            // Every index of the other table that lists the id lists it with
+            // its values: one index alone may list a row of another table
+            // whose value is its row id.
+            const RowFit fit = evidence_[at]->fit(id, values);
+            if (fit == RowFit::Confirmed) return {int(at), true, fit};
+        }
+        if (foreign)
+            for (std::size_t at = 0; at < evidence_.size(); ++at)
+                if (at != skip && evidence_[at] && tables_[at].own &&
+                    storageOf(tables_[at].layout, values, encoding) == Storage::Fits)
+                    return {int(at), false, RowFit::Plausible};
+        return {};
+    }
+
+private:
     const std::vector<TableToCopy>& tables_;
-    bool read_ = false;
-    std::vector<std::pair<std::size_t, std::unique_ptr<TableEvidence>>> evidence_;
+    std::vector<std::unique_ptr<TableEvidence>> evidence_;
 };
 
 // Builds the new file from the program's schema and whatever the damaged one
 // still holds; gives what could not be brought over.
-std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
+std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, const fs::path& file,
                                  const fs::path& target, bool& indexesDamaged) {
     const QString templateSql = templateOf(file);
     BtreeReader reader(
@@ -172,8 +243,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
     // Tables: as the program's schema defines them, whatever the damaged file
     // says (seeded as it seeds them, and named as lost when the damaged file
     // no longer had them). The damaged file's rows are read by its own
-    // definition of the table where it can be read: a column either side
-    // lacks is named.
+    // definition of the table beside the program's, its text damaged data
+    // too: a column either side lacks is named.
     for (const SchemaObject& o : wanted) {
         if (o.type != QLatin1String("table")) continue;
         const SchemaObject* f = foundByName.value(o.name.toLower());
@@ -186,7 +257,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
             tables.push_back(std::move(table));
             continue;
         }
-        table.layout = layoutOf(reference, o.name, columnsDefinedBy(scratch, f->sql, o.name));
+        const std::optional<ColumnList> stored = columnsDefinedBy(scratch, f->sql, o.name);
+        table.layout = layoutOf(reference, o.name, stored, stored.has_value());
         for (const QString& c : table.layout.restored)
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Column, c});
         for (const QString& c : table.layout.dropped)
@@ -298,31 +370,29 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, const fs::path& file,
                 t.indexes.push_back(std::move(*d));
         }
     }
-    OtherTables others(reader, tables);
-    // The rows of each table found among another's pages, by that table.
+    std::optional<FileEvidence> evidence(std::in_place, reader, tables, indexesDamaged);
+    // The rows of each table found among another's pages, by that table, and
+    // what the table's evidence said of each row it kept that is named to
+    // check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> strays;
+    std::vector<std::map<std::int64_t, RowFit>> checked(tables.size());
     for (std::size_t at = 0; at < tables.size(); ++at) {
         const TableToCopy& t = tables[at];
-        if (!t.found) continue;
-        std::vector<IndexCheck> indexes;
-        for (IndexCheck& index : indexChecks(reader, t.indexes)) {
-            if (!index.contents.whole || !index.contents.ordered) indexesDamaged = true;
-            if (index.contents.ordered) indexes.push_back(std::move(index));
-        }
-        const TableEvidence evidence(t.layout, std::move(indexes), reader.textEncoding());
-        TableCopy copy(out, t.name, t.layout, reader.textEncoding(), evidence);
+        if (!t.found || (!t.own && copiedByTheEngine(damaged, out, t.name))) continue;
+        TableCopy copy(out, t.name, t.layout, reader.textEncoding(), evidence->of(at));
         std::vector<BtreeReader::Stray> ofOthers;
         copy.copy(
             reader, t.found->root,
-            [&](std::int64_t id, const std::vector<StoredValue>& values) {
-                return others.owner(at, id, values);
+            [&](std::int64_t id, const std::vector<StoredValue>& values, bool foreign) {
+                return evidence->owner(at, id, values, foreign, reader.textEncoding());
             },
-            ofOthers, skipped);
+            ofOthers, skipped, checked[at]);
         for (const BtreeReader::Stray& s : ofOthers) strays[std::size_t(s.owner)].push_back(s);
     }
+    evidence.reset();
     for (auto& [at, rows] : strays)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), skipped);
+                       std::move(rows), checked[at], skipped);
     // Views, triggers and the other indexes after the rows: a trigger changes
     // no copied row.
     // The indexes are built from the rows sorted in pieces as large as the
@@ -452,7 +522,7 @@ std::vector<SkippedRows> repairFile(const fs::path& file, const fs::path& safety
     std::vector<SkippedRows> skipped;
     bool indexesDamaged = false;
     try {
-        skipped = rebuild(source, file, fresh, indexesDamaged);
+        skipped = rebuild(source, *db, file, fresh, indexesDamaged);
         copied();
     } catch (...) {
         removeNewFile(fresh);

@@ -1,21 +1,32 @@
 #include "data/rowownership.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 namespace data {
 
-RowFit fitOf(bool confirmed, bool contradicted, bool omitted) {
+RowFit fitOf(Storage storage, bool confirmed, bool contradicted, bool omitted) {
     if (confirmed) return contradicted || omitted ? RowFit::Disputed : RowFit::Confirmed;
+    if (storage == Storage::FitsNeither) return RowFit::Foreign;
     if (contradicted) return RowFit::Contradicted;
     return omitted ? RowFit::Unlisted : RowFit::Plausible;
 }
 
 bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
                RowVerdict* verdicts) {
-    std::size_t theirs = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (rows[i].fit == RowFit::Foreign || rows[i].fit == RowFit::Another) ++theirs;
-    const bool another = leaf.anotherTreeReaches || 2 * theirs > count;
+    // Rows that name another owner: listed by another table's indexes, or
+    // foreign here and fitting another table's definition.
+    std::size_t theirs = 0, ours = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const RowFit fit = rows[i].fit;
+        if (fit == RowFit::Another || (fit == RowFit::Foreign && rows[i].fitsAnother)) ++theirs;
+        if (confirmedByItsTable(fit)) ++ours;
+    }
+    // A page two trees reach goes to the one its records fit; where nothing
+    // decides, to the one whose key range it fits.
+    const bool shared = leaf.anotherTreeReaches;
+    const bool another = 2 * theirs > count || (shared && 2 * ours <= count && !leaf.pickedByRange);
     for (std::size_t i = 0; i < count; ++i) {
         const RowFit fit = rows[i].fit;
         RowVerdict& v = verdicts[i];
@@ -30,7 +41,8 @@ bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
         } else {
             v.keep = rows[i].inRange ? RowVerdict::Keep::InPlace : RowVerdict::Keep::IfFree;
             v.toCheck = fit == RowFit::Disputed || fit == RowFit::Contradicted ||
-                        fit == RowFit::Unlisted || leaf.freeListHolds;
+                        fit == RowFit::Unlisted || leaf.freeListHolds ||
+                        (shared && !confirmedByItsTable(fit));
         }
     }
     return another;
@@ -47,6 +59,32 @@ std::size_t settleClaim(const RowFit* fits, std::size_t count) {
         if (found > 1) return count;
     }
     return count;
+}
+
+std::vector<std::size_t> risingRun(const std::vector<std::int64_t>& ids) {
+    std::vector<std::size_t> tails, before(ids.size(), std::numeric_limits<std::size_t>::max());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), ids[i],
+                             [&](std::size_t t, std::int64_t id) { return ids[t] < id; });
+        if (at != tails.begin()) before[i] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<std::size_t> run;
+    for (std::size_t i = tails.empty() ? before.size() : tails.back(); i < before.size();
+         i = before[i])
+        run.push_back(i);
+    std::reverse(run.begin(), run.end());
+    return run;
+}
+
+bool strayReplaces(bool held, RowFit heldFit, RowFit fit) {
+    if (!held) return true;
+    const RowFit fits[] = {heldFit, fit};
+    return settleClaim(fits, 2) == 1;
 }
 
 }  // namespace data

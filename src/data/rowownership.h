@@ -6,8 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace data {
+
+// What the storage rules say of a stored record read for a table.
+enum class Storage : std::uint8_t {
+    Fits,         // the program's definition of the table, or the file's as it reads,
+                  // could have stored it
+    FitsNeither,  // neither could: more values than its columns, or a value the
+                  // column's declared type would have converted when it was stored
+    Unmodelled,   // how the engine stored the table's records cannot be told (STRICT,
+                  // generated columns, a definition that does not read): no evidence
+};
 
 // What the evidence says of one stored row read for a table.
 enum class RowFit {
@@ -16,9 +27,8 @@ enum class RowFit {
     Disputed,      // an index confirms the row, another omits it or lists other values
     Contradicted,  // an index lists other values and none confirms it
     Unlisted,      // no index lists the id, and one that lists every row omits it
-    Foreign,       // it cannot be the table's: its record has more values than the
-                   // table has columns, or a value the column's declared type would
-                   // have converted when it was stored
+    Foreign,       // it cannot be the table's: its storage fits neither definition of
+                   // the table, and no index of the table confirms it
     Another,       // another table's indexes list it as it stands, the table's do not
 };
 
@@ -27,21 +37,36 @@ inline bool confirmedByItsTable(RowFit fit) {
     return fit == RowFit::Confirmed || fit == RowFit::Disputed;
 }
 
-// What the table's indexes say of a row, from what each says: whether one
-// lists it with its values, whether one lists its id with other values, and
-// whether one that lists every row of the table omits it.
-RowFit fitOf(bool confirmed, bool contradicted, bool omitted);
+// What the table's evidence says of a row, from what the storage rules say
+// and what each index says: whether one lists it with its values, whether
+// one lists its id with other values, and whether one that lists every row
+// of the table omits it. A row its indexes confirm is the table's whatever
+// its definition says.
+RowFit fitOf(Storage storage, bool confirmed, bool contradicted, bool omitted);
+
+// Whether other tables' indexes are asked whose a row is: every row its own
+// table does not confirm, whatever else the leaf shows.
+inline bool askOtherTables(RowFit fit) {
+    return !confirmedByItsTable(fit);
+}
 
 // Where a leaf stands.
 struct LeafFacts {
     bool anotherTreeReaches = false;  // another tree of the file reaches the page too
     bool freeListHolds = false;       // the free-page list holds the page too
+    // Of a page another tree reaches too: the key ranges the trees' parent
+    // pages give it pick this tree (the one whose range its rows lie in, the
+    // first of them when several or none are).
+    bool pickedByRange = true;
 };
 
 // Where a row of a leaf stands.
 struct RowFacts {
     RowFit fit = RowFit::Plausible;
     bool inRange = true;  // its id lies in the key range the leaf's parent gives it
+    // Of a foreign row: another table's definition could have stored it (it
+    // names another owner).
+    bool fitsAnother = false;
 };
 
 // What becomes of a row.
@@ -61,27 +86,48 @@ struct RowVerdict {
 // A table's pages are its rows; its indexes are made from them, so an index
 // that omits a row or lists it otherwise disagrees with the row but never
 // outvotes it. A leaf a table's tree reaches is the table's unless evidence
-// names another owner: another tree of the file reaches it too (the free-page
-// list is nobody's), or most of its rows cannot be the table's (their records
-// do not fit its definition, or another table's indexes list them as they
-// stand and the table's own do not). Of a leaf that is another's only the
-// rows the table's own indexes confirm stay the table's: the leaf may be a
-// page of the table out of its place, or the table's own that another tree
-// reaches by damage. On a leaf
-// that is the table's, every row is kept but one that cannot be the table's;
-// a row outside the key range the leaf's parent gives it (a page out of its
-// place) is kept where its id is free. A row kept that the table's indexes
-// omit or list otherwise, or that stands on a page the free-page list also
-// holds (deleted rows, or a damaged list), is named as one to check. Rows
-// not kept whose records another table's indexes list go to that table.
+// names another owner: most of its rows cannot be the table's and fit
+// another (another table's indexes list them as they stand and the table's
+// own do not, or their records fit neither definition of the table and fit
+// another table's), or another tree of the file reaches it too (the
+// free-page list is nobody's) and the table's indexes do not confirm most of
+// its rows, nor the key ranges pick this tree. A page two trees reach thus
+// goes to the one its records fit, else to the one whose key range it fits,
+// its rows named to check; it is never dropped from both. Of a leaf that is
+// another's only the rows the table's own indexes confirm stay the table's:
+// the leaf may be a page of the table out of its place, or the table's own
+// that another tree reaches by damage. On a leaf that is the table's, every
+// row is kept but one that cannot be the table's; a row outside the key
+// range the leaf's parent gives it (a page out of its place) is kept where
+// its id is free. A row kept that the table's indexes omit or list
+// otherwise, or that stands on a page the free-page list also holds (deleted
+// rows, or a damaged list), or on a page another tree reaches too without
+// the table's indexes confirming it, is named as one to check. Rows not kept
+// whose records another table's indexes list go to that table.
 bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
                RowVerdict* verdicts);
 
-// Of count cells that claim one row id, each kept by judgeLeaf, the one that
-// is the row: the only one every index of the table confirms, else the only
-// one some index confirms, or the one cell there is; count when none is
-// (both are named). A row kept in its place stands against one kept where
-// its id is free.
+// Of count cells that claim one row id, the one that is the row: the only
+// one every index of the table confirms, else the only one some index
+// confirms, or the one cell there is; count when none is (both are named).
 std::size_t settleClaim(const RowFit* fits, std::size_t count);
+
+// Whether a row kept out of its place takes its id: only where no row kept
+// in its place has it (a row in its place stands against one kept where its
+// id is free).
+inline bool outOfPlaceTakesId(bool keptInPlace) {
+    return !keptInPlace;
+}
+
+// Of a leaf's row ids kept in the order its cells give them, the positions
+// of those kept: a row id out of order was read from damage, and the rows
+// kept are a longest strictly rising run.
+std::vector<std::size_t> risingRun(const std::vector<std::int64_t>& ids);
+
+// Whether a row of a table found among another's pages (its own indexes list
+// it as it stands: fit) takes the place of the row kept under its id
+// (heldFit; none when no row is kept there): where none is kept, or where
+// settleClaim chooses it over the one kept.
+bool strayReplaces(bool held, RowFit heldFit, RowFit fit);
 
 }  // namespace data

@@ -12,9 +12,11 @@ TableCopy::TableCopy(Database& target, const QString& table, const TableLayout& 
     : target_(target), table_(table), layout_(layout), encoding_(encoding), evidence_(evidence) {}
 
 void TableCopy::copy(BtreeReader& reader, std::uint32_t root, const BtreeReader::OwnerCheck& owner,
-                     std::vector<BtreeReader::Stray>& strays, std::vector<SkippedRows>& skipped) {
+                     std::vector<BtreeReader::Stray>& strays, std::vector<SkippedRows>& skipped,
+                     std::map<std::int64_t, RowFit>& checked) {
     std::vector<std::int64_t> refused, toCheck;
     std::vector<RowIdStretch> lost;
+    std::size_t widest = 0;  // the most values a row kept holds
     {
         RowWriter writer(target_, table_, layout_, encoding_);
         lost = reader.readTable(
@@ -24,6 +26,8 @@ void TableCopy::copy(BtreeReader& reader, std::uint32_t root, const BtreeReader:
             },
             [&](std::int64_t id, const std::vector<StoredValue>& values, bool check) {
                 writer.add(id, values, check);
+                widest = std::max(widest, values.size());
+                if (check) checked[id] = evidence_.fit(id, values);
             },
             owner, &strays, &kept_, evidence_.entries());
         writer.finish(refused, toCheck);
@@ -47,6 +51,18 @@ void TableCopy::copy(BtreeReader& reader, std::uint32_t root, const BtreeReader:
     }
     for (const std::int64_t id : refused) lost.push_back({id, id});
     name(lost, skipped);
+    // Columns the program's definition puts past the file's text: restored
+    // where no row kept reaches them; values past every column read are not
+    // foreseen, and stay in the safety copy.
+    for (std::size_t c = 0; c < layout_.from.size(); ++c) {
+        const int s = layout_.from[c];
+        if (s >= 0 && std::size_t(s) >= layout_.fileWidth && widest <= std::size_t(s))
+            skipped.push_back(
+                {table_, 0, std::nullopt, SkippedRows::Kind::Column, layout_.columns[int(c)]});
+    }
+    for (std::size_t s = layout_.stored.size(); s < widest; ++s)
+        skipped.push_back(
+            {table_, 0, std::nullopt, SkippedRows::Kind::DroppedColumn, QString::number(s + 1)});
     std::sort(toCheck.begin(), toCheck.end());
     nameStretches(table_, toCheck, SkippedRows::Kind::Check, skipped);
 }
@@ -131,6 +147,7 @@ bool named(const QString& table, SkippedRows::Kind kind, std::int64_t id,
 
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
+                    const std::map<std::int64_t, RowFit>& checked,
                     std::vector<SkippedRows>& skipped) {
     std::stable_sort(
         strays.begin(), strays.end(),
@@ -148,7 +165,14 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         present.bindInt(1, id);
         const bool held = present.step();
         present.reset();
-        const bool replaces = held && named(table, SkippedRows::Kind::Check, id, skipped);
+        // A row kept that is not named to check was confirmed by the table.
+        const auto heldFit = checked.find(id);
+        const bool toCheck = held && named(table, SkippedRows::Kind::Check, id, skipped);
+        const bool replaces =
+            held &&
+            strayReplaces(held,
+                          toCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
+                          strays[i].fit);
         if ((held && !replaces) || !reader.rowAt(strays[i].page, strays[i].cell, values)) continue;
         target.execScript(QStringLiteral("SAVEPOINT stray"));
         if (replaces) {
@@ -159,7 +183,7 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         if (writer.add(id, values, false)) {
             target.execScript(QStringLiteral("RELEASE stray"));
             unname(table, SkippedRows::Kind::Rows, id, skipped);
-            if (replaces) unname(table, SkippedRows::Kind::Check, id, skipped);
+            if (toCheck) unname(table, SkippedRows::Kind::Check, id, skipped);
         } else {
             target.execScript(QStringLiteral("ROLLBACK TO stray; RELEASE stray"));
         }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "data/btreereader.h"
@@ -34,9 +35,14 @@ public:
               const TableEvidence& evidence);
 
     // Copies the table whose tree starts at root. owner tells whose indexes
-    // list a row in doubt, and strays gets the rows of other tables found.
+    // list a row in doubt, and strays gets the rows of other tables found;
+    // checked gets what the table's evidence says of each row kept that is
+    // named to check. A column the program's definition puts past the file's
+    // text that no row kept holds is named as restored, and values past every
+    // column as not foreseen.
     void copy(BtreeReader& reader, std::uint32_t root, const BtreeReader::OwnerCheck& owner,
-              std::vector<BtreeReader::Stray>& strays, std::vector<SkippedRows>& skipped);
+              std::vector<BtreeReader::Stray>& strays, std::vector<SkippedRows>& skipped,
+              std::map<std::int64_t, RowFit>& checked);
 
 private:
     void name(std::vector<RowIdStretch>& lost, std::vector<SkippedRows>& skipped) const;
@@ -55,11 +61,13 @@ void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
 
 // Gives table back its rows found among other tables' pages (strays, each
 // listed by table's indexes as it stands): each is written under its id
-// where no row was kept there, or in place of a row kept there that is to be
-// checked (its indexes confirm the row found, not the one kept), and is no
-// longer named in skipped.
+// where no row was kept there, or in place of the row kept there where
+// strayReplaces chooses it (checked tells what the table's evidence said of
+// each row kept that is named to check; any other row kept it confirmed),
+// and is no longer named in skipped.
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
+                    const std::map<std::int64_t, RowFit>& checked,
                     std::vector<SkippedRows>& skipped);
 
 }  // namespace repairing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -179,6 +180,58 @@ TEST(BtreeReaderTable, ALeafTheFreeListHoldsTooIsKeptAndItsRowsNamedToCheck) {
     EXPECT_TRUE(lost.empty() || lost.size() == 1);
 }
 
+// Other tables' indexes are asked of every row the table's own evidence
+// does not confirm, on whatever leaf, and of no row it confirms: a leaf in
+// its place whose rows the table could have stored, in a table without
+// indexes, is another's where another table's indexes list its rows.
+TEST(BtreeReaderTable, OtherTablesAreAskedOfEveryRowItsOwnDoNotConfirm) {
+    SmallFile file(
+        "CREATE TABLE T (a INTEGER, b TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO T SELECT i, 'testo ' || i FROM n;");
+    const int root = rootOf(file, "T");
+    std::vector<int> leaves;
+    file.leaves(root, leaves);
+    data::BtreeReader reader = file.reader();
+    reader.survey({1, std::uint32_t(root)});
+    // The ids of two leaves: the rows of one another table's indexes list,
+    // those of the other the table's own confirm.
+    const auto idsOf = [&](int leaf) {
+        std::vector<std::int64_t> ids;
+        data::BtreeReader probe = file.reader();
+        probe.readTable(
+            std::uint32_t(leaf),
+            [](std::int64_t, const std::vector<StoredValue>&) { return data::RowFit::Plausible; },
+            [&](std::int64_t id, const std::vector<StoredValue>&, bool) { ids.push_back(id); });
+        return ids;
+    };
+    const std::vector<std::int64_t> listed = idsOf(leaves[leaves.size() / 2]),
+                                    confirmed = idsOf(leaves[leaves.size() / 2 + 1]);
+    ASSERT_GT(listed.size(), 4u);
+    const auto in = [](const std::vector<std::int64_t>& ids, std::int64_t id) {
+        return std::binary_search(ids.begin(), ids.end(), id);
+    };
+    std::vector<std::int64_t> handed, asked;
+    std::vector<data::BtreeReader::Stray> strays;
+    reader.readTable(
+        std::uint32_t(root),
+        [&](std::int64_t id, const std::vector<StoredValue>&) {
+            return in(confirmed, id) ? data::RowFit::Confirmed : data::RowFit::Plausible;
+        },
+        [&](std::int64_t id, const std::vector<StoredValue>&, bool) { handed.push_back(id); },
+        [&](std::int64_t id, const std::vector<StoredValue>&, bool) {
+            asked.push_back(id);
+            return in(listed, id) ? data::BtreeReader::OtherOwner{3, true, data::RowFit::Confirmed}
+                                  : data::BtreeReader::OtherOwner{};
+        },
+        &strays);
+    EXPECT_EQ(handed.size(), 1000 - listed.size());
+    EXPECT_EQ(strays.size(), listed.size());
+    EXPECT_EQ(asked.size(), 1000 - confirmed.size());
+    EXPECT_TRUE(std::none_of(asked.begin(), asked.end(),
+                             [&](std::int64_t id) { return in(confirmed, id); }));
+}
+
 // A leaf whose records the table could never have stored is another's: its
 // rows are not handed on, the other table's indexes take them back, and its
 // range is named.
@@ -208,15 +261,25 @@ TEST(BtreeReaderTable, ALeafOfRowsTheTableCannotHoldIsAnothers) {
     const auto onLeaf = [&](std::int64_t id) {
         return id >= ofLeaf.front() && id <= ofLeaf.back();
     };
+    // The first row of the leaf the table could have stored; of the others,
+    // another table's indexes list every other one, and its definition could
+    // have stored the rest: the leaf is that table's, the first row too.
+    const auto first = [&](std::int64_t id) { return id == ofLeaf.front(); };
     std::vector<std::int64_t> handed;
     std::vector<data::BtreeReader::Stray> strays;
     const auto lost = reader.readTable(
         std::uint32_t(root),
         [&](std::int64_t id, const std::vector<StoredValue>&) {
-            return onLeaf(id) ? data::RowFit::Foreign : data::RowFit::Plausible;
+            return onLeaf(id) && !first(id) ? data::RowFit::Foreign : data::RowFit::Plausible;
         },
         [&](std::int64_t id, const std::vector<StoredValue>&, bool) { handed.push_back(id); },
-        [&](std::int64_t id, const std::vector<StoredValue>&) { return id % 2 ? 7 : -1; }, &strays);
+        [&](std::int64_t id, const std::vector<StoredValue>&, bool foreign) {
+            if (!onLeaf(id) || first(id)) return data::BtreeReader::OtherOwner{};
+            if (id % 2) return data::BtreeReader::OtherOwner{7, true, data::RowFit::Confirmed};
+            EXPECT_TRUE(foreign);
+            return data::BtreeReader::OtherOwner{7, false, data::RowFit::Plausible};
+        },
+        &strays);
     EXPECT_EQ(handed.size(), 1000 - ofLeaf.size());
     EXPECT_TRUE(std::none_of(handed.begin(), handed.end(), onLeaf));
     ASSERT_FALSE(strays.empty());

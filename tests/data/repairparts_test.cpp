@@ -102,6 +102,83 @@ TEST(LayoutOf, StoredValuesGoIntoColumnsByName) {
     EXPECT_FALSE(data::repairing::columnsDefinedBy(scratch, "CREATE TABLE", "Listino"));
 }
 
+// The damaged file's definition is damaged data too: a name the program
+// never used, in the place of a column of the program's of the same type
+// that the text does not name, is that column's; values past the text's
+// columns go into the program's columns of those places; a column the
+// engine computes is no column a stored value goes into.
+TEST(LayoutOf, ADamagedDefinitionKeepsEachValueInItsColumn) {
+    data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                      data::Sharing::Scratch);
+    db.execScript("CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzo CURRENCY);");
+    data::Database scratch(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                           data::Sharing::Scratch);
+    struct Case {
+        const char* text;
+        std::vector<int> from;
+        QStringList dropped, restored;
+        bool modelled;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzx CURRENCY)",
+         {0, 1, 2},
+         {},
+         {},
+         true},
+        {"CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzx TEXT)",
+         {0, 1, -1},
+         {"Prezzx"},
+         {"Prezzo"},
+         true},
+        {"CREATE TABLE Listino (Codice TEXT, Descrizione TEXT)", {0, 1, 2}, {}, {}, true},
+        {"CREATE TABLE Listino (Codice TEXT, Prezzo CURRENCY)",
+         {0, -1, 1},
+         {},
+         {"Descrizione"},
+         true},
+        {"CREATE TABLE Listino (Codice TEXT, G TEXT GENERATED ALWAYS AS (Codice) STORED, "
+         "Descrizione TEXT, Prezzo CURRENCY)",
+         {0, 2, 3},
+         {},
+         {},
+         false},
+        {"CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzo REAL) STRICT",
+         {0, 1, 2},
+         {},
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto stored = data::repairing::columnsDefinedBy(scratch, c.text, "Listino");
+        ASSERT_TRUE(stored);
+        const TableLayout layout = data::repairing::layoutOf(db, "Listino", stored);
+        EXPECT_EQ(layout.from, c.from);
+        EXPECT_EQ(layout.dropped, c.dropped);
+        EXPECT_EQ(layout.restored, c.restored);
+        EXPECT_EQ(layout.modelled, c.modelled);
+    }
+    // A record the damaged text could not have stored that the program's
+    // definition could is the table's; where the text does not read, or the
+    // engine's storage cannot be modelled, the storage rules tell nothing.
+    const auto storage = [&](const char* text, std::vector<StoredValue> values) {
+        const auto stored = data::repairing::columnsDefinedBy(scratch, text, "Listino");
+        const TableLayout layout = data::repairing::layoutOf(db, "Listino", stored, bool(stored));
+        return data::repairing::storageOf(layout, values, 1);
+    };
+    using data::Storage;
+    const char* textPrice = "CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzo TEXT)";
+    EXPECT_EQ(storage(textPrice, {text("L1"), text("d"), real(2.5)}), Storage::Fits);
+    EXPECT_EQ(storage(textPrice, {integer(1), text("d"), real(2.5)}), Storage::FitsNeither);
+    EXPECT_EQ(storage(textPrice, {text("L1"), text("d"), real(2.5), text("x")}),
+              Storage::FitsNeither);
+    EXPECT_EQ(storage("CREATE TABLE Listino (", {text("L1"), text("d"), real(2.5), text("x")}),
+              Storage::Unmodelled);
+    EXPECT_EQ(storage("CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzo ANY) STRICT",
+                      {text("L1"), text("d"), text("02")}),
+              Storage::Unmodelled);
+}
+
 // Reading evidence on threads: a piece whose thread cannot start runs on the
 // calling thread instead of ending the program, and a piece's failure is
 // the answer.
@@ -218,7 +295,7 @@ TEST(TakeBackStrays, ARowTheNewFileRefusesLeavesTheRowItWasToReplace) {
     for (std::int64_t i = 0; i < 3; ++i) {
         const auto at = std::uint32_t((uchar(bytes[pointers + 2 * i]) << 8) |
                                       uchar(bytes[pointers + 2 * i + 1]));
-        strays.push_back({i + 1, 0, leaf, at});
+        strays.push_back({i + 1, 0, leaf, at, data::RowFit::Confirmed});
     }
 
     data::Database target(std::filesystem::path(":memory:"), data::Database::Open::Create,
@@ -234,7 +311,10 @@ TEST(TakeBackStrays, ARowTheNewFileRefusesLeavesTheRowItWasToReplace) {
         {"T", 1, 1, data::SkippedRows::Kind::Rows},
         {"T", 3, 3, data::SkippedRows::Kind::Rows},
     };
-    data::repairing::takeBackStrays(target, "T", layout, 1, reader, strays, skipped);
+    // The row kept under 2 is one its index omits; the one found for it, one
+    // its index lists as it stands: the found row is to take its place.
+    const std::map<std::int64_t, data::RowFit> checked{{2, data::RowFit::Unlisted}};
+    data::repairing::takeBackStrays(target, "T", layout, 1, reader, strays, checked, skipped);
 
     EXPECT_EQ(target
                   .scalar("SELECT group_concat(rowid || ':' || a || ':' || b, '|') FROM "
@@ -291,6 +371,53 @@ TEST(TableEvidence, WhatAnIndexSaysOfEachRow) {
             c.a == 0 ? std::vector<StoredValue>{text("5"), text("x")}
                      : std::vector<StoredValue>{integer(c.a), text("x")};
         EXPECT_EQ(evidence.fit(c.id, values), c.fit);
+    }
+}
+
+// Index pages exchanged between two indexes of a table: an entry of one
+// that lists the row with the other's values is the other's, out of its
+// place. It says nothing against the row, nor does the index that lacks it;
+// an index that lists the row otherwise still disputes it.
+TEST(TableEvidence, AnEntryOfAnotherIndexOfTheTableSaysNothingAgainstTheRow) {
+    data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                      data::Sharing::Scratch);
+    db.execScript("CREATE TABLE T (a INTEGER, b INTEGER);");
+    const TableLayout layout = data::repairing::layoutOf(db, "T");
+    const auto entry = [](std::int64_t id, std::int64_t v) {
+        return data::IndexEntry::of(id, data::valueHash(0, integer(v)));
+    };
+    struct Case {
+        const char* what;
+        std::vector<data::IndexEntry> onA, onB;  // the indexes on a and on b
+        data::RowFit fit;
+    };
+    // Row 5 holds a = 50, b = 7.
+    const Case cases[] = {
+        {"both list it", {entry(5, 50)}, {entry(5, 7)}, data::RowFit::Confirmed},
+        {"a's entry of it among b's pages",
+         {},
+         {entry(5, 7), entry(5, 50)},
+         data::RowFit::Confirmed},
+        {"each holds the other's entry of it",
+         {entry(5, 7)},
+         {entry(5, 50)},
+         data::RowFit::Confirmed},
+        {"a lacks it, b lists it", {}, {entry(5, 7)}, data::RowFit::Disputed},
+        {"a lists it otherwise, b lists it", {entry(5, 51)}, {entry(5, 7)}, data::RowFit::Disputed},
+        {"a lists b's value, b lists it as it stands",
+         {entry(5, 7)},
+         {entry(5, 7)},
+         data::RowFit::Disputed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<data::repairing::IndexCheck> indexes(2);
+        indexes[0].columns = {0};
+        indexes[0].contents.entries = c.onA;
+        indexes[1].columns = {1};
+        indexes[1].contents.entries = c.onB;
+        const data::repairing::TableEvidence evidence(layout, std::move(indexes), 1);
+        EXPECT_EQ(evidence.fit(5, {integer(50), integer(7)}), c.fit);
     }
 }
 

@@ -14,12 +14,18 @@ using data::RowVerdict;
 using Keep = RowVerdict::Keep;
 
 RowFacts row(RowFit fit, bool inRange = true) {
-    return {fit, inRange};
+    return {fit, inRange, false};
+}
+RowFacts fitsAnother(RowFit fit, bool inRange = true) {
+    return {fit, inRange, true};
 }
 
-// Whose a leaf is: only another tree or rows the table could never have
-// stored (or that another table's indexes list) make it another's, and only
-// when they are most of its rows; the table's own indexes never do.
+// Whose a leaf is: only rows that name another owner (another table's
+// indexes list them, or their records fit neither definition of the table
+// and fit another's), when they are most of its rows, or another tree that
+// reaches it where the table's indexes do not confirm its rows and the key
+// ranges do not pick this tree, make it another's; the table's own indexes
+// never do.
 TEST(JudgeLeaf, OnlyEvidenceThatNamesAnotherMakesALeafAnothers) {
     struct Case {
         const char* what;
@@ -63,23 +69,47 @@ TEST(JudgeLeaf, OnlyEvidenceThatNamesAnotherMakesALeafAnothers) {
          false,
          {Keep::InPlace, Keep::No, Keep::No, Keep::InPlace},
          {false, false, false, false}},
-        {"most records cannot be the table's",
+        {"most records cannot be the table's and fit another",
          {},
-         {row(P), row(F), row(A), row(F), row(C)},
+         {row(P), fitsAnother(F), row(A), fitsAnother(F), row(C)},
          true,
          {Keep::No, Keep::No, Keep::No, Keep::No, Keep::InPlace},
          {false, false, false, false, false}},
+        {"most records cannot be the table's and fit no other",
+         {},
+         {row(P), row(F), row(A), row(F), row(C)},
+         false,
+         {Keep::InPlace, Keep::No, Keep::No, Keep::No, Keep::InPlace},
+         {false, false, false, false, false}},
         {"another's leaf out of its range, one row the table's",
          {},
-         {row(F, false), row(D, false), row(F, false)},
+         {fitsAnother(F, false), row(D, false), fitsAnother(F, false)},
          true,
          {Keep::No, Keep::IfFree, Keep::No},
          {false, true, false}},
-        {"another tree reaches it",
-         {true, false},
+        {"another tree reaches it, whose range it fits",
+         {true, false, false},
          {row(C), row(P), row(X)},
          true,
          {Keep::InPlace, Keep::No, Keep::No},
+         {false, false, false}},
+        {"another tree reaches it, nothing decides but this tree's range",
+         {true, false, true},
+         {row(P), row(P), row(X)},
+         false,
+         {Keep::InPlace, Keep::InPlace, Keep::InPlace},
+         {true, true, true}},
+        {"another tree reaches it, the table's indexes confirm its rows",
+         {true, false, false},
+         {row(C), row(C), row(X)},
+         false,
+         {Keep::InPlace, Keep::InPlace, Keep::InPlace},
+         {false, false, true}},
+        {"another tree reaches it, another table's indexes list its rows",
+         {true, false, true},
+         {row(A), row(A), row(P)},
+         true,
+         {Keep::No, Keep::No, Keep::No},
          {false, false, false}},
         {"the free list holds it too",
          {false, true},
@@ -126,13 +156,66 @@ TEST(SettleClaim, TheIndexesSettleWhichCellIsTheRow) {
     }
 }
 
-TEST(FitOf, WhatTheIndexesSayTogether) {
-    EXPECT_EQ(data::fitOf(true, false, false), RowFit::Confirmed);
-    EXPECT_EQ(data::fitOf(true, true, false), RowFit::Disputed);
-    EXPECT_EQ(data::fitOf(true, false, true), RowFit::Disputed);
-    EXPECT_EQ(data::fitOf(false, true, true), RowFit::Contradicted);
-    EXPECT_EQ(data::fitOf(false, false, true), RowFit::Unlisted);
-    EXPECT_EQ(data::fitOf(false, false, false), RowFit::Plausible);
+// What the indexes and the storage rules say together: a row the table's
+// indexes confirm is the table's whatever its definition says; the storage
+// rules count only where no index confirms it, and only when they can be
+// told.
+TEST(FitOf, WhatTheIndexesAndStorageSayTogether) {
+    using data::Storage;
+    struct Case {
+        Storage storage;
+        bool confirmed, contradicted, omitted;
+        RowFit fit;
+    };
+    const Case cases[] = {
+        {Storage::Fits, true, false, false, RowFit::Confirmed},
+        {Storage::Fits, true, true, false, RowFit::Disputed},
+        {Storage::Fits, true, false, true, RowFit::Disputed},
+        {Storage::Fits, false, true, true, RowFit::Contradicted},
+        {Storage::Fits, false, false, true, RowFit::Unlisted},
+        {Storage::Fits, false, false, false, RowFit::Plausible},
+        {Storage::FitsNeither, true, false, false, RowFit::Confirmed},
+        {Storage::FitsNeither, true, true, false, RowFit::Disputed},
+        {Storage::FitsNeither, false, true, false, RowFit::Foreign},
+        {Storage::FitsNeither, false, false, false, RowFit::Foreign},
+        {Storage::Unmodelled, false, false, false, RowFit::Plausible},
+        {Storage::Unmodelled, false, true, false, RowFit::Contradicted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(int(c.storage)) + testing::PrintToString(c.confirmed) +
+                     testing::PrintToString(c.contradicted) + testing::PrintToString(c.omitted));
+        EXPECT_EQ(data::fitOf(c.storage, c.confirmed, c.contradicted, c.omitted), c.fit);
+    }
+}
+
+// A row found among another table's pages, listed by its table's indexes as
+// it stands, against the row kept under its id: the indexes settle which
+// is the row, and the row kept stays where they do not.
+TEST(StrayReplaces, TheIndexesSettleARowFoundElsewhere) {
+    const RowFit C = RowFit::Confirmed, D = RowFit::Disputed, X = RowFit::Contradicted,
+                 U = RowFit::Unlisted, P = RowFit::Plausible;
+    EXPECT_TRUE(data::strayReplaces(false, C, C));
+    EXPECT_TRUE(data::strayReplaces(true, X, C));
+    EXPECT_TRUE(data::strayReplaces(true, U, D));
+    EXPECT_TRUE(data::strayReplaces(true, D, C));
+    EXPECT_TRUE(data::strayReplaces(true, P, C));
+    // Kept to check because the free list holds its page: its indexes
+    // confirm it as well as the other.
+    EXPECT_FALSE(data::strayReplaces(true, C, C));
+    EXPECT_FALSE(data::strayReplaces(true, D, D));
+    EXPECT_FALSE(data::strayReplaces(true, C, D));
+}
+
+// A row id out of order on a leaf was read from damage: the rows kept are
+// a longest rising run, and a row kept out of its place gives way to one in
+// its place.
+TEST(RisingRun, RowsOutOfOrderAreLeftOut) {
+    EXPECT_EQ(data::risingRun({1, 2, 3}), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(data::risingRun({1, 9, 3, 4}), (std::vector<std::size_t>{0, 2, 3}));
+    EXPECT_EQ(data::risingRun({5, 5, 6}).size(), 2u);
+    EXPECT_TRUE(data::risingRun({}).empty());
+    EXPECT_TRUE(data::outOfPlaceTakesId(false));
+    EXPECT_FALSE(data::outOfPlaceTakesId(true));
 }
 
 }  // namespace

@@ -1113,14 +1113,25 @@ struct SmallPagesCompany : Company {
         auto list = d.prepare("SELECT name FROM sqlite_master WHERE type = 'table'", false);
         while (list.step()) tables << list.columnText(0);
         for (const QString& t : tables) {
-            auto read = d.prepare(QString("SELECT rowid, * FROM \"%1\"").arg(t), false);
+            // The rows of a table without row ids, numbered in key order.
+            const bool rowids =
+                d.scalar("SELECT wr FROM pragma_table_list(?) WHERE schema = 'main'", {t})
+                    .toInt() == 0;
+            auto read = d.prepare(rowids ? QString("SELECT rowid, * FROM \"%1\"").arg(t)
+                                         : QString("SELECT 0, * FROM \"%1\" ORDER BY 2").arg(t),
+                                  false);
             auto& of = rows[t];
-            while (read.step()) {
+            // Each value with its storage class: a text that reads as a
+            // number is not the number.
+            for (std::int64_t n = 1; read.step(); ++n) {
                 QString text;
                 for (int c = 1; c < read.columnCount(); ++c)
                     if (!ignored.contains(t + "." + read.columnName(c)))
-                        text += (read.isNull(c) ? "NULL" : "'" + read.columnText(c) + "'") + ",";
-                of[read.columnInt(0)] = text;
+                        text += (read.isNull(c)   ? QString("NULL")
+                                 : read.isText(c) ? "'" + read.columnText(c) + "'"
+                                                  : read.columnText(c)) +
+                                ",";
+                of[rowids ? read.columnInt(0) : n] = text;
             }
         }
         return rows;
@@ -1142,6 +1153,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         bool nothingLost = false;                    // every row of every table is kept
         bool manyToCheck = false;                    // more than a single row is named to check
         QStringList ignored = {};  // columns whose values are not compared ("Listino.Prezzo")
+        QStringList whole = {};    // tables that keep every row, whatever else is lost
+        // Made in the company before its rows are taken to compare (a table of
+        // the user's own, values of the program's columns).
+        std::function<void(SmallPagesCompany&)> made = {};
     };
     // Changes the file through the engine, then takes its bytes again.
     auto throughTheEngine = [](const char* script) {
@@ -1255,502 +1270,738 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             FAIL() << "no entry lists row 400";
         };
     };
+    // Runs the SQL given through the engine in the company before its rows
+    // are taken to compare.
+    auto made = [](const char* script) {
+        return [script](SmallPagesCompany& c) {
+            Database d(c.db);
+            d.execScript(script);
+        };
+    };
+    // The middle leaf of Cartellino zeroed, as a lost write leaves it: the
+    // file then needs a repair, whatever other damage it has.
+    auto cardLeafZeroed = [](SmallPagesCompany& c, Pages& p) {
+        const int page = p.middleLeaf(c.root("Cartellino"));
+        p.bytes.replace(p.start(page), p.size, QByteArray(p.size, '\0'));
+    };
+    // Each damage in turn.
+    auto both = [](auto first, auto second) {
+        return [first, second](SmallPagesCompany& c, Pages& p) {
+            first(c, p);
+            if (!testing::Test::HasFatalFailure()) second(c, p);
+        };
+    };
+    // A table of the user's own, 500 rows.
+    const char* strictAny =
+        "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Valore ANY) STRICT; "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Zed SELECT i, '0' || (i % 9) FROM n;";
+    const char* generated =
+        "CREATE TABLE Zed (A INTEGER, B INTEGER GENERATED ALWAYS AS (A * 2) STORED, C TEXT); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Zed (A, C) SELECT i, 'riga ' || i FROM n;";
+    const char* withoutRowids =
+        "CREATE TABLE Zed (K TEXT PRIMARY KEY, V INTEGER) WITHOUT ROWID; "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Zed SELECT printf('chiave %05d', i), i FROM n;";
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
         };
     };
-    const Case cases[] = {
-        {"a row id raised in a leaf (1194 to 2194)",
-         [](SmallPagesCompany& c, Pages& p) {
-             const qsizetype at = p.rowidOf(c.root("Movimenti"), 1194);
-             ASSERT_GT(at, 0);
-             p.put16(at, 0x8000 | ((2194 >> 7) << 8) | (2194 & 0x7f));
-         },
-         "(Movimenti id 1194)"},
-        // The new file's key refuses a row that many rows around it keep.
-        {"a row's key made its neighbour's (Progr 1500 to 1499)",
-         [](SmallPagesCompany& c, Pages& p) {
-             const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 1500);
-             ASSERT_GT(cell.record, 0);
-             const auto values = p.record(cell.record);
-             ASSERT_EQ(values.front().first, 2) << "Progr in two bytes";
-             ASSERT_EQ(p.get16(values.front().second), 1500);
-             p.put16(values.front().second, 1499);
-         },
-         "(Movimenti id 1500)",
-         {"Movimenti", 1501}},
-        {"page 1's cell count lowered",
-         [](SmallPagesCompany&, Pages& p) {
-             ASSERT_TRUE(p.interior(1)) << "the schema spans several pages";
-             p.setCells(1, p.cells(1) / 2);
-         },
-         " ricreata vuota"},
-        {"a schema leaf's cell count lowered to drop Cartellino",
-         [](SmallPagesCompany&, Pages& p) {
-             const qsizetype text = p.bytes.indexOf("CREATE TABLE Cartellino");
-             std::vector<int> schema;
-             p.leaves(1, schema);
-             for (int page : schema) {
-                 if (text < p.start(page) || text >= p.start(page) + p.size) continue;
-                 // The cell that holds the text is the last one starting before it.
-                 int holder = -1;
-                 for (int i = 0; i < p.cells(page); ++i)
-                     if (p.cell(page, i) < text &&
-                         (holder < 0 || p.cell(page, i) > p.cell(page, holder)))
-                         holder = i;
-                 ASSERT_GE(holder, 0);
-                 p.setCells(page, holder);
-                 return;
-             }
-             FAIL() << "no schema leaf holds Cartellino";
-         },
-         "Cartellino ricreata vuota"},
-        {"a leaf's cell count lowered by 3", middleLeafLoses3Cells("Movimenti"), "(Movimenti id "},
-        {"an inner page's child pointer moved to its sibling",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int page = p.lowestInterior(c.root("Movimenti"));
-             const int k = p.cells(page) / 2;
-             ASSERT_GT(p.cells(page), k + 1);
-             p.bytes.replace(p.cell(page, k), 4, p.bytes.mid(p.cell(page, k + 1), 4));
-         },
-         "(Movimenti id "},
-        {"cut to 50%", truncateTo(50), ""},
-        {"cut to 75%", truncateTo(75), ""},
-        {"cut to 98%", truncateTo(98), ""},
-        // A table without indexes: only its pages tell what they lost.
-        {"a Listino leaf's cell count lowered by 3", middleLeafLoses3Cells("Listino"),
-         "(Listino id "},
-        {"a Listino inner page's cell count halved",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int page = p.lowestInterior(c.root("Listino"));
-             ASSERT_GT(p.cells(page), 4);
-             p.setCells(page, p.cells(page) / 2);
-         },
-         "(Listino id "},
-        // Pages that look whole: only the indexes tell what the table lost.
-        {"a Movimenti leaf emptied, its cells made one free block",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int page = p.middleLeaf(c.root("Movimenti"));
-             const qsizetype h = p.header(page);
-             const qsizetype start = p.start(page);
-             const int content = p.get16(h + 5);
-             p.setCells(page, 0);
-             p.put16(h + 1, content);
-             p.bytes[h + 7] = 0;
-             p.put16(start + content, 0);
-             p.put16(start + content + 2, p.size - content);
-         },
-         "(Movimenti id "},
-        {"Listino's last child aimed at a free leaf of deleted rows",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int root = c.root("Listino");
-             ASSERT_TRUE(p.interior(root));
-             for (int page : p.freePages()) {
-                 if (p.type(page) != 0x0d) continue;
-                 p.put32(p.header(root) + 8, page);
-                 return;
-             }
-             FAIL() << "no free page was a leaf";
-         },
-         "(Listino id ",
-         {},
-         false,
-         true},
-        // Rows that do not fit their table.
-        {"Listino and Cartellino exchange their roots",
-         [](SmallPagesCompany&, Pages& p) {
-             const auto [listino, width] = p.schemaRootOf("Listino");
-             const auto [card, cardWidth] = p.schemaRootOf("Cartellino");
-             ASSERT_GT(listino, 0);
-             ASSERT_GT(card, 0);
-             ASSERT_EQ(width, cardWidth);
-             const QByteArray root = p.bytes.mid(listino, width);
-             p.bytes.replace(listino, width, p.bytes.mid(card, width));
-             p.bytes.replace(card, width, root);
-         },
-         // Cartellino's rows go back to it, as its index lists them; the
-         // Listino rows in its tree fit its columns, and no index lists
-         // them: they stay, named to check.
-         "Cartellino id 801-1900 da verificare",
-         {"Cartellino", 1},
-         false,
-         true},
-        {"Listino's root set to _ViewBase's",
-         [](SmallPagesCompany& c, Pages& p) {
-             const auto [listino, width] = p.schemaRootOf("Listino");
-             ASSERT_GT(listino, 0);
-             const int root = c.root("_ViewBase");
-             ASSERT_LT(root, 1 << (8 * width - 1)) << "the root fits in the record";
-             for (int i = 0; i < width; ++i)
-                 p.bytes[listino + i] = char(root >> (8 * (width - 1 - i)));
-         },
-         "(Listino id 1"},
-        {"a Listino inner page's first child aimed at _ViewBase's leaf",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int page = p.lowestInterior(c.root("Listino"));
-             p.put32(p.cell(page, 0), c.root("_ViewBase"));
-         },
-         "(Listino id 1"},
-        {"a Listino row's overflow chain aimed at another row's",
-         [](SmallPagesCompany& c, Pages& p) {
-             const qsizetype from = p.overflowOf(c.root("Listino"), 100);
-             const qsizetype to = p.overflowOf(c.root("Listino"), 150);
-             ASSERT_GT(from, 0);
-             ASSERT_GT(to, 0);
-             p.put32(from, p.get32(to));
-         },
-         "(Listino id 100"},
-        {"a Listino row's overflow page pointing to itself",
-         [](SmallPagesCompany& c, Pages& p) {
-             const qsizetype at = p.overflowOf(c.root("Listino"), 200);
-             ASSERT_GT(at, 0);
-             const int first = p.get32(at);
-             ASSERT_NE(p.get32(p.start(first)), 0) << "the chain has a second page";
-             p.put32(p.start(first), first);
-         },
-         "(Listino id 200"},
-        {"a Listino cell's row id lowered to the one before it",
-         [](SmallPagesCompany& c, Pages& p) {
-             // A cell in the middle of a leaf, the one before it on the leaf too.
-             qsizetype at = p.cell(p.middleLeaf(c.root("Listino")), 3);
-             p.varint(at);
-             const qsizetype rowid = at;
-             const std::int64_t id = p.varint(at) - 1;
-             ASSERT_EQ(at - rowid, 2) << "a row id of two bytes";
-             p.put16(rowid, 0x8000 | ((id >> 7) << 8) | (id & 0x7f));
-         },
-         "(Listino id "},
-        {"a Movimenti cell's row id lowered to the one before it",
-         [](SmallPagesCompany& c, Pages& p) {
-             const qsizetype at = p.rowidOf(c.root("Movimenti"), 1000);
-             ASSERT_GT(at, 0);
-             p.put16(at, 0x8000 | ((999 >> 7) << 8) | (999 & 0x7f));
-         },
-         "(Movimenti id 1000)",
-         {"Movimenti", 999}},
-        {"a Dipendenti surname overwritten in its record",
-         [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> leaves;
-             p.leaves(c.root("Dipendenti"), leaves);
-             for (int page : leaves) {
-                 const qsizetype at = p.bytes.indexOf("Cognome1234", p.start(page));
-                 if (at < 0 || at >= p.start(page) + p.size) continue;
-                 p.bytes[at + 7] = 'X';
-                 return;
-             }
-             FAIL() << "no leaf of Dipendenti holds the surname";
-         },
-         "(Dipendenti id 1234 da verificare)",
-         {"Dipendenti", 1234}},
-        {"the last Movimenti row's id raised past the end",
-         [](SmallPagesCompany& c, Pages& p) {
-             const qsizetype at = p.rowidOf(c.root("Movimenti"), 3000);
-             ASSERT_GT(at, 0);
-             p.put16(at, 0x8000 | ((3005 >> 7) << 8) | (3005 & 0x7f));
-         },
-         "(Movimenti id 3000"},
-        // Pages out of their place: the rows an index confirms stay.
-        {"two Movimenti leaves exchanged",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int page = p.lowestInterior(c.root("Movimenti"));
-             ASSERT_GT(p.cells(page), 4);
-             const QByteArray first = p.bytes.mid(p.cell(page, 2), 4);
-             p.bytes.replace(p.cell(page, 2), 4, p.bytes.mid(p.cell(page, 3), 4));
-             p.bytes.replace(p.cell(page, 3), 4, first);
-         },
-         "altre parti danneggiate",
-         {"Movimenti", 1}},
-        {"a Movimenti inner key lowered by 5",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int page = p.lowestInterior(c.root("Movimenti"));
-             qsizetype at = p.cell(page, 2) + 4;
-             const qsizetype key = at;
-             const std::int64_t value = p.varint(at) - 5;
-             ASSERT_TRUE(at - key == 1 ? value >= 0 : at - key == 2 && value >= 128);
-             if (at - key == 1)
-                 p.bytes[key] = char(value);
-             else
-                 p.put16(key, 0x8000 | ((value >> 7) << 8) | (value & 0x7f));
-         },
-         "altre parti danneggiate",
-         {"Movimenti", 1}},
-        // Damaged indexes: the table's pages are the rows, whatever an index
-        // says; a row an index lists otherwise is kept and named to check.
-        {"Movimenti_Data's definition made to index Anno",
-         rewriteSchema("Movimenti_Data ON Movimenti (Data)", "Movimenti_Data ON Movimenti (Anno)"),
-         "",
-         {"Movimenti", 1500},
-         true},
-        {"OreLavoro_Aperti's condition overwritten with blanks",
-         rewriteSchema("(Anno, Ordine, Progressivo) WHERE rtrim(Ora1) = 'N'",
-                       "(Anno, Ordine, Progressivo)                        "),
-         "",
-         {"OreLavoro", 700},
-         true},
-        {"Movimenti_Data's middle leaf exchanged with OreDip_Data's",
-         [exchangePages](SmallPagesCompany& c, Pages& p) {
-             exchangePages(p, p.middleLeaf(c.root("Movimenti_Data")),
-                           p.middleLeaf(c.root("OreDip_Data")));
-         },
-         "",
-         {"OreDip", 500},
-         true},
-        // The only index of Cartellino, its entries out of order: no evidence.
-        {"Cartellino_Dipend's middle leaf exchanged with Movimenti_Giornale's",
-         [exchangePages](SmallPagesCompany& c, Pages& p) {
-             exchangePages(p, p.middleLeaf(c.root("Cartellino_Dipend")),
-                           p.middleLeaf(c.root("Movimenti_Giornale")));
-         },
-         "",
-         {"Cartellino", 400},
-         true},
-        {"a trigger of Movimenti renamed, a Movimenti leaf's cell count lowered by 3",
-         [middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
-             const QByteArray name = "Movimenti_NullCounterInserted";
-             for (qsizetype at = p.bytes.indexOf(name); at >= 0; at = p.bytes.indexOf(name, at))
-                 p.bytes[at + name.size() - 1] = 'X';
-             middleLeafLoses3Cells("Movimenti")(c, p);
-         },
-         "(Movimenti id "},
-        {"a date digit changed in the Movimenti_Data entry of row 1500",
-         [entryOf1500](SmallPagesCompany& c, Pages& p) {
-             const qsizetype date = entryOf1500(c, p).first;
-             ASSERT_GT(date, 0);
-             ASSERT_EQ(p.bytes.mid(date, 10), "2026-03-04");
-             p.bytes[date + 9] = '5';
-         },
-         "(Movimenti id 1500 da verificare)",
-         {"Movimenti", 1500},
-         true},
-        {"the Movimenti_Data entry of row 1500 given row id 1501",
-         [entryOf1500](SmallPagesCompany& c, Pages& p) {
-             const qsizetype rowid = entryOf1500(c, p).second;
-             ASSERT_GT(rowid, 0);
-             p.put16(rowid, 1501);
-         },
-         "(Movimenti id 1500 da verificare)",
-         {"Movimenti", 1500},
-         true},
-        // Its values stay in the safety copy only: no value changes column.
-        {"Listino's column Prezzo renamed Prezzx in its definition",
-         rewriteSchema("Prezzo CURRENCY", "Prezzx CURRENCY"),
-         "Listino colonna Prezzo ripristinata; Listino colonna Prezzx non prevista",
-         {"Listino", 1000},
-         true,
-         false,
-         {"Listino.Prezzo"}},
-        // Leaves of another table standing in a table's tree: their rows are
-        // not the table's, and go back to the table whose indexes list them;
-        // a range none of them fills is named.
-        {"a Movimenti leaf exchanged with an OreLavoro leaf",
-         [exchangePages](SmallPagesCompany& c, Pages& p) {
-             exchangePages(p, p.middleLeaf(c.root("Movimenti")), p.middleLeaf(c.root("OreLavoro")));
-         },
-         "altre parti danneggiate",
-         {"OreLavoro", 500},
-         true},
-        // Each the other table's leaf whose row ids overlap its own: a page is
-        // judged whole, whatever of its rows fall in the range of the page
-        // whose place it took.
-        {"a Cartellino leaf exchanged with an OreDip leaf, Cartellino_Dipend's root zeroed",
-         cardLeafExchangedWithDaily(overlapping), "Cartellino id "},
-        {"a Listino leaf exchanged with a Calendario leaf",
-         [exchangePages, overlapping](SmallPagesCompany& c, Pages& p) {
-             const auto [holidays, prices] =
-                 overlapping(p, c.root("Calendario"), c.root("Listino"));
-             ASSERT_GT(prices, 0);
-             exchangePages(p, holidays, prices);
-         },
-         "Listino id "},
-        // A table's own index disagreeing with its pages never outvotes them:
-        // the rows are kept as the pages hold them, and named to check.
-        {"every entry of a Cartellino_Dipend leaf given the next row id",
-         [](SmallPagesCompany& c, Pages& p) {
-             ASSERT_GT(p.nextRowids(p.middleLeaf(c.root("Cartellino_Dipend"))), 10);
-         },
-         "da verificare",
-         {"Cartellino", 400},
-         true,
-         true},
-        {"every entry of Cartellino_Dipend given the next row id",
-         [](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> pages;
-             p.pagesOf(c.root("Cartellino_Dipend"), pages);
-             int changed = 0;
-             for (int page : pages) changed += p.nextRowids(page);
-             ASSERT_GT(changed, 700);
-         },
-         "da verificare",
-         {"Cartellino", 400},
-         true,
-         true},
-        {"the Cartellino_Dipend entry of row 400 given row id 401",
-         cardEntryOf400Given(401),
-         "(Cartellino id 400 da verificare)",
-         {"Cartellino", 400},
-         true},
-        {"the Cartellino_Dipend entry of row 400 given the free row id 900",
-         cardEntryOf400Given(900),
-         "(Cartellino id 400 da verificare)",
-         {"Cartellino", 400},
-         true},
-        // Pages out of their place, or lists that disagree with a tree: only
-        // another table's tree, its indexes or the engine's storage rules
-        // make a leaf another's.
-        {"two Listino leaves exchanged in its own tree",
-         [exchangePages](SmallPagesCompany& c, Pages& p) {
-             std::vector<int> leaves;
-             p.leaves(c.root("Listino"), leaves);
-             ASSERT_GT(leaves.size(), 10u);
-             exchangePages(p, leaves[leaves.size() / 2], leaves[leaves.size() / 2 + 3]);
-         },
-         "altre parti danneggiate",
-         {"Listino", 1000},
-         true},
-        {"the free list's head aimed at a live Listino leaf",
-         [](SmallPagesCompany& c, Pages& p) {
-             ASSERT_NE(p.get32(32), 0) << "the file has free pages";
-             p.put32(32, p.middleLeaf(c.root("Listino")));
-         },
-         "da verificare",
-         {"Listino", 1000},
-         true,
-         true},
-        {"a free-list trunk entry aimed at a live Listino leaf",
-         [](SmallPagesCompany& c, Pages& p) {
-             const int trunk = p.get32(32);
-             ASSERT_NE(trunk, 0);
-             ASSERT_GT(p.get32(p.start(trunk) + 4), 0) << "the trunk lists leaves";
-             p.put32(p.start(trunk) + 8, p.middleLeaf(c.root("Listino")));
-         },
-         "da verificare",
-         {"Listino", 1000},
-         true,
-         true},
-        // An OreDip leaf whose rows fall within the range of the Cartellino
-        // leaf whose place it took: its values were never stored in
-        // Cartellino's columns, and OreDip's indexes list them.
-        {"a Cartellino leaf exchanged with an OreDip leaf starting inside its range, "
-         "Cartellino_Dipend's root zeroed",
-         cardLeafExchangedWithDaily(startingInside), "Cartellino id "},
-        // The damaged file's own definition of a table differs from the
-        // program's: values go into columns by name.
-        {"Listino given a column Nota with a value in half its rows, a Movimenti leaf's cell "
-         "count lowered by 3",
-         [throughTheEngine, middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
-             throughTheEngine(
-                 "ALTER TABLE Listino ADD COLUMN Nota TEXT; "
-                 "UPDATE Listino SET Nota = 'nota ' || rowid WHERE rowid % 2 = 0;")(c, p);
-             middleLeafLoses3Cells("Movimenti")(c, p);
-         },
-         "Listino colonna Nota non prevista, valori nella copia di sicurezza",
-         {"Listino", 1000}},
-        {"Listino without its column Descrizione",
-         throughTheEngine("ALTER TABLE Listino DROP COLUMN Descrizione;"),
-         "Listino colonna Descrizione ripristinata",
-         {"Listino", 1000},
-         true,
-         false,
-         {"Listino.Descrizione"}},
-        // Definitions other than the program's: restored whenever a repair
-        // runs, and named.
-        {"a trigger deleting every new order, its schema row naming an unknown table",
-         throughTheEngine("CREATE TRIGGER Ordini_Via AFTER INSERT ON Ordini BEGIN DELETE FROM "
-                          "Ordini; END; PRAGMA writable_schema = ON; UPDATE sqlite_master SET "
-                          "tbl_name = 'Sconosciuta' WHERE name = 'Ordini_Via'; PRAGMA "
-                          "writable_schema = OFF;"),
-         "definizione Ordini_Via rimossa",
-         {"Movimenti", 1500},
-         true},
-        // A schema text is made as the one object it defines, never run as a
-        // script.
-        {"a view whose schema text holds a second statement dropping Ordini, a Movimenti "
-         "leaf's cell count lowered by 3",
-         [throughTheEngine, middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
-             throughTheEngine(
-                 "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('view', "
-                 "'Vista', 'Vista', 0, 'CREATE VIEW Vista AS SELECT 1; DROP TABLE Ordini'); "
-                 "PRAGMA writable_schema = OFF;")(c, p);
-             middleLeafLoses3Cells("Movimenti")(c, p);
-         },
-         "definizione Vista non valida, rimossa",
-         {"Ordini", 300}},
-        {"a trigger of Movimenti dropped",
-         throughTheEngine("DROP TRIGGER Movimenti_NullCounterInserted;"),
-         "definizione Movimenti_NullCounterInserted ripristinata",
-         {"Movimenti", 1500},
-         true},
-        // Files the engine cannot open as the program does.
-        {"the header's page count set to FF FF FF FF",
-         [](SmallPagesCompany&, Pages& p) { p.put32(28, -1); },
-         "altre parti danneggiate",
-         {"Movimenti", 1500}},
-        {"four bytes of a trigger's text overwritten",
-         [](SmallPagesCompany&, Pages& p) {
-             const qsizetype at = p.bytes.indexOf("Movimenti_NullCounterInserted AFTER INSERT");
-             ASSERT_GT(at, 0);
-             p.bytes.replace(at + 30, 4, "%%%%");
-         },
-         "definizione Movimenti_NullCounterInserted ripristinata",
-         {"Movimenti", 1500}},
-        {"a Movimenti_Data index leaf overwritten",
-         [](SmallPagesCompany& c, Pages& p) {
-             const qsizetype at = p.start(p.middleLeaf(c.root("Movimenti_Data")));
-             for (qsizetype i = 0; i < p.size; ++i) p.bytes[at + i] = char(0xa5 ^ (i * 37));
-         },
-         "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
-         {"Movimenti", 1500}},
-        {"a Movimenti_Data index leaf's cell count lowered by 3",
-         middleLeafLoses3Cells("Movimenti_Data"),
-         "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
-         {"Movimenti", 1500}},
-        {"Movimenti_Data's root set to Dipendenti_Cognome's",
-         [](SmallPagesCompany&, Pages& p) {
-             const auto [data, width] = p.schemaRootOf("Movimenti_Data");
-             const auto [surname, surnameWidth] = p.schemaRootOf("Dipendenti_Cognome");
-             ASSERT_GT(data, 0);
-             ASSERT_GT(surname, 0);
-             ASSERT_EQ(width, surnameWidth);
-             p.bytes.replace(data, width, p.bytes.mid(surname, width));
-         },
-         "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
-         {"Movimenti", 1500}},
-        // A file of the program's own has the page size its pages show and no
-        // reserved bytes, whatever its header says.
-        {"the header's page size changed to no page size",
-         [](SmallPagesCompany&, Pages& p) { p.put16(16, 0x1234); },
-         "altre parti danneggiate",
-         {"Movimenti", 1500}},
-        {"the header's page size changed to another",
-         [](SmallPagesCompany&, Pages& p) { p.put16(16, 4096); },
-         "altre parti danneggiate",
-         {"Movimenti", 1500}},
-        {"the header's reserved bytes set to 32",
-         [](SmallPagesCompany&, Pages& p) { p.bytes[20] = char(32); },
-         "altre parti danneggiate",
-         {"Movimenti", 1500}},
-        {"the header's payload fraction changed",
-         [](SmallPagesCompany&, Pages& p) { p.bytes[21] = char(0x11); },
-         "altre parti danneggiate",
-         {"Movimenti", 1500}},
-        {"the header's schema format changed",
-         [](SmallPagesCompany&, Pages& p) { p.bytes[47] = char(9); },
-         "altre parti danneggiate",
-         {"Movimenti", 1500}},
-        {"cut to 99 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(99); },
-         "Movimenti ricreata vuota"},
-        {"cut to 50 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(50); },
-         "Movimenti ricreata vuota"},
-        {"cut to 0 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.clear(); },
-         "Movimenti ricreata vuota"},
-        {"cut to 1 byte", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(1); },
-         "Movimenti ricreata vuota"},
-    };
+    const Case
+        cases[] =
+            {
+                {"a row id raised in a leaf (1194 to 2194)",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype at = p.rowidOf(c.root("Movimenti"), 1194);
+                     ASSERT_GT(at, 0);
+                     p.put16(at, 0x8000 | ((2194 >> 7) << 8) | (2194 & 0x7f));
+                 },
+                 "(Movimenti id 1194)"},
+                // The new file's key refuses a row that many rows around it keep.
+                {"a row's key made its neighbour's (Progr 1500 to 1499)",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 1500);
+                     ASSERT_GT(cell.record, 0);
+                     const auto values = p.record(cell.record);
+                     ASSERT_EQ(values.front().first, 2) << "Progr in two bytes";
+                     ASSERT_EQ(p.get16(values.front().second), 1500);
+                     p.put16(values.front().second, 1499);
+                 },
+                 "(Movimenti id 1500)",
+                 {"Movimenti", 1501}},
+                {"page 1's cell count lowered",
+                 [](SmallPagesCompany&, Pages& p) {
+                     ASSERT_TRUE(p.interior(1)) << "the schema spans several pages";
+                     p.setCells(1, p.cells(1) / 2);
+                 },
+                 " ricreata vuota"},
+                {"a schema leaf's cell count lowered to drop Cartellino",
+                 [](SmallPagesCompany&, Pages& p) {
+                     const qsizetype text = p.bytes.indexOf("CREATE TABLE Cartellino");
+                     std::vector<int> schema;
+                     p.leaves(1, schema);
+                     for (int page : schema) {
+                         if (text < p.start(page) || text >= p.start(page) + p.size) continue;
+                         // The cell that holds the text is the last one starting before it.
+                         int holder = -1;
+                         for (int i = 0; i < p.cells(page); ++i)
+                             if (p.cell(page, i) < text &&
+                                 (holder < 0 || p.cell(page, i) > p.cell(page, holder)))
+                                 holder = i;
+                         ASSERT_GE(holder, 0);
+                         p.setCells(page, holder);
+                         return;
+                     }
+                     FAIL() << "no schema leaf holds Cartellino";
+                 },
+                 "Cartellino ricreata vuota"},
+                {"a leaf's cell count lowered by 3", middleLeafLoses3Cells("Movimenti"),
+                 "(Movimenti id "},
+                {"an inner page's child pointer moved to its sibling",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int page = p.lowestInterior(c.root("Movimenti"));
+                     const int k = p.cells(page) / 2;
+                     ASSERT_GT(p.cells(page), k + 1);
+                     p.bytes.replace(p.cell(page, k), 4, p.bytes.mid(p.cell(page, k + 1), 4));
+                 },
+                 "(Movimenti id "},
+                {"cut to 50%", truncateTo(50), ""},
+                {"cut to 75%", truncateTo(75), ""},
+                {"cut to 98%", truncateTo(98), ""},
+                // A table without indexes: only its pages tell what they lost.
+                {"a Listino leaf's cell count lowered by 3", middleLeafLoses3Cells("Listino"),
+                 "(Listino id "},
+                {"a Listino inner page's cell count halved",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int page = p.lowestInterior(c.root("Listino"));
+                     ASSERT_GT(p.cells(page), 4);
+                     p.setCells(page, p.cells(page) / 2);
+                 },
+                 "(Listino id "},
+                // Pages that look whole: only the indexes tell what the table lost.
+                {"a Movimenti leaf emptied, its cells made one free block",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int page = p.middleLeaf(c.root("Movimenti"));
+                     const qsizetype h = p.header(page);
+                     const qsizetype start = p.start(page);
+                     const int content = p.get16(h + 5);
+                     p.setCells(page, 0);
+                     p.put16(h + 1, content);
+                     p.bytes[h + 7] = 0;
+                     p.put16(start + content, 0);
+                     p.put16(start + content + 2, p.size - content);
+                 },
+                 "(Movimenti id "},
+                {"Listino's last child aimed at a free leaf of deleted rows",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int root = c.root("Listino");
+                     ASSERT_TRUE(p.interior(root));
+                     for (int page : p.freePages()) {
+                         if (p.type(page) != 0x0d) continue;
+                         p.put32(p.header(root) + 8, page);
+                         return;
+                     }
+                     FAIL() << "no free page was a leaf";
+                 },
+                 "(Listino id ",
+                 {},
+                 false,
+                 true},
+                // Rows that do not fit their table.
+                {"Listino and Cartellino exchange their roots",
+                 [](SmallPagesCompany&, Pages& p) {
+                     const auto [listino, width] = p.schemaRootOf("Listino");
+                     const auto [card, cardWidth] = p.schemaRootOf("Cartellino");
+                     ASSERT_GT(listino, 0);
+                     ASSERT_GT(card, 0);
+                     ASSERT_EQ(width, cardWidth);
+                     const QByteArray root = p.bytes.mid(listino, width);
+                     p.bytes.replace(listino, width, p.bytes.mid(card, width));
+                     p.bytes.replace(card, width, root);
+                 },
+                 // Cartellino's rows go back to it, as its index lists them; the
+                 // Listino rows in its tree fit its columns, and no index lists
+                 // them: they stay, named to check.
+                 "Cartellino id 801-1900 da verificare",
+                 {"Cartellino", 1},
+                 false,
+                 true},
+                {"Listino's root set to _ViewBase's",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const auto [listino, width] = p.schemaRootOf("Listino");
+                     ASSERT_GT(listino, 0);
+                     const int root = c.root("_ViewBase");
+                     ASSERT_LT(root, 1 << (8 * width - 1)) << "the root fits in the record";
+                     for (int i = 0; i < width; ++i)
+                         p.bytes[listino + i] = char(root >> (8 * (width - 1 - i)));
+                 },
+                 "(Listino id 1"},
+                {"a Listino inner page's first child aimed at _ViewBase's leaf",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int page = p.lowestInterior(c.root("Listino"));
+                     p.put32(p.cell(page, 0), c.root("_ViewBase"));
+                 },
+                 "(Listino id 1"},
+                {"a Listino row's overflow chain aimed at another row's",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype from = p.overflowOf(c.root("Listino"), 100);
+                     const qsizetype to = p.overflowOf(c.root("Listino"), 150);
+                     ASSERT_GT(from, 0);
+                     ASSERT_GT(to, 0);
+                     p.put32(from, p.get32(to));
+                 },
+                 "(Listino id 100"},
+                {"a Listino row's overflow page pointing to itself",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype at = p.overflowOf(c.root("Listino"), 200);
+                     ASSERT_GT(at, 0);
+                     const int first = p.get32(at);
+                     ASSERT_NE(p.get32(p.start(first)), 0) << "the chain has a second page";
+                     p.put32(p.start(first), first);
+                 },
+                 "(Listino id 200"},
+                {"a Listino cell's row id lowered to the one before it",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     // A cell in the middle of a leaf, the one before it on the leaf too.
+                     qsizetype at = p.cell(p.middleLeaf(c.root("Listino")), 3);
+                     p.varint(at);
+                     const qsizetype rowid = at;
+                     const std::int64_t id = p.varint(at) - 1;
+                     ASSERT_EQ(at - rowid, 2) << "a row id of two bytes";
+                     p.put16(rowid, 0x8000 | ((id >> 7) << 8) | (id & 0x7f));
+                 },
+                 "(Listino id "},
+                {"a Movimenti cell's row id lowered to the one before it",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype at = p.rowidOf(c.root("Movimenti"), 1000);
+                     ASSERT_GT(at, 0);
+                     p.put16(at, 0x8000 | ((999 >> 7) << 8) | (999 & 0x7f));
+                 },
+                 "(Movimenti id 1000)",
+                 {"Movimenti", 999}},
+                {"a Dipendenti surname overwritten in its record",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     std::vector<int> leaves;
+                     p.leaves(c.root("Dipendenti"), leaves);
+                     for (int page : leaves) {
+                         const qsizetype at = p.bytes.indexOf("Cognome1234", p.start(page));
+                         if (at < 0 || at >= p.start(page) + p.size) continue;
+                         p.bytes[at + 7] = 'X';
+                         return;
+                     }
+                     FAIL() << "no leaf of Dipendenti holds the surname";
+                 },
+                 "(Dipendenti id 1234 da verificare)",
+                 {"Dipendenti", 1234}},
+                {"the last Movimenti row's id raised past the end",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype at = p.rowidOf(c.root("Movimenti"), 3000);
+                     ASSERT_GT(at, 0);
+                     p.put16(at, 0x8000 | ((3005 >> 7) << 8) | (3005 & 0x7f));
+                 },
+                 "(Movimenti id 3000"},
+                // Pages out of their place: the rows an index confirms stay.
+                {"two Movimenti leaves exchanged",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int page = p.lowestInterior(c.root("Movimenti"));
+                     ASSERT_GT(p.cells(page), 4);
+                     const QByteArray first = p.bytes.mid(p.cell(page, 2), 4);
+                     p.bytes.replace(p.cell(page, 2), 4, p.bytes.mid(p.cell(page, 3), 4));
+                     p.bytes.replace(p.cell(page, 3), 4, first);
+                 },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1}},
+                {"a Movimenti inner key lowered by 5",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int page = p.lowestInterior(c.root("Movimenti"));
+                     qsizetype at = p.cell(page, 2) + 4;
+                     const qsizetype key = at;
+                     const std::int64_t value = p.varint(at) - 5;
+                     ASSERT_TRUE(at - key == 1 ? value >= 0 : at - key == 2 && value >= 128);
+                     if (at - key == 1)
+                         p.bytes[key] = char(value);
+                     else
+                         p.put16(key, 0x8000 | ((value >> 7) << 8) | (value & 0x7f));
+                 },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1}},
+                // Damaged indexes: the table's pages are the rows, whatever an index
+                // says; a row an index lists otherwise is kept and named to check.
+                {"Movimenti_Data's definition made to index Anno",
+                 rewriteSchema("Movimenti_Data ON Movimenti (Data)",
+                               "Movimenti_Data ON Movimenti (Anno)"),
+                 "",
+                 {"Movimenti", 1500},
+                 true},
+                {"OreLavoro_Aperti's condition overwritten with blanks",
+                 rewriteSchema("(Anno, Ordine, Progressivo) WHERE rtrim(Ora1) = 'N'",
+                               "(Anno, Ordine, Progressivo)                        "),
+                 "",
+                 {"OreLavoro", 700},
+                 true},
+                {"Movimenti_Data's middle leaf exchanged with OreDip_Data's",
+                 [exchangePages](SmallPagesCompany& c, Pages& p) {
+                     exchangePages(p, p.middleLeaf(c.root("Movimenti_Data")),
+                                   p.middleLeaf(c.root("OreDip_Data")));
+                 },
+                 "",
+                 {"OreDip", 500},
+                 true},
+                // Index pages exchanged between two indexes of one table, in order
+                // in both (the last leaf of one, of numbers, and the first of the
+                // other, of dates): each lists the other's rows with the other's
+                // values, which every other index confirms. No row needs a check.
+                {"the first leaf of Movimenti_Data exchanged with the last of Movimenti's key on "
+                 "Progr",
+                 [exchangePages](SmallPagesCompany& c, Pages& p) {
+                     std::vector<int> dates, keys;
+                     p.leaves(c.root("Movimenti_Data"), dates);
+                     p.leaves(c.root("sqlite_autoindex_Movimenti_1"), keys);
+                     ASSERT_GT(dates.size(), 2u);
+                     ASSERT_GT(keys.size(), 2u);
+                     exchangePages(p, dates.front(), keys.back());
+                 },
+                 "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
+                 {"Movimenti", 1500},
+                 true},
+                // The only index of Cartellino, its entries out of order: no evidence.
+                {"Cartellino_Dipend's middle leaf exchanged with Movimenti_Giornale's",
+                 [exchangePages](SmallPagesCompany& c, Pages& p) {
+                     exchangePages(p, p.middleLeaf(c.root("Cartellino_Dipend")),
+                                   p.middleLeaf(c.root("Movimenti_Giornale")));
+                 },
+                 "",
+                 {"Cartellino", 400},
+                 true},
+                {"a trigger of Movimenti renamed, a Movimenti leaf's cell count lowered by 3",
+                 [middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
+                     const QByteArray name = "Movimenti_NullCounterInserted";
+                     for (qsizetype at = p.bytes.indexOf(name); at >= 0;
+                          at = p.bytes.indexOf(name, at))
+                         p.bytes[at + name.size() - 1] = 'X';
+                     middleLeafLoses3Cells("Movimenti")(c, p);
+                 },
+                 "(Movimenti id "},
+                {"a date digit changed in the Movimenti_Data entry of row 1500",
+                 [entryOf1500](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype date = entryOf1500(c, p).first;
+                     ASSERT_GT(date, 0);
+                     ASSERT_EQ(p.bytes.mid(date, 10), "2026-03-04");
+                     p.bytes[date + 9] = '5';
+                 },
+                 "(Movimenti id 1500 da verificare)",
+                 {"Movimenti", 1500},
+                 true},
+                {"the Movimenti_Data entry of row 1500 given row id 1501",
+                 [entryOf1500](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype rowid = entryOf1500(c, p).second;
+                     ASSERT_GT(rowid, 0);
+                     p.put16(rowid, 1501);
+                 },
+                 "(Movimenti id 1500 da verificare)",
+                 {"Movimenti", 1500},
+                 true},
+                // A table's definition is damaged data too: a name the program never
+                // used, in the place of one of its columns of the same type that the
+                // text does not name, is that column's name damaged, and its values
+                // stay in their column.
+                {"Listino's column Prezzo renamed Prezzx in its definition",
+                 rewriteSchema("Prezzo CURRENCY", "Prezzx CURRENCY"),
+                 "",
+                 {"Listino", 1000},
+                 true},
+                {"Listino's column Prezzo given a name of bytes that are no text",
+                 rewriteSchema("Prezzo CURRENCY", "P\xff\xfe\xfd\xfco CURRENCY"),
+                 "",
+                 {"Listino", 1000},
+                 true},
+                // A record is the table's where it fits the program's definition of
+                // the table or the damaged file's: the storage rules count against
+                // it only where it fits neither.
+                {"Listino's Prezzo CURRENCY turned into TEXTENCY, a Cartellino leaf zeroed",
+                 both(rewriteSchema("Prezzo CURRENCY", "Prezzo TEXTENCY"), cardLeafZeroed),
+                 "Cartellino id ",
+                 {"Listino", 1000},
+                 false,
+                 false,
+                 {},
+                 {"Listino"}},
+                {"OreLavoro's Ora1 TEXT(2) turned into TEXU(2), a Cartellino leaf zeroed",
+                 both(rewriteSchema("Ora1 TEXT(2)", "Ora1 TEXU(2)"), cardLeafZeroed),
+                 "Cartellino id ",
+                 {"OreLavoro", 500},
+                 false,
+                 false,
+                 {},
+                 {"OreLavoro"}},
+                {"Movimenti's Ora INTEGER turned into TEXTGER, a Cartellino leaf zeroed",
+                 both(rewriteSchema("Ora INTEGER", "Ora TEXTGER"), cardLeafZeroed),
+                 "Cartellino id ",
+                 {"Movimenti", 1500},
+                 false,
+                 false,
+                 {},
+                 {"Movimenti"}},
+                {"OreLavoro's Ora1 and Min1 declared NUMERIC through the schema, a Cartellino leaf "
+                 "zeroed",
+                 both(
+                     throughTheEngine(
+                         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                         "replace(replace(sql, 'Ora1 TEXT(2)', 'Ora1 NUMERIC'), 'Min1 TEXT(2)', "
+                         "'Min1 NUMERIC') WHERE name = 'OreLavoro'; PRAGMA writable_schema = OFF;"),
+                     cardLeafZeroed),
+                 "Cartellino id ",
+                 {"OreLavoro", 500},
+                 false,
+                 false,
+                 {},
+                 {"OreLavoro"}},
+                // Values past the columns the damaged text gives go into the
+                // program's columns of those places.
+                {"OreDip's comma after Min5 TEXT turned into a blank",
+                 rewriteSchema("Min5 TEXT,", "Min5 TEXT "),
+                 "",
+                 {"OreDip", 500},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made("UPDATE OreDip SET Causale = 'causale ' || rowid;")},
+                {"OreDip without its last column through the schema, its rows holding 14 values",
+                 throughTheEngine(
+                     "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                     "replace(sql, 'Causale TEXT(40),', '') WHERE name = 'OreDip'; PRAGMA "
+                     "writable_schema = OFF;"),
+                 "",
+                 {"OreDip", 500},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made("UPDATE OreDip SET Causale = 'causale ' || rowid;")},
+                // A definition that no longer reads tells nothing of how the rows
+                // were stored: a value past the program's columns is named.
+                {"OreDip given a column in every row, its text's name turned into 'OreDi('",
+                 both(throughTheEngine(
+                          "ALTER TABLE OreDip ADD COLUMN Nota TEXT; UPDATE OreDip SET Nota "
+                          "= 'nota ' || rowid;"),
+                      rewriteSchema("TABLE OreDip (", "TABLE OreDi( (")),
+                 "OreDip colonna 15 non prevista",
+                 {"OreDip", 500},
+                 true},
+                {"Listino given a column in every row, its text's name turned into 'Listin('",
+                 both(throughTheEngine(
+                          "ALTER TABLE Listino ADD COLUMN Nota TEXT; UPDATE Listino SET "
+                          "Nota = 'nota ' || rowid;"),
+                      rewriteSchema("TABLE Listino (", "TABLE Listin( (")),
+                 "Listino colonna 4 non prevista",
+                 {"Listino", 1000},
+                 true},
+                // A column of the program's past the damaged text's that no row
+                // holds takes its default, and is named.
+                {"OreDip without its last column through the engine",
+                 throughTheEngine("DROP VIEW OreDipA; ALTER TABLE OreDip DROP COLUMN Causale;"),
+                 "OreDip colonna Causale ripristinata",
+                 {"OreDip", 500},
+                 true},
+                // Tables of the user's own: where the program cannot tell how the
+                // engine stored their records, the storage rules are no evidence,
+                // and a table whose pages are sound comes over whole.
+                {"a STRICT table of the user's with an ANY column holding '02', a Cartellino leaf "
+                 "zeroed",
+                 cardLeafZeroed,
+                 "Cartellino id ",
+                 {"Zed", 250},
+                 false,
+                 false,
+                 {},
+                 {"Zed"},
+                 made(strictAny)},
+                {"a table of the user's with a STORED generated column, a Cartellino leaf zeroed",
+                 cardLeafZeroed,
+                 "Cartellino id ",
+                 {"Zed", 250},
+                 false,
+                 false,
+                 {},
+                 {"Zed"},
+                 made(generated)},
+                {"a table of the user's without row ids, a Cartellino leaf zeroed",
+                 cardLeafZeroed,
+                 "Cartellino id ",
+                 {"Zed", 250},
+                 false,
+                 false,
+                 {},
+                 {"Zed"},
+                 made(withoutRowids)},
+                // The same tables with a damaged leaf of their own: read page by
+                // page, every other row kept.
+                {"a STRICT table of the user's with an ANY column holding '02', its leaf's cell "
+                 "count "
+                 "lowered by 3",
+                 middleLeafLoses3Cells("Zed"),
+                 "Zed id ",
+                 {"Zed", 1},
+                 false,
+                 false,
+                 {},
+                 {},
+                 made(strictAny)},
+                {"a table of the user's with a STORED generated column, its leaf's cell count "
+                 "lowered "
+                 "by 3",
+                 middleLeafLoses3Cells("Zed"),
+                 "Zed id ",
+                 {"Zed", 1},
+                 false,
+                 false,
+                 {},
+                 {},
+                 made(generated)},
+                // A page two trees reach goes to the one its records fit, else to
+                // the one whose key range it fits, its rows named to check: never is
+                // it dropped from both.
+                {"a Cartellino inner page's child aimed at a Listino leaf",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int page = p.lowestInterior(c.root("Cartellino"));
+                     ASSERT_GT(p.cells(page), 3);
+                     p.put32(p.cell(page, 2), p.middleLeaf(c.root("Listino")));
+                 },
+                 "Cartellino id ",
+                 {"Listino", 1000},
+                 false,
+                 true,
+                 {},
+                 {"Listino"}},
+                // Leaves of another table standing in a table's tree: their rows are
+                // not the table's, and go back to the table whose indexes list them;
+                // a range none of them fills is named.
+                {"a Movimenti leaf exchanged with an OreLavoro leaf",
+                 [exchangePages](SmallPagesCompany& c, Pages& p) {
+                     exchangePages(p, p.middleLeaf(c.root("Movimenti")),
+                                   p.middleLeaf(c.root("OreLavoro")));
+                 },
+                 "altre parti danneggiate",
+                 {"OreLavoro", 500},
+                 true},
+                // Each the other table's leaf whose row ids overlap its own: a page is
+                // judged whole, whatever of its rows fall in the range of the page
+                // whose place it took.
+                {"a Cartellino leaf exchanged with an OreDip leaf, Cartellino_Dipend's root zeroed",
+                 cardLeafExchangedWithDaily(overlapping), "Cartellino id "},
+                {"a Listino leaf exchanged with a Calendario leaf",
+                 [exchangePages, overlapping](SmallPagesCompany& c, Pages& p) {
+                     const auto [holidays, prices] =
+                         overlapping(p, c.root("Calendario"), c.root("Listino"));
+                     ASSERT_GT(prices, 0);
+                     exchangePages(p, holidays, prices);
+                 },
+                 "Listino id "},
+                // A table's own index disagreeing with its pages never outvotes them:
+                // the rows are kept as the pages hold them, and named to check.
+                {"every entry of a Cartellino_Dipend leaf given the next row id",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     ASSERT_GT(p.nextRowids(p.middleLeaf(c.root("Cartellino_Dipend"))), 10);
+                 },
+                 "da verificare",
+                 {"Cartellino", 400},
+                 true,
+                 true},
+                {"every entry of Cartellino_Dipend given the next row id",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     std::vector<int> pages;
+                     p.pagesOf(c.root("Cartellino_Dipend"), pages);
+                     int changed = 0;
+                     for (int page : pages) changed += p.nextRowids(page);
+                     ASSERT_GT(changed, 700);
+                 },
+                 "da verificare",
+                 {"Cartellino", 400},
+                 true,
+                 true},
+                {"the Cartellino_Dipend entry of row 400 given row id 401",
+                 cardEntryOf400Given(401),
+                 "(Cartellino id 400 da verificare)",
+                 {"Cartellino", 400},
+                 true},
+                {"the Cartellino_Dipend entry of row 400 given the free row id 900",
+                 cardEntryOf400Given(900),
+                 "(Cartellino id 400 da verificare)",
+                 {"Cartellino", 400},
+                 true},
+                // Pages out of their place, or lists that disagree with a tree: only
+                // another table's tree, its indexes or the engine's storage rules
+                // make a leaf another's.
+                {"two Listino leaves exchanged in its own tree",
+                 [exchangePages](SmallPagesCompany& c, Pages& p) {
+                     std::vector<int> leaves;
+                     p.leaves(c.root("Listino"), leaves);
+                     ASSERT_GT(leaves.size(), 10u);
+                     exchangePages(p, leaves[leaves.size() / 2], leaves[leaves.size() / 2 + 3]);
+                 },
+                 "altre parti danneggiate",
+                 {"Listino", 1000},
+                 true},
+                {"the free list's head aimed at a live Listino leaf",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     ASSERT_NE(p.get32(32), 0) << "the file has free pages";
+                     p.put32(32, p.middleLeaf(c.root("Listino")));
+                 },
+                 "da verificare",
+                 {"Listino", 1000},
+                 true,
+                 true},
+                {"a free-list trunk entry aimed at a live Listino leaf",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int trunk = p.get32(32);
+                     ASSERT_NE(trunk, 0);
+                     ASSERT_GT(p.get32(p.start(trunk) + 4), 0) << "the trunk lists leaves";
+                     p.put32(p.start(trunk) + 8, p.middleLeaf(c.root("Listino")));
+                 },
+                 "da verificare",
+                 {"Listino", 1000},
+                 true,
+                 true},
+                // An OreDip leaf whose rows fall within the range of the Cartellino
+                // leaf whose place it took: its values were never stored in
+                // Cartellino's columns, and OreDip's indexes list them.
+                {"a Cartellino leaf exchanged with an OreDip leaf starting inside its range, "
+                 "Cartellino_Dipend's root zeroed",
+                 cardLeafExchangedWithDaily(startingInside), "Cartellino id "},
+                // The damaged file's own definition of a table differs from the
+                // program's: values go into columns by name.
+                {"Listino given a column Nota with a value in half its rows, a Movimenti leaf's "
+                 "cell "
+                 "count lowered by 3",
+                 [throughTheEngine, middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
+                     throughTheEngine(
+                         "ALTER TABLE Listino ADD COLUMN Nota TEXT; "
+                         "UPDATE Listino SET Nota = 'nota ' || rowid WHERE rowid % 2 = 0;")(c, p);
+                     middleLeafLoses3Cells("Movimenti")(c, p);
+                 },
+                 "Listino colonna Nota non prevista, valori nella copia di sicurezza",
+                 {"Listino", 1000}},
+                {"Listino without its column Descrizione",
+                 throughTheEngine("ALTER TABLE Listino DROP COLUMN Descrizione;"),
+                 "Listino colonna Descrizione ripristinata",
+                 {"Listino", 1000},
+                 true,
+                 false,
+                 {"Listino.Descrizione"}},
+                // Definitions other than the program's: restored whenever a repair
+                // runs, and named.
+                {"a trigger deleting every new order, its schema row naming an unknown table",
+                 throughTheEngine(
+                     "CREATE TRIGGER Ordini_Via AFTER INSERT ON Ordini BEGIN DELETE FROM "
+                     "Ordini; END; PRAGMA writable_schema = ON; UPDATE sqlite_master SET "
+                     "tbl_name = 'Sconosciuta' WHERE name = 'Ordini_Via'; PRAGMA "
+                     "writable_schema = OFF;"),
+                 "definizione Ordini_Via rimossa",
+                 {"Movimenti", 1500},
+                 true},
+                // A schema text is made as the one object it defines, never run as a
+                // script.
+                {"a view whose schema text holds a second statement dropping Ordini, a Movimenti "
+                 "leaf's cell count lowered by 3",
+                 [throughTheEngine, middleLeafLoses3Cells](SmallPagesCompany& c, Pages& p) {
+                     throughTheEngine(
+                         "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('view', "
+                         "'Vista', 'Vista', 0, 'CREATE VIEW Vista AS SELECT 1; DROP TABLE "
+                         "Ordini'); "
+                         "PRAGMA writable_schema = OFF;")(c, p);
+                     middleLeafLoses3Cells("Movimenti")(c, p);
+                 },
+                 "definizione Vista non valida, rimossa",
+                 {"Ordini", 300}},
+                {"a trigger of Movimenti dropped",
+                 throughTheEngine("DROP TRIGGER Movimenti_NullCounterInserted;"),
+                 "definizione Movimenti_NullCounterInserted ripristinata",
+                 {"Movimenti", 1500},
+                 true},
+                // Files the engine cannot open as the program does.
+                {"the header's page count set to FF FF FF FF",
+                 [](SmallPagesCompany&, Pages& p) { p.put32(28, -1); },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1500}},
+                {"four bytes of a trigger's text overwritten",
+                 [](SmallPagesCompany&, Pages& p) {
+                     const qsizetype at =
+                         p.bytes.indexOf("Movimenti_NullCounterInserted AFTER INSERT");
+                     ASSERT_GT(at, 0);
+                     p.bytes.replace(at + 30, 4, "%%%%");
+                 },
+                 "definizione Movimenti_NullCounterInserted ripristinata",
+                 {"Movimenti", 1500}},
+                {"a Movimenti_Data index leaf overwritten",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const qsizetype at = p.start(p.middleLeaf(c.root("Movimenti_Data")));
+                     for (qsizetype i = 0; i < p.size; ++i) p.bytes[at + i] = char(0xa5 ^ (i * 37));
+                 },
+                 "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
+                 {"Movimenti", 1500}},
+                {"a Movimenti_Data index leaf's cell count lowered by 3",
+                 middleLeafLoses3Cells("Movimenti_Data"),
+                 "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
+                 {"Movimenti", 1500}},
+                {"Movimenti_Data's root set to Dipendenti_Cognome's",
+                 [](SmallPagesCompany&, Pages& p) {
+                     const auto [data, width] = p.schemaRootOf("Movimenti_Data");
+                     const auto [surname, surnameWidth] = p.schemaRootOf("Dipendenti_Cognome");
+                     ASSERT_GT(data, 0);
+                     ASSERT_GT(surname, 0);
+                     ASSERT_EQ(width, surnameWidth);
+                     p.bytes.replace(data, width, p.bytes.mid(surname, width));
+                 },
+                 "ESEGUITO, indici ricostruiti, nessuna riga persa, copia di sicurezza ",
+                 {"Movimenti", 1500}},
+                // A file of the program's own has the page size its pages show and no
+                // reserved bytes, whatever its header says.
+                {"the header's page size changed to no page size",
+                 [](SmallPagesCompany&, Pages& p) { p.put16(16, 0x1234); },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1500}},
+                {"the header's page size changed to another",
+                 [](SmallPagesCompany&, Pages& p) { p.put16(16, 4096); },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1500}},
+                {"the header's reserved bytes set to 32",
+                 [](SmallPagesCompany&, Pages& p) { p.bytes[20] = char(32); },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1500}},
+                {"the header's payload fraction changed",
+                 [](SmallPagesCompany&, Pages& p) { p.bytes[21] = char(0x11); },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1500}},
+                {"the header's schema format changed",
+                 [](SmallPagesCompany&, Pages& p) { p.bytes[47] = char(9); },
+                 "altre parti danneggiate",
+                 {"Movimenti", 1500}},
+                {"cut to 99 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(99); },
+                 "Movimenti ricreata vuota"},
+                {"cut to 50 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(50); },
+                 "Movimenti ricreata vuota"},
+                {"cut to 0 bytes", [](SmallPagesCompany&, Pages& p) { p.bytes.clear(); },
+                 "Movimenti ricreata vuota"},
+                {"cut to 1 byte", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(1); },
+                 "Movimenti ricreata vuota"},
+            };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         SmallPagesCompany company;
+        if (c.made) c.made(company);
         const SmallPagesCompany::Rows before = company.everyRow(c.ignored);
+        // The tables of the user's own: those the program's schema lacks.
+        QStringList usersTables;
+        {
+            Database reference(fs::path(":memory:"), Database::Open::Create,
+                               data::Sharing::Scratch);
+            reference.execScript(data::schemaText("DorviLavoro"));
+            for (const auto& [table, rows] : before)
+                if (!reference.tableExists(table)) usersTables << table;
+        }
         QByteArray damaged;
         {
             Pages pages(company.db);
@@ -1779,7 +2030,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
         EXPECT_TRUE(usable(company.db));
         // Every table, index, view and trigger of the program's schema is in
-        // the new file as the program defines it, and nothing else.
+        // the new file as the program defines it, and nothing else but the
+        // user's own tables.
         {
             Database reference(fs::path(":memory:"), Database::Open::Create,
                                data::Sharing::Scratch);
@@ -1789,6 +2041,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             for (const data::SchemaObject& o : data::schemaObjects(reference))
                 wanted[o.name] = o.sql;
             for (const data::SchemaObject& o : data::schemaObjects(repaired)) made[o.name] = o.sql;
+            for (const QString& table : usersTables) {
+                EXPECT_TRUE(made.count(table)) << table.toStdString();
+                made.erase(table);
+            }
             EXPECT_EQ(made, wanted);
         }
         // Only a single row here and there is named to check, but where an
@@ -1841,7 +2097,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 ASSERT_NE(was, rows.end()) << "row id " << id << " was not in the file";
                 EXPECT_EQ(was->second, values) << "row id " << id;
             }
-            if (c.nothingLost) {
+            if (c.nothingLost || c.whole.contains(table)) {
                 EXPECT_EQ(found->second.size(), rows.size()) << "every row is kept";
             }
             // Every row not brought over is named: by its row id, or its table

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
+
 #include "data/database.h"
 #include "data/dberror.h"
 
@@ -53,6 +55,22 @@ QString textOf(const StoredValue& v, int encoding) {
     return text;
 }
 
+namespace {
+
+// The kind of object a definition makes, from its own first words ("table"
+// for CREATE TABLE, CREATE TEMP TABLE, CREATE VIRTUAL TABLE ...); empty where
+// they make none.
+QString kindMadeBy(const QString& sql) {
+    static const QRegularExpression words(
+        QStringLiteral("^\\s*CREATE\\s+(?:(?:TEMP|TEMPORARY|VIRTUAL|UNIQUE)\\s+)?"
+                       "(TABLE|INDEX|VIEW|TRIGGER)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = words.match(sql);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+}  // namespace
+
 DamagedSchema damagedSchema(BtreeReader& reader) {
     DamagedSchema schema;
     const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
@@ -64,6 +82,11 @@ DamagedSchema damagedSchema(BtreeReader& reader) {
                        textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
                        std::uint32_t(v[3].integer)};
         if (o.name.isEmpty()) return;
+        // The kind a schema row names is as damaged as any of its values: one
+        // that names no kind of object is the kind its definition makes.
+        static const QStringList kinds{QStringLiteral("table"), QStringLiteral("index"),
+                                       QStringLiteral("view"), QStringLiteral("trigger")};
+        if (!kinds.contains(o.type)) o.type = kindMadeBy(o.sql);
         if (!o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             schema.objects.push_back(std::move(o));
         else if (o.type == QLatin1String("index") && o.sql.isEmpty())

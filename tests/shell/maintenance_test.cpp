@@ -1304,6 +1304,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         "CREATE TABLE Zed (K TEXT PRIMARY KEY, V INTEGER) WITHOUT ROWID; "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
         "INSERT INTO Zed SELECT printf('chiave %05d', i), i FROM n;";
+    const char* ownTable =
+        "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Nome TEXT); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Zed SELECT i, 'riga ' || i FROM n;";
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
@@ -1761,6 +1765,27 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  {},
                  {},
                  made(generated)},
+                // The kind of object a row of the schema names is damaged data
+                // too: a definition that makes a table is a table's.
+                {"Listino's kind in the schema turned from table into tabxe, a Cartellino leaf "
+                 "zeroed",
+                 both(rewriteSchema("tableListinoListino", "tabxeListinoListino"), cardLeafZeroed),
+                 "Cartellino id ",
+                 {"Listino", 1000},
+                 false,
+                 false,
+                 {},
+                 {"Listino"}},
+                {"a table of the user's, its kind in the schema turned from table into tabxe, a "
+                 "Cartellino leaf zeroed",
+                 both(rewriteSchema("tableZedZed", "tabxeZedZed"), cardLeafZeroed),
+                 "Cartellino id ",
+                 {"Zed", 250},
+                 false,
+                 false,
+                 {},
+                 {"Zed"},
+                 made(ownTable)},
                 // A page two trees reach goes to the one its records fit, else to
                 // the one whose key range it fits, its rows named to check: never is
                 // it dropped from both.

@@ -225,13 +225,7 @@ void Recordset::Impl::open() {
         dynaset = false;
     }
     if (!dynaset) {
-        // A snapshot's fields are the rows' own, described when it runs.
-        fields.clear();
-        visible.clear();
-        names.clear();
-        identityColumns.clear();
-        identityExtra.clear();
-        identityInIds.clear();
+        readAsSnapshot();
         if (snapshotSql.isEmpty()) snapshotSql = sourceAsSelect(text);
     }
     // Nothing was written: the read ends.
@@ -401,14 +395,6 @@ QString Recordset::Impl::firstFreeRowAddress(const QStringList& taken) {
     for (const char* name : {"rowid", "oid", "_rowid_"})
         if (!taken.contains(QLatin1String(name), Qt::CaseInsensitive)) return QLatin1String(name);
     return {};
-}
-
-QString Recordset::Impl::freeRowAddress() {
-    Statement st(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?1, ?2)"), false);
-    st.bindText(1, baseName).bindText(2, QString::fromUtf8(baseSchema));
-    QStringList taken;
-    while (st.step()) taken << st.columnText(0);
-    return firstFreeRowAddress(taken);
 }
 
 QStringList Recordset::Impl::schemasInSearchOrder() {
@@ -670,15 +656,17 @@ void Recordset::Impl::write() {
     // The write and the read of the identity it leaves are one transaction:
     // between them another workstation could delete the row and give its id
     // to a row of its own, whose identity would then be taken for this one's.
-    // The same holds for the check that the name rows are addressed by still
-    // names their id.
+    // The same holds for the check that what is written still means what the
+    // user saw (stillMeansWhatWasShown).
     std::optional<Transaction> own;
     if (!db.inTransaction()) own.emplace(db, Transaction::Begin::Deferred);
-    requireRowAddress();
+    std::vector<int> written;
+    for (int c = 0; c < columnCount; ++c)
+        if (pendingSet[size_t(c)]) written.push_back(c);
+    const bool everyRow = stillMeansWhatWasShown(written);
     QStringList cols;
     QVariantList values;
-    for (int c = 0; c < columnCount; ++c) {
-        if (!pendingSet[size_t(c)]) continue;
+    for (int c : written) {
         cols << quoteIdent(fields[size_t(c)].originColumn);
         values << pending[size_t(c)];
     }
@@ -708,7 +696,7 @@ void Recordset::Impl::write() {
     } else {
         if (!cols.isEmpty()) {
             for (QString& c : cols) c += QStringLiteral(" = ?");
-            const QString where = rowStillRead(values);
+            const QString where = rowStillRead(values, everyRow);
             Statement& st = cachedStatement(
                 QStringLiteral("UPDATE ") + baseSql + QStringLiteral(" SET ") +
                 cols.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where);
@@ -727,22 +715,57 @@ void Recordset::Impl::write() {
 }
 
 // The condition that picks the current row while it is the row that was
-// read (see "row identity"), with its values appended to values.
-QString Recordset::Impl::rowStillRead(QVariantList& values) {
-    values << QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
-    if (!tracksIdentity()) return rowAddress + QStringLiteral(" = ?");
-    values << QVariant::fromValue<qlonglong>(identities[size_t(pos)]);
-    return rowAddress + QStringLiteral(" = ? AND ") + identityOver(QString()) +
-           QStringLiteral(" = ?");
+// read (see "row identity") and, where the source is a view that may leave
+// rows of its table out (not everyRow), while the view holds it; its values
+// appended to values.
+QString Recordset::Impl::rowStillRead(QVariantList& values, bool everyRow) {
+    const QVariant id = QVariant::fromValue<qlonglong>(ids[size_t(pos)]);
+    values << id;
+    QString where = rowAddress + QStringLiteral(" = ?");
+    if (tracksIdentity()) {
+        values << QVariant::fromValue<qlonglong>(identities[size_t(pos)]);
+        where += QStringLiteral(" AND ") + identityOver(QString()) + QStringLiteral(" = ?");
+    }
+    if (!viewSql.isEmpty() && !everyRow) {
+        values << id;
+        where += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + viewSql +
+                 QStringLiteral(" WHERE \"_rowid\" = ?)");
+    }
+    return where;
+}
+
+// The invariant of a write through a source whose schema another workstation
+// may change: it writes only what still means what the user saw. Where the
+// schema moved since the recordset decided how to read, that is decided again
+// in the writing transaction: the rows must still be the same base table's,
+// addressed by the same name, and each column written must still be the
+// row's own column of the same name, else the write is refused (3000) and
+// nothing written. (The identity compared is the one read with the ids.) Whether the view still
+// holds the row is asked by the write itself (rowStillRead). Tells whether the source as it is now
+// shows every row of its base table.
+bool Recordset::Impl::stillMeansWhatWasShown(const std::vector<int>& written) {
+    if (!schemaMoved()) return viewShowsEveryRow;
+    const std::unique_ptr<Impl> fresh = decidedAgain();
+    if (fresh->baseSql != baseSql || fresh->rowAddress != rowAddress || !fresh->rowsAreBaseRows)
+        throwChanged();
+    // The fields shown are the same names in the same order (decidedAgain).
+    for (int c : written) {
+        const auto at = std::find(visible.begin(), visible.end(), c) - visible.begin();
+        const Field& now = fresh->fields[size_t(fresh->visible[size_t(at)])];
+        if (!now.writable ||
+            now.originColumn.compare(fields[size_t(c)].originColumn, Qt::CaseInsensitive) != 0)
+            throwChanged();
+    }
+    return fresh->viewShowsEveryRow;
 }
 
 void Recordset::Impl::removeCurrent() {
     idsVersion.reset();
     std::optional<Transaction> own;
     if (!db.inTransaction()) own.emplace(db, Transaction::Begin::Deferred);
-    requireRowAddress();
+    const bool everyRow = stillMeansWhatWasShown({});
     QVariantList values;
-    const QString where = rowStillRead(values);
+    const QString where = rowStillRead(values, everyRow);
     Statement& st = cachedStatement(QStringLiteral("DELETE FROM ") + baseSql +
                                     QStringLiteral(" WHERE ") + where);
     st.bindAll(values);
@@ -753,13 +776,6 @@ void Recordset::Impl::removeCurrent() {
     invalidate();
     // Another workstation deleted it: the recordset no longer has it either.
     if (!wasThere) throwDeleted();
-}
-
-// A column another workstation added under the name that addresses the base
-// table's rows would take the row id's place in every statement: the
-// recordset refuses to write until it is opened again.
-void Recordset::Impl::requireRowAddress() {
-    if (schemaMoved() && freeRowAddress() != rowAddress) throwChanged();
 }
 
 void Recordset::Impl::markDeleted(qsizetype i) {

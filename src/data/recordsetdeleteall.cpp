@@ -115,7 +115,11 @@ bool Recordset::Impl::liveRowsAreWholeTable(const std::vector<LiveRow>& live) {
 }
 
 // The live rows' ids (and identities) go to a scratch table of the
-// connection, then one statement deletes the rows that are still as read.
+// connection, then one statement deletes the rows that are still as read
+// and, through a view, that the view still holds: a row that left the view
+// is gone from it, as a row another workstation deleted. Through a view, a
+// deletion after which the view still holds a row it deleted (one a trigger
+// kept) is no success: it is undone and refused.
 void Recordset::Impl::removeLiveRows(const std::vector<LiveRow>& live) {
     db.execScript(
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RecordsetRows "
@@ -135,13 +139,42 @@ void Recordset::Impl::removeLiveRows(const std::vector<LiveRow>& live) {
         insert.bindInt(1, row.first).bindInt(2, row.second);
         insert.run();
     }
-    QString sql = QStringLiteral("DELETE FROM ") + baseSql + QStringLiteral(" WHERE ") +
-                  rowAddress + QStringLiteral(" IN (SELECT Id FROM temp.RecordsetRows)");
-    if (tracksIdentity())
-        sql += QStringLiteral(" AND ") + identityOver(QString()) +
+    // The base table's row has the identity read with its id.
+    auto asRead = [&](const QString& qualifier) {
+        if (!tracksIdentity()) return QString();
+        return QStringLiteral(" AND ") + identityOver(qualifier) +
                QStringLiteral(" = (SELECT Identity FROM temp.RecordsetRows WHERE Id = ") + baseSql +
                QLatin1Char('.') + rowAddress + QLatin1Char(')');
-    cachedStatement(sql).run();
+    };
+    QString sql = QStringLiteral("DELETE FROM ") + baseSql + QStringLiteral(" WHERE ") +
+                  rowAddress + QStringLiteral(" IN (SELECT Id FROM temp.RecordsetRows)") +
+                  asRead(QString());
+    if (viewSql.isEmpty()) {
+        cachedStatement(sql).run();
+        return;
+    }
+    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + viewSql +
+           QStringLiteral(" WHERE \"_rowid\" = ") + baseSql + QLatin1Char('.') + rowAddress +
+           QLatin1Char(')');
+    // The rows the view holds that the base table still holds as read.
+    const QString left = QStringLiteral("SELECT 1 FROM ") + viewSql +
+                         QStringLiteral(" AS _v JOIN ") + baseSql + QStringLiteral(" ON ") +
+                         baseSql + QLatin1Char('.') + rowAddress +
+                         QStringLiteral(
+                             " = _v.\"_rowid\" WHERE _v.\"_rowid\" IN "
+                             "(SELECT Id FROM temp.RecordsetRows)") +
+                         asRead(baseSql) + QStringLiteral(" LIMIT 1");
+    db.execScript(QStringLiteral("SAVEPOINT RecordsetDeletion"));
+    try {
+        cachedStatement(sql).run();
+        Statement& st = cachedStatement(left);
+        ResetGuard guard{st};
+        if (st.step()) throwChanged();
+    } catch (...) {
+        db.execScript(QStringLiteral("ROLLBACK TO RecordsetDeletion; RELEASE RecordsetDeletion"));
+        throw;
+    }
+    db.execScript(QStringLiteral("RELEASE RecordsetDeletion"));
 }
 
 }  // namespace data

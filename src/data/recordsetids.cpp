@@ -17,10 +17,24 @@ bool Recordset::Impl::run() {
     std::vector<std::int64_t> newIds;
     std::vector<std::int64_t> newIdentities;
     Batch newRows;
-    if (dynaset)
+    if (dynaset) {
+        idsNotIntegers = false;
         runIds(newIds, newIdentities);
-    else
-        runSnapshot(newIds, newRows);
+        // Where the view's _rowid is not one integer for each row, its rows
+        // cannot be read again by their ids: it is read as the engine shows it.
+        // In the order the recordset reads it: its own, else its rows' ids.
+        if (!viewSql.isEmpty() && !oneIntegerEach(newIds)) {
+            QString rest = restClause;
+            if (orderAt >= 0)
+                rest.insert(orderAt, QStringLiteral(" ORDER BY ") + idExpr + QLatin1Char(' '));
+            snapshotSql = QStringLiteral("SELECT ") + selectList + QLatin1Char(' ') + fromClause +
+                          QLatin1Char(' ') + rest;
+            readAsSnapshot();
+            newIds.clear();
+            newIdentities.clear();
+        }
+    }
+    if (!dynaset) runSnapshot(newIds, newRows);
     if (schemaMoved()) return false;
     ids = std::move(newIds);
     identities = std::move(newIdentities);
@@ -34,6 +48,30 @@ bool Recordset::Impl::run() {
     idsAscending = std::is_sorted(ids.begin(), ids.end());
     pos = 0;  // the first row; with no rows both BOF and EOF
     return true;
+}
+
+// Whether the ids read name each row once: all integers, and different from
+// each other but where they are the base table's row ids (a view that shows a
+// row twice shows the same row).
+bool Recordset::Impl::oneIntegerEach(const std::vector<std::int64_t>& read) const {
+    if (idsNotIntegers) return false;
+    if (rowsAreBaseRows || read.size() < 2) return true;
+    std::vector<std::int64_t> sorted(read);
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// From now on the source is read whole, as a snapshot: its fields are the
+// rows' own, described when it runs.
+void Recordset::Impl::readAsSnapshot() {
+    dynaset = false;
+    fields.clear();
+    visible.clear();
+    names.clear();
+    identityColumns.clear();
+    identityExtra.clear();
+    identityInIds.clear();
+    idsVersion.reset();
 }
 
 namespace {
@@ -162,7 +200,9 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
     const qsizetype skip = idsWithSelectList ? 0 : selectParams;
     for (qsizetype i = skip; i < params.size(); ++i) idsStmt.bind(int(i - skip + 1), params.at(i));
     // Each row: its id, then the values of its identity.
+    const bool view = !viewSql.isEmpty();
     RowsTo rows([&](int argc, sqlite3_value** argv) {
+        if (view && sqlite3_value_type(argv[0]) != SQLITE_INTEGER) idsNotIntegers = true;
         out.push_back(sqlite3_value_int64(argv[0]));
         if (track)
             outIdentities.push_back(idsFromBase ? identityOfStoredValues(argv + 1, argc - 1)

@@ -180,6 +180,28 @@ void readRows(Statement& st, RowSink& sink);
 // rows the query gives, each once, whatever way the engine reads them.
 void readEachRow(Statement& st, RowSink& sink);
 
+// A step of the engine's program for a query, as EXPLAIN lists it.
+struct EngineOp {
+    QByteArray opcode;
+    int p1, p2, p3;
+};
+
+// The step that opens the one cursor of a program that gives the row id of
+// every entry of that cursor once, from its first entry to its last, and
+// nothing else; -1 where the program is any other (recordsetplan.cpp).
+int everyEntryOnce(const std::vector<EngineOp>& program);
+
+// What a program says of the rows it gives, whose row id is the result
+// column idColumn: whether that id is the row id of a row of the base table
+// (whose root pages are roots, in the engine's database number database),
+// and which result columns are that row's own values (recordsetplan.cpp).
+struct RowsOfProgram {
+    bool baseIds = false;
+    std::vector<char> own;
+};
+RowsOfProgram rowsOfProgram(const std::vector<EngineOp>& program, int columns, int idColumn,
+                            const QSet<int>& roots, int database);
+
 // Resets a statement when the scope ends, so no read stays open between calls
 // (an open read would hold a shared lock on a file other workstations write).
 struct ResetGuard {
@@ -342,14 +364,10 @@ struct Recordset::Impl {
     QString objectType(const QString& schema, const QString& name, QString* foundIn);
     QString viewBase(const QString& schema, const QString& view);
     static QString firstFreeRowAddress(const QStringList& taken);
-    QString freeRowAddress();
 
     // ---- the engine's own view of the source (recordsetplan.cpp) ----
 
-    struct EngineOp {
-        QByteArray opcode;
-        int p1, p2, p3;
-    };
+    using EngineOp = detail::EngineOp;
     std::vector<EngineOp> programOf(const QString& sql);
     QSet<int> baseRoots(bool everyRow);
     int baseDatabase();
@@ -383,6 +401,10 @@ struct Recordset::Impl {
     // ---- running the source (recordsetids.cpp) ----
 
     bool run();
+    // A view's _rowid read was not an integer for some row (see oneIntegerEach).
+    bool idsNotIntegers = false;
+    bool oneIntegerEach(const std::vector<std::int64_t>& read) const;
+    void readAsSnapshot();
     void runIds(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities);
     static void putInIdOrder(std::vector<std::int64_t>& out,
                              std::vector<std::int64_t>& outIdentities);
@@ -471,14 +493,14 @@ struct Recordset::Impl {
     void prepareDefaults();
     void startNew();
     void write();
-    QString rowStillRead(QVariantList& values);
+    QString rowStillRead(QVariantList& values, bool everyRow);
+    bool stillMeansWhatWasShown(const std::vector<int>& written);
     [[noreturn]] static void throwDeleted() {
         throw DbError(err::RecordDeleted,
                       QStringLiteral("Il record e' stato eliminato da un altro utente"));
     }
 
     void removeCurrent();
-    void requireRowAddress();
     void markDeleted(qsizetype i);
 
     // ---- deleting every row (recordsetdeleteall.cpp) ----

@@ -47,18 +47,28 @@ int Recordset::Impl::baseDatabase() {
 }
 
 // Whether the view gives every row of its base table once, its _rowid the
-// row's id: the engine's program for the view's _rowid, followed where each
-// step goes on to, opens one cursor on the table or on an index of it with an
-// entry for every row, starts it at its first entry, and gives the row id of
-// every entry the cursor visits before it steps to the next. The only jumps
-// are the program's own frame: to its transaction and back, past the loop
-// when the table is empty, and the loop's step back to the entry after the
-// start. Anything else (a condition the engine found always false and jumps
-// past the loop for, a test that could leave a row out, a limit, a second
-// loop, another value) is read the general way.
+// row's id: the engine's program for the view's _rowid gives every entry of
+// one cursor once (see everyEntryOnce), and that cursor is on the table or
+// on an index of it with an entry for every row. Anything else is read the
+// general way.
 bool Recordset::Impl::showsEveryRowOnce(const QString& view) {
     const std::vector<EngineOp> program =
         programOf(QStringLiteral("SELECT \"_rowid\" FROM ") + view);
+    const int open = everyEntryOnce(program);
+    if (open < 0) return false;
+    const EngineOp& opened = program[size_t(open)];
+    return opened.p3 == baseDatabase() && baseRoots(true).contains(opened.p2);
+}
+
+// The program, followed where each step goes on to, opens one cursor,
+// starts it at its first entry, and gives the row id of every entry the
+// cursor visits before it steps to the next. The only jumps are the
+// program's own frame: to its transaction and back, past the loop when the
+// table is empty, and the loop's step back to the entry after the start.
+// Anything else (a condition the engine found always false and jumps past the
+// loop for, a test that could leave a row out, a limit, a second loop,
+// another value) is not such a program.
+int detail::everyEntryOnce(const std::vector<EngineOp>& program) {
     const int size = int(program.size());
     // The step the engine comes to from at through the frame; -1 past the end
     // of the program or where the frame goes round for ever.
@@ -78,25 +88,24 @@ bool Recordset::Impl::showsEveryRowOnce(const QString& view) {
         return at >= 0 && at < size && program[size_t(at)].opcode == opcode;
     };
     const int open = through(0);
-    if (!is(open, "OpenRead")) return false;
+    if (!is(open, "OpenRead")) return -1;
     const int cursor = program[size_t(open)].p1;
     const int rewind = through(open + 1);
-    if (!is(rewind, "Rewind") || program[size_t(rewind)].p1 != cursor) return false;
+    if (!is(rewind, "Rewind") || program[size_t(rewind)].p1 != cursor) return -1;
     // An empty table: straight to the end, giving nothing.
-    if (!is(through(program[size_t(rewind)].p2), "Halt")) return false;
+    if (!is(through(program[size_t(rewind)].p2), "Halt")) return -1;
     // Each entry: its row id, given, then the next entry or the end.
     const int entry = through(rewind + 1);
     const bool rowid = is(entry, "Rowid") || is(entry, "IdxRowid");
-    if (!rowid || program[size_t(entry)].p1 != cursor) return false;
+    if (!rowid || program[size_t(entry)].p1 != cursor) return -1;
     const int result = through(entry + 1);
     if (!is(result, "ResultRow") || program[size_t(result)].p1 != program[size_t(entry)].p2)
-        return false;
+        return -1;
     const int next = through(result + 1);
     if (!is(next, "Next") || program[size_t(next)].p1 != cursor ||
         through(program[size_t(next)].p2) != entry || !is(through(next + 1), "Halt"))
-        return false;
-    const EngineOp& opened = program[size_t(open)];
-    return opened.p3 == baseDatabase() && baseRoots(true).contains(opened.p2);
+        return -1;
+    return open;
 }
 
 namespace {
@@ -120,17 +129,18 @@ Writes writesOf(const QByteArray& opcode) {
              "Explain Noop Once If IfNot IsNull NotNull Eq Ne Lt Le Gt Ge ElseEq Jump Compare "
              "ColumnsUsed IfNoHope Found NotFound NoConflict IdxInsert SorterInsert Return "
              "EndCoroutine RealAffinity HaltIfNull Trace ReleaseReg CursorHint IfEmpty "
-             "VerifyCookie",
+             "VerifyCookie Filter ClrSubtype Insert ResetSorter SorterCompare Permutation",
              Writes::None},
             {"Gosub InitCoroutine Yield AggFinal SoftNull Cast MustBeInt IfPos DecrJumpZero "
-             "IfNotZero AddImm CollSeq",
+             "IfNotZero AddImm CollSeq RowSetAdd RowSetTest FilterAdd",
              Writes::P1},
             {"Integer Int64 Real String8 String Blob Variable Rowid IdxRowid Sequence NewRowid "
-             "Count RowData SorterData BitNot Not IsTrue BeginSubrtn OffsetLimit ZeroOrNull",
+             "Count RowData SorterData BitNot Not IsTrue BeginSubrtn OffsetLimit ZeroOrNull "
+             "GetSubtype SetSubtype",
              Writes::P2},
             {"Column Add Subtract Multiply Divide Remainder Concat BitAnd BitOr ShiftLeft "
              "ShiftRight And Or Function PureFunc MakeRecord Offset IfNullRow AggValue AggStep "
-             "AggInverse",
+             "AggInverse RowSetRead",
              Writes::P3},
             {"Null", Writes::Null},
             {"Copy", Writes::Copy},
@@ -203,27 +213,43 @@ std::vector<RegisterWrite> registerWrites(const Program& program) {
 // For each column of a statement's rows, whether it is the row's own: a
 // value of the base table's row whose id the column idColumn gives. The id
 // is the row's own where every step that writes its register (through any
-// copies) reads the row id from a cursor the engine opened on the base table
-// or an index of it; a column is, where every step that writes its register
-// reads that cursor (or an index cursor the engine reads in its place). A
-// register another step also writes (a constant, a function, another cursor
-// on the table, as where the table is joined to itself or read by a sorter,
-// or another branch of a compound, whose rows the engine gives from the same
-// registers) is not the row's own. baseIds tells whether the id is the base
-// table's row id at all: where it is not, the rows are no rows of the table.
+// copies) reads the row id from one and the same cursor, one the engine
+// opened on the base table or an index of it (or a cursor the engine reads in
+// its place); a column is, where every step that writes its register reads
+// that cursor. A register another step also writes (a constant, a function,
+// another cursor on the table, as where the table is joined to itself or
+// read by a sorter, or another branch of a compound, whose rows the engine
+// gives from the same registers) is not the row's own. baseIds tells whether
+// the id is the base table's row id at all: where it is not, the rows are no
+// rows of the table.
 std::vector<char> Recordset::Impl::ownColumns(const Statement& st, int idColumn, bool* baseIds) {
-    if (baseIds) *baseIds = false;
     sqlite3_stmt* h = st.handle();
-    std::vector<char> own(size_t(sqlite3_column_count(h)), 0);
-    const std::vector<EngineOp> program = programOf(QString::fromUtf8(sqlite3_sql(h)));
+    const RowsOfProgram rows =
+        rowsOfProgram(programOf(QString::fromUtf8(sqlite3_sql(h))), sqlite3_column_count(h),
+                      idColumn, baseRoots(false), baseDatabase());
+    if (baseIds) *baseIds = rows.baseIds;
+    return rows.own;
+}
+
+// The invariant: a row is the base table's, and a column its own, only where
+// the program says so in every step it could take. So a program this check
+// does not follow whole says nothing of its rows: one with a step it does not
+// know (another engine's), or with a subquery run as a co-routine, whose
+// values reach the rows through registers written in a loop of its own.
+RowsOfProgram detail::rowsOfProgram(const std::vector<EngineOp>& program, int columns, int idColumn,
+                                    const QSet<int>& roots, int database) {
+    RowsOfProgram out;
+    out.own.assign(size_t(std::max(columns, 0)), 0);
     std::vector<const EngineOp*> results;
-    for (const EngineOp& op : program)
+    for (const EngineOp& op : program) {
+        if (writesOf(op.opcode) == Writes::Any || op.opcode == "InitCoroutine") return out;
         if (op.opcode == "ResultRow") results.push_back(&op);
-    if (results.empty() || idColumn < 0) return own;
+    }
+    if (results.empty() || idColumn < 0) return out;
     const int width = results.front()->p2;
     for (const EngineOp* r : results)
-        if (r->p2 != width) return own;
-    if (idColumn >= width) return own;
+        if (r->p2 != width) return out;
+    if (idColumn >= width) return out;
     const std::vector<RegisterWrite> writes = registerWrites(program);
     // The steps that give a column its value, whatever copies carry it.
     auto writers = [&](int c) {
@@ -246,8 +272,6 @@ std::vector<char> Recordset::Impl::ownColumns(const Statement& st, int idColumn,
         }
         return found;
     };
-    const QSet<int> roots = baseRoots(false);
-    const int database = baseDatabase();
     // Whether the engine reads the cursor from the base table (or one of its
     // indexes), and from nothing else.
     auto onBase = [&](int cursor) {
@@ -263,25 +287,26 @@ std::vector<char> Recordset::Impl::ownColumns(const Statement& st, int idColumn,
         return op->opcode == "Rowid" || op->opcode == "IdxRowid";
     };
     const std::vector<const EngineOp*> id = writers(idColumn);
-    if (id.empty() || !std::all_of(id.begin(), id.end(), [&](const EngineOp* op) {
-            return readsRowid(op) && onBase(op->p1);
-        }))
-        return own;
-    if (baseIds) *baseIds = true;
+    if (id.empty()) return out;
     // The cursor the id comes from, and the cursors read in its place.
     const int cursor = id.front()->p1;
     QSet<int> row{cursor};
     for (const EngineOp& op : program)
         if (op.opcode == "DeferredSeek" && (op.p1 == cursor || op.p3 == cursor))
             row << op.p1 << op.p3;
-    for (int c = 0; c < int(own.size()) && c < width; ++c) {
+    if (!std::all_of(id.begin(), id.end(), [&](const EngineOp* op) {
+            return readsRowid(op) && row.contains(op->p1) && onBase(op->p1);
+        }))
+        return out;
+    out.baseIds = true;
+    for (int c = 0; c < int(out.own.size()) && c < width; ++c) {
         const std::vector<const EngineOp*> from = writers(c);
-        own[size_t(c)] =
+        out.own[size_t(c)] =
             !from.empty() && std::all_of(from.begin(), from.end(), [&](const EngineOp* op) {
                 return (op->opcode == "Column" || readsRowid(op)) && row.contains(op->p1);
             });
     }
-    return own;
+    return out;
 }
 
 // Whether the engine's program for a statement walks the base table's own

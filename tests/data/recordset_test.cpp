@@ -1557,6 +1557,7 @@ const char* kRowidNamesTaken =
     "ALTER TABLE T ADD COLUMN rowid INTEGER; UPDATE T SET rowid = _rowid_;"
     "ALTER TABLE T ADD COLUMN oid INTEGER; ALTER TABLE T ADD COLUMN _rowid_ INTEGER;";
 enum class Redefined { No, BetweenReads, WhileIdsAreRead, BeforeSaveAndDeletion };
+constexpr int kAsTheSave = -1;
 const struct {
     const char* name;
     const char* view;
@@ -1569,16 +1570,21 @@ const struct {
     const char* setup = nullptr;      // before the view is made
     const char* schema = "main";      // where the view and its base table are
     const char* untouched = nullptr;  // another table the recordset leaves as it is
+    // Of deleting the first row (kAsTheSave: as the save, but 0 where only the
+    // view's values are not the row's own).
+    int one = kAsTheSave;
 } kViewShapes[] = {
     {"plain", kPlainView, nullptr, Redefined::No, "TV", 0, 0, 0},
     {"a query named after the base table",
      "WITH T AS (SELECT rowid AS rowid, id, K, S, V FROM main.T WHERE K % 2 = 0) "
      "SELECT rowid AS _rowid, id, K, S, V FROM T",
      nullptr, Redefined::No, "TV", 0, 0, 0},
+    // The engine reads the query as a co-routine, which the program's check
+    // does not follow: read-only.
     {"a limited query named after the base table",
      "WITH T AS (SELECT rowid AS rowid, id, K, S, V FROM main.T LIMIT 5) "
      "SELECT rowid AS _rowid, id, K, S, V FROM T",
-     nullptr, Redefined::No, "TV", 0, 0, 0},
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
     {"the rows of an index that holds some rows",
      "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K % 2 = 0", nullptr, Redefined::No, "TV", 0,
      0, 0},
@@ -1587,9 +1593,14 @@ const struct {
      Redefined::No, "TV", 0, 0, 0, "CREATE INDEX T_S ON T (S);"},
     {"every row twice", "SELECT T.rowid AS _rowid, T.id, T.K, T.S, T.V FROM T, U", nullptr,
      Redefined::No, "TV", 0, 0, 0},
+    // Row ids read from two cursors on the table: no row is the table's.
     {"every row twice, one loop after the other",
      "SELECT rowid AS _rowid, id, K, S, V FROM T UNION ALL SELECT rowid, id, K, S, V FROM T",
-     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, 0},
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
+    {"a row id from two readings of the table",
+     "SELECT CASE WHEN a.rowid <= 5 THEN a.rowid ELSE b.rowid END AS _rowid, a.id, a.K, a.S, a.V "
+     "FROM T AS a JOIN T AS b ON b.rowid = a.rowid + 10",
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
     {"another table's rows", "SELECT rowid AS _rowid, id, K, S, V FROM W", nullptr, Redefined::No,
      "TV", 0, err::NotUpdatable, err::NotUpdatable},
     {"another column as the row id", "SELECT K AS _rowid, id, K, S, V FROM T", nullptr,
@@ -1605,7 +1616,7 @@ const struct {
      "SELECT a.rowid AS _rowid, a.id, a.K, a.S, a.V FROM T AS a WHERE a.K <= 5 "
      "UNION ALL SELECT a.rowid, a.id, a.K, b.S, a.V FROM T AS a "
      "JOIN T AS b ON b.rowid = 21 - a.rowid WHERE a.K > 15",
-     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, 0},
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
     {"the base table joined to itself",
      "SELECT c.id AS id, p.rowid AS _rowid, p.K, p.S, p.V FROM T AS p "
      "LEFT JOIN T AS c ON c.id = 100 + p.K",
@@ -1613,7 +1624,7 @@ const struct {
     {"UNION ALL, the key of each branch its own",
      "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K <= 5 "
      "UNION ALL SELECT rowid, K + 100, id - 100, S, V FROM T WHERE K > 15",
-     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, 0},
+     nullptr, Redefined::No, "TV", 0, err::NotUpdatable, err::NotUpdatable},
     // The engine reads a named query used twice from a copy of its rows: the
     // ids are the copy's values, which the program does not follow.
     {"WITH and UNION ALL, the key of each branch its own",
@@ -1690,23 +1701,50 @@ const struct {
      "TV", 0, 0, err::Generic},
     {"moved to other rows before the deletion", kFirstTen,
      "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 10", Redefined::BeforeSaveAndDeletion,
-     "TV", 0, 0, err::Generic},
+     "TV", 0, err::RecordDeleted, err::Generic},
     {"redefined to hold no row before the deletion", kPlainView,
      "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE 0", Redefined::BeforeSaveAndDeletion, "TV",
-     0, 0, err::Generic},
+     0, err::RecordDeleted, err::Generic},
     {"given another table's rows before the deletion", kFirstFive,
-     "SELECT rowid AS _rowid, id, K, S, V FROM W", Redefined::BeforeSaveAndDeletion, "TV", 0, 0,
-     err::Generic},
+     "SELECT rowid AS _rowid, id, K, S, V FROM W", Redefined::BeforeSaveAndDeletion, "TV", 0,
+     err::Generic, err::Generic},
     {"given another base table's rows before the deletion", kFirstFive,
      "DROP VIEW TV; CREATE VIEW TV AS SELECT rowid AS _rowid, id, K, S, V FROM W2;"
      "UPDATE _ViewBase SET BaseTable = 'W2';",
-     Redefined::BeforeSaveAndDeletion, "TV", 0, 0, err::Generic,
+     Redefined::BeforeSaveAndDeletion, "TV", 0, err::Generic, err::Generic,
      "CREATE TABLE W2 (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT, V REAL);"
      "INSERT INTO W2 (rowid, id, K, S, V) SELECT rowid, id, K, S, V FROM T WHERE rowid <= 5;"},
     {"a column named rowid added before the save and the deletion",
      "SELECT _rowid_ AS _rowid, id, K, S, V FROM T",
      "ALTER TABLE T ADD COLUMN rowid INTEGER; UPDATE T SET rowid = 21 - oid;",
      Redefined::BeforeSaveAndDeletion, "TV", 0, err::Generic, err::Generic},
+    {"its columns swapped before the save", kPlainView,
+     "SELECT rowid AS _rowid, id, K, V AS S, S AS V FROM T", Redefined::BeforeSaveAndDeletion, "TV",
+     0, err::Generic, 0, nullptr, "main", nullptr, 0},
+    {"a column no longer the row's own before the save", kPlainView,
+     "SELECT rowid AS _rowid, id, K, upper(S) AS S, V FROM T", Redefined::BeforeSaveAndDeletion,
+     "TV", 0, err::Generic, 0, nullptr, "main", nullptr, 0},
+    {"its row id taken from another column before the save", kPlainView,
+     "SELECT 21 - rowid AS _rowid, id, K, S, V FROM T", Redefined::BeforeSaveAndDeletion, "TV", 0,
+     err::Generic, err::Generic},
+    // No change of the schema: another workstation's edit takes the first row
+    // out of the view, which then holds it no more.
+    {"its first row taken out by an edit elsewhere",
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 0", "UPDATE T SET K = 0 WHERE rowid = 1",
+     Redefined::BeforeSaveAndDeletion, "TV", 0, err::RecordDeleted, 0},
+    // A trigger keeps a row the view holds: the deletion of every row is undone.
+    {"a row kept by a trigger", kFirstTen, nullptr, Redefined::No, "TV", 0, 0, err::Generic,
+     "CREATE TRIGGER T_Keep BEFORE DELETE ON T WHEN old.K = 5 BEGIN SELECT RAISE(IGNORE); END;"},
+    // Row ids that are not one integer for each row: the view is read as the
+    // engine shows it.
+    {"a row id that repeats", "SELECT IIF(K > 10, rowid, 21 - rowid) AS _rowid, id, K, S, V FROM T",
+     nullptr, Redefined::No, "Select * from TV Order By id", 0, err::NotUpdatable,
+     err::NotUpdatable},
+    {"a row id that is NULL for some rows",
+     "SELECT IIF(K > 10, rowid, NULL) AS _rowid, id, K, S, V FROM T", nullptr, Redefined::No,
+     "Select * from TV Order By id", 0, err::NotUpdatable, err::NotUpdatable},
+    {"a row id that is a text", "SELECT 'r' || rowid AS _rowid, id, K, S, V FROM T", nullptr,
+     Redefined::No, "Select * from TV Order By id", 0, err::NotUpdatable, err::NotUpdatable},
 };
 
 // A table's rows as text, to tell that they did not change.
@@ -1802,12 +1840,7 @@ TEST_F(RecordsetTest, AViewShowsAndDeletesTheRowsTheEngineGives) {
                       }),
                       c.save);
             rs.cancelUpdate();
-            if (c.save == 0 && c.when == Redefined::BeforeSaveAndDeletion) {
-                // The row read is saved, whatever the view holds now.
-                EXPECT_EQ(db.scalar("Select S from " + base + " Where _rowid_ = ?", {ids.first()})
-                              .toString(),
-                          "mia");
-            } else if (c.save == 0) {
+            if (c.save == 0) {
                 // Every row the view gives with that id shows the value saved.
                 EXPECT_GT(
                     db.scalar("Select count(*) from TV Where _rowid = ?", {ids.first()}).toInt(),
@@ -1818,21 +1851,36 @@ TEST_F(RecordsetTest, AViewShowsAndDeletesTheRowsTheEngineGives) {
                           0);
             } else {
                 EXPECT_EQ(rowsOf(db, base), before);
-                // A delete of the row is refused as well, but where only the
-                // view's values are not the row's.
-                if (c.save != err::NotUpdatable || c.remove == err::NotUpdatable) {
-                    rs.moveFirst();
-                    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), c.save);
-                    EXPECT_EQ(rowsOf(db, base), before);
-                }
+            }
+            // A delete of the row is refused as the save is, but where only
+            // the view's values are not the row's.
+            const int one = c.one != kAsTheSave             ? c.one
+                            : c.save != err::NotUpdatable   ? c.save
+                            : c.remove == err::NotUpdatable ? err::NotUpdatable
+                                                            : 0;
+            const QString beforeOne = rowsOf(db, base);
+            rs.moveFirst();
+            EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), one);
+            if (one == 0) {
+                EXPECT_EQ(
+                    db.scalar("Select count(*) from " + base + " Where _rowid_ = ?", {ids.first()})
+                        .toInt(),
+                    0);
+            } else {
+                EXPECT_EQ(rowsOf(db, base), beforeOne);
             }
         }
-        // Deleting them all leaves the rows of the base table the view did not show.
+        // Deleting them all leaves the rows of the base table the view did not
+        // show, and those it no longer holds.
         QStringList kept;
         {
             data::Statement rows = db.prepare("Select _rowid_ from " + base + " Order By _rowid_");
             while (rows.step())
-                if (!ids.contains(rows.columnInt(0))) kept << rows.columnText(0);
+                if (!ids.contains(rows.columnInt(0)) ||
+                    db.scalar("Select count(*) from TV Where _rowid = ?",
+                              {qlonglong(rows.columnInt(0))})
+                            .toInt() == 0)
+                    kept << rows.columnText(0);
         }
         const QString beforeDeletion = rowsOf(db, base);
         EXPECT_EQ(errorOf(deleteAll), c.remove);
@@ -1845,7 +1893,9 @@ TEST_F(RecordsetTest, AViewShowsAndDeletesTheRowsTheEngineGives) {
         } else {
             EXPECT_EQ(rowsOf(db, base), beforeDeletion);
         }
-        if (c.untouched) EXPECT_EQ(rowsOf(db, c.untouched), untouched);
+        if (c.untouched) {
+            EXPECT_EQ(rowsOf(db, c.untouched), untouched);
+        }
     }
 }
 

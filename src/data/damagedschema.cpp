@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "data/database.h"
 #include "data/dberror.h"
@@ -95,11 +96,16 @@ DamagedSchema damagedSchema(BtreeReader& reader) {
     return schema;
 }
 
-QString templateOf(const fs::path& file) {
+QString schemaNameOf(const fs::path& file) {
     const QString stem = QString::fromStdString(file.stem().string());
     for (const QString& name : schemaNames())
-        if (name.compare(stem, Qt::CaseInsensitive) == 0) return schemaText(name);
+        if (name.compare(stem, Qt::CaseInsensitive) == 0) return name;
     return {};
+}
+
+QString templateOf(const fs::path& file) {
+    const QString name = schemaNameOf(file);
+    return name.isEmpty() ? QString() : schemaText(name);
 }
 
 TableLayout layoutOf(Database& defs, const QString& table,
@@ -159,48 +165,125 @@ TableLayout layoutOf(Database& defs, const QString& table,
     for (std::size_t c = 0; c < layout.defaults.size(); ++c)
         layout.defaults[c].bytes = layout.defaultBytes[c];
     const std::optional<ColumnList> program = columnsOf(defs, table);
-    const std::optional<ColumnList> own = storedAs ? storedAs : program;
+    const std::optional<ColumnList> storedBy = storedAs ? storedAs : program;
     layout.from.assign(std::size_t(layout.columns.size()), -1);
     layout.fileReads = fileReads;
     if (program) {
-        layout.own = program->affinities;
+        layout.program = program->affinities;
         layout.modelled = program->modelled;
     }
-    if (own) {
-        layout.file = own->affinities;
-        layout.stored = own->affinities;
-        layout.fileWidth = std::size_t(own->names.size());
-        layout.modelled = layout.modelled && own->modelled;
+    if (storedBy) {
+        layout.file = storedBy->affinities;
+        layout.stored = storedBy->affinities;
+        layout.fileWidth = std::size_t(storedBy->names.size());
+        layout.modelled = layout.modelled && storedBy->modelled;
         const auto named = [&](const QString& name) {
-            return own->names.contains(name, Qt::CaseInsensitive);
+            return storedBy->names.contains(name, Qt::CaseInsensitive);
         };
         // A column of the program's that the text does not name, in place s,
         // of the type a stored column in that place has (any past the text's).
         const auto unnamedAt = [&](std::size_t s, std::optional<Affinity> type) {
-            return s < layout.from.size() && s < layout.own.size() && layout.from[s] < 0 &&
-                   !named(layout.columns[int(s)]) && (!type || *type == layout.own[s]);
+            return s < layout.from.size() && s < layout.program.size() && layout.from[s] < 0 &&
+                   !named(layout.columns[int(s)]) && (!type || *type == layout.program[s]);
         };
-        for (int s = 0; s < own->names.size(); ++s) {
+        for (int s = 0; s < storedBy->names.size(); ++s) {
             int c = -1;
             for (int k = 0; k < layout.columns.size() && c < 0; ++k)
-                if (layout.columns[k].compare(own->names[s], Qt::CaseInsensitive) == 0) c = k;
+                if (layout.columns[k].compare(storedBy->names[s], Qt::CaseInsensitive) == 0) c = k;
             // Two stored columns of one name: the first takes it.
             if (c >= 0 && layout.from[std::size_t(c)] < 0)
                 layout.from[std::size_t(c)] = s;
-            else if (c < 0 && unnamedAt(std::size_t(s), own->affinities[std::size_t(s)]))
+            else if (c < 0 && unnamedAt(std::size_t(s), storedBy->affinities[std::size_t(s)]))
                 layout.from[std::size_t(s)] = s;  // a name damaged in the text
-            else if (!own->generated.contains(own->names[s], Qt::CaseInsensitive))
-                layout.dropped << own->names[s];
+            else if (!storedBy->generated.contains(storedBy->names[s], Qt::CaseInsensitive))
+                layout.dropped << storedBy->names[s];
         }
-        for (std::size_t s = layout.fileWidth; s < layout.own.size(); ++s)
+        for (std::size_t s = layout.fileWidth; s < layout.program.size(); ++s)
             if (unnamedAt(s, std::nullopt)) {
                 layout.from[s] = int(s);
                 layout.stored.resize(s + 1, Affinity::Blob);
-                layout.stored[s] = layout.own[s];
+                layout.stored[s] = layout.program[s];
             }
     }
     for (std::size_t c = 0; c < layout.from.size(); ++c)
         if (layout.from[c] < 0) layout.restored << layout.columns[int(c)];
+    return layout;
+}
+
+TableLayout layoutOfDamaged(Database& defs, const QString& table,
+                            const std::optional<ColumnList>& text, QStringList& unsettled) {
+    const std::optional<ColumnList> program = columnsOf(defs, table);
+    if (!program) return layoutOf(defs, table, text, text.has_value());
+    const qsizetype width = program->names.size();
+    const auto indexOf = [&](const QString& name) {
+        for (qsizetype k = 0; k < width; ++k)
+            if (program->names[k].compare(name, Qt::CaseInsensitive) == 0) return k;
+        return qsizetype(-1);
+    };
+    // The program's columns the text names, in the text's order.
+    std::vector<qsizetype> named;
+    if (text)
+        for (const QString& name : text->names) {
+            const qsizetype k = indexOf(name);
+            if (k >= 0 && std::find(named.begin(), named.end(), k) == named.end())
+                named.push_back(k);
+        }
+    // Of each stored place, the program's column it holds.
+    std::vector<qsizetype> order;
+    std::vector<bool> placed(std::size_t(width), false);
+    if (std::is_sorted(named.begin(), named.end())) {
+        for (qsizetype k = 0; k < width; ++k) order.push_back(k);
+        // A column of a name the program never used, standing after one the
+        // program puts past a column the text does not name, may be that
+        // column appended by an upgrade: from the first such column on, no
+        // place is sure.
+        qsizetype sure = width;
+        if (text) {
+            qsizetype latest = -1;
+            for (const QString& name : text->names) {
+                const qsizetype k = indexOf(name);
+                if (k >= 0) {
+                    latest = std::max(latest, k);
+                    continue;
+                }
+                for (qsizetype u = 0; u < std::min(latest, sure); ++u)
+                    if (std::find(named.begin(), named.end(), u) == named.end()) sure = u;
+            }
+        }
+        placed.assign(std::size_t(sure), true);
+        placed.resize(std::size_t(width), false);
+    } else {
+        order = named;
+        for (const qsizetype k : named) placed[std::size_t(k)] = true;
+        // A column the text does not name goes after the one before it in
+        // the program's order, but nothing tells it stands there.
+        for (qsizetype k = 0; k < width; ++k) {
+            if (placed[std::size_t(k)]) continue;
+            const auto before = std::find(order.begin(), order.end(), k - 1);
+            order.insert(before == order.end() ? order.begin() : before + 1, k);
+        }
+    }
+    ColumnList stored = *program;
+    stored.names.clear();
+    stored.affinities.clear();
+    for (const qsizetype k : order) {
+        stored.names << program->names[k];
+        stored.affinities.push_back(program->affinities[std::size_t(k)]);
+    }
+    TableLayout layout = layoutOf(defs, table, stored, text.has_value());
+    // No wider evidence than the program's types, in the places they are
+    // stored in; the text's columns past them may hold values of any type.
+    if (text && std::size_t(text->names.size()) > layout.file.size())
+        layout.file.resize(std::size_t(text->names.size()), Affinity::Blob);
+    layout.program = layout.file;
+    // Every column past the values a row holds takes its default, named.
+    layout.fileWidth = 0;
+    for (qsizetype k = 0; k < width; ++k) {
+        if (placed[std::size_t(k)]) continue;
+        const qsizetype c = layout.columns.indexOf(program->names[k]);
+        if (c >= 0) layout.from[std::size_t(c)] = -1;
+        unsettled << program->names[k];
+    }
     return layout;
 }
 
@@ -331,7 +414,8 @@ bool couldStore(const std::vector<Affinity>& columns, const std::vector<StoredVa
 Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding) {
     if (!layout.modelled || !layout.fileReads) return Storage::Unmodelled;
     if (couldStore(layout.file, values, encoding)) return Storage::Fits;
-    if (layout.own != layout.file && couldStore(layout.own, values, encoding)) return Storage::Fits;
+    if (layout.program != layout.file && couldStore(layout.program, values, encoding))
+        return Storage::Fits;
     return Storage::FitsNeither;
 }
 

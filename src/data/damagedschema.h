@@ -93,7 +93,7 @@ struct TableLayout {
     // order.
     std::vector<Affinity> file;
     bool fileReads = true;
-    std::vector<Affinity> own;
+    std::vector<Affinity> program;
     bool modelled = true;       // the engine's storage follows the type rules (ColumnList)
     std::vector<int> from;      // of each column: the stored column it takes, or -1
     std::size_t fileWidth = 0;  // the columns the damaged file's text gives
@@ -113,6 +113,23 @@ struct TableLayout {
 TableLayout layoutOf(Database& defs, const QString& table,
                      const std::optional<ColumnList>& storedAs = std::nullopt,
                      bool fileReads = true);
+
+// The layout of one of the program's tables whose damaged file's text does
+// not read as the program wrote it (see readsAsWritten), text being that
+// text's columns where the engine still reads them. Its names and places are
+// no evidence of which stored value is which column: the values are taken in
+// the program's order, or, where the text's names of the program's columns
+// stand in another order (an upgrade appended them), in that order; a
+// column of the program's the text does not name then has no evidence of its
+// place, takes no value and is given in unsettled. The program's types are
+// the storage evidence, with the text's columns past the program's as
+// columns of no type.
+TableLayout layoutOfDamaged(Database& defs, const QString& table,
+                            const std::optional<ColumnList>& text, QStringList& unsettled);
+
+// The name of the program's schema for a file ("DorviLavoro"); empty when
+// the program has none by the file's name.
+QString schemaNameOf(const std::filesystem::path& file);
 
 // What the storage rules say of a stored record read for a table of layout:
 // whether the program's definition of the table or the damaged file's could

@@ -20,6 +20,7 @@
 #include "data/filelocking.h"
 #include "data/jetsql.h"
 #include "data/rowidentity.h"
+#include "data/schema.h"
 
 namespace data {
 
@@ -80,6 +81,13 @@ DbError said(int number, const Said& what, const QString& detail = {}) {
 QString constraintNames(const QString& message) {
     const qsizetype at = message.indexOf(QLatin1String("failed: "));
     return at >= 0 ? message.mid(at + 8) : QString();
+}
+
+// The schema of the company's database, the file the program repairs.
+constexpr char kCompanySchema[] = "DorviLavoro";
+
+bool isCompanyDatabase(const fs::path& file) {
+    return qstricmp(file.stem().string().c_str(), kCompanySchema) == 0;
 }
 
 // The file of a connection's main database; empty when it has none.
@@ -640,8 +648,18 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         // and again. Pages are only cached as they are read.
         settings(QStringLiteral("PRAGMA cache_size=-16384;"));
         // Reading the schema now turns a file that is no database into an error
-        // here (a damaged file is read as far as it goes, later).
-        if (mode != Open::Damaged) scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // here (a damaged file is read as far as it goes, later). The
+        // company's database is damaged too where the text of one of the
+        // program's tables no longer reads as the program wrote it: its rows
+        // would be read into other columns. The one read of the schema rows
+        // tells both.
+        if (mode == Open::ExistingOnly && isCompanyDatabase(file)) {
+            if (!damagedDefinitions(*this, QString::fromLatin1(kCompanySchema)).isEmpty())
+                throw makeDbError(SQLITE_CORRUPT, SQLITE_CORRUPT, QString(),
+                                  QString::fromStdString(file.string()));
+        } else if (mode != Open::Damaged) {
+            scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
     } catch (...) {
         close();
         throw;

@@ -86,7 +86,7 @@ bool onlyIndexesDisagree(const QStringList& findings) {
 struct TableToCopy {
     QString name;
     const SchemaObject* found = nullptr;  // the damaged file's, if it had the table
-    bool own = true;                      // the program's schema defines it
+    bool ofProgram = true;                // the program's schema defines it
     TableLayout layout;
     std::vector<IndexDefinition> indexes;
 };
@@ -178,7 +178,7 @@ public:
                                   const std::vector<StoredValue>& values, bool foreign,
                                   int encoding) const {
         for (std::size_t at = 0; at < evidence_.size(); ++at) {
-            if (at == skip || !evidence_[at] || !tables_[at].own ||
+            if (at == skip || !evidence_[at] || !tables_[at].ofProgram ||
                 evidence_[at]->indexes().empty())
                 continue;
             // Every index of the other table that lists the id lists it with
@@ -189,7 +189,7 @@ public:
         }
         if (foreign)
             for (std::size_t at = 0; at < evidence_.size(); ++at)
-                if (at != skip && evidence_[at] && tables_[at].own &&
+                if (at != skip && evidence_[at] && tables_[at].ofProgram &&
                     storageOf(tables_[at].layout, values, encoding) == Storage::Fits)
                     return {int(at), false, RowFit::Plausible};
         return {};
@@ -240,6 +240,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
 
     std::vector<TableToCopy> tables;
     Database scratch(memory, Database::Open::Create, Sharing::Scratch);
+    const std::vector<ProgramTable>& programs = programTables(schemaNameOf(file));
     // Tables: as the program's schema defines them, whatever the damaged file
     // says (seeded as it seeds them, and named as lost when the damaged file
     // no longer had them). The damaged file's rows are read by its own
@@ -258,6 +259,20 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             continue;
         }
         const std::optional<ColumnList> stored = columnsDefinedBy(scratch, f->sql, o.name);
+        const auto written = std::find_if(programs.begin(), programs.end(),
+                                          [&](const ProgramTable& p) { return p.name == o.name; });
+        if (written != programs.end() && !readsAsWritten(f->sql, *written)) {
+            // A text that no longer reads as the program wrote it: the
+            // program's definition is made anew, and no name or place of the
+            // text says where a value goes.
+            QStringList unsettled;
+            table.layout = layoutOfDamaged(reference, o.name, stored, unsettled);
+            skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Definition, o.name});
+            for (const QString& c : unsettled)
+                skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::ColumnToCheck, c});
+            tables.push_back(std::move(table));
+            continue;
+        }
         table.layout = layoutOf(reference, o.name, stored, stored.has_value());
         for (const QString& c : table.layout.restored)
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Column, c});
@@ -337,8 +352,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // damaged file's text of the table and its indexes.
     for (TableToCopy& t : tables) {
         if (!t.found) continue;
-        Database& defs = t.own ? reference : scratch;
-        if (!t.own) {
+        Database& defs = t.ofProgram ? reference : scratch;
+        if (!t.ofProgram) {
             try {
                 scratch.execScript(
                     QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(quotedName(t.name)));
@@ -378,7 +393,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     std::vector<std::map<std::int64_t, RowFit>> checked(tables.size());
     for (std::size_t at = 0; at < tables.size(); ++at) {
         const TableToCopy& t = tables[at];
-        if (!t.found || (!t.own && copiedByTheEngine(damaged, out, t.name))) continue;
+        if (!t.found || (!t.ofProgram && copiedByTheEngine(damaged, out, t.name))) continue;
         TableCopy copy(out, t.name, t.layout, reader.textEncoding(), evidence->of(at));
         std::vector<BtreeReader::Stray> ofOthers;
         copy.copy(
@@ -468,6 +483,8 @@ QStringList findingsAsOpened(const fs::path& file) {
                 if (!present.contains(column, Qt::CaseInsensitive))
                     findings << QStringLiteral("Colonna %1.%2 mancante").arg(o.name, column);
         }
+        for (const QString& table : damagedDefinitions(opened, schemaNameOf(file)))
+            findings << QStringLiteral("Definizione %1 danneggiata").arg(table);
     } catch (const DbError& e) {
         findings << e.description();
     }

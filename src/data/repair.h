@@ -34,9 +34,13 @@ struct SkippedRows {
                             // hold them, that an index listed with other values
         Column,             // no row: column of table, which the damaged file's definition
                             // of it lacked; it holds its default
+        ColumnToCheck,      // no row: column of table, whose values no evidence placed
+                            // among the stored ones (the damaged file's definition of
+                            // the table did not read); its values stay in the safety
+                            // copy, and it holds its default
         DroppedColumn,      // no row: column of table, which the damaged file defined and
                             // the program does not; its values stay in the safety copy
-        Definition,         // no row: the index, view or trigger column of table, which
+        Definition,         // no row: the table, index, view or trigger column of table, which
                             // the damaged file lacked or defined otherwise, made anew
         DefinitionRemoved,  // no row: the index, view or trigger column of table
                             // the damaged file had and the program does not define

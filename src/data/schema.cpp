@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "data/database.h"
@@ -224,6 +227,159 @@ bool upgradeFromSchema(Database& db, const QString& name) {
     if (sql.isEmpty())
         throw DbError(err::FileNotFound, QStringLiteral("Schema mancante: %1").arg(name));
     return upgradeDatabase(db, sql);
+}
+
+namespace {
+
+// A table's text cut where the engine reads it: up to the column list's "(",
+// each column definition and table constraint as written between its commas,
+// and from the list's ")" on.
+struct TableText {
+    QString head;
+    QStringList parts;
+    QString tail;
+};
+
+std::optional<TableText> splitTableText(const QString& sql) {
+    qsizetype open = -1, close = -1;
+    std::vector<qsizetype> commas;
+    for (const SqlToken& t : tokenizeSql(sql)) {
+        if (t.type != SqlToken::Symbol) continue;
+        const QChar c = sql[t.begin];
+        if (open < 0) {
+            if (c == QLatin1Char('(')) open = t.begin;
+        } else if (c == QLatin1Char(')') && t.depth == 0) {
+            close = t.begin;
+            break;
+        } else if (c == QLatin1Char(',') && t.depth == 1) {
+            commas.push_back(t.begin);
+        }
+    }
+    if (open < 0 || close < 0) return std::nullopt;
+    TableText text{sql.left(open + 1), {}, sql.mid(close)};
+    qsizetype from = open + 1;
+    commas.push_back(close);
+    for (const qsizetype comma : commas) {
+        text.parts << sql.mid(from, comma - from);
+        from = comma + 1;
+    }
+    return text;
+}
+
+// The name a column definition gives, unquoted; empty where it gives none.
+QString partName(const QString& part) {
+    const std::vector<SqlToken> tokens = tokenizeSql(part);
+    if (tokens.empty()) return {};
+    const SqlToken& t = tokens.front();
+    const QString text = tokenText(part, t);
+    if (t.type == SqlToken::Word) return text;
+    if (t.type != SqlToken::Ident || text.size() < 2) return {};
+    QString name = text.mid(1, text.size() - 2);
+    if (text.front() != QLatin1Char('['))
+        name.replace(QString(2, text.front()), QString(text.front()));
+    return name;
+}
+
+bool isConstraint(const QString& part) {
+    const std::vector<SqlToken> tokens = tokenizeSql(part);
+    if (tokens.empty()) return false;
+    for (const char* word : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
+        if (isWord(part, tokens.front(), word)) return true;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<ProgramTable>& programTables(const QString& schemaName) {
+    static std::mutex mutex;
+    static std::map<QString, std::vector<ProgramTable>> made;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto found = made.find(schemaName); found != made.end()) return found->second;
+    std::vector<ProgramTable> tables;
+    const QString sql = schemaText(schemaName);
+    if (!sql.isEmpty()) {
+        Database reference(fs::path(":memory:"), Database::Open::Create, Sharing::Scratch);
+        reference.execScript(sql);
+        for (const SchemaObject& o : schemaObjects(reference)) {
+            if (o.type != QLatin1String("table")) continue;
+            ProgramTable t{
+                o.name, o.name.toUtf8(), o.sql, o.sql.toUtf8(), reference.columnNames(o.name), {}};
+            for (const QString& column : t.columns)
+                t.appendedAs << columnDefinition(reference, o.name, column);
+            tables.push_back(std::move(t));
+        }
+    }
+    return made.emplace(schemaName, std::move(tables)).first->second;
+}
+
+bool readsAsWritten(const QString& sql, const ProgramTable& table) {
+    if (sql == table.sql) return true;
+    const std::optional<TableText> file = splitTableText(sql), program = splitTableText(table.sql);
+    if (!file || !program || file->head != program->head || file->tail != program->tail)
+        return false;
+    // The program's table constraints stand last, as written: the upgrade
+    // and the user append columns before them.
+    qsizetype programColumns = program->parts.size();
+    while (programColumns > 0 && isConstraint(program->parts[programColumns - 1])) --programColumns;
+    const qsizetype constraints = program->parts.size() - programColumns;
+    if (programColumns != table.columns.size() || file->parts.size() < constraints) return false;
+    const qsizetype fileColumns = file->parts.size() - constraints;
+    for (qsizetype k = 0; k < constraints; ++k)
+        if (file->parts[fileColumns + k] != program->parts[programColumns + k]) return false;
+    // The program's columns in its order, each as the program defines it.
+    std::vector<bool> present(std::size_t(programColumns), false);
+    qsizetype f = 0;
+    for (qsizetype next = 0; f < fileColumns; ++f) {
+        const QString part = file->parts[f].trimmed();
+        qsizetype k = next;
+        while (k < programColumns && program->parts[k].trimmed() != part) ++k;
+        if (k == programColumns) break;
+        present[std::size_t(k)] = true;
+        next = k + 1;
+    }
+    // Then the columns an upgrade appended, as it appends them, and the
+    // user's own.
+    bool appended = false, users = false;
+    for (; f < fileColumns; ++f) {
+        const QString part = file->parts[f].trimmed();
+        qsizetype k = 0;
+        while (k < programColumns && (present[std::size_t(k)] || part != table.appendedAs[k])) ++k;
+        if (k < programColumns) {
+            present[std::size_t(k)] = appended = true;
+            continue;
+        }
+        const QString name = partName(part);
+        if (name.isEmpty() || table.columns.contains(name, Qt::CaseInsensitive)) return false;
+        users = true;
+    }
+    const bool missing = std::find(present.begin(), present.end(), false) != present.end();
+    // A column of the program's missing where one of the user's stands may
+    // be its name damaged; the very columns of the program's text in a text
+    // that is not the program's differ where nothing explains it.
+    if (missing && users) return false;
+    return missing || appended || users;
+}
+
+QStringList damagedDefinitions(Database& db, const QString& schemaName) {
+    const std::vector<ProgramTable>& tables = programTables(schemaName);
+    QStringList damaged;
+    Statement rows = db.prepare(
+        QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table'"), false);
+    while (rows.step()) {
+        const std::string_view name = rows.columnTextView(0);
+        const auto table = std::find_if(tables.begin(), tables.end(), [&](const ProgramTable& t) {
+            return qstrnicmp(name.data(), qsizetype(name.size()), t.nameBytes.constData(),
+                             t.nameBytes.size()) == 0;
+        });
+        if (table == tables.end()) continue;
+        const std::string_view sql = rows.columnTextView(1);
+        if (sql ==
+            std::string_view(table->sqlBytes.constData(), std::size_t(table->sqlBytes.size())))
+            continue;
+        if (!readsAsWritten(QString::fromUtf8(sql.data(), qsizetype(sql.size())), *table))
+            damaged << table->name;
+    }
+    return damaged;
 }
 
 QString databaseFileName(const QString& schemaName) {

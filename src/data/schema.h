@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -50,6 +51,34 @@ struct SchemaObject {
 // The tables, indexes, views and triggers of a database that have a
 // definition of their own (not the engine's), in the order they were made.
 std::vector<SchemaObject> schemaObjects(Database& db);
+
+// One of the program's own tables as a file made from its schema stores its
+// definition, and the definition an upgrade appends for each of its columns.
+struct ProgramTable {
+    QString name;
+    QByteArray nameBytes;  // name in UTF-8
+    QString sql;
+    QByteArray sqlBytes;     // sql in UTF-8, as the file's schema row holds it
+    QStringList columns;     // in the program's order
+    QStringList appendedAs;  // of each column: the text an upgrade appends for it
+};
+
+// The tables of a compiled-in schema ("DorviLavoro"), made once per process.
+const std::vector<ProgramTable>& programTables(const QString& schemaName);
+
+// Whether a file's text of one of the program's tables reads as the program
+// wrote it: the program's text itself; or the program's columns, each defined
+// as the program defines it, in its order, some perhaps missing (a file the
+// upgrade has yet to bring up), then columns as the upgrade appends them and
+// columns of the user's own; never a program column missing beside a column
+// of the user's (that may be its damaged name). Any other text is damage: its
+// names and places tell nothing sure of which stored value is which column.
+bool readsAsWritten(const QString& sql, const ProgramTable& table);
+
+// The program's tables of the schema whose text in db does not read as the
+// program wrote it. One read of the file's schema rows and a comparison of
+// each text with the program's; only a text that differs is read further.
+QStringList damagedDefinitions(Database& db, const QString& schemaName);
 
 // File name of the database described by a schema: "<Name>.mdb".
 QString databaseFileName(const QString& schemaName);

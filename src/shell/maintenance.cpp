@@ -1,6 +1,7 @@
 #include "shell/maintenance.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -73,7 +74,8 @@ void compact(const fs::path& file) {
 // "Movimenti id 9951-9999", "Movimenti id 17", "Movimenti id 19951 e seguenti",
 // "Cartellino ricreata vuota", "Listino righe perse", "altre parti danneggiate",
 // "indici ricostruiti, nessuna riga persa", "Movimenti id 17 da verificare",
-// "Listino colonna Prezzo ripristinata", "Listino colonna Nota non prevista,
+// "Listino colonna Prezzo ripristinata", "Listino colonna Prezzo da verificare,
+// valori nella copia di sicurezza", "Listino colonna Nota non prevista,
 // valori nella copia di sicurezza", "definizione Movimenti_Data ripristinata",
 // "definizione Ordini_Cancella rimossa", "definizione Zed_Vista non valida,
 // rimossa".
@@ -89,6 +91,9 @@ QString describe(const SkippedRows& rows) {
         case SkippedRows::Kind::Column:
             return rows.table + QStringLiteral(" colonna ") + rows.column +
                    QStringLiteral(" ripristinata");
+        case SkippedRows::Kind::ColumnToCheck:
+            return rows.table + QStringLiteral(" colonna ") + rows.column +
+                   QStringLiteral(" da verificare, valori nella copia di sicurezza");
         case SkippedRows::Kind::DroppedColumn:
             return rows.table + QStringLiteral(" colonna ") + rows.column +
                    QStringLiteral(" non prevista, valori nella copia di sicurezza");
@@ -170,10 +175,21 @@ MaintenanceOutcome runMaintenance(MaintenanceCommand command, const fs::path& co
         if (command == MaintenanceCommand::Compaction) compact(file);
         outcome.ok = true;
         outcome.logText = texts.success;
+        const bool onlyDefinitions =
+            !outcome.skippedRows.empty() &&
+            std::all_of(
+                outcome.skippedRows.begin(), outcome.skippedRows.end(),
+                [](const SkippedRows& s) { return s.kind == SkippedRows::Kind::Definition; });
         if (outcome.skippedRows.size() == 1 &&
             outcome.skippedRows.front().kind == SkippedRows::Kind::Indexes) {
             // Indexes built anew from rows all kept: no part was skipped.
             outcome.logText += QStringLiteral(", ") + describe(outcome.skippedRows.front());
+        } else if (onlyDefinitions) {
+            // Definitions made anew, every row kept: what was restored is said.
+            QStringList restored;
+            for (const SkippedRows& rows : outcome.skippedRows) restored << describe(rows);
+            outcome.logText += QStringLiteral(", ") + restored.join(QStringLiteral("; ")) +
+                               QStringLiteral(", nessuna riga persa");
         } else if (!outcome.skippedRows.empty()) {
             outcome.skipped = int(outcome.skippedRows.size());
             QStringList stretches;

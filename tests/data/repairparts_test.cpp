@@ -14,6 +14,7 @@
 #include "data/dberror.h"
 #include "data/indexevidence.h"
 #include "data/repair.h"
+#include "data/schema.h"
 #include "data/tablecopy.h"
 #include "storedvalues.h"
 
@@ -177,6 +178,55 @@ TEST(LayoutOf, ADamagedDefinitionKeepsEachValueInItsColumn) {
     EXPECT_EQ(storage("CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzo ANY) STRICT",
                       {text("L1"), text("d"), text("02")}),
               Storage::Unmodelled);
+}
+
+// A text of one of the program's tables with any one of its characters
+// changed no longer reads as the program wrote it, and none of its names or
+// places moves a stored value into another column: each goes where the
+// program's order puts it, or its column is named. Every place of each text,
+// with characters that change how a definition reads (blanks, commas,
+// parentheses, quotes, a comment's start, a letter, a digit, bytes that are
+// no text) and the character's letter case.
+TEST(LayoutOfDamaged, NoOneCharacterChangeOfAProgramTableTextMovesAValue) {
+    data::Database reference(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                             data::Sharing::Scratch);
+    reference.execScript(data::schemaText("DorviLavoro"));
+    data::Database scratch(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                           data::Sharing::Scratch);
+    const QChar alphabet[] = {' ', ',', '(', ')', '"', '\'', '-', 'x', '0', '\n', QChar(0xfffd)};
+    int changes = 0, faults = 0, swept = 0;
+    for (const data::ProgramTable& table : data::programTables("DorviLavoro")) {
+        if (table.name != "OreDip" && table.name != "Listino" && table.name != "Movimenti")
+            continue;
+        ++swept;
+        for (qsizetype at = 0; at < table.sql.size(); ++at) {
+            std::vector<QChar> into(std::begin(alphabet), std::end(alphabet));
+            if (table.sql[at].isLetter()) into.push_back(QChar(table.sql[at].unicode() ^ 0x20));
+            for (const QChar c : into) {
+                if (c == table.sql[at]) continue;
+                QString changed = table.sql;
+                changed[at] = c;
+                ++changes;
+                const auto fault = [&](const std::string& what) {
+                    if (++faults <= 10) ADD_FAILURE() << what << ": " << changed.toStdString();
+                };
+                if (data::readsAsWritten(changed, table)) {
+                    fault("reads as written");
+                    continue;
+                }
+                QStringList unsettled;
+                const TableLayout layout = data::repairing::layoutOfDamaged(
+                    reference, table.name,
+                    data::repairing::columnsDefinedBy(scratch, changed, table.name), unsettled);
+                for (qsizetype k = 0; k < layout.columns.size(); ++k)
+                    if (layout.from[std::size_t(k)] != int(k) &&
+                        !(layout.from[std::size_t(k)] < 0 && unsettled.contains(layout.columns[k])))
+                        fault("column " + layout.columns[k].toStdString() + " moved");
+            }
+        }
+    }
+    EXPECT_EQ(faults, 0) << "of " << changes << " changes";
+    EXPECT_EQ(swept, 3);
 }
 
 // Reading evidence on threads: a piece whose thread cannot start runs on the

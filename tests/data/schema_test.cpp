@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/dberrors.h"
 #include "common/temparea.h"
 #include "data/database.h"
@@ -87,5 +89,134 @@ TEST(SchemaUpgrade, EveryTemplateIsUpToDateAndAnEmptyFileBecomesTheTemplate) {
             "SELECT group_concat(type || ':' || name || ':' || sql, '|') FROM "
             "(SELECT * FROM sqlite_master ORDER BY name)";
         EXPECT_EQ(fresh.scalar(list), templ.scalar(list));
+    }
+}
+
+// A file's text of one of the program's tables tells its columns only as
+// the program writes it: its own text, a file the upgrade has yet to bring
+// up, the columns the upgrade appends as it appends them, and columns of the
+// user's own. Each text is made by the engine from the program's, as the
+// file would hold it.
+TEST(ProgramTableText, ReadsAsWrittenOnlyAsTheProgramOrItsUpgradeWroteIt) {
+    const std::vector<data::ProgramTable>& tables = data::programTables("DorviLavoro");
+    const auto tableNamed = [&](const QString& name) -> const data::ProgramTable& {
+        const auto t = std::find_if(tables.begin(), tables.end(),
+                                    [&](const data::ProgramTable& p) { return p.name == name; });
+        EXPECT_NE(t, tables.end()) << name.toStdString();
+        return *t;
+    };
+    struct Case {
+        const char* what;
+        const char* table;
+        // Statements of the engine on the table made by the program's text,
+        // with %1, %2 ... the text an upgrade appends for the table's columns.
+        QString script;
+        // Then a piece of the text the file stores replaced with another.
+        QString from, to;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"the program's text", "Listino", "", "", "", true},
+        {"an older file without Prezzo", "Listino", "ALTER TABLE Listino DROP COLUMN Prezzo", "",
+         "", true},
+        {"an older file without Descrizione, upgraded", "Listino",
+         "ALTER TABLE Listino DROP COLUMN Descrizione; ALTER TABLE Listino ADD COLUMN %2", "", "",
+         true},
+        {"a column of the user's", "Listino", "ALTER TABLE Listino ADD COLUMN Nota TEXT", "", "",
+         true},
+        {"an older OreDip without Causale, upgraded, before its key", "OreDip",
+         "ALTER TABLE OreDip DROP COLUMN Causale; ALTER TABLE OreDip ADD COLUMN Nota TEXT; "
+         "ALTER TABLE OreDip ADD COLUMN %14",
+         "", "", true},
+        {"a column of the user's where Prezzo is missing", "Listino",
+         "ALTER TABLE Listino DROP COLUMN Prezzo; ALTER TABLE Listino ADD COLUMN Nota CURRENCY", "",
+         "", false},
+        {"Prezzo renamed", "Listino", "ALTER TABLE Listino RENAME COLUMN Prezzo TO Prezzx", "", "",
+         false},
+        {"Descrizione added as a user adds a column", "Listino",
+         "ALTER TABLE Listino DROP COLUMN Descrizione; ALTER TABLE Listino ADD COLUMN "
+         "Descrizione TEXT(15)",
+         "", "", false},
+        {"Codice turned into C,dice", "Listino", "", "Codice TEXT", "C,dice TEXT", false},
+        {"Codice TEXT(26) turned into TEXU(26)", "Listino", "", "TEXT(26)", "TEXU(26)", false},
+        {"a blank after Codice's definition", "Listino", "", "TEXT(26),", "TEXT(26) ,", false},
+        {"OreDip's blank in Tipo INTEGER turned into a comma", "OreDip", "", "Tipo INTEGER",
+         "Tipo,INTEGER", false},
+        {"OreDip's comma after Ora3 TEXT turned into a blank", "OreDip", "", "Ora3 TEXT,",
+         "Ora3 TEXT ", false},
+        {"OreDip's key changed", "OreDip", "", "Data, Tipo)", "Data, Tipo )", false},
+        {"Movimenti's blank in Dipendente INTEGER turned into a comma", "Movimenti", "",
+         "Dipendente INTEGER", "Dipendente,INTEGER", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const data::ProgramTable& table = tableNamed(c.table);
+        Database db(std::filesystem::path(":memory:"), Database::Open::Create,
+                    data::Sharing::Scratch);
+        db.execScript(table.sql);
+        QString script = c.script;
+        for (qsizetype k = table.appendedAs.size(); k > 0; --k)
+            script.replace(QString("%%1").arg(k), table.appendedAs[k - 1]);
+        if (!script.isEmpty()) db.execScript(script);
+        QString sql =
+            db.scalar("SELECT sql FROM sqlite_master WHERE name = ?", {table.name}).toString();
+        if (!c.from.isEmpty()) {
+            ASSERT_EQ(sql.count(c.from), 1);
+            sql.replace(c.from, c.to);
+        }
+        EXPECT_EQ(data::readsAsWritten(sql, table), c.reads) << sql.toStdString();
+    }
+}
+
+// The program opens a company's database only where every text of its
+// tables reads as the program wrote it: a file whose definition moves values
+// into other columns is damaged, to be repaired; one the upgrade brought up
+// opens.
+TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
+    struct Case {
+        const char* what;
+        const char* script;  // through the engine on the program's file
+        bool opens;
+    };
+    const Case cases[] = {
+        {"as made", "", true},
+        {"OreDip's blank in Tipo INTEGER turned into a comma",
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+         "'Tipo INTEGER', 'Tipo,INTEGER') WHERE name = 'OreDip';",
+         false},
+        {"Listino's Codice TEXT(26) turned into TEXU(26)",
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+         "'Codice TEXT(26)', 'Codice TEXU(26)') WHERE name = 'Listino';",
+         false},
+        {"Listino without Prezzo, made by an older version",
+         "ALTER TABLE Listino DROP COLUMN Prezzo; PRAGMA user_version = 0;", true},
+        {"Listino with a column of the user's", "ALTER TABLE Listino ADD COLUMN Nota TEXT;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempArea area;
+        const auto file = area.makeDatabase("DorviLavoro", area.company());
+        if (*c.script) {
+            Database db(file);
+            db.execScript(c.script);
+        }
+        if (!c.opens) {
+            try {
+                Database db(file);
+                ADD_FAILURE() << "the file opened";
+            } catch (const data::DbError& e) {
+                EXPECT_EQ(e.number(), 3000);
+                EXPECT_TRUE(e.description().contains("Ripristino database"))
+                    << e.description().toStdString();
+            }
+            continue;
+        }
+        {
+            Database db(file);
+            data::upgradeFromSchema(db, "DorviLavoro");
+        }
+        // Brought up by the upgrade, it opens again.
+        Database db(file);
+        EXPECT_TRUE(db.columnNames("Listino").contains("Prezzo"));
     }
 }

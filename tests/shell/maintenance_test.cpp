@@ -1100,7 +1100,8 @@ struct SmallPagesCompany : Company {
         d.execScript("PRAGMA secure_delete=OFF; DELETE FROM Listino WHERE rowid > 1900;");
     }
     int root(const QString& table) const {
-        Database d(db);
+        // Read as a repair reads it: the file may be damaged already.
+        Database d(db, Database::Open::Damaged, data::Sharing::Scratch);
         return d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toInt();
     }
     // Every row of every table, by table and row id, as its values' text,
@@ -1291,6 +1292,11 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             if (!testing::Test::HasFatalFailure()) second(c, p);
         };
     };
+    // Every column of OreDip told apart in every row.
+    const char* everyDailyColumn =
+        "UPDATE OreDip SET Ora2 = 'o2 ' || rowid, Min2 = 'm2 ' || rowid, Ora3 = 'o3 ' || rowid, "
+        "Min3 = 'm3 ' || rowid, Ora4 = 'o4 ' || rowid, Min4 = 'm4 ' || rowid, Ora5 = 'o5 ' || "
+        "rowid, Min5 = 'm5 ' || rowid, Causale = 'causale ' || rowid;";
     // A table of the user's own, 500 rows.
     const char* strictAny =
         "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Valore ANY) STRICT; "
@@ -1662,6 +1668,38 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  false,
                  {},
                  {"OreLavoro"}},
+                // A text of a program table that no longer reads as the program
+                // wrote it says nothing sure of which value is which column: the
+                // values stay in the program's order, and the definition is made
+                // anew and named.
+                {"OreDip's blank in Tipo INTEGER turned into a comma",
+                 rewriteSchema("Tipo INTEGER", "Tipo,INTEGER"),
+                 "definizione OreDip ripristinata",
+                 {"OreDip", 500},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made(everyDailyColumn)},
+                {"OreDip's comma after Ora3 TEXT turned into a blank",
+                 rewriteSchema("Ora3 TEXT,", "Ora3 TEXT "),
+                 "definizione OreDip ripristinata",
+                 {"OreDip", 500},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made(everyDailyColumn)},
+                {"Listino's Codice turned into C,dice", rewriteSchema("Codice TEXT", "C,dice TEXT"),
+                 "definizione Listino ripristinata", {"Listino", 1000}, true},
+                {"Listino's Codice TEXT(26) turned into TEXU(26)",
+                 rewriteSchema("Codice TEXT(26)", "Codice TEXU(26)"),
+                 "definizione Listino ripristinata", {"Listino", 1000}, true},
+                // Every index of Movimenti lists each row with its values where the
+                // program's order puts them: no row is to check.
+                {"Movimenti's blank in Dipendente INTEGER turned into a comma",
+                 rewriteSchema("Dipendente INTEGER", "Dipendente,INTEGER"),
+                 "definizione Movimenti ripristinata", {"Movimenti", 1500}, true},
                 // Values past the columns the damaged text gives go into the
                 // program's columns of those places.
                 {"OreDip's comma after Min5 TEXT turned into a blank",
@@ -2048,7 +2086,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // A repair that rebuilt the file never says plain success.
         ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
         ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: ") ||
-                    row.startsWith("RP DorviLavoro.mdb ESEGUITO, indici ricostruiti, "))
+                    row.startsWith("RP DorviLavoro.mdb ESEGUITO, indici ricostruiti, ") ||
+                    row.startsWith("RP DorviLavoro.mdb ESEGUITO, definizione "))
             << messages.last().text.toStdString();
         EXPECT_EQ("RP " + messages.last().text, row);
         EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
@@ -2141,6 +2180,93 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             }
         }
     }
+}
+
+// Every one-byte change of the definition texts of OreDip, Listino and
+// Movimenti, each repaired on a small company whose rows tell every column
+// apart: none ends in plain success, and every value stays in its column
+// unless the repair names its table. Each place of each text is given one
+// byte of an alphabet of bytes that change how a definition reads, in turn.
+TEST(MaintenanceRepair, NoOneByteChangeOfADefinitionIsPlainSuccessOrMovesAValue) {
+    TempArea area;
+    const fs::path file = area.makeDatabase("DorviLavoro", area.company());
+    const char* tables[] = {"OreDip", "Listino", "Movimenti"};
+    {
+        Database d(file);
+        d.execScript(
+            "INSERT INTO OreDip VALUES (1, '2026-03-04', 1, 'a1', 'b1', 'c1', 'd1', 'e1', 'f1', "
+            "'g1', 'h1', 'i1', 'j1', 'causale 1'), (2, '2026-03-05', 2, 'a2', 'b2', 'c2', 'd2', "
+            "'e2', 'f2', 'g2', 'h2', 'i2', 'j2', 'causale 2');"
+            "INSERT INTO Listino VALUES ('L1', 'Prodotto 1', 2.5), ('L2', 'Prodotto 2', 3.75);"
+            "INSERT INTO Movimenti VALUES (1, 7, 2, '2026-03-04', 3, 26, 5, 6, 8, 9, 1, "
+            "'2026-03-06', 11, 'R1', 'D1'), (2, 17, 12, '2026-03-05', 13, 27, 15, 16, 18, 19, 0, "
+            "'2026-03-07', 21, 'R2', 'D2');");
+    }
+    // Every row of the three tables, by table, as its values with their
+    // storage classes.
+    const auto rows = [&] {
+        std::map<QString, QStringList> out;
+        Database d(file);
+        for (const char* table : tables) {
+            auto read = d.prepare(QString("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
+            while (read.step()) {
+                QString text;
+                for (int c = 0; c < read.columnCount(); ++c)
+                    text += (read.isNull(c)   ? QString("NULL")
+                             : read.isText(c) ? "'" + read.columnText(c) + "'"
+                                              : read.columnText(c)) +
+                            ",";
+                out[table] << text;
+            }
+        }
+        return out;
+    };
+    const auto before = rows();
+    const QByteArray original = testing_support::readFile(file);
+    const char alphabet[] = {' ', ',', '(', ')', '"', '\'', '-', 'x', '0', '\n', '\xff'};
+    int changes = 0, faults = 0;
+    const auto fault = [&](const std::string& what) {
+        if (++faults <= 10) ADD_FAILURE() << what;
+    };
+    for (const data::ProgramTable& table : data::programTables("DorviLavoro")) {
+        if (std::find(std::begin(tables), std::end(tables), table.name) == std::end(tables))
+            continue;
+        const qsizetype at = original.indexOf(table.sqlBytes);
+        ASSERT_GT(at, 0) << table.name.toStdString();
+        for (qsizetype i = 0; i < table.sqlBytes.size(); ++i) {
+            QByteArray damaged = original;
+            char byte = alphabet[i % std::size(alphabet)];
+            if (byte == damaged[at + i]) byte = alphabet[(i + 1) % std::size(alphabet)];
+            damaged[at + i] = byte;
+            testing_support::writeFile(file, damaged);
+            ++changes;
+            const std::string what = table.name.toStdString() + " byte " + std::to_string(i) +
+                                     " turned into " + std::to_string(int(uchar(byte)));
+            std::vector<data::SkippedRows> skipped;
+            try {
+                skipped =
+                    data::repair(file, area.company() / "copia.Mdb", area.company() / "copia.tmp");
+            } catch (const data::DbError& e) {
+                fault(what + ": " + e.description().toStdString());
+                continue;
+            }
+            for (const std::string& name : testing_support::folderEntries(area.company()))
+                if (name.starts_with("copia")) fs::remove(area.company() / name);
+            if (skipped.empty()) {
+                fault(what + ": plain success");
+                continue;
+            }
+            const auto after = rows();
+            for (const char* t : tables) {
+                if (after.at(t) == before.at(t)) continue;
+                const bool named = std::any_of(skipped.begin(), skipped.end(), [&](const auto& s) {
+                    return s.table == t && s.kind != data::SkippedRows::Kind::Definition;
+                });
+                if (!named) fault(what + ": " + t + " changed unnamed");
+            }
+        }
+    }
+    EXPECT_EQ(faults, 0) << "of " << changes << " changes";
 }
 
 // The new file of a repair killed part-way goes, with its journal and

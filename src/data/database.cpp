@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -88,6 +90,42 @@ constexpr char kCompanySchema[] = "DorviLavoro";
 
 bool isCompanyDatabase(const fs::path& file) {
     return qstricmp(file.stem().string().c_str(), kCompanySchema) == 0;
+}
+
+// The company's database file a connection has open, as it stands: its
+// identity, its last change and size, and its schema's version as its
+// header gives it. What an opening found whole needs no second look until
+// the file is written or another file takes its name. Empty where it cannot
+// be told.
+std::string schemaState(sqlite3* connection, const fs::path& file) {
+    sqlite3_file* handle = nullptr;
+    unsigned char header[100];
+    struct stat st {};
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+        !handle || !handle->pMethods ||
+        handle->pMethods->xRead(handle, header, sizeof header, 0) != SQLITE_OK ||
+        ::stat(file.c_str(), &st) != 0)
+        return {};
+    return file.string() + '\0' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) +
+           ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+           std::to_string(st.st_mtim.tv_nsec) + ':' +
+           std::string(reinterpret_cast<const char*>(header + 40), 4);
+}
+
+std::mutex wholeMutex;
+std::set<std::string>& wholeStates() {
+    static std::set<std::string> states;
+    return states;
+}
+
+bool foundWhole(const std::string& state) {
+    const std::lock_guard<std::mutex> lock(wholeMutex);
+    return wholeStates().count(state) > 0;
+}
+
+void rememberWhole(const std::string& state) {
+    const std::lock_guard<std::mutex> lock(wholeMutex);
+    wholeStates().insert(state);
 }
 
 // The file of a connection's main database; empty when it has none.
@@ -653,10 +691,13 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         // program's tables no longer reads as the program wrote it: its rows
         // would be read into other columns. The one read of the schema rows
         // tells both.
-        if (mode == Open::ExistingOnly && isCompanyDatabase(file)) {
+        const std::string state =
+            mode == Open::ExistingOnly && isCompanyDatabase(file) ? schemaState(db_, file) : "";
+        if (!state.empty() && !foundWhole(state)) {
             if (!damagedDefinitions(*this, QString::fromLatin1(kCompanySchema)).isEmpty())
                 throw makeDbError(SQLITE_CORRUPT, SQLITE_CORRUPT, QString(),
                                   QString::fromStdString(file.string()));
+            rememberWhole(state);
         } else if (mode != Open::Damaged) {
             scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         }

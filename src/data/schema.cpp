@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QResource>
 #include <QSet>
 #include <map>
 #include <mutex>
@@ -360,23 +361,77 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table) {
     return missing || appended || users;
 }
 
+namespace {
+
+// A table's name and text as a file made from a schema stores them.
+struct StoredText {
+    QByteArray name;
+    QByteArray sql;
+};
+
+// The texts of a schema's tables, read from the schema's own bytes without
+// the engine: each CREATE TABLE statement from its name to the last closing
+// parenthesis before its semicolon, after "CREATE TABLE ", as the engine
+// stores it (the schema files keep semicolons out of their tables' comments).
+std::vector<StoredText> storedTextsOf(const QByteArray& schema) {
+    std::vector<StoredText> texts;
+    static const QByteArray create("CREATE TABLE ");
+    for (qsizetype at = schema.indexOf(create); at >= 0; at = schema.indexOf(create, at + 1)) {
+        if (at > 0 && schema[at - 1] != '\n') continue;
+        const qsizetype end = schema.indexOf(';', at);
+        const qsizetype close = schema.lastIndexOf(')', end < 0 ? schema.size() : end);
+        const qsizetype name = at + create.size();
+        qsizetype nameEnd = name;
+        while (nameEnd < close && schema[nameEnd] != ' ' && schema[nameEnd] != '(' &&
+               schema[nameEnd] != '\n')
+            ++nameEnd;
+        if (close > nameEnd)
+            texts.push_back({schema.mid(name, nameEnd - name), schema.mid(at, close + 1 - at)});
+    }
+    return texts;
+}
+
+const std::vector<StoredText>& storedTexts(const QString& schemaName) {
+    static std::mutex mutex;
+    static std::map<QString, std::vector<StoredText>> read;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto found = read.find(schemaName); found != read.end()) return found->second;
+    // The schema's bytes as compiled in, never turned into text and back.
+    const QResource schema(QStringLiteral(":/schema/") + schemaName + QStringLiteral(".sql"),
+                           QLocale::c());
+    return read.emplace(schemaName, storedTextsOf(schema.uncompressedData())).first->second;
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QString>> programTableTexts(const QString& schemaName) {
+    std::vector<std::pair<QString, QString>> texts;
+    for (const StoredText& t : storedTexts(schemaName))
+        texts.emplace_back(QString::fromUtf8(t.name), QString::fromUtf8(t.sql));
+    return texts;
+}
+
 QStringList damagedDefinitions(Database& db, const QString& schemaName) {
-    const std::vector<ProgramTable>& tables = programTables(schemaName);
+    const std::vector<StoredText>& texts = storedTexts(schemaName);
     QStringList damaged;
     Statement rows = db.prepare(
         QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table'"), false);
     while (rows.step()) {
         const std::string_view name = rows.columnTextView(0);
-        const auto table = std::find_if(tables.begin(), tables.end(), [&](const ProgramTable& t) {
-            return qstrnicmp(name.data(), qsizetype(name.size()), t.nameBytes.constData(),
-                             t.nameBytes.size()) == 0;
+        const auto text = std::find_if(texts.begin(), texts.end(), [&](const StoredText& t) {
+            return qstrnicmp(name.data(), qsizetype(name.size()), t.name.constData(),
+                             t.name.size()) == 0;
         });
-        if (table == tables.end()) continue;
+        if (text == texts.end()) continue;
         const std::string_view sql = rows.columnTextView(1);
-        if (sql ==
-            std::string_view(table->sqlBytes.constData(), std::size_t(table->sqlBytes.size())))
-            continue;
-        if (!readsAsWritten(QString::fromUtf8(sql.data(), qsizetype(sql.size())), *table))
+        if (sql == std::string_view(text->sql.constData(), std::size_t(text->sql.size()))) continue;
+        // Only a text that differs from the program's is read further.
+        const std::vector<ProgramTable>& tables = programTables(schemaName);
+        const auto table = std::find_if(tables.begin(), tables.end(), [&](const ProgramTable& t) {
+            return t.nameBytes.compare(text->name, Qt::CaseInsensitive) == 0;
+        });
+        if (table != tables.end() &&
+            !readsAsWritten(QString::fromUtf8(sql.data(), qsizetype(sql.size())), *table))
             damaged << table->name;
     }
     return damaged;

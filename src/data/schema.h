@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -65,6 +66,10 @@ struct ProgramTable {
 
 // The tables of a compiled-in schema ("DorviLavoro"), made once per process.
 const std::vector<ProgramTable>& programTables(const QString& schemaName);
+
+// The name and text of each table of a compiled-in schema as a file made
+// from it stores them, read from the schema's text alone.
+std::vector<std::pair<QString, QString>> programTableTexts(const QString& schemaName);
 
 // Whether a file's text of one of the program's tables reads as the program
 // wrote it: the program's text itself; or the program's columns, each defined

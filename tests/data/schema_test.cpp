@@ -168,6 +168,21 @@ TEST(ProgramTableText, ReadsAsWrittenOnlyAsTheProgramOrItsUpgradeWroteIt) {
     }
 }
 
+// The texts an opening compares a file's with are those a file made from
+// the schema stores, table by table, in every schema.
+TEST(ProgramTableText, EverySchemaGivesTheTextsAFileMadeFromItStores) {
+    for (const QString& name : data::schemaNames()) {
+        SCOPED_TRACE(name.toStdString());
+        Database made(std::filesystem::path(":memory:"), Database::Open::Create,
+                      data::Sharing::Scratch);
+        made.execScript(data::schemaText(name));
+        std::vector<std::pair<QString, QString>> stored;
+        for (const data::SchemaObject& o : data::schemaObjects(made))
+            if (o.type == "table") stored.emplace_back(o.name, o.sql);
+        EXPECT_EQ(data::programTableTexts(name), stored);
+    }
+}
+
 // The program opens a company's database only where every text of its
 // tables reads as the program wrote it: a file whose definition moves values
 // into other columns is damaged, to be repaired; one the upgrade brought up

@@ -180,6 +180,65 @@ TEST(LayoutOf, ADamagedDefinitionKeepsEachValueInItsColumn) {
               Storage::Unmodelled);
 }
 
+// The values of a program table whose text is damaged go where the evidence
+// puts them: the program's order, or the order the text's own names of the
+// program's columns give where an upgrade appended some; a column whose place
+// nothing settles takes none and is named, and so is every column past it
+// once a name the program never used stands after one the program puts past
+// it. The storage rules are the program's types, whatever the text declares.
+TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
+    data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                      data::Sharing::Scratch);
+    db.execScript("CREATE TABLE Listino (Codice TEXT(26), Descrizione TEXT(15), Prezzo CURRENCY);");
+    data::Database scratch(std::filesystem::path(":memory:"), data::Database::Open::Create,
+                           data::Sharing::Scratch);
+    struct Case {
+        const char* text;
+        std::vector<int> from;
+        QStringList unsettled;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE Listino (C,dice TEXT(26), Descrizione TEXT(15), Prezzo CURRENCY)",
+         {0, 1, 2},
+         {}},
+        {"CREATE TABLE Listino (Codice TEXT(26), Descrizione TEXT(15) Prezzo CURRENCY)",
+         {0, 1, 2},
+         {}},
+        {"CREATE TABLE Listino (Codice TEXT(26), Descrizione TEXT(15), Prezzx CURRENCY)",
+         {0, 1, 2},
+         {}},
+        {"CREATE TABLE Listino (", {0, 1, 2}, {}},
+        // Descrizione appended by an upgrade.
+        {"CREATE TABLE Listino (Codice TEXU(26), Prezzo CURRENCY, Descrizione TEXT(15))",
+         {0, 2, 1},
+         {}},
+        {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY, Descrizionx TEXT(15))",
+         {0, -1, -1},
+         {"Descrizione", "Prezzo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList unsettled;
+        const TableLayout layout = data::repairing::layoutOfDamaged(
+            db, "Listino", data::repairing::columnsDefinedBy(scratch, c.text, "Listino"),
+            unsettled);
+        EXPECT_EQ(layout.from, c.from);
+        EXPECT_EQ(unsettled, c.unsettled);
+    }
+    QStringList unsettled;
+    const TableLayout widened = data::repairing::layoutOfDamaged(
+        db, "Listino",
+        data::repairing::columnsDefinedBy(
+            scratch,
+            "CREATE TABLE Listino (Codice TEXU(26), Descrizione TEXT(15), Prezzo CURRENCY)",
+            "Listino"),
+        unsettled);
+    EXPECT_EQ(data::repairing::storageOf(widened, {integer(7), text("d"), real(2.5)}, 1),
+              data::Storage::FitsNeither);
+    EXPECT_EQ(data::repairing::storageOf(widened, {text("L1"), text("d"), real(2.5)}, 1),
+              data::Storage::Fits);
+}
+
 // A text of one of the program's tables with any one of its characters
 // changed no longer reads as the program wrote it, and none of its names or
 // places moves a stored value into another column: each goes where the

@@ -28,7 +28,7 @@ protected:
     SelectionTest() {
         framework::resetCorvaneM();
         db = area.makeDatabaseFromSql(
-            area.company() / "DorviLavoro.mdb",
+            area.company() / "Selezione.mdb",
             "CREATE TABLE Dipendenti (NumOrdine INTEGER PRIMARY KEY, Cognome TEXT, Reparto TEXT);");
         data::Database d(db);
         data::Transaction t(d);

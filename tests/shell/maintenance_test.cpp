@@ -1695,6 +1695,29 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 {"Listino's Codice TEXT(26) turned into TEXU(26)",
                  rewriteSchema("Codice TEXT(26)", "Codice TEXU(26)"),
                  "definizione Listino ripristinata", {"Listino", 1000}, true},
+                // A damaged type is no evidence wider than the program's: records of
+                // another table that only the damaged text could have stored are not
+                // Listino's.
+                {"Listino's Codice TEXT(26) turned into TEXU(26), a Causali leaf copied over a "
+                 "Listino leaf",
+                 both(rewriteSchema("Codice TEXT(26)", "Codice TEXU(26)"),
+                      [](SmallPagesCompany& c, Pages& p) {
+                          std::vector<int> reasons;
+                          p.leaves(c.root("Causali"), reasons);
+                          ASSERT_GT(reasons.size(), 1u);
+                          const int page = p.middleLeaf(c.root("Listino"));
+                          p.bytes.replace(p.start(page), p.size,
+                                          p.bytes.mid(p.start(reasons.front()), p.size));
+                      }),
+                 "Listino id ",
+                 {"Listino", 100},
+                 false,
+                 false,
+                 {},
+                 {"Causali"},
+                 made("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "200) INSERT INTO Causali (Codice, Descrizione, CodImput) SELECT i, "
+                      "'causale ' || i, 'imputazione ' || i FROM n;")},
                 // Every index of Movimenti lists each row with its values where the
                 // program's order puts them: no row is to check.
                 {"Movimenti's blank in Dipendente INTEGER turned into a comma",

@@ -10,6 +10,7 @@
 #include "data/database.h"
 #include "data/filelocking.h"
 #include "data/regional.h"
+#include "data/schema.h"
 #include "framework/corvanem.h"
 #include "platform/temporaryfiles.h"
 #include "platform/user.h"
@@ -263,10 +264,15 @@ TEST(Startup, WorkingCompanyDatabaseOfAnEarlierVersionIsUpgraded) {
     const fs::path company = first.dati() / "Vecchia";
     fs::create_directories(company);
     {
+        // Its Ordini as the program wrote it before Data and Reparto.
+        QString orders;
+        for (const auto& [name, sql] : data::programTableTexts("DorviLavoro"))
+            if (name == "Ordini") orders = sql;
+        ASSERT_EQ(orders.count("\n    Data DATE,\n    Reparto TEXT(3) COLLATE NOCASE,"), 1);
+        orders.remove("\n    Data DATE,\n    Reparto TEXT(3) COLLATE NOCASE,");
         data::Database old(company / "DorviLavoro.mdb", data::Database::Open::Create);
-        old.execScript(
-            "CREATE TABLE Ordini (NumOrdine INTEGER NOT NULL UNIQUE);"
-            "INSERT INTO Ordini VALUES (7);");
+        old.execScript(orders +
+                       ";INSERT INTO Ordini (Anno, Numero, Progressivo) VALUES (2026, 7, 0);");
     }
     first.setWorkspace([&](WorkspaceSettings& s) { s.dirDitta = first.q(company); });
     ShellRun run;
@@ -275,7 +281,8 @@ TEST(Startup, WorkingCompanyDatabaseOfAnEarlierVersionIsUpgraded) {
     data::Database db(company / "DorviLavoro.mdb");
     EXPECT_TRUE(db.tableExists("Movimenti"));
     EXPECT_TRUE(db.viewExists("OreLavoroA"));
-    EXPECT_EQ(db.scalar("SELECT NumOrdine FROM Ordini").toInt(), 7);
+    EXPECT_EQ(db.scalar("SELECT Numero FROM Ordini").toInt(), 7);
+    EXPECT_TRUE(db.columnNames("Ordini").contains("Reparto"));
 }
 
 TEST(Startup, ShortWorkspaceFileEndsWithItsError) {

@@ -1721,17 +1721,25 @@ const struct {
     {"its columns swapped before the save", kPlainView,
      "SELECT rowid AS _rowid, id, K, V AS S, S AS V FROM T", Redefined::BeforeSaveAndDeletion, "TV",
      0, err::Generic, 0, nullptr, "main", nullptr, 0},
+    // Its S is another row's, of the same column: the deletion of the first
+    // row takes the last out of the view, which is then refused.
+    {"a column read from another row before the save", kPlainView,
+     "SELECT p.rowid AS _rowid, p.id, p.K, c.S, p.V FROM T AS p JOIN T AS c ON c.rowid = 21 - "
+     "p.rowid",
+     Redefined::BeforeSaveAndDeletion, "TV", 0, err::Generic, err::Generic, nullptr, "main",
+     nullptr, 0},
     {"a column no longer the row's own before the save", kPlainView,
      "SELECT rowid AS _rowid, id, K, upper(S) AS S, V FROM T", Redefined::BeforeSaveAndDeletion,
      "TV", 0, err::Generic, 0, nullptr, "main", nullptr, 0},
     {"its row id taken from another column before the save", kPlainView,
      "SELECT 21 - rowid AS _rowid, id, K, S, V FROM T", Redefined::BeforeSaveAndDeletion, "TV", 0,
      err::Generic, err::Generic},
-    // No change of the schema: another workstation's edit takes the first row
-    // out of the view, which then holds it no more.
-    {"its first row taken out by an edit elsewhere",
-     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 0", "UPDATE T SET K = 0 WHERE rowid = 1",
-     Redefined::BeforeSaveAndDeletion, "TV", 0, err::RecordDeleted, 0},
+    // No change of the schema: another workstation's edit takes the first two
+    // rows out of the view, which then holds them no more.
+    {"its first rows taken out by an edit elsewhere",
+     "SELECT rowid AS _rowid, id, K, S, V FROM T WHERE K > 0",
+     "UPDATE T SET K = 0 WHERE rowid <= 2", Redefined::BeforeSaveAndDeletion, "TV", 0,
+     err::RecordDeleted, 0},
     // A trigger keeps a row the view holds: the deletion of every row is undone.
     {"a row kept by a trigger", kFirstTen, nullptr, Redefined::No, "TV", 0, 0, err::Generic,
      "CREATE TRIGGER T_Keep BEFORE DELETE ON T WHEN old.K = 5 BEGIN SELECT RAISE(IGNORE); END;"},
@@ -1740,10 +1748,13 @@ const struct {
     {"a row id that repeats", "SELECT IIF(K > 10, rowid, 21 - rowid) AS _rowid, id, K, S, V FROM T",
      nullptr, Redefined::No, "Select * from TV Order By id", 0, err::NotUpdatable,
      err::NotUpdatable},
+    {"a row id that is NULL for one row",
+     "SELECT IIF(rowid = 20, NULL, rowid) AS _rowid, id, K, S, V FROM T", nullptr, Redefined::No,
+     "Select * from TV Order By id", 0, err::NotUpdatable, err::NotUpdatable},
     {"a row id that is NULL for some rows",
      "SELECT IIF(K > 10, rowid, NULL) AS _rowid, id, K, S, V FROM T", nullptr, Redefined::No,
      "Select * from TV Order By id", 0, err::NotUpdatable, err::NotUpdatable},
-    {"a row id that is a text", "SELECT 'r' || rowid AS _rowid, id, K, S, V FROM T", nullptr,
+    {"a row id that is a text", "SELECT CAST(rowid AS TEXT) AS _rowid, id, K, S, V FROM T", nullptr,
      Redefined::No, "Select * from TV Order By id", 0, err::NotUpdatable, err::NotUpdatable},
 };
 

@@ -170,6 +170,11 @@ void BtreeReader::claim(std::uint32_t page) {
 
 bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t headerSize,
                           std::uint64_t size, bool table, std::size_t& cellSize) {
+    return payload(page, cell, headerSize, size, table, cellSize, payload_);
+}
+
+bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t headerSize,
+                          std::uint64_t size, bool table, std::size_t& cellSize, std::string& out) {
     const std::uint64_t u = usable_;
     const std::uint64_t local = localSize(size, table);
     const bool overflows = local < size;
@@ -178,7 +183,7 @@ bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t
     if (start + local + (overflows ? 4 : 0) > usable_) return false;
     // No payload is larger than the whole file.
     if (size > fileSize_) return false;
-    payload_.assign(page, start, local);
+    out.assign(page, start, local);
     payloadFreeListed_ = false;
     if (!overflows) return true;
     std::uint32_t next = get32(page, start + local);
@@ -188,7 +193,7 @@ bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t
         if (pages > pageCount_ || shared(next) || !readPage(next, overflow)) return false;
         if (freeListed(next)) payloadFreeListed_ = true;
         const std::uint64_t take = std::min<std::uint64_t>(left, u - 4);
-        payload_.append(overflow, 4, take);
+        out.append(overflow, 4, take);
         left -= take;
         next = get32(overflow, 0);
     }
@@ -197,8 +202,11 @@ bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t
 
 // Splits payload_ into the values of a record; false when it is no record.
 bool BtreeReader::decodeRecord(std::vector<StoredValue>& values) {
+    return decodeRecord(payload_, values);
+}
+
+bool BtreeReader::decodeRecord(const std::string& p, std::vector<StoredValue>& values) {
     values.clear();
-    const std::string& p = payload_;
     std::uint64_t headerSize = 0;
     std::size_t at = varint(p, 0, p.size(), headerSize);
     if (at == 0 || headerSize < at || headerSize > p.size()) return false;
@@ -256,6 +264,53 @@ bool BtreeReader::rowAt(std::uint32_t page, std::uint32_t cell, std::vector<Stor
     if (!readPage(page, bytes) || cell >= usable_ || !tableRowAt(bytes, cell)) return false;
     values = values_;
     return true;
+}
+
+std::uint32_t BtreeReader::rowOf(std::uint32_t root, std::int64_t rowid, std::string& record,
+                                 std::vector<StoredValue>& values) {
+    const bool freeListedBefore = payloadFreeListed_;
+    std::string page;
+    bool found = false;
+    std::uint32_t number = root;
+    for (int depth = 0; depth <= kDeepest && !found && readPage(number, page); ++depth) {
+        const std::size_t header = number == 1 ? 100 : 0;
+        const std::uint8_t type = std::uint8_t(page[header]);
+        const bool inner = type == kTableInterior;
+        if (!inner && type != kTableLeaf) break;
+        const std::size_t pointers = header + (inner ? 12 : 8);
+        const std::optional<std::size_t> count = cellCount(page, header, pointers);
+        if (!count) break;
+        if (inner) {
+            // The first child whose key is not below the row id, else the
+            // right-most.
+            std::uint32_t next = get32(page, header + 8);
+            for (std::size_t i = 0; i < *count; ++i) {
+                const std::size_t cell = get16(page, pointers + 2 * i);
+                std::uint64_t key = 0;
+                if (cell + 4 >= usable_ || varint(page, cell + 4, usable_, key) == 0) continue;
+                if (std::int64_t(key) >= rowid) {
+                    next = get32(page, cell);
+                    break;
+                }
+            }
+            number = next;
+            continue;
+        }
+        for (std::size_t i = 0; i < *count && !found; ++i) {
+            const std::size_t cell = get16(page, pointers + 2 * i);
+            std::uint64_t size = 0, id = 0;
+            const std::size_t a =
+                cell < pointers + 2 * *count ? 0 : varint(page, cell, usable_, size);
+            const std::size_t b = a == 0 ? 0 : varint(page, cell + a, usable_, id);
+            std::size_t cellSize = 0;
+            found = b != 0 && std::int64_t(id) == rowid &&
+                    payload(page, cell, a + b, size, true, cellSize, record) &&
+                    decodeRecord(record, values);
+        }
+        break;
+    }
+    payloadFreeListed_ = freeListedBefore;
+    return found ? number : 0;
 }
 
 std::vector<RowIdStretch> BtreeReader::readTable(std::uint32_t root, const RowCheck& check,
@@ -395,6 +450,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
                        std::optional<std::int64_t> high) {
     const std::size_t pointers = header + 8;
     const std::size_t firstRow = rows_.size();
+    leafRead_ = number;
     if (!rows_.empty() && (!low || rows_.back() > *low)) low = rows_.back();
     LeafFacts facts;
     facts.anotherTreeReaches = shared(number);
@@ -408,6 +464,27 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     };
     std::vector<Found> found;
     std::vector<RowFacts> rows;
+    // Of a page another tree reaches: the trees that do, and how many of its
+    // records fit whole each one's table.
+    // Two trees of one root are told apart by nothing.
+    std::vector<std::pair<std::uint32_t, std::size_t>> sharers;
+    std::size_t fitHere = 0, fromHere = 0;
+    if (facts.anotherTreeReaches && treeFit_) {
+        const auto add = [&](std::uint32_t r) {
+            if (r == root_)
+                ++fromHere;
+            else if (std::none_of(sharers.begin(), sharers.end(),
+                                  [&](const auto& s) { return s.first == r; }))
+                sharers.emplace_back(r, 0);
+        };
+        if (number < reaches_->first.size()) add(reaches_->first[number].root);
+        for (auto r = std::lower_bound(reaches_->more.begin(), reaches_->more.end(), number,
+                                       [](const std::pair<std::uint32_t, Reach>&m,
+                                          std::uint32_t p) { return m.first < p; });
+             r != reaches_->more.end() && r->first == number; ++r)
+            add(r->second.root);
+        if (fromHere > 1) sharers.clear();
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);
         std::uint64_t size = 0, rowid = 0;
@@ -423,6 +500,11 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
         if (!decodeRecord(values_)) {
             damaged = true;
             continue;
+        }
+        if (!sharers.empty()) {
+            if (treeFit_(root_, values_)) ++fitHere;
+            for (auto& [r, fits] : sharers)
+                if (treeFit_(r, values_)) ++fits;
         }
         RowFacts row;
         row.fit = (*check_)(id, values_);
@@ -446,6 +528,13 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
         std::int64_t first = found.front().id, last = first;
         for (const Found& f : found) first = std::min(first, f.id), last = std::max(last, f.id);
         facts.pickedByRange = pickedByRange(number, first, last);
+    }
+    // The records pick the one tree whose table most of them fit whole.
+    if (!sharers.empty() && !found.empty()) {
+        const auto most = [&](std::size_t fits) { return 2 * fits > found.size(); };
+        std::size_t picking = most(fitHere) ? 1 : 0;
+        for (const auto& [r, fits] : sharers) picking += most(fits) ? 1 : 0;
+        if (picking == 1) facts.pickedByRecords = most(fitHere);
     }
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
     // A page the free list holds too may hold deleted rows: the ids its
@@ -585,6 +674,46 @@ bool BtreeReader::pickedByRange(std::uint32_t page, std::int64_t first, std::int
     return picked->root == root_;
 }
 
+std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>>
+BtreeReader::unreachedLeaves() {
+    std::vector<std::pair<std::uint32_t, std::vector<Cell>>> leaves;
+    std::string page;
+    for (std::uint32_t number = 2; number < claims_.size(); ++number) {
+        if (claims_[number] != 0 || freeListed(number) || !readPage(number, page) ||
+            std::uint8_t(page[0]) != kTableLeaf)
+            continue;
+        const std::optional<std::size_t> count = cellCount(page, 0, 8);
+        if (!count) continue;
+        std::vector<Cell> cells;
+        for (std::size_t i = 0; i < *count; ++i) {
+            const std::size_t cell = get16(page, 8 + 2 * i);
+            std::uint64_t size = 0, rowid = 0;
+            const std::size_t a = cell < 8 + 2 * *count ? 0 : varint(page, cell, usable_, size);
+            const std::size_t b = a == 0 ? 0 : varint(page, cell + a, usable_, rowid);
+            if (b != 0) cells.push_back({std::int64_t(rowid), std::uint32_t(cell)});
+        }
+        if (!cells.empty()) leaves.emplace_back(number, std::move(cells));
+    }
+    return leaves;
+}
+
+void BtreeReader::readLooseRows(const EntrySink& sink) {
+    std::string page;
+    for (std::uint32_t number = 2; number <= pageCount_; ++number) {
+        if (!readPage(number, page) || std::uint8_t(page[0]) != kTableLeaf) continue;
+        const std::optional<std::size_t> count = cellCount(page, 0, 8);
+        if (!count) continue;
+        for (std::size_t i = 0; i < *count; ++i) {
+            const std::size_t cell = get16(page, 8 + 2 * i);
+            if (cell >= 8 + 2 * *count && tableRowAt(page, cell)) sink(values_);
+        }
+    }
+}
+
+bool BtreeReader::reachesSharedPage(std::uint32_t root) const {
+    return std::find(sharingRoots_.begin(), sharingRoots_.end(), root) != sharingRoots_.end();
+}
+
 std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
     for (const auto& [at, entries] : surveyedEntries_)
         if (at == root) return entries;
@@ -616,6 +745,16 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     // The tree that last reached each page, as its place in roots plus one:
     // a tree that reaches a page twice claims it once.
     std::vector<std::size_t> reachedBy(claims_.size(), 0);
+    // The tree that first reached each page, and the trees that reach a page
+    // another tree or row reaches too, or one the free list holds.
+    std::vector<std::size_t> firstBy(claims_.size(), 0);
+    std::vector<bool> sharing(roots.size() + 1, false);
+    const auto reachBy = [&](std::uint32_t number, std::size_t tree) {
+        if (claims_[number] > 0) sharing[tree] = sharing[firstBy[number]] = true;
+        if (freeListed_[number]) sharing[tree] = true;
+        if (firstBy[number] == 0) firstBy[number] = tree;
+        claim(number);
+    };
     // The index pages each tree reached, with their entries: counted once
     // every tree is walked, as readIndex reads them (no page another tree
     // reaches).
@@ -634,7 +773,7 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
             // The rows of a page that an earlier tree reached are that tree's
             // (or nobody's): their overflow pages were claimed then.
             const bool first = claims_[number] == 0;
-            claim(number);
+            reachBy(number, tree);
             const std::size_t header = number == 1 ? 100 : 0;
             const std::uint8_t type = std::uint8_t(page[header]);
             if (type != kTableLeaf && type != kTableInterior && type != kIndexLeaf &&
@@ -683,7 +822,7 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
                 for (std::uint64_t left = size - local; left > 0;) {
                     if (next == 0 || next > pageCount_) break;
                     const bool taken = claims_[next] > 0;
-                    claim(next);
+                    reachBy(next, tree);
                     if (taken || !readPage(next, overflow)) break;
                     left -= std::min<std::uint64_t>(left, usable_ - 4);
                     next = get32(overflow, 0);
@@ -696,6 +835,9 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     std::stable_sort(reaches->more.begin(), reaches->more.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     reaches_ = std::move(reaches);
+    sharingRoots_.clear();
+    for (std::size_t tree = 1; tree <= roots.size(); ++tree)
+        if (sharing[tree]) sharingRoots_.push_back(roots[tree - 1]);
     surveyedEntries_.clear();
     for (std::size_t tree = 0; tree < roots.size(); ++tree) {
         std::size_t entries = 0;
@@ -703,6 +845,52 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
             if (!shared(number)) entries += cells;
         surveyedEntries_.emplace_back(roots[tree], entries);
     }
+}
+
+bool BtreeReader::readEntries(std::uint32_t root, const EntrySink& sink) {
+    std::vector<bool> seen(std::size_t(pageCount_) + 1);
+    return entriesOf(root, 0, seen, sink);
+}
+
+// Hands sink the entries of an index page and of the pages below it, in key
+// order; false when any of them could not be read.
+bool BtreeReader::entriesOf(std::uint32_t number, int depth, std::vector<bool>& seen,
+                            const EntrySink& sink) {
+    std::string page;
+    if (depth > kDeepest || number == 0 || number > pageCount_ || seen[number] || shared(number) ||
+        !readPage(number, page))
+        return false;
+    seen[number] = true;
+    const std::size_t header = number == 1 ? 100 : 0;
+    const std::uint8_t type = std::uint8_t(page[header]);
+    const bool inner = type == kIndexInterior;
+    const std::size_t pointers = header + (inner ? 12 : 8);
+    const std::optional<std::size_t> cells = cellCount(page, header, pointers);
+    if ((type != kIndexInterior && type != kIndexLeaf) || !cells) return false;
+    bool whole = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < *cells; ++i) {
+        const std::size_t cell = get16(page, pointers + 2 * i);
+        const std::size_t start = cell + (inner ? 4 : 0);
+        if (cell < pointers + 2 * *cells || start >= usable_) {
+            whole = false;
+            continue;
+        }
+        if (inner && !entriesOf(get32(page, cell), depth + 1, seen, sink)) whole = false;
+        std::uint64_t size = 0;
+        std::size_t cellSize = 0;
+        const std::size_t n = varint(page, start, usable_, size);
+        if (n == 0 || !payload(page, cell, (inner ? 4 : 0) + n, size, false, cellSize) ||
+            !decodeRecord(values_)) {
+            whole = false;
+            continue;
+        }
+        spans.emplace_back(cell, cell + cellSize);
+        sink(values_);
+    }
+    if (!pageAccountsForItsBytes(page, header, spans)) whole = false;
+    if (inner && !entriesOf(get32(page, header + 8), depth + 1, seen, sink)) whole = false;
+    return whole;
 }
 
 IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order,

@@ -118,6 +118,25 @@ public:
     // starts at root that no other tree reaches, as readIndex reads them
     // (none when it did not survey that tree).
     std::size_t entriesSurveyed(std::uint32_t root) const;
+    // Whether the tree the survey walked from root reaches a page that
+    // another tree or another row's overflow chain reaches too, or that the
+    // free list holds.
+    bool reachesSharedPage(std::uint32_t root) const;
+
+    // Whether a stored record fits whole the table whose tree starts at root
+    // (a row written under its definition, a value for each column): what
+    // picks one of two trees that reach a page by its records.
+    using TreeFit = std::function<bool(std::uint32_t root, const std::vector<StoredValue>& values)>;
+    void setTreeFit(TreeFit fit) { treeFit_ = std::move(fit); }
+
+    // The table leaves of the file that no tree the survey walked reaches
+    // and the free list does not hold, with the row id and cell of each
+    // record they hold that can be read.
+    struct Cell {
+        std::int64_t rowid;
+        std::uint32_t cell;
+    };
+    std::vector<std::pair<std::uint32_t, std::vector<Cell>>> unreachedLeaves();
 
     // Hands every row of the table whose tree starts at root that the rule of
     // judgeLeaf keeps to sink, in rising row id order, each row id once, and
@@ -140,6 +159,26 @@ public:
     // false when it cannot be read. The text and blob values' bytes stay
     // valid until the reader reads the next row.
     bool rowAt(std::uint32_t page, std::uint32_t cell, std::vector<StoredValue>& values);
+
+    // Hands sink the record of every entry the pages of the index tree that
+    // starts at root still hold (the rows of a table without row ids), in
+    // key order, each page once and none another tree reaches; gives whether
+    // every page and entry could be read.
+    using EntrySink = std::function<void(const std::vector<StoredValue>& values)>;
+    bool readEntries(std::uint32_t root, const EntrySink& sink);
+
+    // Hands sink the record of every cell of every table leaf of the file
+    // but page 1, whichever tree it belongs to, if any.
+    void readLooseRows(const EntrySink& sink);
+
+    // Reads into values (their bytes in record) the row of id rowid that the
+    // table's tree starting at root leads to, by its inner pages' keys, and
+    // gives the leaf that holds it; 0 when it leads to none. The rows read
+    // before keep their bytes.
+    std::uint32_t rowOf(std::uint32_t root, std::int64_t rowid, std::string& record,
+                        std::vector<StoredValue>& values);
+    // The leaf whose rows readTable judges now.
+    std::uint32_t leafRead() const { return leafRead_; }
 
     // Compares two entries' key values (the row id apart), as the index
     // sorts them: below zero when a comes first.
@@ -168,7 +207,10 @@ private:
                                          std::size_t pointers) const;
     bool payload(const std::string& page, std::size_t cell, std::size_t headerSize,
                  std::uint64_t size, bool table, std::size_t& cellSize);
+    bool payload(const std::string& page, std::size_t cell, std::size_t headerSize,
+                 std::uint64_t size, bool table, std::size_t& cellSize, std::string& out);
     bool decodeRecord(std::vector<StoredValue>& values);
+    bool decodeRecord(const std::string& record, std::vector<StoredValue>& values);
     bool tableRowAt(const std::string& page, std::size_t cell);
     void walkTable(std::uint32_t number, std::optional<std::int64_t> low,
                    std::optional<std::int64_t> high, int depth);
@@ -181,6 +223,7 @@ private:
     void indexPage(std::uint32_t number, int depth, IndexContents& contents,
                    std::vector<bool>& seen);
     void indexEntry(IndexContents& contents);
+    bool entriesOf(std::uint32_t number, int depth, std::vector<bool>& seen, const EntrySink& sink);
     void lose(std::optional<std::int64_t> low, std::optional<std::int64_t> high);
     void loseGaps(std::optional<std::int64_t> low, std::optional<std::int64_t> high,
                   std::size_t fromRow);
@@ -211,6 +254,9 @@ private:
     bool pickedByRange(std::uint32_t page, std::int64_t first, std::int64_t last) const;
     std::uint32_t root_ = 0;                                              // of the table read
     std::vector<std::pair<std::uint32_t, std::size_t>> surveyedEntries_;  // by root
+    std::vector<std::uint32_t> sharingRoots_;  // the roots of trees reachesSharedPage names
+    TreeFit treeFit_;
+    std::uint32_t leafRead_ = 0;
 
     // The walk of one table.
     const RowCheck* check_ = nullptr;

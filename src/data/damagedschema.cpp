@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 #include "data/database.h"
@@ -70,14 +71,36 @@ QString kindMadeBy(const QString& sql) {
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
+// The name a definition gives what it makes, unquoted; empty where its
+// first words name nothing.
+QString nameMadeBy(const QString& sql) {
+    static const QString name = QStringLiteral(
+        "(?:\"((?:[^\"]|\"\")*)\"|\\[([^\\]]*)\\]|`((?:[^`]|``)*)`|([^\\s\"\\[`(.,;]+))");
+    static const QRegularExpression words(
+        QStringLiteral("^\\s*CREATE\\s+(?:(?:TEMP|TEMPORARY|VIRTUAL|UNIQUE)\\s+)?"
+                       "(?:TABLE|INDEX|VIEW|TRIGGER)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?"
+                       "(?:%1\\s*\\.\\s*)?%1")
+            .arg(name),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = words.match(sql);
+    if (!m.hasMatch()) return {};
+    // The groups of the object's own name: the last four.
+    if (!m.captured(5).isNull())
+        return m.captured(5).replace(QLatin1String("\"\""), QLatin1String("\""));
+    if (!m.captured(6).isNull()) return m.captured(6);
+    if (!m.captured(7).isNull())
+        return m.captured(7).replace(QLatin1String("``"), QLatin1String("`"));
+    return m.captured(8);
+}
+
 }  // namespace
 
-DamagedSchema damagedSchema(BtreeReader& reader) {
+DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNames) {
     DamagedSchema schema;
     const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
         return RowFit::Plausible;
     };
-    reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, bool) {
+    const auto add = [&](const std::vector<StoredValue>& v, bool loose) {
         if (v.size() < 5 || v[3].type != StoredValue::Type::Integer) return;
         SchemaObject o{textOf(v[0], reader.textEncoding()), textOf(v[1], reader.textEncoding()),
                        textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
@@ -88,11 +111,38 @@ DamagedSchema damagedSchema(BtreeReader& reader) {
         static const QStringList kinds{QStringLiteral("table"), QStringLiteral("index"),
                                        QStringLiteral("view"), QStringLiteral("trigger")};
         if (!kinds.contains(o.type)) o.type = kindMadeBy(o.sql);
-        if (!o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        // So is its name: where the definition names another, the one a name
+        // of the program's, the row's where its table's name agrees with it,
+        // else the definition's.
+        const QString named = nameMadeBy(o.sql);
+        if (!named.isEmpty() && named.compare(o.name, Qt::CaseInsensitive) != 0) {
+            const bool rowKnown = programNames.contains(o.name.toLower());
+            const bool textKnown = programNames.contains(named.toLower());
+            const bool rowWitnessed = o.type == QLatin1String("table") &&
+                                      o.table.compare(o.name, Qt::CaseInsensitive) == 0;
+            if (textKnown || (!rowKnown && !rowWitnessed)) o.name = named;
+        }
+        if (o.type == QLatin1String("table")) o.table = o.name;
+        const bool key = o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        std::vector<SchemaObject>& into = key ? schema.keyIndexes : schema.objects;
+        // A row found outside the schema's tree stands for one of the
+        // program's objects that the tree lost, and only once.
+        if (loose && (!programNames.contains((key ? o.table : o.name).toLower()) ||
+                      std::any_of(into.begin(), into.end(), [&](const SchemaObject& f) {
+                          return f.name.compare(o.name, Qt::CaseInsensitive) == 0;
+                      })))
+            return;
+        if (!key)
             schema.objects.push_back(std::move(o));
         else if (o.type == QLatin1String("index") && o.sql.isEmpty())
             schema.keyIndexes.push_back(std::move(o));
-    });
+    };
+    const std::vector<RowIdStretch> lost = reader.readTable(
+        1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, bool) { add(v, false); });
+    // Where the schema's tree lost pages, the rows of the program's objects
+    // it no longer reaches are sought on every other page of the file.
+    if (!lost.empty())
+        reader.readLooseRows([&](const std::vector<StoredValue>& v) { add(v, true); });
     return schema;
 }
 
@@ -417,6 +467,11 @@ Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& val
     if (layout.program != layout.file && couldStore(layout.program, values, encoding))
         return Storage::Fits;
     return Storage::FitsNeither;
+}
+
+bool fitsWhole(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding) {
+    return storageOf(layout, values, encoding) == Storage::Fits &&
+           (values.size() == layout.file.size() || values.size() == layout.program.size());
 }
 
 }  // namespace data::repairing

@@ -3,6 +3,7 @@
 // What a damaged file still says of its schema, and how the values of its
 // stored rows go into the tables of the file a repair builds.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -34,12 +35,16 @@ QString textOf(const StoredValue& v, int encoding);
 
 // The schema the damaged file still holds, read from its pages: the objects
 // it defines and the indexes the engine made for their keys (no text of
-// their own, "sqlite_autoindex_<table>_<n>").
+// their own, "sqlite_autoindex_<table>_<n>"). A schema row's kind and name
+// are damaged data too: where the row's name and its definition's disagree,
+// the object is the one the definition names, but where only the row's is
+// one of programNames (lower case), or the row's table name agrees with the
+// row's name of a table, as two witnesses against one.
 struct DamagedSchema {
     std::vector<SchemaObject> objects;
     std::vector<SchemaObject> keyIndexes;
 };
-DamagedSchema damagedSchema(BtreeReader& reader);
+DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNames);
 
 // The program's schema for a file, by the file's name ("DorviLavoro.mdb").
 QString templateOf(const std::filesystem::path& file);
@@ -138,6 +143,12 @@ QString schemaNameOf(const std::filesystem::path& file);
 // converted when it was stored (a number in a text column, a text that reads
 // as a number in a numeric one). encoding is the file's text encoding.
 Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding);
+
+// Whether the record fits the table as another table's record that cannot
+// be its own table's is asked to: a definition of the table could have
+// stored it with a value for each of its columns, as a row written under
+// that definition holds.
+bool fitsWhole(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding);
 
 // Whether neither definition of the table could have stored the record.
 inline bool cannotBeStoredIn(const TableLayout& layout, const std::vector<StoredValue>& values,

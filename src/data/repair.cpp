@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "data/btreereader.h"
@@ -139,6 +140,83 @@ bool copiedByTheEngine(Database& damaged, Database& out, const QString& table) {
     }
 }
 
+// Copies a table of the user's without row ids from the entries its pages
+// still hold, each record's values into its columns in the order the
+// table's records keep them (the key's first). Names the table where a page
+// or an entry could not be read or the new file refused an entry.
+void copyByItsEntries(BtreeReader& reader, Database& out, const QString& table, std::uint32_t root,
+                      std::vector<SkippedRows>& skipped) {
+    QStringList names;
+    Statement order =
+        out.prepare(QStringLiteral("SELECT name FROM pragma_index_xinfo((SELECT name FROM "
+                                   "pragma_index_list(?1) WHERE origin = 'pk')) ORDER BY seqno"),
+                    false);
+    order.bindText(1, table);
+    while (order.step()) names << quotedName(order.columnText(0));
+    bool whole = !names.isEmpty();
+    // A statement for each number of values a record holds: one written
+    // before a column was added holds fewer, and the others take their
+    // defaults.
+    std::map<qsizetype, Statement> writes;
+    const int encoding = reader.textEncoding();
+    if (whole && !reader.readEntries(root, [&](const std::vector<StoredValue>& values) {
+            const qsizetype n = qsizetype(values.size());
+            if (n == 0 || n > names.size()) {
+                whole = false;
+                return;
+            }
+            auto write = writes.find(n);
+            if (write == writes.end())
+                write = writes
+                            .emplace(n, out.prepare(
+                                            QStringLiteral("INSERT INTO main.%1 (%2) VALUES (?%3)")
+                                                .arg(quotedName(table), names.mid(0, n).join(','),
+                                                     QStringLiteral(",?").repeated(n - 1)),
+                                            false))
+                            .first;
+            Statement& st = write->second;
+            for (int i = 0; i < n; ++i) {
+                const StoredValue& v = values[std::size_t(i)];
+                switch (v.type) {
+                    case StoredValue::Type::Null:
+                        st.bindNull(i + 1);
+                        break;
+                    case StoredValue::Type::Integer:
+                        st.bindInt(i + 1, v.integer);
+                        break;
+                    case StoredValue::Type::Real:
+                        st.bindDouble(i + 1, v.real);
+                        break;
+                    case StoredValue::Type::Text:
+                        if (encoding == 1)
+                            st.bindText(i + 1, v.bytes);
+                        else
+                            st.bindText(i + 1, textOf(v, encoding));
+                        break;
+                    case StoredValue::Type::Blob:
+                        sqlite3_bind_blob64(st.handle(), i + 1, v.bytes.data(), v.bytes.size(),
+                                            SQLITE_TRANSIENT);
+                        break;
+                }
+            }
+            try {
+                st.run();
+            } catch (const DbError&) {
+                whole = false;
+            }
+        }))
+        whole = false;
+    if (!whole) skipped.push_back({table, 0, std::nullopt, SkippedRows::Kind::Unknown});
+}
+
+// Whether a table of the new file has no row ids.
+bool withoutRowids(Database& out, const QString& table) {
+    Statement kind = out.prepare(
+        QStringLiteral("SELECT wr FROM pragma_table_list(?1) WHERE schema = 'main'"), false);
+    kind.bindText(1, table);
+    return kind.step() && kind.columnInt(0) != 0;
+}
+
 // The evidence of every table the damaged file still has, read once for
 // the file: each table's own, and what other tables' indexes and
 // definitions say of a row its own table does not confirm.
@@ -171,12 +249,13 @@ public:
     const TableEvidence& of(std::size_t table) const { return *evidence_[table]; }
 
     // The table of the program's own other than the one at skip whose
-    // indexes list the row as it stands, each of them that lists its id;
-    // else, of a row its own table could not have stored (foreign), one whose
-    // definition could have.
-    BtreeReader::OtherOwner owner(std::size_t skip, std::int64_t id,
+    // indexes list the row as it stands, each of them that lists its id,
+    // where its own tree holds no row of that id they confirm; else, of a row
+    // its own table could not have stored (foreign), one whose definition
+    // could have with a value for each of its columns.
+    BtreeReader::OtherOwner owner(BtreeReader& reader, std::size_t skip, std::int64_t id,
                                   const std::vector<StoredValue>& values, bool foreign,
-                                  int encoding) const {
+                                  int encoding) {
         for (std::size_t at = 0; at < evidence_.size(); ++at) {
             if (at == skip || !evidence_[at] || !tables_[at].ofProgram ||
                 evidence_[at]->indexes().empty())
@@ -185,12 +264,20 @@ public:
             // its values: one index alone may list a row of another table
             // whose value is its row id.
             const RowFit fit = evidence_[at]->fit(id, values);
-            if (fit == RowFit::Confirmed) return {int(at), true, fit};
+            if (fit != RowFit::Confirmed) continue;
+            // A row the other table's own tree already holds on another leaf
+            // as they list it is what they list: this one is no stray of that
+            // table.
+            const std::uint32_t holder = reader.rowOf(tables_[at].found->root, id, record_, held_);
+            if (holder != 0 && holder != reader.leafRead() &&
+                confirmedByItsTable(evidence_[at]->fit(id, held_)))
+                continue;
+            return {int(at), true, fit};
         }
         if (foreign)
             for (std::size_t at = 0; at < evidence_.size(); ++at)
                 if (at != skip && evidence_[at] && tables_[at].ofProgram &&
-                    storageOf(tables_[at].layout, values, encoding) == Storage::Fits)
+                    fitsWhole(tables_[at].layout, values, encoding))
                     return {int(at), false, RowFit::Plausible};
         return {};
     }
@@ -198,6 +285,8 @@ public:
 private:
     const std::vector<TableToCopy>& tables_;
     std::vector<std::unique_ptr<TableEvidence>> evidence_;
+    std::string record_;  // the row another table's tree holds under an id
+    std::vector<StoredValue> held_;
 };
 
 // Builds the new file from the program's schema and whatever the damaged one
@@ -208,7 +297,13 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     BtreeReader reader(
         [&](std::uint64_t at, void* buffer, std::size_t n) { return source.read(at, buffer, n); },
         source.size(), !templateSql.isEmpty());
-    const DamagedSchema schema = damagedSchema(reader);
+    const fs::path memory(":memory:");
+    Database reference(memory, Database::Open::Create, Sharing::Scratch);
+    if (!templateSql.isEmpty()) reference.execScript(templateSql);
+    const std::vector<SchemaObject> wanted = schemaObjects(reference);
+    QSet<QString> wantedNames;
+    for (const SchemaObject& o : wanted) wantedNames.insert(o.name.toLower());
+    const DamagedSchema schema = damagedSchema(reader, wantedNames);
     const std::vector<SchemaObject>& found = schema.objects;
     QHash<QString, const SchemaObject*> foundByName;
     for (const SchemaObject& o : found)
@@ -218,13 +313,6 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         for (const SchemaObject& o : *objects)
             if (o.root != 0) roots.push_back(o.root);
     reader.survey(roots);
-
-    const fs::path memory(":memory:");
-    Database reference(memory, Database::Open::Create, Sharing::Scratch);
-    if (!templateSql.isEmpty()) reference.execScript(templateSql);
-    const std::vector<SchemaObject> wanted = schemaObjects(reference);
-    QSet<QString> wantedNames;
-    for (const SchemaObject& o : wanted) wantedNames.insert(o.name.toLower());
 
     Database out(target, Database::Open::Create, Sharing::Scratch);
     // The new file is on disk whole before it takes the old one's place.
@@ -385,6 +473,18 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
                 t.indexes.push_back(std::move(*d));
         }
     }
+    // Of a page two trees reach: whether a record fits whole the table of
+    // one of them (the one read, by its own root).
+    std::map<std::uint32_t, const TableLayout*> layoutByRoot;
+    for (const TableToCopy& t : tables)
+        if (t.found && t.found->root != 0) layoutByRoot.emplace(t.found->root, &t.layout);
+    const TableLayout* reading = nullptr;
+    std::uint32_t readingRoot = 0;
+    reader.setTreeFit([&](std::uint32_t root, const std::vector<StoredValue>& values) {
+        if (root == readingRoot) return fitsWhole(*reading, values, reader.textEncoding());
+        const auto l = layoutByRoot.find(root);
+        return l != layoutByRoot.end() && fitsWhole(*l->second, values, reader.textEncoding());
+    });
     std::optional<FileEvidence> evidence(std::in_place, reader, tables, indexesDamaged);
     // The rows of each table found among another's pages, by that table, and
     // what the table's evidence said of each row it kept that is named to
@@ -393,21 +493,69 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     std::vector<std::map<std::int64_t, RowFit>> checked(tables.size());
     for (std::size_t at = 0; at < tables.size(); ++at) {
         const TableToCopy& t = tables[at];
-        if (!t.found || (!t.ofProgram && copiedByTheEngine(damaged, out, t.name))) continue;
+        // The engine's check of one table does not see a page another tree
+        // reaches too: such a table is read page by page.
+        if (!t.found || (!t.ofProgram && !reader.reachesSharedPage(t.found->root) &&
+                         copiedByTheEngine(damaged, out, t.name)))
+            continue;
+        if (!t.ofProgram && withoutRowids(out, t.name)) {
+            copyByItsEntries(reader, out, t.name, t.found->root, skipped);
+            continue;
+        }
+        reading = &t.layout;
+        readingRoot = t.found->root;
         TableCopy copy(out, t.name, t.layout, reader.textEncoding(), evidence->of(at));
         std::vector<BtreeReader::Stray> ofOthers;
         copy.copy(
             reader, t.found->root,
             [&](std::int64_t id, const std::vector<StoredValue>& values, bool foreign) {
-                return evidence->owner(at, id, values, foreign, reader.textEncoding());
+                return evidence->owner(reader, at, id, values, foreign, reader.textEncoding());
             },
             ofOthers, skipped, checked[at]);
         for (const BtreeReader::Stray& s : ofOthers) strays[std::size_t(s.owner)].push_back(s);
+    }
+    // A leaf no tree reaches any more is the table's whose lost row ids its
+    // own take in and whose definition most of its records fit whole, where
+    // one table alone is: its rows are kept where their ids are free, each
+    // its table's evidence does not confirm named to check.
+    std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
+    std::vector<StoredValue> values;
+    for (const auto& [page, cells] : reader.unreachedLeaves()) {
+        std::int64_t first = cells.front().rowid, last = first;
+        for (const BtreeReader::Cell& c : cells)
+            first = std::min(first, c.rowid), last = std::max(last, c.rowid);
+        std::optional<std::size_t> owner;
+        bool several = false;
+        for (std::size_t at = 0; at < tables.size() && !several; ++at) {
+            const TableToCopy& t = tables[at];
+            const bool lostThere =
+                t.found && std::any_of(skipped.begin(), skipped.end(), [&](const SkippedRows& s) {
+                    return s.kind == SkippedRows::Kind::Rows && s.table == t.name &&
+                           s.first <= first && (!s.last || last <= *s.last);
+                });
+            if (!lostThere) continue;
+            std::size_t fit = 0;
+            for (const BtreeReader::Cell& c : cells)
+                if (reader.rowAt(page, c.cell, values) &&
+                    fitsWhole(t.layout, values, reader.textEncoding()))
+                    ++fit;
+            if (2 * fit <= cells.size()) continue;
+            several = owner.has_value();
+            owner = at;
+        }
+        if (!owner || several) continue;
+        for (const BtreeReader::Cell& c : cells)
+            if (reader.rowAt(page, c.cell, values))
+                orphans[*owner].push_back({c.rowid, int(*owner), page, c.cell,
+                                           evidence->of(*owner).fit(c.rowid, values)});
     }
     evidence.reset();
     for (auto& [at, rows] : strays)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped);
+    for (auto& [at, rows] : orphans)
+        takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
+                       std::move(rows), checked[at], skipped, true);
     // Views, triggers and the other indexes after the rows: a trigger changes
     // no copied row.
     // The indexes are built from the rows sorted in pieces as large as the

@@ -26,13 +26,23 @@ bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
     // A page two trees reach goes to the one its records fit; where nothing
     // decides, to the one whose key range it fits.
     const bool shared = leaf.anotherTreeReaches;
-    const bool another = 2 * theirs > count || (shared && 2 * ours <= count && !leaf.pickedByRange);
+    const bool picked = leaf.pickedByRecords.value_or(leaf.pickedByRange);
+    const bool another = 2 * theirs > count || (shared && 2 * ours <= count && !picked);
     for (std::size_t i = 0; i < count; ++i) {
         const RowFit fit = rows[i].fit;
         RowVerdict& v = verdicts[i];
         v = {};
-        // Not the table's: another table's where its indexes say so.
-        if (fit == RowFit::Foreign || fit == RowFit::Another) continue;
+        // Not the table's: another table's where its indexes say so, or where
+        // it cannot be the table's and fits another's. A record that fits no
+        // other table is the table's, kept as its page holds it, to check.
+        if (fit == RowFit::Another || (fit == RowFit::Foreign && rows[i].fitsAnother)) continue;
+        if (fit == RowFit::Foreign) {
+            if (!another) {
+                v.keep = rows[i].inRange ? RowVerdict::Keep::InPlace : RowVerdict::Keep::IfFree;
+                v.toCheck = true;
+            }
+            continue;
+        }
         if (another) {
             if (confirmedByItsTable(fit)) {
                 v.keep = rows[i].inRange ? RowVerdict::Keep::InPlace : RowVerdict::Keep::IfFree;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace data {
@@ -58,6 +59,10 @@ struct LeafFacts {
     // pages give it pick this tree (the one whose range its rows lie in, the
     // first of them when several or none are).
     bool pickedByRange = true;
+    // Of a page another tree reaches too: whether its records pick this tree
+    // (most of them fit whole the table of one tree alone of those that reach
+    // it); nothing when they pick none.
+    std::optional<bool> pickedByRecords;
 };
 
 // Where a row of a leaf stands.
@@ -91,13 +96,16 @@ struct RowVerdict {
 // own do not, or their records fit neither definition of the table and fit
 // another table's), or another tree of the file reaches it too (the
 // free-page list is nobody's) and the table's indexes do not confirm most of
-// its rows, nor the key ranges pick this tree. A page two trees reach thus
+// its rows, nor its records (whole rows of one tree's table alone) or else
+// the key ranges pick this tree. A page two trees reach thus
 // goes to the one its records fit, else to the one whose key range it fits,
 // its rows named to check; it is never dropped from both. Of a leaf that is
 // another's only the rows the table's own indexes confirm stay the table's:
 // the leaf may be a page of the table out of its place, or the table's own
 // that another tree reaches by damage. On a leaf that is the table's, every
-// row is kept but one that cannot be the table's; a row outside the key
+// row is kept but one that names another owner; a row that cannot be the
+// table's yet fits no other table is the table's damaged, kept as stored
+// and named to check; a row outside the key
 // range the leaf's parent gives it (a page out of its place) is kept where
 // its id is free. A row kept that the table's indexes omit or list
 // otherwise, or that stands on a page the free-page list also holds (deleted

@@ -148,7 +148,7 @@ bool named(const QString& table, SkippedRows::Kind kind, std::int64_t id,
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,
-                    std::vector<SkippedRows>& skipped) {
+                    std::vector<SkippedRows>& skipped, bool toCheck) {
     std::stable_sort(
         strays.begin(), strays.end(),
         [](const BtreeReader::Stray& a, const BtreeReader::Stray& b) { return a.rowid < b.rowid; });
@@ -156,6 +156,7 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
     Statement remove = target.prepare(
         QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
+    std::vector<std::int64_t> written;
     RowWriter writer(target, table, layout, encoding, RowWriter::Mode::Here);
     std::vector<StoredValue> values;
     for (std::size_t i = 0; i < strays.size(); ++i) {
@@ -167,12 +168,12 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         present.reset();
         // A row kept that is not named to check was confirmed by the table.
         const auto heldFit = checked.find(id);
-        const bool toCheck = held && named(table, SkippedRows::Kind::Check, id, skipped);
+        const bool heldToCheck = held && named(table, SkippedRows::Kind::Check, id, skipped);
         const bool replaces =
             held &&
-            strayReplaces(held,
-                          toCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
-                          strays[i].fit);
+            strayReplaces(
+                held, heldToCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
+                strays[i].fit);
         if ((held && !replaces) || !reader.rowAt(strays[i].page, strays[i].cell, values)) continue;
         target.execScript(QStringLiteral("SAVEPOINT stray"));
         if (replaces) {
@@ -183,11 +184,13 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         if (writer.add(id, values, false)) {
             target.execScript(QStringLiteral("RELEASE stray"));
             unname(table, SkippedRows::Kind::Rows, id, skipped);
-            if (toCheck) unname(table, SkippedRows::Kind::Check, id, skipped);
+            if (heldToCheck) unname(table, SkippedRows::Kind::Check, id, skipped);
+            if (toCheck && !confirmedByItsTable(strays[i].fit)) written.push_back(id);
         } else {
             target.execScript(QStringLiteral("ROLLBACK TO stray; RELEASE stray"));
         }
     }
+    nameStretches(table, written, SkippedRows::Kind::Check, skipped);
 }
 
 }  // namespace data::repairing

@@ -64,11 +64,12 @@ void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
 // where no row was kept there, or in place of the row kept there where
 // strayReplaces chooses it (checked tells what the table's evidence said of
 // each row kept that is named to check; any other row kept it confirmed),
-// and is no longer named in skipped.
+// and is no longer named in skipped but, where toCheck, as one to check
+// unless its fit is its table's indexes' confirmation.
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,
-                    std::vector<SkippedRows>& skipped);
+                    std::vector<SkippedRows>& skipped, bool toCheck = false);
 
 }  // namespace repairing
 }  // namespace data

@@ -1314,6 +1314,30 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Nome TEXT); "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
         "INSERT INTO Zed SELECT i, 'riga ' || i FROM n;";
+    // An inner child of Zed aimed at a Listino leaf whose row ids lie in the
+    // child's key range.
+    auto zedChildAtListinoLeaf = [](SmallPagesCompany& c, Pages& p) {
+        const int inner = p.lowestInterior(c.root("Zed"));
+        const auto keyOf = [&](int i) {
+            qsizetype at = p.cell(inner, i) + 4;
+            return p.varint(at);
+        };
+        const auto idOf = [&](int page, int i) {
+            qsizetype at = p.cell(page, i);
+            p.varint(at);
+            return p.varint(at);
+        };
+        std::vector<int> leaves;
+        p.leaves(c.root("Listino"), leaves);
+        for (int i = 1; i < p.cells(inner); ++i)
+            for (int page : leaves)
+                if (p.cells(page) > 0 && idOf(page, 0) > keyOf(i - 1) &&
+                    idOf(page, p.cells(page) - 1) <= keyOf(i)) {
+                    p.put32(p.cell(inner, i), page);
+                    return;
+                }
+        FAIL() << "no Listino leaf lies in a child's key range";
+    };
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
@@ -1346,7 +1370,9 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                      ASSERT_TRUE(p.interior(1)) << "the schema spans several pages";
                      p.setCells(1, p.cells(1) / 2);
                  },
-                 " ricreata vuota"},
+                 "",
+                 {"OreLavoro", 1000},
+                 true},
                 {"a schema leaf's cell count lowered to drop Cartellino",
                  [](SmallPagesCompany&, Pages& p) {
                      const qsizetype text = p.bytes.indexOf("CREATE TABLE Cartellino");
@@ -1376,7 +1402,9 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                      ASSERT_GT(p.cells(page), k + 1);
                      p.bytes.replace(p.cell(page, k), 4, p.bytes.mid(p.cell(page, k + 1), 4));
                  },
-                 "(Movimenti id "},
+                 "altre parti danneggiate",
+                 {},
+                 true},
                 {"cut to 50%", truncateTo(50), ""},
                 {"cut to 75%", truncateTo(75), ""},
                 {"cut to 98%", truncateTo(98), ""},
@@ -1389,7 +1417,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                      ASSERT_GT(p.cells(page), 4);
                      p.setCells(page, p.cells(page) / 2);
                  },
-                 "(Listino id "},
+                 "(Listino id ",
+                 {},
+                 false,
+                 true},
                 // Pages that look whole: only the indexes tell what the table lost.
                 {"a Movimenti leaf emptied, its cells made one free block",
                  [](SmallPagesCompany& c, Pages& p) {
@@ -1447,13 +1478,19 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                      for (int i = 0; i < width; ++i)
                          p.bytes[listino + i] = char(root >> (8 * (width - 1 - i)));
                  },
-                 "(Listino id 1"},
+                 "(Listino id 1",
+                 {"Listino", 1000},
+                 false,
+                 true},
                 {"a Listino inner page's first child aimed at _ViewBase's leaf",
                  [](SmallPagesCompany& c, Pages& p) {
                      const int page = p.lowestInterior(c.root("Listino"));
                      p.put32(p.cell(page, 0), c.root("_ViewBase"));
                  },
-                 "(Listino id 1"},
+                 "(Listino id 1",
+                 {"Listino", 1},
+                 false,
+                 true},
                 {"a Listino row's overflow chain aimed at another row's",
                  [](SmallPagesCompany& c, Pages& p) {
                      const qsizetype from = p.overflowOf(c.root("Listino"), 100);
@@ -1826,6 +1863,101 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  {},
                  {},
                  made(generated)},
+                // The engine's check of one table does not see a page another tree
+                // reaches: such a table of the user's is read page by page, and the
+                // leaf it shares is not its own.
+                // A leaf no tree reaches any more is the table's whose lost key range
+                // and definition it fits, its rows named to check.
+                {"a child of a table of the user's aimed at a Listino leaf in its key range",
+                 zedChildAtListinoLeaf,
+                 "Zed id ",
+                 {"Zed", 1},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made(ownTable)},
+                {"Listino's first child aimed at the first leaf of a table of the user's",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int inner = p.lowestInterior(c.root("Listino"));
+                     std::vector<int> leaves;
+                     p.leaves(c.root("Zed"), leaves);
+                     p.put32(p.cell(inner, 0), leaves.front());
+                 },
+                 "Listino id 1-",
+                 {"Listino", 1},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made(ownTable)},
+                {"a child of a STRICT table of the user's aimed at a Listino leaf in its key "
+                 "range",
+                 zedChildAtListinoLeaf,
+                 "Zed id ",
+                 {"Zed", 1},
+                 false,
+                 true,
+                 {},
+                 {"Listino"},
+                 made(strictAny)},
+                // A row another table's indexes list is no stray of that table where
+                // its own tree already holds the row they list.
+                {"a table of the user's copied from Dipendenti, its leaf's cell count lowered "
+                 "by 3",
+                 middleLeafLoses3Cells("Zed"),
+                 "Zed id ",
+                 {"Zed", 1},
+                 false,
+                 false,
+                 {},
+                 {"Dipendenti"},
+                 made("CREATE TABLE Zed AS SELECT * FROM Dipendenti")},
+                {"a table of the user's whose first column is its row id beside Orari's codes "
+                 "1 to 30, its leaf's cell count lowered by 3",
+                 middleLeafLoses3Cells("Zed"),
+                 "Zed id ",
+                 {"Zed", 1},
+                 false,
+                 false,
+                 {},
+                 {"Orari"},
+                 made("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "30) INSERT INTO Orari (CodOr, Descrizione) SELECT i, 'Orario ' || i FROM "
+                      "n; CREATE TABLE Zed (A INTEGER, B TEXT); WITH RECURSIVE n(i) AS (SELECT 1 "
+                      "UNION ALL SELECT i + 1 FROM n WHERE i < 500) INSERT INTO Zed SELECT i, "
+                      "'riga ' || i FROM n;")},
+                // A page two trees reach whose records neither table's indexes list
+                // goes to the one they fit: never is it dropped from both.
+                {"Movimenti's right-most pointer aimed at a Listino leaf of number-like codes",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     int inner = c.root("Movimenti");
+                     while (p.interior(p.child(inner, p.cells(inner))))
+                         inner = p.child(inner, p.cells(inner));
+                     p.put32(p.header(inner) + 8, p.middleLeaf(c.root("Listino")));
+                 },
+                 "Movimenti id ",
+                 {"Listino", 1000},
+                 false,
+                 true,
+                 {},
+                 {"Listino"},
+                 made("UPDATE Listino SET Codice = substr(Codice, 2)")},
+                // One without row ids keeps the entries its pages still hold.
+                {"a table of the user's without row ids, its last leaf zeroed",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     std::vector<int> all;
+                     p.leaves(c.root("Zed"), all);
+                     ASSERT_GT(all.size(), 2u);
+                     p.bytes.replace(p.start(all.back()), p.size, QByteArray(p.size, '\0'));
+                 },
+                 "Zed righe perse",
+                 {"Zed", 400},
+                 false,
+                 false,
+                 {},
+                 {},
+                 made(withoutRowids)},
                 // The kind of object a row of the schema names is damaged data
                 // too: a definition that makes a table is a table's.
                 {"Listino's kind in the schema turned from table into tabxe, a Cartellino leaf "
@@ -1837,6 +1969,69 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  false,
                  {},
                  {"Listino"}},
+                // A record that cannot be its table's yet fits no other table is
+                // the table's, damaged: kept as stored and named to check.
+                {"a Listino row's description turned by its type byte from text into an "
+                 "integer of its length, a Cartellino leaf zeroed",
+                 both(
+                     [](SmallPagesCompany& c, Pages& p) {
+                         const Pages::Cell cell = p.cellOf(c.root("Listino"), 700);
+                         ASSERT_GT(cell.record, 0);
+                         // The record's header: its size, then the type of each value.
+                         qsizetype at = cell.record;
+                         p.varint(at);
+                         p.varint(at);
+                         ASSERT_EQ(p.bytes[at], char(13 + 2 * 8));  // a text of 8 bytes
+                         p.bytes[at] = char(6);                     // an integer of 8 bytes
+                     },
+                     cardLeafZeroed),
+                 "Listino id 700 da verificare",
+                 {"Listino", 700},
+                 false,
+                 false,
+                 {},
+                 {"Listino"},
+                 made("UPDATE Listino SET Descrizione = 'Vite M8x' WHERE rowid = 700")},
+                // The rows of the schema its tree no longer reaches are sought on the
+                // file's other pages.
+                {"a child of the schema's first page aimed at no page",
+                 [](SmallPagesCompany&, Pages& p) {
+                     ASSERT_TRUE(p.interior(1));
+                     for (int i = 0; i < p.cells(1); ++i) p.put32(p.cell(1, i), 0);
+                 },
+                 "",
+                 {"OreLavoro", 1000},
+                 true},
+                // So is the name it gives: a table is known by its definition's own
+                // words where the row's name disagrees.
+                {"Movimenti's name in the schema turned into Movimentj",
+                 rewriteSchema("tableMovimentiMovimenti", "tableMovimentjMovimenti"),
+                 "altre parti danneggiate",
+                 {"Movimenti", 3000},
+                 true},
+                {"Movimenti's kind and name in the schema turned into tabxe and Movimentj",
+                 rewriteSchema("tableMovimentiMovimenti", "tabxeMovimentjMovimenti"),
+                 "altre parti danneggiate",
+                 {"Movimenti", 3000},
+                 true},
+                {"Listino's kind, name and table name in the schema all damaged, a Cartellino "
+                 "leaf zeroed",
+                 both(rewriteSchema("tableListinoListino", "tabxeListinxListiny"), cardLeafZeroed),
+                 "Cartellino id ",
+                 {"Listino", 1000},
+                 false,
+                 false,
+                 {},
+                 {"Listino"}},
+                {"a table of the user's, its name in the schema damaged, a Cartellino leaf zeroed",
+                 both(rewriteSchema("tableZedZed", "tableZebZed"), cardLeafZeroed),
+                 "Cartellino id ",
+                 {"Zed", 250},
+                 false,
+                 false,
+                 {},
+                 {"Zed"},
+                 made(ownTable)},
                 {"a table of the user's, its kind in the schema turned from table into tabxe, a "
                  "Cartellino leaf zeroed",
                  both(rewriteSchema("tableZedZed", "tabxeZedZed"), cardLeafZeroed),
@@ -1856,12 +2051,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                      ASSERT_GT(p.cells(page), 3);
                      p.put32(p.cell(page, 2), p.middleLeaf(c.root("Listino")));
                  },
-                 "Cartellino id ",
+                 "da verificare",
                  {"Listino", 1000},
-                 false,
                  true,
-                 {},
-                 {"Listino"}},
+                 true},
                 // Leaves of another table standing in a table's tree: their rows are
                 // not the table's, and go back to the table whose indexes list them;
                 // a range none of them fills is named.

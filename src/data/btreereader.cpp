@@ -746,12 +746,11 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     // a tree that reaches a page twice claims it once.
     std::vector<std::size_t> reachedBy(claims_.size(), 0);
     // The tree that first reached each page, and the trees that reach a page
-    // another tree or row reaches too, or one the free list holds.
+    // another tree or row reaches too.
     std::vector<std::size_t> firstBy(claims_.size(), 0);
     std::vector<bool> sharing(roots.size() + 1, false);
     const auto reachBy = [&](std::uint32_t number, std::size_t tree) {
         if (claims_[number] > 0) sharing[tree] = sharing[firstBy[number]] = true;
-        if (freeListed_[number]) sharing[tree] = true;
         if (firstBy[number] == 0) firstBy[number] = tree;
         claim(number);
     };

@@ -119,8 +119,7 @@ public:
     // (none when it did not survey that tree).
     std::size_t entriesSurveyed(std::uint32_t root) const;
     // Whether the tree the survey walked from root reaches a page that
-    // another tree or another row's overflow chain reaches too, or that the
-    // free list holds.
+    // another tree or another row's overflow chain reaches too.
     bool reachesSharedPage(std::uint32_t root) const;
 
     // Whether a stored record fits whole the table whose tree starts at root

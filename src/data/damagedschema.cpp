@@ -111,17 +111,13 @@ DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNam
         static const QStringList kinds{QStringLiteral("table"), QStringLiteral("index"),
                                        QStringLiteral("view"), QStringLiteral("trigger")};
         if (!kinds.contains(o.type)) o.type = kindMadeBy(o.sql);
-        // So is its name: where the definition names another, the one a name
-        // of the program's, the row's where its table's name agrees with it,
-        // else the definition's.
+        // So is its name: where the definition names another, the object
+        // is the one the definition makes, but where only the row's name is
+        // one of the program's.
         const QString named = nameMadeBy(o.sql);
-        if (!named.isEmpty() && named.compare(o.name, Qt::CaseInsensitive) != 0) {
-            const bool rowKnown = programNames.contains(o.name.toLower());
-            const bool textKnown = programNames.contains(named.toLower());
-            const bool rowWitnessed = o.type == QLatin1String("table") &&
-                                      o.table.compare(o.name, Qt::CaseInsensitive) == 0;
-            if (textKnown || (!rowKnown && !rowWitnessed)) o.name = named;
-        }
+        if (!named.isEmpty() && named.compare(o.name, Qt::CaseInsensitive) != 0 &&
+            (programNames.contains(named.toLower()) || !programNames.contains(o.name.toLower())))
+            o.name = named;
         if (o.type == QLatin1String("table")) o.table = o.name;
         const bool key = o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
         std::vector<SchemaObject>& into = key ? schema.keyIndexes : schema.objects;

@@ -38,8 +38,9 @@ QString textOf(const StoredValue& v, int encoding);
 // their own, "sqlite_autoindex_<table>_<n>"). A schema row's kind and name
 // are damaged data too: where the row's name and its definition's disagree,
 // the object is the one the definition names, but where only the row's is
-// one of programNames (lower case), or the row's table name agrees with the
-// row's name of a table, as two witnesses against one.
+// one of programNames (lower case). Where the schema's tree lost pages, the
+// rows of the program's objects it no longer reaches are sought on every
+// other page.
 struct DamagedSchema {
     std::vector<SchemaObject> objects;
     std::vector<SchemaObject> keyIndexes;

@@ -466,15 +466,12 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     std::vector<RowFacts> rows;
     // Of a page another tree reaches: the trees that do, and how many of its
     // records fit whole each one's table.
-    // Two trees of one root are told apart by nothing.
     std::vector<std::pair<std::uint32_t, std::size_t>> sharers;
-    std::size_t fitHere = 0, fromHere = 0;
+    std::size_t fitHere = 0;
     if (facts.anotherTreeReaches && treeFit_) {
         const auto add = [&](std::uint32_t r) {
-            if (r == root_)
-                ++fromHere;
-            else if (std::none_of(sharers.begin(), sharers.end(),
-                                  [&](const auto& s) { return s.first == r; }))
+            if (r != root_ && std::none_of(sharers.begin(), sharers.end(),
+                                           [&](const auto& s) { return s.first == r; }))
                 sharers.emplace_back(r, 0);
         };
         if (number < reaches_->first.size()) add(reaches_->first[number].root);
@@ -483,7 +480,6 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
                                           std::uint32_t p) { return m.first < p; });
              r != reaches_->more.end() && r->first == number; ++r)
             add(r->second.root);
-        if (fromHere > 1) sharers.clear();
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);

@@ -1891,6 +1891,46 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  {},
                  {},
                  made(ownTable)},
+                // A leaf no tree reaches goes to the table whose definition its
+                // records fit, of those whose lost row ids take it in.
+                {"a Listino inner page's cell count halved and a Movimenti leaf reached by "
+                 "no tree",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int prices = p.lowestInterior(c.root("Listino"));
+                     ASSERT_GT(p.cells(prices), 4);
+                     p.setCells(prices, p.cells(prices) / 2);
+                     // The last but one child of Movimenti's first inner page: row ids
+                     // in Listino's lost range.
+                     const int page = p.lowestInterior(c.root("Movimenti"));
+                     const int k = p.cells(page) - 2;
+                     p.bytes.replace(p.cell(page, k), 4, p.bytes.mid(p.cell(page, k + 1), 4));
+                 },
+                 "(Listino id ",
+                 {},
+                 false,
+                 true,
+                 {},
+                 {"Movimenti"}},
+                // Where both trees' key ranges take the page in, its records tell.
+                {"Listino's right-most pointer aimed at the first leaf of a table of the "
+                 "user's whose row ids lie past Listino's",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     int inner = c.root("Listino");
+                     while (p.interior(p.child(inner, p.cells(inner))))
+                         inner = p.child(inner, p.cells(inner));
+                     std::vector<int> leaves;
+                     p.leaves(c.root("Zed"), leaves);
+                     p.put32(p.header(inner) + 8, leaves.front());
+                 },
+                 "Zed id 2001-",
+                 {"Zed", 2001},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made("CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Nome TEXT); WITH RECURSIVE n(i) "
+                      "AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) INSERT INTO Zed "
+                      "SELECT 2000 + i, 'riga ' || i FROM n;")},
                 {"a child of a STRICT table of the user's aimed at a Listino leaf in its key "
                  "range",
                  zedChildAtListinoLeaf,

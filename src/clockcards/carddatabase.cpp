@@ -44,7 +44,8 @@ void CardDatabase::attachCompany(const fs::path& companyDir) {
     if (!fs::exists(company, ec))
         throw data::DbError(
             data::err::FileNotFound,
-            QStringLiteral("File non trovato: %1").arg(QString::fromStdString(company.string())));
+            QStringLiteral("File non trovato: %1").arg(QString::fromStdString(company.string())),
+            QStringLiteral("File not found: %1").arg(QString::fromStdString(company.string())));
     data::Statement list = db_->prepare(QStringLiteral("PRAGMA database_list"), false);
     while (list.step()) {
         if (list.columnText(1) != companySchema()) continue;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -134,9 +136,129 @@ QString mainFile(sqlite3* connection) {
     return name && *name ? QString::fromUtf8(name) : QString();
 }
 
+// A schema of a connection: its name and its file.
+struct Schema {
+    QByteArray name;
+    QString file;
+};
+
+// The schemas of a connection that have a file, the main one first.
+std::vector<Schema> schemasOf(sqlite3* connection) {
+    std::vector<Schema> found;
+    for (int i = 0; const char* name = sqlite3_db_name(connection, i); ++i) {
+        const char* file = sqlite3_db_filename(connection, name);
+        if (file && *file) found.push_back({QByteArray(name), QString::fromUtf8(file)});
+    }
+    return found;
+}
+
+// The schemas the statement's program opens (all of its writes, with
+// writesOnly), as the engine compiles it again; empty when it cannot.
+std::vector<QByteArray> schemasRead(sqlite3* connection, sqlite3_stmt* statement, bool writesOnly) {
+    std::vector<QByteArray> found;
+    const char* sql = statement ? sqlite3_sql(statement) : nullptr;
+    if (!sql) return found;
+    const QByteArray text = QByteArray("EXPLAIN ") + sql;
+    sqlite3_stmt* program = nullptr;
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &program, nullptr) ==
+        SQLITE_OK) {
+        // Each schema the program uses begins with its Transaction: p1 the
+        // schema's number, p2 non-zero where it writes.
+        while (program && sqlite3_step(program) == SQLITE_ROW) {
+            const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program, 1));
+            if (!opcode || qstrcmp(opcode, "Transaction") != 0) continue;
+            if (writesOnly && sqlite3_column_int(program, 3) == 0) continue;
+            const char* name = sqlite3_db_name(connection, sqlite3_column_int(program, 2));
+            if (name && std::find(found.begin(), found.end(), QByteArray(name)) == found.end())
+                found.emplace_back(name);
+        }
+    }
+    sqlite3_finalize(program);
+    return found;
+}
+
+// What the engine's check says of a schema: quick (its pages and records)
+// or whole (its indexes against their tables too). Unknown where the check
+// could not run to its end (the file locked by another workstation).
+enum class Verdict { Sound, Damaged, Unknown };
+
+Verdict checkSchema(sqlite3* connection, const QByteArray& schema, bool whole) {
+    QByteArray quoted = schema;
+    quoted.replace('"', "\"\"");
+    const QByteArray sql =
+        "PRAGMA \"" + quoted + (whole ? "\".integrity_check(1)" : "\".quick_check(1)");
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &check, nullptr);
+    bool ok = true;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        ok = ok && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(check);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Verdict::Damaged;
+    if (rc != SQLITE_DONE) return Verdict::Unknown;
+    return ok ? Verdict::Sound : Verdict::Damaged;
+}
+
+// The file or files an error the engine gave on the connection is about,
+// the statement that failed given where there is one. A connection that
+// reads other files attached to its own says which of them: the files the
+// statement uses (those it writes, where only a write fails so); of a
+// damaged file, the ones of them the engine's check finds damaged, and never
+// one it finds sound. Where the engine cannot tell, every file that may be
+// it: the statement's, else all the connection has. Runs statements of its
+// own: the connection's error is read before.
+QString filesInError(sqlite3* connection, sqlite3_stmt* statement, int code) {
+    if (!connection) return {};
+    const int primary = code & 0xff;
+    const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    // Only these name a file.
+    if (!damaged && primary != SQLITE_BUSY && primary != SQLITE_LOCKED &&
+        primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY && primary != SQLITE_PERM &&
+        primary != SQLITE_FULL && primary != SQLITE_IOERR && primary != SQLITE_PROTOCOL &&
+        primary != SQLITE_NOLFS)
+        return {};
+    std::vector<Schema> schemas = schemasOf(connection);
+    if (schemas.size() <= 1) return mainFile(connection);
+    const bool writes =
+        primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+    const std::vector<QByteArray> used = schemasRead(connection, statement, writes);
+    if (!used.empty())
+        std::erase_if(schemas, [&](const Schema& s) {
+            return std::find(used.begin(), used.end(), s.name) == used.end();
+        });
+    if (damaged && schemas.size() > 1) {
+        for (const bool whole : {false, true}) {
+            std::vector<Schema> found, notSound;
+            for (const Schema& s : schemas) {
+                const Verdict v = checkSchema(connection, s.name, whole);
+                if (v == Verdict::Damaged) found.push_back(s);
+                if (v != Verdict::Sound) notSound.push_back(s);
+            }
+            if (!found.empty()) {
+                schemas = std::move(found);
+                break;
+            }
+            if (whole && !notSound.empty()) schemas = std::move(notSound);
+        }
+    }
+    if (schemas.empty()) return mainFile(connection);
+    QStringList files;
+    for (const Schema& s : schemas) files << s.file;
+    return files.join(QStringLiteral(", "));
+}
+
+// The statement beside the engine's words, for a fault of the program.
+QString withStatement(const QString& words, const QString& statement) {
+    return statement.isEmpty() ? words
+                               : words + QStringLiteral(" [") + statement + QLatin1Char(']');
+}
+
 }  // namespace
 
-DbError makeDbError(int code, int extended, const QString& message, const QString& file) {
+DbError makeDbError(int code, int extended, const QString& message, const QString& file,
+                    const QString& statement) {
     const int primary = code & 0xff;
     switch (primary) {
         case SQLITE_CONSTRAINT:
@@ -146,7 +268,6 @@ DbError makeDbError(int code, int extended, const QString& message, const QStrin
             return said(err::ValueDoesNotFit, kNotAllowed, constraintNames(message));
         case SQLITE_MISMATCH:
         case SQLITE_TOOBIG:
-        case SQLITE_RANGE:
             return said(err::ValueDoesNotFit, kNotAllowed);
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -181,9 +302,13 @@ DbError makeDbError(int code, int extended, const QString& message, const QStrin
                                QStringLiteral("Table or query '%1' not found").arg(name));
             }
             if (const qsizetype at = message.indexOf(QLatin1String("no such column: ")); at >= 0) {
+                // Only the program's own statements name columns: a fault of
+                // the program, which keeps the engine's words and the statement.
                 const QString name = message.mid(at + 16).section(QLatin1Char(' '), 0, 0);
-                return DbError(err::NoSuchField, QStringLiteral("Campo '%1' non trovato").arg(name),
-                               QStringLiteral("Field '%1' not found").arg(name));
+                const QString detail = withStatement(QStringLiteral(": ") + message, statement);
+                return DbError(err::NoSuchField,
+                               QStringLiteral("Campo '%1' non trovato").arg(name) + detail,
+                               QStringLiteral("Field '%1' not found").arg(name) + detail);
             }
             if (message.contains(QLatin1String("mismatch")))
                 return said(err::ValueDoesNotFit, kNotAllowed);
@@ -191,13 +316,15 @@ DbError makeDbError(int code, int extended, const QString& message, const QStrin
                 message.contains(QLatin1String("incomplete input")) ||
                 message.contains(QLatin1String("no such function")) ||
                 message.contains(QLatin1String("wrong number of arguments")))
-                return DbError(err::SyntaxError, message);
+                return DbError(err::SyntaxError, withStatement(message, statement));
             break;
         default:
             break;
     }
-    // A fault of the program's own statements: the engine's words.
-    return DbError(err::Generic, message);
+    // A fault of the program's own statements (a value bound to a parameter
+    // the statement lacks, a schema changed under a statement): the engine's
+    // words and the statement.
+    return DbError(err::Generic, withStatement(message, statement));
 }
 
 // ---- Statement ---------------------------------------------------------------
@@ -233,9 +360,10 @@ namespace {
 // statement itself, so it holds wherever the Database object has moved).
 [[noreturn]] void raiseFor(sqlite3_stmt* stmt, int rc) {
     sqlite3* connection = sqlite3_db_handle(stmt);
-    throw makeDbError(rc, connection ? sqlite3_extended_errcode(connection) : rc,
-                      connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString(),
-                      mainFile(connection));
+    const int extended = connection ? sqlite3_extended_errcode(connection) : rc;
+    const QString message = connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString();
+    throw makeDbError(rc, extended, message, filesInError(connection, stmt, rc),
+                      QString::fromUtf8(sqlite3_sql(stmt)));
 }
 void check(sqlite3_stmt* stmt, int rc) {
     if (rc != SQLITE_OK) raiseFor(stmt, rc);
@@ -327,7 +455,8 @@ bool Statement::step() {
     const int extended = sqlite3_extended_errcode(connection);
     const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
     sqlite3_reset(stmt_);
-    throw makeDbError(rc, extended, message, mainFile(connection));
+    throw makeDbError(rc, extended, message, filesInError(connection, stmt_, extended),
+                      QString::fromUtf8(sqlite3_sql(stmt_)));
 }
 
 void Statement::run() {
@@ -749,13 +878,8 @@ void Database::close() {
 void Database::raise(int rc, const QString& context) const {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database chiuso");
-    const DbError e =
-        makeDbError(rc, db_ ? sqlite3_extended_errcode(db_) : rc, message, mainFile(db_));
-    // The statement goes with the engine's own words (a fault of the
-    // statement); what the program says in its words needs none.
-    if (context.isEmpty() || e.italian() != e.english()) throw e;
-    const QString tail = QStringLiteral(" [") + context + QLatin1Char(']');
-    throw DbError(e.number(), e.italian() + tail, e.english() + tail);
+    const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
+    throw makeDbError(rc, extended, message, filesInError(db_, nullptr, extended), context);
 }
 
 void Database::exec(const QString& sql, const QVariantList& params) {
@@ -776,7 +900,8 @@ void Database::execScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString m = message ? QString::fromUtf8(message) : QString();
         sqlite3_free(message);
-        throw makeDbError(rc, sqlite3_extended_errcode(db_), m, mainFile(db_));
+        const int extended = sqlite3_extended_errcode(db_);
+        throw makeDbError(rc, extended, m, filesInError(db_, nullptr, extended), sql);
     }
 }
 
@@ -826,9 +951,27 @@ void Database::attach(const fs::path& file, const QString& alias) {
     // An attached file is held open as much as a connected one.
     holdFile(file, false, false);
     try {
-        exec(QStringLiteral("ATTACH DATABASE ? AS \"%1\"")
-                 .arg(QString(alias).remove(QLatin1Char('"'))),
-             {QString::fromStdString(file.string())});
+        if (!db_) throw DbError(err::CannotOpen, QStringLiteral("database chiuso"));
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS \"%1\"")
+                                   .arg(QString(alias).remove(QLatin1Char('"')))
+                                   .toUtf8();
+        const QByteArray name = QByteArray::fromStdString(file.string());
+        sqlite3_stmt* attaching = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &attaching, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(attaching, 1, name.constData(), int(name.size()),
+                                   SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(attaching);
+        if (rc != SQLITE_DONE) {
+            // What fails here is the file attached (a damaged one, one that
+            // cannot be opened), not the connection's own.
+            const int extended = sqlite3_extended_errcode(db_);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_finalize(attaching);
+            throw makeDbError(rc, extended, message, QString::fromUtf8(name),
+                              QString::fromUtf8(sql));
+        }
+        sqlite3_finalize(attaching);
     } catch (...) {
         releaseFile(file);
         throw;

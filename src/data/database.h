@@ -203,8 +203,9 @@ private:
 // user can meet (a damaged file, a full disk, a file that cannot be written,
 // a file another workstation holds, ...) a description in the message
 // language naming the file (when given) and what to do; a fault of the
-// program's own statements keeps the engine's words.
+// program's own statements keeps the engine's words and the statement
+// (when given).
 DbError makeDbError(int sqliteCode, int extendedCode, const QString& message,
-                    const QString& file = {});
+                    const QString& file = {}, const QString& statement = {});
 
 }  // namespace data

@@ -20,7 +20,8 @@ EngineFile::EngineFile(Database& db) {
     if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK ||
         !file_ || !file_->pMethods)
         throw DbError(err::CannotOpen,
-                      QStringLiteral("Impossibile leggere %1").arg(pathText(db.file())));
+                      QStringLiteral("Impossibile leggere %1").arg(pathText(db.file())),
+                      QStringLiteral("Cannot read %1").arg(pathText(db.file())));
     sqlite3_int64 size = 0;
     if (file_->pMethods->xFileSize(file_, &size) == SQLITE_OK) size_ = std::uint64_t(size);
     // The engine reports a file of one byte as empty; its byte is copied.
@@ -48,7 +49,8 @@ fs::path EngineFile::copyTo(const fs::path& target, const fs::path& temporary) c
         std::error_code ec;
         fs::remove(temporary, ec);
         throw DbError(err::CannotOpen,
-                      QStringLiteral("Copia non riuscita: %1").arg(pathText(target)));
+                      QStringLiteral("Copia non riuscita: %1").arg(pathText(target)),
+                      QStringLiteral("Copy failed: %1").arg(pathText(target)));
     }
     return placed;
 }

@@ -712,7 +712,8 @@ std::vector<SkippedRows> repairFile(const fs::path& file, const fs::path& safety
     if (ec) {
         removeNewFile(fresh);
         throw DbError(err::CannotOpen,
-                      QStringLiteral("Impossibile sostituire %1").arg(pathText(file)));
+                      QStringLiteral("Impossibile sostituire %1").arg(pathText(file)),
+                      QStringLiteral("Cannot replace %1").arg(pathText(file)));
     }
     syncFolder(file.parent_path());
     return skipped;
@@ -754,13 +755,16 @@ std::vector<SkippedRows> repair(const fs::path& file, const fs::path& safetyCopy
         throw DbError(err::CannotOpen,
                       QStringLiteral("Riparazione di %1 non riuscita: il sistema non ha potuto "
                                      "avviare i lavori")
+                          .arg(pathText(file)),
+                      QStringLiteral("Repair of %1 failed: the system could not start its work")
                           .arg(pathText(file)));
     } catch (const std::bad_alloc&) {
         // No memory for a thread or for what the repair reads: the file is as
         // it was.
         throw DbError(err::CannotOpen,
                       QStringLiteral("Riparazione di %1 non riuscita: memoria insufficiente")
-                          .arg(pathText(file)));
+                          .arg(pathText(file)),
+                      QStringLiteral("Repair of %1 failed: out of memory").arg(pathText(file)));
     }
 }
 

@@ -52,7 +52,8 @@ void createDatabase(const fs::path& target, const QString& schemaSql) {
         fs::remove(temp, ec);
         throw DbError(
             err::CannotOpen,
-            QStringLiteral("Impossibile creare %1").arg(QString::fromStdString(target.string())));
+            QStringLiteral("Impossibile creare %1").arg(QString::fromStdString(target.string())),
+            QStringLiteral("Cannot create %1").arg(QString::fromStdString(target.string())));
     }
 }
 

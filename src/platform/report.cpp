@@ -354,9 +354,17 @@ private:
                             : text.rightJustified(column.width, QLatin1Char(' '), true));
         }
         QString line = printed.join(QLatin1Char(' '));
-        if (labelWidth > 1)
-            line.replace(0, labelWidth - 1,
-                         label.leftJustified(labelWidth - 1, QLatin1Char(' '), true));
+        if (labelWidth > 1) {
+            // The label takes the room left of the first total, a space
+            // apart; where it has not room enough it stands whole on a line
+            // of its own above the totals, never alone at a page's foot.
+            qsizetype first = 0;
+            while (first < line.size() && line.at(first) == QLatin1Char(' ')) ++first;
+            if (label.size() < first)
+                line.replace(0, label.size(), label);
+            else
+                body_.push_back({label, true});
+        }
         out.totals.push_back({group, cells});
         body_.push_back({trimEnd(line), false});
     }
@@ -382,7 +390,8 @@ private:
         for (size_t i = 0; i < body_.size(); ++i) {
             const BodyLine& line = body_[i];
             if (line.text.isEmpty() && used == 0) continue;  // no blank line at the top
-            // A group heading does not stay alone at the foot of a page.
+            // A heading (a group's, a totals label) does not stay alone at the
+            // foot of a page.
             if (used == room ||
                 (line.heading && used == room - 1 && used > 0 && i + 1 < body_.size()))
                 turn();

@@ -29,5 +29,54 @@ TEST(CardDatabaseTest, MadeOnFirstUseAndShowsTheCompanyTables) {
 
 TEST(CardDatabaseTest, AMissingCompanyDatabaseIsAnError) {
     testing_support::TempArea area;
-    EXPECT_THROW(CardDatabase(area.workArea(), area.company()), data::DbError);
+    const QString file = QString::fromStdString((area.company() / "DorviLavoro.mdb").string());
+    try {
+        CardDatabase cards(area.workArea(), area.company());
+        ADD_FAILURE() << "no error";
+    } catch (const data::DbError& e) {
+        EXPECT_EQ(e.number(), data::err::FileNotFound);
+        EXPECT_EQ(e.italian(), "File non trovato: " + file);
+        EXPECT_EQ(e.english(), "File not found: " + file);
+    }
+}
+
+// A damaged company file, read through the work area's scratch file that
+// attaches it, is named as the damaged file: never the scratch file, which
+// is sound.
+TEST(CardDatabaseTest, ADamagedCompanyFileIsNamedNotTheScratchFile) {
+    testing_support::TempArea area;
+    const auto company = area.makeDatabase(QStringLiteral("DorviLavoro"), area.company());
+    {
+        data::Database db(company);
+        data::Transaction batch(db);
+        for (int i = 1; i <= 300; ++i)
+            db.exec(QStringLiteral("INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, "
+                                   "Progressivo, Ora1, Min1) VALUES (?, '2024-03-01', 24, ?, 0, "
+                                   "'8', '0')"),
+                    {1, i});
+        batch.commit();
+    }
+    CardDatabase cards(area.workArea(), area.company());
+    const auto pages = cards.db().scalar(QStringLiteral("PRAGMA Ditta.page_count")).toInt();
+    cards.db().close();
+    // The pages of the company's rows zeroed while the program is closed.
+    QByteArray bytes = testing_support::readFile(company);
+    const int size = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    for (int page = pages / 2; page < pages; ++page)
+        bytes.replace(page * size, size, QByteArray(size, '\0'));
+    testing_support::writeFile(company, bytes);
+
+    try {
+        CardDatabase again(area.workArea(), area.company());
+        again.db().scalar(QStringLiteral("SELECT sum(Ordine) FROM OreLavoro"));
+        ADD_FAILURE() << "the damage was not met";
+    } catch (const data::DbError& e) {
+        const QString scratch =
+            QString::fromStdString((area.workArea() / "TempDorvi.mdb").string());
+        for (const QString& text : {e.italian(), e.english()}) {
+            EXPECT_TRUE(text.contains(QString::fromStdString(company.string())))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(scratch)) << text.toStdString();
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include "common/dberrors.h"
 #include "common/otherprocess.h"
 #include "common/temparea.h"
+#include "data/enginefile.h"
 #include "data/filelocking.h"
 #include "data/jetsql.h"
 #include "data/schema.h"
@@ -496,12 +497,33 @@ bool englishAsked = false;
 // it.
 TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
     const QString path = QString::fromStdString(file.string());
+    // A company's file read through the connection of another, sound file
+    // that attaches it, as the work area's scratch file does.
+    const fs::path company = area.company() / "Ditta.mdb";
+    const QString companyPath = QString::fromStdString(company.string());
+    auto makeCompany = [&] {
+        fs::remove(company);
+        area.makeDatabaseFromSql(company,
+                                 "CREATE TABLE Righe (Num INTEGER PRIMARY KEY, Testo TEXT);"
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < 200) INSERT INTO Righe SELECT i, printf('%.300c', "
+                                 "'a') FROM n;");
+    };
+    // A page of rows of the company's file zeroed, as a damaged disk leaves it.
+    auto damageCompany = [&] {
+        makeCompany();
+        QByteArray bytes = testing_support::readFile(company);
+        bytes.replace(2 * 4096, 4096, QByteArray(4096, '\0'));
+        testing_support::writeFile(company, bytes);
+    };
+    auto attachedTo = [&](Database& scratch) { scratch.attach(company, "Ditta"); };
     struct Case {
         const char* what;
         std::function<void()> meet;
         int number;
         QStringList italian;  // what the Italian text says, in this order
         QStringList english;
+        QStringList absent = {};  // what neither text says: the sound files
     };
     const QStringList repair{"\"Ripristino database\"", "\"Strumenti\"", "\"Utilità archivi\""};
     const Case cases[] = {
@@ -523,6 +545,37 @@ TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
          },
          err::Generic, QStringList{"File di database danneggiato", path} + repair,
          QStringList{"Damaged database file", path} + repair},
+        {"a damaged file attached to a sound one, read alone",
+         [&] {
+             damageCompany();
+             Database scratch(file);
+             attachedTo(scratch);
+             scratch.scalar("SELECT sum(length(Testo)) FROM Ditta.Righe");
+         },
+         err::Generic, QStringList{"File di database danneggiato", companyPath} + repair,
+         QStringList{"Damaged database file", companyPath} + repair, QStringList{path}},
+        {"a damaged file attached to a sound one, read with it",
+         [&] {
+             damageCompany();
+             Database scratch(file);
+             attachedTo(scratch);
+             scratch.scalar(
+                 "SELECT count(*), sum(length(Testo)) FROM Persone, Ditta.Righe WHERE Testo > ''");
+         },
+         err::Generic, QStringList{"File di database danneggiato", companyPath} + repair,
+         QStringList{"Damaged database file", companyPath} + repair, QStringList{path}},
+        {"a damaged file that attaches a sound one, read with it",
+         [&] {
+             makeCompany();
+             QByteArray bytes = testing_support::readFile(file);
+             bytes.replace(4096, 4096, QByteArray(4096, '\0'));
+             testing_support::writeFile(file, bytes);
+             Database scratch(file);
+             attachedTo(scratch);
+             scratch.scalar("SELECT count(*) FROM Ditta.Righe, Persone WHERE Importo > 0");
+         },
+         err::Generic, QStringList{"File di database danneggiato", path} + repair,
+         QStringList{"Damaged database file", path} + repair, QStringList{companyPath}},
         {"a full disk",
          [&] {
              Database db(file);
@@ -555,6 +608,38 @@ TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
          err::Locked,
          {"Database bloccato da un'altra postazione", path},
          {"Database locked by another workstation", path}},
+        {"an attached file another workstation is writing",
+         [&] {
+             makeCompany();
+             Database holder(company);
+             holder.begin();
+             holder.exec("UPDATE Righe SET Testo = 'x' WHERE Num = 1");
+             Database scratch(file);
+             attachedTo(scratch);
+             scratch.execScript("PRAGMA busy_timeout = 50");
+             scratch.exec("UPDATE Ditta.Righe SET Testo = 'y' WHERE Num = ?", {2});
+         },
+         err::Locked,
+         {"Database bloccato da un'altra postazione", companyPath},
+         {"Database locked by another workstation", companyPath},
+         {path}},
+        {"a new file where a folder stands",
+         [&] {
+             fs::create_directories(area.company() / "Nuova.mdb" / "dentro");
+             data::createDatabase(area.company() / "Nuova.mdb", "CREATE TABLE T (A INTEGER);");
+         },
+         err::CannotOpen,
+         {"Impossibile creare", "Nuova.mdb"},
+         {"Cannot create", "Nuova.mdb"}},
+        {"a copy of the file's bytes into a folder that is not there",
+         [&] {
+             Database db(file);
+             data::repairing::EngineFile(db).copyTo(area.company() / "Manca" / "Copia.mdb",
+                                                    area.company() / "Manca" / "Copia.tmp");
+         },
+         err::CannotOpen,
+         {"Copia non riuscita", "Copia.mdb"},
+         {"Copy failed", "Copia.mdb"}},
         {"a file another connection holds, wanted alone",
          [&] {
              Database holder(file);
@@ -586,6 +671,9 @@ TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
                 EXPECT_GE(found, 0) << part.toStdString() << " not in: " << text.toStdString();
                 if (found >= 0) at = found + part.size();
             }
+            for (const QString& part : c.absent)
+                EXPECT_FALSE(text.contains(part))
+                    << part.toStdString() << " in: " << text.toStdString();
         }
         englishAsked = false;
     }
@@ -628,6 +716,53 @@ TEST(EngineErrors, EveryResultCodeAUserCanMeetHasTheProgramsWords) {
         for (const QString& text : {e.italian(), e.english()}) {
             EXPECT_FALSE(text.contains("engine's own words")) << text.toStdString();
             EXPECT_EQ(text.contains("Ditta.mdb"), c.namesFile) << text.toStdString();
+        }
+    }
+}
+
+// What only a fault of the program's own statements can bring about keeps
+// the engine's words and the statement beside the program's number and text,
+// in each language: whoever mends the program reads what failed and where.
+TEST_F(DatabaseTest, AFaultOfTheProgramKeepsTheEnginesWordsAndTheStatement) {
+    const struct {
+        const char* what;
+        std::function<void(Database&)> fault;
+        int number;
+        QStringList said;  // in this order, in each language
+    } cases[] = {
+        {"a value for a parameter the statement lacks",
+         [](Database& db) {
+             db.prepare("SELECT Cognome FROM Persone WHERE Num = ?").bindInt(2, 1);
+         },
+         err::Generic,
+         {"column index out of range", "[SELECT Cognome FROM Persone WHERE Num = ?]"}},
+        {"a column the table lacks",
+         [](Database& db) { db.scalar("SELECT nope FROM Persone WHERE Num = ?", {1}); },
+         err::NoSuchField,
+         {"'nope'", "no such column: nope", "[SELECT nope FROM Persone WHERE Num = ?]"}},
+        {"a statement the engine cannot read",
+         [](Database& db) { db.exec("Selct * frm Persone"); },
+         err::SyntaxError,
+         {"syntax error", "[Selct * frm Persone]"}},
+    };
+    Database db(file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<DbError> error;
+        try {
+            c.fault(db);
+        } catch (const DbError& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error.has_value()) << "nothing went wrong";
+        EXPECT_EQ(error->number(), c.number);
+        for (const QString& text : {error->italian(), error->english()}) {
+            qsizetype at = 0;
+            for (const QString& part : c.said) {
+                const qsizetype found = text.indexOf(part, at);
+                EXPECT_GE(found, 0) << part.toStdString() << " not in: " << text.toStdString();
+                if (found >= 0) at = found + part.size();
+            }
         }
     }
 }

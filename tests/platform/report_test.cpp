@@ -275,6 +275,39 @@ TEST_F(ReportTest, GroupsHaveHeadingsAndSubtotalsAndPagesRepeatTheHeading) {
     for (size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(printed[p].texts(), pages[p]);
 }
 
+// A totals line's label takes the room left of its first total: whole where
+// the line has room for it, else whole on a line of its own above the totals
+// (as the order list's count beside a year four digits wide leaves it).
+TEST_F(ReportTest, ATotalsLabelIsPrintedWhole) {
+    const struct {
+        const char* what;
+        QByteArray columns;
+        QStringList totals;  // the last lines printed
+    } cases[] = {
+        {"room in the leading columns",
+         "Column: Nome | Nome | 16\nColumn: Ore | Ore | 6 | number:2 | sum\n",
+         {"Totale generale   27,75"}},
+        {"room in the total's own column",
+         "Column: Dipendente | Dip. | 4 | integer\nColumn: Ore | Ore | 17 | number:2 | sum\n",
+         {"Totale generale  27,75"}},
+        {"a count beside a narrow column",
+         "Column: Dipendente | Dip. | 4 | integer\nColumn: Ore | Ore | 6 | number:2 | count\n",
+         {"Totale generale", "          4"}},
+        {"a count beside a narrow column, in groups",
+         "Group: Data | Giorno | date\nColumn: Dipendente | Dip. | 4 | integer\n"
+         "Column: Ore | Ore | 6 | number:2 | count\n",
+         {"Totale 02/03/2024", "          2", "", "Totale generale", "          4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        report_.ReportFileName =
+            writeReport("Totali", "Title: Totali\nSource: StaCart\nSort: +{Data}\n" + c.columns);
+        ASSERT_EQ(report_.PrintReport(), 0) << report_.LastErrorString.toStdString();
+        const QStringList& page = report_.layout().pages.back();
+        EXPECT_EQ(page.mid(page.size() - c.totals.size()), c.totals);
+    }
+}
+
 TEST_F(ReportTest, ValuesThatAreNotFiniteNumbersAreShownAsStoredAndNotSummed) {
     data::Database db(dataFile_);
     db.exec("DELETE FROM StaCart");

@@ -503,8 +503,8 @@ TEST(MaintenanceRepair, ARepairWithoutItsCopyReplacesNothingAndFails) {
             data::repair(company.db, company.copy(), folder / "assente" / "copia.tmp");
             ADD_FAILURE() << "the repair reported success without its copy";
         } catch (const data::DbError& e) {
-            EXPECT_TRUE(e.description().startsWith("Copia non riuscita"))
-                << e.description().toStdString();
+            EXPECT_TRUE(e.italian().startsWith("Copia non riuscita")) << e.italian().toStdString();
+            EXPECT_TRUE(e.english().startsWith("Copy failed")) << e.english().toStdString();
         }
         EXPECT_EQ(testing_support::readFile(company.db), found);
         EXPECT_EQ(names(), before);
@@ -865,6 +865,26 @@ TEST(MaintenanceRepair, ARepairWhoseThreadsCannotStartFailsWithItsMessage) {
         EXPECT_TRUE(outcome.description.endsWith("non riuscita: memoria insufficiente"))
             << outcome.description.toStdString();
         failedAndUntouched("no memory");
+    }
+}
+
+// A repair that finds no memory to start its work says so in each language,
+// naming the file.
+TEST(MaintenanceRepair, ARepairWithoutMemoryToStartSaysSoInEachLanguage) {
+    DamagedCompany company;
+    company.damagePageHolding("SEGNO-LISTINO");
+    struct InPlace {
+        data::repairing::ThreadStart usual;
+        ~InPlace() { data::repairing::replaceThreadStart(std::move(usual)); }
+    } inPlace{data::repairing::replaceThreadStart(
+        [](std::function<void()>) -> std::thread { throw std::bad_alloc(); })};
+    try {
+        data::repair(company.db, company.copy(), company.area.company() / "copia.tmp");
+        ADD_FAILURE() << "the repair started";
+    } catch (const data::DbError& e) {
+        const QString file = QString::fromStdString(company.db.string());
+        EXPECT_EQ(e.italian(), "Riparazione di " + file + " non riuscita: memoria insufficiente");
+        EXPECT_EQ(e.english(), "Repair of " + file + " failed: out of memory");
     }
 }
 

@@ -393,7 +393,8 @@ std::vector<std::pair<QWidget*, QRect>> readableControls(QWidget& window) {
 }  // namespace
 
 void FormArchivio::measureLeast() {
-    QWidget* frame = windowFrame();
+    // Measured with the style's sizes of every control, as they show.
+    ensurePolished();
     QMdiSubWindow* sub = subWindow();
     // The caption whole: the narrowest window whose title bar draws it all,
     // in the type it has at the designed width.
@@ -435,10 +436,41 @@ void FormArchivio::measureLeast() {
         bottom = std::max(bottom, r.top() + std::min(r.height(), line));
         if (!w->inherits("QAbstractItemView")) right = std::max(right, r.left() + r.width());
     }
-    leastTwips_ =
-        QSize(pixelsToTwips(std::max(captionWidth, right + margins.left() + margins.right()),
-                            frame->logicalDpiX()),
-              pixelsToTwips(bottom + margins.top() + margins.bottom(), frame->logicalDpiY()));
+    for (const QPointer<QWidget>& w : keptInSight_) {
+        if (!w || !isAncestorOf(w)) continue;
+        const QRect r(w->mapTo(this, QPoint(0, 0)), w->size());
+        bottom = std::max(bottom, r.top() + r.height());
+        right = std::max(right, r.left() + r.width());
+    }
+    firstRow_ = QSize(right, bottom);
+    frameMargins_ = margins;
+    captionWidth_ = captionWidth;
+    reckonLeast();
+}
+
+void FormArchivio::reckonLeast() {
+    if (!firstRow_.isValid()) return;
+    const QSize edges(frameMargins_.left() + frameMargins_.right(),
+                      frameMargins_.top() + frameMargins_.bottom());
+    // The room in sight at the least size: the first row's, beside each bar
+    // the form's room makes the window show there. A bar once shown stays
+    // reckoned, so that the room only grows and the reckoning ends.
+    bool across = false, down = false;
+    QSize sight;
+    for (;;) {
+        const int extent = scroll_ ? scroll_->barExtent() : 0;
+        sight =
+            QSize(std::max(firstRow_.width() + (down ? extent : 0), captionWidth_ - edges.width()),
+                  firstRow_.height() + (across ? extent : 0));
+        if (!scroll_) break;
+        const auto [a, d] = scroll_->barsAt(sight);
+        if ((!a || across) && (!d || down)) break;
+        across = across || a;
+        down = down || d;
+    }
+    QWidget* frame = windowFrame();
+    leastTwips_ = QSize(pixelsToTwips(sight.width() + edges.width(), frame->logicalDpiX()),
+                        pixelsToTwips(sight.height() + edges.height(), frame->logicalDpiY()));
 }
 
 QSize FormArchivio::keptSize() {
@@ -452,6 +484,9 @@ void FormArchivio::placeArranged(const QRect& geometry) {
     arranging_ = true;
     sub->setGeometry(geometry);
     arranging_ = false;
+    // An arranged window shows its first row, whatever part of it the
+    // focus had brought into sight in a smaller window.
+    if (scroll_) scroll_->showTopLeft();
     // The size it took: a window never smaller than its least keeps that.
     arrangedPixels_ = sub->size();
 }
@@ -561,6 +596,7 @@ void FormArchivio::updateRoomNeeded() {
     const QSize least = roomNeeded();
     if (least == minimumSize()) return;
     setMinimumSize(least);
+    reckonLeast();
     // The scrolled room sized again once the change that asked settled.
     if (roomPending_) return;
     roomPending_ = true;

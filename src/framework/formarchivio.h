@@ -236,6 +236,10 @@ public:
     // before the load. A smaller window is no use; a larger one than this
     // but smaller than the room its controls need scrolls them.
     QSize leastSize() const { return leastTwips_; }
+    // A control the window is no use without that stands beside or below
+    // its first row (a selection bar's OK): the least size shows it too.
+    // Given before the load.
+    void keepInSight(QWidget* control) { keptInSight_.push_back(control); }
     // The size a window keeps in its settings file, or takes back from it
     // (twips: width, height): the one given, save a side shorter than the
     // least, which is the designed one.
@@ -307,6 +311,10 @@ private:
     void muteFocusRules();
     void measureMargins();
     void measureLeast();
+    // The least size again from the first row measured at the load: with
+    // room beside it for the scroll bars the window has at that size, as
+    // the room the form needs now makes them.
+    void reckonLeast();
     // The window's frame around the form's room (title bar, borders), pixels.
     QSize frameExtra() const;
     // The size the resize rule places the followers by (twips: width,
@@ -334,6 +342,13 @@ private:
     bool roomPending_ = false;
     QSize designTwips_;  // width, height; empty until set or measured
     QSize leastTwips_;   // width, height; empty until the load
+    // What the least size is made of (pixels): the first row's room in the
+    // form, the window's frame around the form's room, and the narrowest
+    // window that draws the caption whole.
+    QSize firstRow_;
+    std::vector<QPointer<QWidget>> keptInSight_;
+    QMargins frameMargins_;
+    int captionWidth_ = 0;
     // The window's own size while an arrangement's stands (twips: width,
     // height), and the arrangement's (pixels); invalid when the user's or
     // the design's stands.

@@ -50,9 +50,11 @@ WindowScroll::WindowScroll(FormArchivio* form) {
         FormArchivio* f = this->form();
         if (!now || !f || !f->isAncestorOf(now)) return;
         bringIntoSight(now);
-        // Once the layouts placed what the focus change showed or moved.
-        QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(now)] {
-            if (target && target->hasFocus()) bringIntoSight(target);
+        // Once the layouts placed what the focus change showed or moved,
+        // unless an arrangement showed the top left corner since (the focus
+        // given back as the arranging menu closed).
+        QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(now), at = topLeftShown_] {
+            if (target && target->hasFocus() && at == topLeftShown_) bringIntoSight(target);
         });
     });
 }
@@ -81,21 +83,48 @@ void WindowScroll::bringIntoSight(QWidget* w, bool onlyWhenHidden) {
     if (down != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + down);
 }
 
-void WindowScroll::roomChanged() {
-    QWidget* f = widget();
-    if (!f) return;
-    // The room the form needs: the one it keeps, else the one its layout needs.
-    QSize least = f->minimumSize();
-    if (least.isEmpty()) least = least.expandedTo(f->minimumSizeHint());
+namespace {
+// The room the form needs: the one it keeps, else the one its layout needs.
+QSize roomOf(const QWidget& form) {
+    QSize least = form.minimumSize();
+    if (least.isEmpty()) least = least.expandedTo(form.minimumSizeHint());
+    return least;
+}
+}  // namespace
+
+void WindowScroll::showTopLeft() {
+    ++topLeftShown_;
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+int WindowScroll::barExtent() const {
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+std::pair<bool, bool> WindowScroll::barsAt(QSize area) const {
+    const QWidget* f = widget();
+    if (!f) return {false, false};
     // A bar shows only where the least reaches past the room in sight, and
-    // takes its breadth from the other direction: the form is made as large
-    // as the room the bars leave, and the bars range over what it has more.
-    const QSize area = contentsRect().size();
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // takes its breadth from the other direction.
+    const QSize least = roomOf(*f);
+    const int extent = barExtent();
     bool across = least.width() > area.width();
     bool down = least.height() > area.height();
     if (across && !down) down = least.height() > area.height() - extent;
     if (down && !across) across = least.width() > area.width() - extent;
+    return {across, down};
+}
+
+void WindowScroll::roomChanged() {
+    QWidget* f = widget();
+    if (!f) return;
+    const QSize least = roomOf(*f);
+    // The form is made as large as the room the bars leave, and the bars
+    // range over what it has more.
+    const QSize area = contentsRect().size();
+    const int extent = barExtent();
+    const auto [across, down] = barsAt(area);
     const QSize sight(area.width() - (down ? extent : 0), area.height() - (across ? extent : 0));
     f->resize(sight.expandedTo(least));
     // The bars as reckoned here, not as the scroll area would guess them

@@ -17,7 +17,8 @@ class FormArchivio;
 // moves that whole room under the window's two scroll bars, which show only
 // where the room reaches past what is in sight. A control given the focus is
 // brought into sight; so is the one that has it when the window is made
-// smaller and none of it shows any more.
+// smaller and none of it shows any more. An arrangement shows the form from
+// its top left corner, where its first row is.
 class WindowScroll : public QScrollArea {
     Q_OBJECT
 
@@ -32,8 +33,15 @@ public:
     // sight, its left and top edges first where it cannot be whole;
     // onlyWhenHidden: only when none of it is in sight.
     void bringIntoSight(QWidget* widget, bool onlyWhenHidden = false);
+    // Scrolls back to the form's top left corner, where its first row is.
+    void showTopLeft();
     // Ranges again after the room the form needs changed.
     void roomChanged();
+    // The bars (across, down) the window shows with a room of area in it
+    // (pixels, bars included), for the room the form needs now.
+    std::pair<bool, bool> barsAt(QSize area) const;
+    // How broad a bar is (pixels).
+    int barExtent() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +55,7 @@ protected:
 private:
     std::pair<bool, bool> bars_{false, false};  // across, down
     bool barsPending_ = false;
+    int topLeftShown_ = 0;  // how many times showTopLeft scrolled
 };
 
 // The form a procedure window holds, in its scrolled room or directly;

@@ -6,6 +6,7 @@
 // lookup dialog, the grid standing on its last row, and personal key 1 with
 // the fast deletion behind it.
 
+#include <QPushButton>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -17,7 +18,6 @@
 
 class QFrame;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
@@ -112,7 +112,12 @@ protected:
         // The edit frame's key boxes (BloccoComandi).
         std::vector<CommandLock*> keyLocks;
     };
-    void setWidgets(RegisterWidgets widgets) { widgets_ = std::move(widgets); }
+    void setWidgets(RegisterWidgets widgets) {
+        widgets_ = std::move(widgets);
+        // Nothing in the register works until the selection bar's OK is
+        // pressed: the window's least size shows it.
+        keepInSight(widgets_.ok);
+    }
     // The single page frame Pagina(0) filling the window; its column of
     // widgets (bar, list, frames) is returned.
     QVBoxLayout* buildPage();

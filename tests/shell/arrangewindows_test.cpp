@@ -19,11 +19,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -144,6 +146,68 @@ QStringList piledUp(const std::map<QWidget*, QRect>& designed, FormArchivio& for
         }
     }
     return faults;
+}
+
+// The controls of a window's first row (those whose top lies above the
+// bottom of the topmost box, button or label) that are not drawn whole in
+// the part of the window that shows, the room its scroll bars leave: "name
+// (place)". Of a label, its text; of a list, which scrolls, its top left
+// corner. A register's selection bar's OK counts with its first row.
+QStringList firstRowOutOfSight(const QMdiSubWindow& sub) {
+    const auto* room = qobject_cast<const framework::WindowScroll*>(sub.widget());
+    const FormArchivio* form = framework::formIn(&sub);
+    if (!form) return {QStringLiteral("no form")};
+    // The part that shows, in the form's coordinates.
+    const QWidget* shown = room ? room->viewport() : static_cast<const QWidget*>(form);
+    const QRect sight(form->mapFrom(shown, QPoint(0, 0)), shown->size());
+    std::vector<std::pair<const QWidget*, QRect>> found;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form)) continue;
+        const bool list = w->inherits("QAbstractItemView");
+        if (!list && !w->inherits("QLabel") && !w->inherits("QLineEdit") &&
+            !w->inherits("QAbstractButton") && !w->inherits("QComboBox") &&
+            !w->inherits("QAbstractSpinBox"))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->text().trimmed().isEmpty())
+            continue;
+        bool inner = false;
+        for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+            inner = inner || p->inherits("QAbstractItemView") || p->inherits("QAbstractSpinBox") ||
+                    p->inherits("QComboBox");
+        if (inner) continue;
+        QRect place(w->mapTo(form, QPoint(0, 0)), w->size());
+        // A label draws its text where its alignment puts it.
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap())
+            place = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                        label->sizeHint().boundedTo(place.size()), place);
+        if (list)
+            place.setSize(place.size().boundedTo(
+                QSize(w->fontMetrics().height(), w->fontMetrics().height())));
+        found.emplace_back(w, place);
+    }
+    int top = std::numeric_limits<int>::max(), bottom = 0;
+    for (const auto& [w, place] : found) top = std::min(top, place.top());
+    for (const auto& [w, place] : found)
+        if (place.top() == top) bottom = std::max(bottom, place.bottom());
+    // Nothing in a register works until its selection bar's OK is pressed.
+    const std::map<QString, QString> selectionOk{{"frmmovimenti", "Command1"},
+                                                 {"frmorelav", "SSConSel"}};
+    const auto ok = selectionOk.find(form->objectName());
+    QStringList hidden;
+    for (const auto& [w, place] : found)
+        if ((place.top() <= bottom || (ok != selectionOk.end() && w->objectName() == ok->second)) &&
+            !sight.contains(place))
+            hidden << QStringLiteral("%1 (%2,%3 %4x%5 in %6,%7 %8x%9)")
+                          .arg(w->objectName())
+                          .arg(place.x())
+                          .arg(place.y())
+                          .arg(place.width())
+                          .arg(place.height())
+                          .arg(sight.x())
+                          .arg(sight.y())
+                          .arg(sight.width())
+                          .arg(sight.height());
+    return hidden;
 }
 
 TEST_F(ArrangeWindows, ACascadeKeepsEachWindowsSizeStaggeredWithTheActiveOneInFront) {
@@ -298,16 +362,21 @@ void dragCorner(QMdiSubWindow& sub, QPoint by) {
 // tile or the user left it, and none larger than the area.
 TEST_F(ArrangeWindows, ACascadeGivesEveryWindowItsLeastSizeAfterATileOrAShrink) {
     platform::DialogScript dialogs([](QDialog&) { return 0; });
+    constexpr int kEveryWindow = 1000;
+    // None; the first one the tile left wide enough for its least; every one.
+    enum class Shrunk { None, OneWide, Every };
     struct Case {
         const char* what;
-        int mainWidth;     // the main window's width while the windows are tiled
-        int widenedTo;     // and after the tile (0: as it was)
-        int windows;       // how many are opened, in the order of the menus
-        bool userShrinks;  // the first one shrunk by its corner after the tile
+        int mainWidth;  // the main window's width while the windows are tiled
+        int widenedTo;  // and after the tile (0: as it was)
+        int windows;    // how many are opened, in the order of the menus (or all)
+        Shrunk shrunk;  // by the user, by its corner, after the tile
     };
     const Case cases[] = {
-        {"eight side by side, one shrunk by its corner", 1280, 0, 8, true},
-        {"ten side by side in a narrow area, then widened", 380, 530, 10, false},
+        {"eight side by side, one shrunk by its corner", 1280, 0, 8, Shrunk::OneWide},
+        {"ten side by side in a narrow area, then widened", 380, 530, 10, Shrunk::None},
+        {"every window side by side, each shrunk by its corner", 1280, 0, kEveryWindow,
+         Shrunk::Every},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,7 +390,10 @@ TEST_F(ArrangeWindows, ACascadeGivesEveryWindowItsLeastSizeAfterATileOrAShrink) 
             if (FormArchivio* f = open(p.form)) windows.push_back(f);
         }
         run_->messages.clear();
-        ASSERT_EQ(static_cast<int>(windows.size()), c.windows);
+        if (c.windows == kEveryWindow)
+            ASSERT_GE(windows.size(), 10u);
+        else
+            ASSERT_EQ(static_cast<int>(windows.size()), c.windows);
         arrange(TileVertically);
         const int titleBar =
             windows.front()->subWindow()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
@@ -332,7 +404,15 @@ TEST_F(ArrangeWindows, ACascadeGivesEveryWindowItsLeastSizeAfterATileOrAShrink) 
                                   twipsToPixels(form.leastSize().height(), sub->logicalDpiY())))
                 .boundedTo(area().size());
         };
-        if (c.userShrinks) {
+        if (c.shrunk == Shrunk::Every) {
+            for (FormArchivio* f : windows) {
+                QMdiSubWindow* sub = f->subWindow();
+                w().mdiArea()->setActiveSubWindow(sub);
+                ASSERT_NO_FATAL_FAILURE(
+                    dragCorner(*sub, QPoint(-sub->width(), 2 * titleBar - sub->height())));
+            }
+        }
+        if (c.shrunk == Shrunk::OneWide) {
             // One the tile left wide enough for its least: only the user's
             // shrink makes it too narrow.
             const auto wide = std::find_if(windows.begin(), windows.end(), [&](FormArchivio* f) {
@@ -356,6 +436,7 @@ TEST_F(ArrangeWindows, ACascadeGivesEveryWindowItsLeastSizeAfterATileOrAShrink) 
         }));
 
         arrange(Cascade);
+        QApplication::processEvents();
         for (QMdiSubWindow* sub : w().mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
             SCOPED_TRACE(sub->windowTitle().toStdString());
             const FormArchivio& form = *framework::formIn(sub);
@@ -364,6 +445,16 @@ TEST_F(ArrangeWindows, ACascadeGivesEveryWindowItsLeastSizeAfterATileOrAShrink) 
             EXPECT_GE(sub->height(), leastOf(form).height());
             if (sub->width() >= twipsToPixels(form.leastSize().width(), sub->logicalDpiX())) {
                 EXPECT_EQ(framework::drawnCaption(*sub), sub->windowTitle());
+            }
+            // What the user sees of a window the area has room for: its
+            // first row whole beside its bars.
+            if (sub->width() >= twipsToPixels(form.leastSize().width(), sub->logicalDpiX()) &&
+                sub->height() >= twipsToPixels(form.leastSize().height(), sub->logicalDpiY())) {
+                EXPECT_EQ(firstRowOutOfSight(*sub), QStringList());
+            } else {
+                EXPECT_TRUE(sub->geometry().right() == area().right() ||
+                            sub->geometry().bottom() == area().bottom())
+                    << "smaller than its least where the area has room";
             }
         }
         w().mdiArea()->closeAllSubWindows();

@@ -19,7 +19,18 @@ bool Recordset::Impl::run() {
     Batch newRows;
     if (dynaset) {
         idsNotIntegers = false;
+        // Row ids of the base table are integers, or NULL (read as 0) where
+        // the table is the optional side of a join: their types are looked at
+        // one by one only then.
+        checkIdTypes = !viewSql.isEmpty() && !rowsAreBaseRows;
         runIds(newIds, newIdentities);
+        if (!viewSql.isEmpty() && rowsAreBaseRows &&
+            std::find(newIds.begin(), newIds.end(), 0) != newIds.end()) {
+            checkIdTypes = true;
+            newIds.clear();
+            newIdentities.clear();
+            runIds(newIds, newIdentities);
+        }
         // Where the view's _rowid is not one integer for each row, its rows
         // cannot be read again by their ids: it is read as the engine shows it.
         // In the order the recordset reads it: its own, else its rows' ids.
@@ -200,9 +211,9 @@ void Recordset::Impl::runIds(std::vector<std::int64_t>& out,
     const qsizetype skip = idsWithSelectList ? 0 : selectParams;
     for (qsizetype i = skip; i < params.size(); ++i) idsStmt.bind(int(i - skip + 1), params.at(i));
     // Each row: its id, then the values of its identity.
-    const bool view = !viewSql.isEmpty();
+    const bool checkTypes = checkIdTypes;
     RowsTo rows([&](int argc, sqlite3_value** argv) {
-        if (view && sqlite3_value_type(argv[0]) != SQLITE_INTEGER) idsNotIntegers = true;
+        if (checkTypes && sqlite3_value_type(argv[0]) != SQLITE_INTEGER) idsNotIntegers = true;
         out.push_back(sqlite3_value_int64(argv[0]));
         if (track)
             outIdentities.push_back(idsFromBase ? identityOfStoredValues(argv + 1, argc - 1)

@@ -403,6 +403,7 @@ struct Recordset::Impl {
     bool run();
     // A view's _rowid read was not an integer for some row (see oneIntegerEach).
     bool idsNotIntegers = false;
+    bool checkIdTypes = false;  // the ids read are checked for it
     bool oneIntegerEach(const std::vector<std::int64_t>& read) const;
     void readAsSnapshot();
     void runIds(std::vector<std::int64_t>& out, std::vector<std::int64_t>& outIdentities);

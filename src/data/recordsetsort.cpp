@@ -420,7 +420,7 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
     };
     // Each row: its keys, its id, then the values of its identity, unless the
     // keys are the identity's columns in its order.
-    const bool view = !viewSql.isEmpty();
+    const bool checkTypes = checkIdTypes;
     RowsTo rows([&](int argc, sqlite3_value** argv) {
         const auto row = std::uint32_t(out.size());
         int type0 = SQLITE_NULL;
@@ -458,7 +458,7 @@ void Recordset::Impl::runSortedHere(std::vector<std::int64_t>& out,
                 moreTypes.push_back(std::uint8_t(type));
             }
         }
-        if (view && sqlite3_value_type(argv[n]) != SQLITE_INTEGER) idsNotIntegers = true;
+        if (checkTypes && sqlite3_value_type(argv[n]) != SQLITE_INTEGER) idsNotIntegers = true;
         out.push_back(sqlite3_value_int64(argv[n]));
         if (!identityFromKeys) {
             items.push_back(SortItem::of(type0, word0, row));

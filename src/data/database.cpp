@@ -14,7 +14,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -114,20 +113,22 @@ std::string schemaState(sqlite3* connection, const fs::path& file) {
            std::string(reinterpret_cast<const char*>(header + 40), 4);
 }
 
+// Of each file, the last state an opening found whole.
 std::mutex wholeMutex;
-std::set<std::string>& wholeStates() {
-    static std::set<std::string> states;
+std::map<fs::path, std::string>& wholeStates() {
+    static std::map<fs::path, std::string> states;
     return states;
 }
 
-bool foundWhole(const std::string& state) {
+bool foundWhole(const fs::path& file, const std::string& state) {
     const std::lock_guard<std::mutex> lock(wholeMutex);
-    return wholeStates().count(state) > 0;
+    const auto found = wholeStates().find(file);
+    return found != wholeStates().end() && found->second == state;
 }
 
-void rememberWhole(const std::string& state) {
+void rememberWhole(const fs::path& file, const std::string& state) {
     const std::lock_guard<std::mutex> lock(wholeMutex);
-    wholeStates().insert(state);
+    wholeStates()[file] = state;
 }
 
 // The file of a connection's main database; empty when it has none.
@@ -822,11 +823,11 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         // tells both.
         const std::string state =
             mode == Open::ExistingOnly && isCompanyDatabase(file) ? schemaState(db_, file) : "";
-        if (!state.empty() && !foundWhole(state)) {
+        if (!state.empty() && !foundWhole(file, state)) {
             if (!damagedDefinitions(*this, QString::fromLatin1(kCompanySchema)).isEmpty())
                 throw makeDbError(SQLITE_CORRUPT, SQLITE_CORRUPT, QString(),
                                   QString::fromStdString(file.string()));
-            rememberWhole(state);
+            rememberWhole(file, state);
         } else if (mode != Open::Damaged) {
             scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         }

@@ -842,15 +842,12 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     }
 }
 
-bool BtreeReader::readEntries(std::uint32_t root, const EntrySink& sink) {
-    std::vector<bool> seen(std::size_t(pageCount_) + 1);
-    return entriesOf(root, 0, seen, sink);
-}
-
-// Hands sink the entries of an index page and of the pages below it, in key
-// order; false when any of them could not be read.
-bool BtreeReader::entriesOf(std::uint32_t number, int depth, std::vector<bool>& seen,
-                            const EntrySink& sink) {
+// Walks an index page and the pages below it in key order, handing take each
+// entry, decoded into values_; false when a page or an entry could not be
+// read, or take refused an entry.
+template <typename Take>
+bool BtreeReader::walkIndex(std::uint32_t number, int depth, std::vector<bool>& seen,
+                            const Take& take) {
     std::string page;
     if (depth > kDeepest || number == 0 || number > pageCount_ || seen[number] || shared(number) ||
         !readPage(number, page))
@@ -871,21 +868,28 @@ bool BtreeReader::entriesOf(std::uint32_t number, int depth, std::vector<bool>& 
             whole = false;
             continue;
         }
-        if (inner && !entriesOf(get32(page, cell), depth + 1, seen, sink)) whole = false;
+        if (inner && !walkIndex(get32(page, cell), depth + 1, seen, take)) whole = false;
         std::uint64_t size = 0;
         std::size_t cellSize = 0;
         const std::size_t n = varint(page, start, usable_, size);
         if (n == 0 || !payload(page, cell, (inner ? 4 : 0) + n, size, false, cellSize) ||
-            !decodeRecord(values_)) {
+            !decodeRecord(values_) || !take()) {
             whole = false;
             continue;
         }
         spans.emplace_back(cell, cell + cellSize);
-        sink(values_);
     }
     if (!pageAccountsForItsBytes(page, header, spans)) whole = false;
-    if (inner && !entriesOf(get32(page, header + 8), depth + 1, seen, sink)) whole = false;
+    if (inner && !walkIndex(get32(page, header + 8), depth + 1, seen, take)) whole = false;
     return whole;
+}
+
+bool BtreeReader::readEntries(std::uint32_t root, const EntrySink& sink) {
+    std::vector<bool> seen(std::size_t(pageCount_) + 1);
+    return walkIndex(root, 0, seen, [&] {
+        sink(values_);
+        return true;
+    });
 }
 
 IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const KeyOrder& order,
@@ -899,7 +903,14 @@ IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const
     recent_.clear();
     suspect_ = -1;
     outOfPlace_.clear();
-    indexPage(root, 0, contents, seen);
+    // An entry is the index's keys and a row id.
+    if (!walkIndex(root, 0, seen, [&] {
+            if (values_.size() != keys_ + 1 || values_.back().type != StoredValue::Type::Integer)
+                return false;
+            indexEntry(contents);
+            return true;
+        }))
+        contents.whole = false;
     // The last entry, out of order after the one before it: it alone is out
     // of place.
     if (suspect_ >= 0) outOfPlace_.push_back(seen_[suspect_].at);
@@ -920,51 +931,6 @@ IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const
     outOfPlace_.clear();
     std::sort(contents.entries.begin(), contents.entries.end());
     return contents;
-}
-
-// Reads the entries of an index page and of the pages below it, in key order.
-void BtreeReader::indexPage(std::uint32_t number, int depth, IndexContents& contents,
-                            std::vector<bool>& seen) {
-    std::string page;
-    if (depth > kDeepest || number == 0 || number > pageCount_ || seen[number] || shared(number) ||
-        !readPage(number, page)) {
-        contents.whole = false;
-        return;
-    }
-    seen[number] = true;
-    const std::size_t header = number == 1 ? 100 : 0;
-    const std::uint8_t type = std::uint8_t(page[header]);
-    const bool inner = type == kIndexInterior;
-    const std::size_t pointers = header + (inner ? 12 : 8);
-    const std::optional<std::size_t> cells = cellCount(page, header, pointers);
-    if ((type != kIndexInterior && type != kIndexLeaf) || !cells) {
-        contents.whole = false;
-        return;
-    }
-    const std::size_t count = *cells;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t cell = get16(page, pointers + 2 * i);
-        const std::size_t start = cell + (inner ? 4 : 0);
-        if (cell < pointers + 2 * count || start >= usable_) {
-            contents.whole = false;
-            continue;
-        }
-        if (inner) indexPage(get32(page, cell), depth + 1, contents, seen);
-        std::uint64_t size = 0;
-        std::size_t cellSize = 0;
-        const std::size_t n = varint(page, start, usable_, size);
-        if (n == 0 || !payload(page, cell, (inner ? 4 : 0) + n, size, false, cellSize) ||
-            !decodeRecord(values_) || values_.size() != keys_ + 1 ||
-            values_.back().type != StoredValue::Type::Integer) {
-            contents.whole = false;
-            continue;
-        }
-        spans.emplace_back(cell, cell + cellSize);
-        indexEntry(contents);
-    }
-    if (!pageAccountsForItsBytes(page, header, spans)) contents.whole = false;
-    if (inner) indexPage(get32(page, header + 8), depth + 1, contents, seen);
 }
 
 // Adds the entry in values_ to contents, and follows the order of the

@@ -219,10 +219,9 @@ private:
                   std::optional<std::int64_t> low, std::optional<std::int64_t> high, int depth);
     bool pageAccountsForItsBytes(const std::string& page, std::size_t header,
                                  const std::vector<std::pair<std::size_t, std::size_t>>& cells);
-    void indexPage(std::uint32_t number, int depth, IndexContents& contents,
-                   std::vector<bool>& seen);
     void indexEntry(IndexContents& contents);
-    bool entriesOf(std::uint32_t number, int depth, std::vector<bool>& seen, const EntrySink& sink);
+    template <typename Take>
+    bool walkIndex(std::uint32_t number, int depth, std::vector<bool>& seen, const Take& take);
     void lose(std::optional<std::int64_t> low, std::optional<std::int64_t> high);
     void loseGaps(std::optional<std::int64_t> low, std::optional<std::int64_t> high,
                   std::size_t fromRow);

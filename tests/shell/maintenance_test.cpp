@@ -2003,6 +2003,34 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  {},
                  {"Listino"},
                  made("UPDATE Listino SET Codice = substr(Codice, 2)")},
+                // Both trees' key ranges take the page in, and the file's schema
+                // reaches it through the other's tree first: its records alone
+                // tell, and without them it is dropped from both.
+                {"Movimenti's root's right-most pointer aimed at a Listino leaf of number-like "
+                 "codes whose row ids lie past the root's last key",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int root = c.root("Movimenti");
+                     qsizetype at = p.cell(root, p.cells(root) - 1) + 4;
+                     const std::int64_t lastKey = p.varint(at);
+                     std::vector<int> leaves;
+                     p.leaves(c.root("Listino"), leaves);
+                     for (int leaf : leaves) {
+                         at = p.cell(leaf, 0);
+                         p.varint(at);
+                         if (p.varint(at) > lastKey && p.cells(leaf) > 20) {
+                             p.put32(p.header(root) + 8, leaf);
+                             return;
+                         }
+                     }
+                     FAIL() << "no Listino leaf past row id " << lastKey;
+                 },
+                 "Movimenti id ",
+                 {"Listino", 1600},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made("UPDATE Listino SET Codice = substr(Codice, 2)")},
                 // One without row ids keeps the entries its pages still hold.
                 {"a table of the user's without row ids, its last leaf zeroed",
                  [](SmallPagesCompany& c, Pages& p) {

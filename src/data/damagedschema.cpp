@@ -100,8 +100,14 @@ DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNam
     const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
         return RowFit::Plausible;
     };
+    // A schema row holds five values: kind, name, table, first page (a whole
+    // number) and definition. A record of any other shape is a row of
+    // another table, on a page the schema's tree reaches only through damage,
+    // in place of one of its own.
+    const auto schemaRow = [](const std::vector<StoredValue>& v) {
+        return v.size() == 5 && v[3].type == StoredValue::Type::Integer;
+    };
     const auto add = [&](const std::vector<StoredValue>& v, bool loose) {
-        if (v.size() < 5 || v[3].type != StoredValue::Type::Integer) return;
         SchemaObject o{textOf(v[0], reader.textEncoding()), textOf(v[1], reader.textEncoding()),
                        textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
                        std::uint32_t(v[3].integer)};
@@ -133,12 +139,21 @@ DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNam
         else if (o.type == QLatin1String("index") && o.sql.isEmpty())
             schema.keyIndexes.push_back(std::move(o));
     };
-    const std::vector<RowIdStretch> lost = reader.readTable(
-        1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, bool) { add(v, false); });
-    // Where the schema's tree lost pages, the rows of the program's objects
-    // it no longer reaches are sought on every other page of the file.
-    if (!lost.empty())
-        reader.readLooseRows([&](const std::vector<StoredValue>& v) { add(v, true); });
+    bool foreign = false;
+    const std::vector<RowIdStretch> lost =
+        reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, bool) {
+            if (schemaRow(v))
+                add(v, false);
+            else
+                foreign = true;
+        });
+    // Where the schema's tree lost pages, or reaches another table's, the
+    // rows of the program's objects it no longer reaches are sought on every
+    // other page of the file.
+    if (!lost.empty() || foreign)
+        reader.readLooseRows([&](const std::vector<StoredValue>& v) {
+            if (schemaRow(v)) add(v, true);
+        });
     return schema;
 }
 

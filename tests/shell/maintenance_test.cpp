@@ -1235,6 +1235,23 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             }
         return {-1, -1};
     };
+    // Aims the child of page 1 that leads to the schema leaf holding a text
+    // at the root of a table's tree.
+    auto schemaChildAimedAt = [](const char* text, const char* table) {
+        return [text, table](SmallPagesCompany& c, Pages& p) {
+            ASSERT_TRUE(p.interior(1)) << "the schema spans several pages";
+            const int root = c.root(table);
+            ASSERT_TRUE(p.interior(root));
+            const qsizetype at = p.bytes.indexOf(text);
+            for (int i = 0; i <= p.cells(1); ++i) {
+                const int leaf = p.child(1, i);
+                if (p.interior(leaf) || at < p.start(leaf) || at >= p.start(leaf + 1)) continue;
+                p.put32(i < p.cells(1) ? p.cell(1, i) : p.header(1) + 8, root);
+                return;
+            }
+            FAIL() << "no child of page 1 leads to " << text;
+        };
+    };
     auto middleLeafLoses3Cells = [](const char* tree) {
         return [tree](SmallPagesCompany& c, Pages& p) {
             const int page = p.middleLeaf(c.root(tree));
@@ -2089,6 +2106,22 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  },
                  "",
                  {"OreLavoro", 1000},
+                 true},
+                // Or at another table's inner page: its records are no schema rows,
+                // and the schema's own leaf it no longer reaches is sought too.
+                {"the child of the schema's first page that leads to OreLavoro's "
+                 "definition aimed at Movimenti's root",
+                 schemaChildAimedAt("CREATE TABLE OreLavoro", "Movimenti"),
+                 "",
+                 {"OreLavoro", 1000},
+                 true},
+                // Records of more than five values whose fourth is a whole number
+                // are no schema rows either.
+                {"the child of the schema's first page that leads to Movimenti's "
+                 "definition aimed at OreLavoro's root",
+                 schemaChildAimedAt("CREATE TABLE Movimenti", "OreLavoro"),
+                 "",
+                 {"Movimenti", 3000},
                  true},
                 // So is the name it gives: a table is known by its definition's own
                 // words where the row's name disagrees.

@@ -366,41 +366,61 @@ namespace {
 
 // A table's name and text as a file made from a schema stores them.
 struct StoredText {
-    QByteArray name;
-    QByteArray sql;
+    std::string_view name;
+    std::string_view sql;
 };
 
 // The texts of a schema's tables, read from the schema's own bytes without
-// the engine: each CREATE TABLE statement from its name to the last closing
-// parenthesis before its semicolon, after "CREATE TABLE ", as the engine
-// stores it (the schema files keep semicolons out of their tables' comments).
-std::vector<StoredText> storedTextsOf(const QByteArray& schema) {
+// the engine: each CREATE TABLE statement that starts a line after the
+// first, from its name to the last closing parenthesis before its semicolon,
+// after "CREATE TABLE ", as the engine stores it (the schema files open with
+// a comment and keep semicolons out of their tables' comments).
+std::vector<StoredText> storedTextsOf(std::string_view schema) {
+    static constexpr std::string_view create = "\nCREATE TABLE ";
     std::vector<StoredText> texts;
-    static const QByteArray create("CREATE TABLE ");
-    for (qsizetype at = schema.indexOf(create); at >= 0; at = schema.indexOf(create, at + 1)) {
-        if (at > 0 && schema[at - 1] != '\n') continue;
-        const qsizetype end = schema.indexOf(';', at);
-        const qsizetype close = schema.lastIndexOf(')', end < 0 ? schema.size() : end);
-        const qsizetype name = at + create.size();
-        qsizetype nameEnd = name;
-        while (nameEnd < close && schema[nameEnd] != ' ' && schema[nameEnd] != '(' &&
+    for (std::size_t found = schema.find(create); found != std::string_view::npos;
+         found = schema.find(create, found + create.size())) {
+        const std::size_t at = found + 1;
+        const std::size_t close = schema.rfind(')', schema.find(';', at));
+        const std::size_t name = found + create.size();
+        std::size_t nameEnd = name;
+        while (nameEnd < schema.size() && schema[nameEnd] != ' ' && schema[nameEnd] != '(' &&
                schema[nameEnd] != '\n')
             ++nameEnd;
-        if (close > nameEnd)
-            texts.push_back({schema.mid(name, nameEnd - name), schema.mid(at, close + 1 - at)});
+        if (close != std::string_view::npos && close > nameEnd)
+            texts.push_back(
+                {schema.substr(name, nameEnd - name), schema.substr(at, close + 1 - at)});
     }
     return texts;
 }
 
+// A schema's bytes as compiled in and the texts of its tables within them.
+struct StoredSchema {
+    QByteArray bytes;
+    std::vector<StoredText> tables;
+};
+
 const std::vector<StoredText>& storedTexts(const QString& schemaName) {
     static std::mutex mutex;
-    static std::map<QString, std::vector<StoredText>> read;
+    static std::map<QString, StoredSchema> read;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (const auto found = read.find(schemaName); found != read.end()) return found->second;
+    if (const auto found = read.find(schemaName); found != read.end()) return found->second.tables;
     // The schema's bytes as compiled in, never turned into text and back.
+    // The build stores the schema files uncompressed: the bytes are read in
+    // place, and the texts point into them for the life of the process.
     const QResource schema(QStringLiteral(":/schema/") + schemaName + QStringLiteral(".sql"),
                            QLocale::c());
-    return read.emplace(schemaName, storedTextsOf(schema.uncompressedData())).first->second;
+    StoredSchema& stored = read[schemaName];
+    stored.bytes = schema.uncompressedData();
+    stored.tables = storedTextsOf({stored.bytes.constData(), std::size_t(stored.bytes.size())});
+    return stored.tables;
+}
+
+// Whether two names are one to the engine, which folds ASCII letters alone.
+bool sameName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -408,7 +428,8 @@ const std::vector<StoredText>& storedTexts(const QString& schemaName) {
 std::vector<std::pair<QString, QString>> programTableTexts(const QString& schemaName) {
     std::vector<std::pair<QString, QString>> texts;
     for (const StoredText& t : storedTexts(schemaName))
-        texts.emplace_back(QString::fromUtf8(t.name), QString::fromUtf8(t.sql));
+        texts.emplace_back(QString::fromUtf8(t.name.data(), qsizetype(t.name.size())),
+                           QString::fromUtf8(t.sql.data(), qsizetype(t.sql.size())));
     return texts;
 }
 
@@ -419,17 +440,15 @@ QStringList damagedDefinitions(Database& db, const QString& schemaName) {
         QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table'"), false);
     while (rows.step()) {
         const std::string_view name = rows.columnTextView(0);
-        const auto text = std::find_if(texts.begin(), texts.end(), [&](const StoredText& t) {
-            return qstrnicmp(name.data(), qsizetype(name.size()), t.name.constData(),
-                             t.name.size()) == 0;
-        });
+        const auto text = std::find_if(texts.begin(), texts.end(),
+                                       [&](const StoredText& t) { return sameName(name, t.name); });
         if (text == texts.end()) continue;
         const std::string_view sql = rows.columnTextView(1);
-        if (sql == std::string_view(text->sql.constData(), std::size_t(text->sql.size()))) continue;
+        if (sql == text->sql) continue;
         // Only a text that differs from the program's is read further.
         const std::vector<ProgramTable>& tables = programTables(schemaName);
         const auto table = std::find_if(tables.begin(), tables.end(), [&](const ProgramTable& t) {
-            return t.nameBytes.compare(text->name, Qt::CaseInsensitive) == 0;
+            return sameName({t.nameBytes.constData(), std::size_t(t.nameBytes.size())}, text->name);
         });
         if (table != tables.end() &&
             !readsAsWritten(QString::fromUtf8(sql.data(), qsizetype(sql.size())), *table))

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -130,6 +132,69 @@ void rememberWhole(const fs::path& file, const std::string& state) {
     const std::lock_guard<std::mutex> lock(wholeMutex);
     wholeStates()[file] = state;
 }
+
+// The rows of a file's schema as the engine reads them to load the schema,
+// handed to a check while the connection's first statements run: the one
+// read of the schema tells both the engine and the check. The check was
+// handed every row only where the engine's one read was seen and every
+// statement ran to its end; else the schema is read again for it.
+class SchemaRowsSeen {
+public:
+    SchemaRowsSeen(sqlite3* connection, DefinitionCheck& check)
+        : connection_(connection), check_(check) {
+        sqlite3_trace_v2(connection_, SQLITE_TRACE_ROW, &SchemaRowsSeen::onRow, this);
+    }
+    ~SchemaRowsSeen() { sqlite3_trace_v2(connection_, 0, nullptr, nullptr); }
+    SchemaRowsSeen(const SchemaRowsSeen&) = delete;
+    SchemaRowsSeen& operator=(const SchemaRowsSeen&) = delete;
+
+    bool seen() const { return read_ && !failed_; }
+
+private:
+    // The engine reads its schema as every column of sqlite_master in order.
+    static bool readsSchema(sqlite3_stmt* statement) {
+        constexpr const char* kColumns[] = {"type", "name", "tbl_name", "rootpage", "sql"};
+        if (sqlite3_column_count(statement) != 5) return false;
+        for (int i = 0; i < 5; ++i) {
+            const char* name = sqlite3_column_name(statement, i);
+            if (!name || std::strcmp(name, kColumns[i]) != 0) return false;
+        }
+        return true;
+    }
+    static std::string_view text(sqlite3_stmt* statement, int column) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(statement, column)))
+                 : std::string_view();
+    }
+    static int onRow(unsigned, void* context, void* row, void*) {
+        auto* self = static_cast<SchemaRowsSeen*>(context);
+        auto* statement = static_cast<sqlite3_stmt*>(row);
+        if (self->failed_) return 0;
+        if (statement != self->read_) {
+            if (!readsSchema(statement)) return 0;
+            // A second read of the schema (it changed meanwhile) is read
+            // again whole after the statements.
+            if (self->read_) {
+                self->failed_ = true;
+                return 0;
+            }
+            self->read_ = statement;
+        }
+        const std::string_view type = text(statement, 0);
+        if (!DefinitionCheck::judgesKind(type)) return 0;
+        try {
+            self->check_.row(type, text(statement, 1), text(statement, 4));
+        } catch (...) {
+            self->failed_ = true;
+        }
+        return 0;
+    }
+
+    sqlite3* connection_;
+    DefinitionCheck& check_;
+    sqlite3_stmt* read_ = nullptr;
+    bool failed_ = false;
+};
 
 // The file of a connection's main database; empty when it has none.
 QString mainFile(sqlite3* connection) {
@@ -789,6 +854,22 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
     registerRowIdentity(db_);
     registerReadIds(db_);
     try {
+        // The company's database is damaged where the text of one of the
+        // program's tables no longer reads as the program wrote it: its rows
+        // would be read into other columns. A state of the file not found
+        // whole before is judged by the rows the engine reads to load its
+        // schema. The state is taken before the engine reads anything, so what
+        // is judged is never older than the state remembered whole.
+        const std::string state = mode == Open::ExistingOnly && isCompanyDatabase(file)
+                                      ? schemaState(db_, file)
+                                      : std::string();
+        const bool judge = !state.empty() && !foundWhole(file, state);
+        std::optional<DefinitionCheck> check;
+        std::optional<SchemaRowsSeen> rows;
+        if (judge) {
+            check.emplace(QString::fromLatin1(kCompanySchema));
+            rows.emplace(db_, *check);
+        }
         // The engine then takes a file shorter than its header says, and a
         // schema that names what it lacks, as far as they go.
         if (mode == Open::Damaged) execScript(QStringLiteral("PRAGMA writable_schema=ON;"));
@@ -815,16 +896,17 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         // in a sort order does not fetch the same pages from the file again
         // and again. Pages are only cached as they are read.
         settings(QStringLiteral("PRAGMA cache_size=-16384;"));
+        const bool seen = rows && rows->seen();
+        rows.reset();
         // Reading the schema now turns a file that is no database into an error
-        // here (a damaged file is read as far as it goes, later). The
-        // company's database is damaged too where the text of one of the
-        // program's tables no longer reads as the program wrote it: its rows
-        // would be read into other columns. The one read of the schema rows
-        // tells both.
-        const std::string state =
-            mode == Open::ExistingOnly && isCompanyDatabase(file) ? schemaState(db_, file) : "";
-        if (!state.empty() && !foundWhole(file, state)) {
-            if (!damagedDefinitions(*this, QString::fromLatin1(kCompanySchema)).isEmpty())
+        // here (a damaged file is read as far as it goes, later). The rows the
+        // engine read judge the company's file where they were seen, else
+        // they are read again.
+        if (judge) {
+            const QStringList damaged =
+                seen ? check->damaged()
+                     : damagedDefinitions(*this, QString::fromLatin1(kCompanySchema));
+            if (!damaged.isEmpty())
                 throw makeDbError(SQLITE_CORRUPT, SQLITE_CORRUPT, QString(),
                                   QString::fromStdString(file.string()));
             rememberWhole(file, state);

@@ -362,13 +362,13 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table) {
     return missing || appended || users;
 }
 
-namespace {
-
 // A table's name and text as a file made from a schema stores them.
 struct StoredText {
     std::string_view name;
     std::string_view sql;
 };
+
+namespace {
 
 // The texts of a schema's tables, read from the schema's own bytes without
 // the engine: each CREATE TABLE statement that starts a line after the
@@ -433,28 +433,41 @@ std::vector<std::pair<QString, QString>> programTableTexts(const QString& schema
     return texts;
 }
 
-QStringList damagedDefinitions(Database& db, const QString& schemaName) {
-    const std::vector<StoredText>& texts = storedTexts(schemaName);
+DefinitionCheck::DefinitionCheck(const QString& schemaName)
+    : schemaName_(schemaName), texts_(&storedTexts(schemaName)) {}
+
+void DefinitionCheck::row(std::string_view type, std::string_view name, std::string_view sql) {
+    if (!judgesKind(type)) return;
+    const auto text = std::find_if(texts_->begin(), texts_->end(),
+                                   [&](const StoredText& t) { return sameName(name, t.name); });
+    if (text == texts_->end() || sql == text->sql) return;
+    // Only a text that differs from the program's is read further.
+    differing_.emplace_back(QByteArray(text->name.data(), qsizetype(text->name.size())),
+                            QString::fromUtf8(sql.data(), qsizetype(sql.size())));
+}
+
+QStringList DefinitionCheck::damaged() const {
     QStringList damaged;
-    Statement rows = db.prepare(
-        QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table'"), false);
-    while (rows.step()) {
-        const std::string_view name = rows.columnTextView(0);
-        const auto text = std::find_if(texts.begin(), texts.end(),
-                                       [&](const StoredText& t) { return sameName(name, t.name); });
-        if (text == texts.end()) continue;
-        const std::string_view sql = rows.columnTextView(1);
-        if (sql == text->sql) continue;
-        // Only a text that differs from the program's is read further.
-        const std::vector<ProgramTable>& tables = programTables(schemaName);
+    for (const std::pair<QByteArray, QString>& text : differing_) {
+        const std::string_view name(text.first.constData(), std::size_t(text.first.size()));
+        const std::vector<ProgramTable>& tables = programTables(schemaName_);
         const auto table = std::find_if(tables.begin(), tables.end(), [&](const ProgramTable& t) {
-            return sameName({t.nameBytes.constData(), std::size_t(t.nameBytes.size())}, text->name);
+            return sameName({t.nameBytes.constData(), std::size_t(t.nameBytes.size())}, name);
         });
-        if (table != tables.end() &&
-            !readsAsWritten(QString::fromUtf8(sql.data(), qsizetype(sql.size())), *table))
+        if (table != tables.end() && !readsAsWritten(text.second, *table) &&
+            !damaged.contains(table->name))
             damaged << table->name;
     }
     return damaged;
+}
+
+QStringList damagedDefinitions(Database& db, const QString& schemaName) {
+    DefinitionCheck check(schemaName);
+    Statement rows =
+        db.prepare(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master"), false);
+    while (rows.step())
+        check.row(rows.columnTextView(0), rows.columnTextView(1), rows.columnTextView(2));
+    return check.damaged();
 }
 
 QString databaseFileName(const QString& schemaName) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,9 +81,31 @@ std::vector<std::pair<QString, QString>> programTableTexts(const QString& schema
 // names and places tell nothing sure of which stored value is which column.
 bool readsAsWritten(const QString& sql, const ProgramTable& table);
 
+struct StoredText;
+
+// Judges a file's schema rows, one at a time as they are read, against the
+// tables of a compiled-in schema: each row of a table whose name is one of
+// the program's is compared whole with the program's text, and only a text
+// that differs is kept, to be read further.
+class DefinitionCheck {
+public:
+    explicit DefinitionCheck(const QString& schemaName);
+    // Whether rows of the kind are judged at all: those of tables.
+    static bool judgesKind(std::string_view type) { return type == "table"; }
+    // One row of the file's schema: its kind, name and definition.
+    void row(std::string_view type, std::string_view name, std::string_view sql);
+    // The program's tables whose text among the rows given does not read as
+    // the program wrote it.
+    QStringList damaged() const;
+
+private:
+    QString schemaName_;
+    const std::vector<StoredText>* texts_;
+    std::vector<std::pair<QByteArray, QString>> differing_;  // program name, file's text
+};
+
 // The program's tables of the schema whose text in db does not read as the
-// program wrote it. One read of the file's schema rows and a comparison of
-// each text with the program's; only a text that differs is read further.
+// program wrote it: a DefinitionCheck of every row of the file's schema.
 QStringList damagedDefinitions(Database& db, const QString& schemaName);
 
 // File name of the database described by a schema: "<Name>.mdb".

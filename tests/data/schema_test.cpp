@@ -186,7 +186,8 @@ TEST(ProgramTableText, EverySchemaGivesTheTextsAFileMadeFromItStores) {
 // The program opens a company's database only where every text of its
 // tables reads as the program wrote it: a file whose definition moves values
 // into other columns is damaged, to be repaired; one the upgrade brought up
-// opens.
+// opens. Whether the file was changed after an opening found it whole or
+// before any opening of it.
 TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
     struct Case {
         const char* what;
@@ -207,31 +208,34 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
          "ALTER TABLE Listino DROP COLUMN Prezzo; PRAGMA user_version = 0;", true},
         {"Listino with a column of the user's", "ALTER TABLE Listino ADD COLUMN Nota TEXT;", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempArea area;
-        const auto file = area.makeDatabase("DorviLavoro", area.company());
-        if (*c.script) {
-            Database db(file);
-            db.execScript(c.script);
-        }
-        if (!c.opens) {
-            try {
-                Database db(file);
-                ADD_FAILURE() << "the file opened";
-            } catch (const data::DbError& e) {
-                EXPECT_EQ(e.number(), 3000);
-                EXPECT_TRUE(e.description().contains("Ripristino database"))
-                    << e.description().toStdString();
+    for (const Case& c : cases)
+        for (const bool openedBefore : {true, false}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(openedBefore ? "changed after an opening" : "changed before any opening");
+            TempArea area;
+            const auto file = area.makeDatabase("DorviLavoro", area.company());
+            if (*c.script) {
+                Database db(file,
+                            openedBefore ? Database::Open::ExistingOnly : Database::Open::Damaged);
+                db.execScript(c.script);
             }
-            continue;
-        }
-        {
+            if (!c.opens) {
+                try {
+                    Database db(file);
+                    ADD_FAILURE() << "the file opened";
+                } catch (const data::DbError& e) {
+                    EXPECT_EQ(e.number(), 3000);
+                    EXPECT_TRUE(e.description().contains("Ripristino database"))
+                        << e.description().toStdString();
+                }
+                continue;
+            }
+            {
+                Database db(file);
+                data::upgradeFromSchema(db, "DorviLavoro");
+            }
+            // Brought up by the upgrade, it opens again.
             Database db(file);
-            data::upgradeFromSchema(db, "DorviLavoro");
+            EXPECT_TRUE(db.columnNames("Listino").contains("Prezzo"));
         }
-        // Brought up by the upgrade, it opens again.
-        Database db(file);
-        EXPECT_TRUE(db.columnNames("Listino").contains("Prezzo"));
-    }
 }

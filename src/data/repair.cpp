@@ -514,26 +514,30 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             ofOthers, skipped, checked[at]);
         for (const BtreeReader::Stray& s : ofOthers) strays[std::size_t(s.owner)].push_back(s);
     }
-    // A leaf no tree reaches any more is the table's whose lost row ids its
-    // own take in and whose definition most of its records fit whole, where
-    // one table alone is: its rows are kept where their ids are free, each
-    // its table's evidence does not confirm named to check.
+    // A leaf no tree reaches any more is the table's whose lost row ids, or
+    // the ids of rows it kept but doubts, take in each of its own, and whose
+    // definition most of its records fit whole, where one table alone is:
+    // its rows are kept where their ids are free or where the row kept is
+    // one the table doubts and the evidence prefers the leaf's, each its
+    // table's evidence does not confirm named to check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
     std::vector<StoredValue> values;
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
-        std::int64_t first = cells.front().rowid, last = first;
-        for (const BtreeReader::Cell& c : cells)
-            first = std::min(first, c.rowid), last = std::max(last, c.rowid);
         std::optional<std::size_t> owner;
         bool several = false;
         for (std::size_t at = 0; at < tables.size() && !several; ++at) {
             const TableToCopy& t = tables[at];
-            const bool lostThere =
-                t.found && std::any_of(skipped.begin(), skipped.end(), [&](const SkippedRows& s) {
-                    return s.kind == SkippedRows::Kind::Rows && s.table == t.name &&
-                           s.first <= first && (!s.last || last <= *s.last);
+            const auto namedThere = [&](std::int64_t id) {
+                return std::any_of(skipped.begin(), skipped.end(), [&](const SkippedRows& s) {
+                    return (s.kind == SkippedRows::Kind::Rows ||
+                            s.kind == SkippedRows::Kind::Check) &&
+                           s.table == t.name && s.first <= id && (!s.last || id <= *s.last);
                 });
-            if (!lostThere) continue;
+            };
+            if (!t.found ||
+                !std::all_of(cells.begin(), cells.end(),
+                             [&](const BtreeReader::Cell& c) { return namedThere(c.rowid); }))
+                continue;
             std::size_t fit = 0;
             for (const BtreeReader::Cell& c : cells)
                 if (reader.rowAt(page, c.cell, values) &&

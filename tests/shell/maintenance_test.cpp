@@ -2048,6 +2048,35 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  {},
                  {},
                  made("UPDATE Listino SET Codice = substr(Codice, 2)")},
+                // A leaf of another table whose first column is its row id, in the
+                // place of a Movimenti leaf: Progr's index lists its records, the
+                // others do not. The leaf cut off holds the rows every index lists.
+                {"a Movimenti child pointer aimed at a leaf of a table of the user's whose "
+                 "first column is its row id, inside the child's key range",
+                 [overlapping](SmallPagesCompany& c, Pages& p) {
+                     const auto [movements, theirs] =
+                         overlapping(p, c.root("Movimenti"), c.root("Zed"));
+                     ASSERT_GT(theirs, 0);
+                     std::vector<int> pages;
+                     p.pagesOf(c.root("Movimenti"), pages);
+                     for (int page : pages)
+                         for (int i = 0; p.interior(page) && i <= p.cells(page); ++i)
+                             if (p.child(page, i) == movements) {
+                                 p.put32(i < p.cells(page) ? p.cell(page, i) : p.header(page) + 8,
+                                         theirs);
+                                 return;
+                             }
+                     FAIL() << "no pointer to Movimenti's middle leaf";
+                 },
+                 "Zed id ",
+                 {},
+                 true,
+                 true,
+                 {},
+                 {"Movimenti", "Zed"},
+                 made("CREATE TABLE Zed (A INTEGER, B TEXT); WITH RECURSIVE n(i) AS (SELECT 1 "
+                      "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Zed SELECT i, "
+                      "'riga ' || i FROM n;")},
                 // One without row ids keeps the entries its pages still hold.
                 {"a table of the user's without row ids, its last leaf zeroed",
                  [](SmallPagesCompany& c, Pages& p) {

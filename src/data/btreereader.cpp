@@ -266,48 +266,66 @@ bool BtreeReader::rowAt(std::uint32_t page, std::uint32_t cell, std::vector<Stor
     return true;
 }
 
+std::uint32_t BtreeReader::leafFor(std::uint32_t root, std::int64_t rowid, std::string& page) {
+    std::uint32_t number = root;
+    for (int depth = 0; depth <= kDeepest && readPage(number, page); ++depth) {
+        const std::size_t header = number == 1 ? 100 : 0;
+        const std::uint8_t type = std::uint8_t(page[header]);
+        if (type == kTableLeaf) return number;
+        if (type != kTableInterior) break;
+        const std::size_t pointers = header + 12;
+        const std::optional<std::size_t> count = cellCount(page, header, pointers);
+        if (!count) break;
+        // The first child whose key is not below the row id, else the
+        // right-most.
+        std::uint32_t next = get32(page, header + 8);
+        for (std::size_t i = 0; i < *count; ++i) {
+            const std::size_t cell = get16(page, pointers + 2 * i);
+            std::uint64_t key = 0;
+            if (cell + 4 >= usable_ || varint(page, cell + 4, usable_, key) == 0) continue;
+            if (std::int64_t(key) >= rowid) {
+                next = get32(page, cell);
+                break;
+            }
+        }
+        number = next;
+    }
+    return 0;
+}
+
+std::optional<std::size_t> BtreeReader::mostValuesOfFirstLeaf(std::uint32_t root) {
+    std::string page;
+    const std::uint32_t leaf = leafFor(root, std::numeric_limits<std::int64_t>::min(), page);
+    const std::size_t header = leaf == 1 ? 100 : 0, pointers = header + 8;
+    const std::optional<std::size_t> count =
+        leaf == 0 ? std::nullopt : cellCount(page, header, pointers);
+    std::optional<std::size_t> most;
+    for (std::size_t i = 0; count && i < *count; ++i) {
+        const std::size_t cell = get16(page, pointers + 2 * i);
+        if (cell < usable_ && tableRowAt(page, cell))
+            most = std::max(most.value_or(0), values_.size());
+    }
+    return most;
+}
+
 std::uint32_t BtreeReader::rowOf(std::uint32_t root, std::int64_t rowid, std::string& record,
                                  std::vector<StoredValue>& values) {
     const bool freeListedBefore = payloadFreeListed_;
     std::string page;
     bool found = false;
-    std::uint32_t number = root;
-    for (int depth = 0; depth <= kDeepest && !found && readPage(number, page); ++depth) {
-        const std::size_t header = number == 1 ? 100 : 0;
-        const std::uint8_t type = std::uint8_t(page[header]);
-        const bool inner = type == kTableInterior;
-        if (!inner && type != kTableLeaf) break;
-        const std::size_t pointers = header + (inner ? 12 : 8);
-        const std::optional<std::size_t> count = cellCount(page, header, pointers);
-        if (!count) break;
-        if (inner) {
-            // The first child whose key is not below the row id, else the
-            // right-most.
-            std::uint32_t next = get32(page, header + 8);
-            for (std::size_t i = 0; i < *count; ++i) {
-                const std::size_t cell = get16(page, pointers + 2 * i);
-                std::uint64_t key = 0;
-                if (cell + 4 >= usable_ || varint(page, cell + 4, usable_, key) == 0) continue;
-                if (std::int64_t(key) >= rowid) {
-                    next = get32(page, cell);
-                    break;
-                }
-            }
-            number = next;
-            continue;
-        }
-        for (std::size_t i = 0; i < *count && !found; ++i) {
-            const std::size_t cell = get16(page, pointers + 2 * i);
-            std::uint64_t size = 0, id = 0;
-            const std::size_t a =
-                cell < pointers + 2 * *count ? 0 : varint(page, cell, usable_, size);
-            const std::size_t b = a == 0 ? 0 : varint(page, cell + a, usable_, id);
-            std::size_t cellSize = 0;
-            found = b != 0 && std::int64_t(id) == rowid &&
-                    payload(page, cell, a + b, size, true, cellSize, record) &&
-                    decodeRecord(record, values);
-        }
-        break;
+    const std::uint32_t number = leafFor(root, rowid, page);
+    const std::size_t header = number == 1 ? 100 : 0, pointers = header + 8;
+    const std::optional<std::size_t> count =
+        number == 0 ? std::nullopt : cellCount(page, header, pointers);
+    for (std::size_t i = 0; count && i < *count && !found; ++i) {
+        const std::size_t cell = get16(page, pointers + 2 * i);
+        std::uint64_t size = 0, id = 0;
+        const std::size_t a = cell < pointers + 2 * *count ? 0 : varint(page, cell, usable_, size);
+        const std::size_t b = a == 0 ? 0 : varint(page, cell + a, usable_, id);
+        std::size_t cellSize = 0;
+        found = b != 0 && std::int64_t(id) == rowid &&
+                payload(page, cell, a + b, size, true, cellSize, record) &&
+                decodeRecord(record, values);
     }
     payloadFreeListed_ = freeListedBefore;
     return found ? number : 0;

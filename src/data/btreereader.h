@@ -170,6 +170,11 @@ public:
     // but page 1, whichever tree it belongs to, if any.
     void readLooseRows(const EntrySink& sink);
 
+    // The most values a record of the first leaf of the table tree that
+    // starts at root holds (the tree's oldest rows); nothing where that leaf
+    // holds none or cannot be read.
+    std::optional<std::size_t> mostValuesOfFirstLeaf(std::uint32_t root);
+
     // Reads into values (their bytes in record) the row of id rowid that the
     // table's tree starting at root leads to, by its inner pages' keys, and
     // gives the leaf that holds it; 0 when it leads to none. The rows read
@@ -211,6 +216,9 @@ private:
     bool decodeRecord(std::vector<StoredValue>& values);
     bool decodeRecord(const std::string& record, std::vector<StoredValue>& values);
     bool tableRowAt(const std::string& page, std::size_t cell);
+    // The table leaf the tree starting at root leads to for rowid, by its
+    // inner pages' keys, its bytes in page; 0 when it leads to none.
+    std::uint32_t leafFor(std::uint32_t root, std::int64_t rowid, std::string& page);
     void walkTable(std::uint32_t number, std::optional<std::int64_t> low,
                    std::optional<std::int64_t> high, int depth);
     void leaf(std::uint32_t number, const std::string& page, std::size_t header, std::size_t count,

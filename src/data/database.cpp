@@ -96,10 +96,11 @@ bool isCompanyDatabase(const fs::path& file) {
 }
 
 // The company's database file a connection has open, as it stands: its
-// identity, its last change and size, and its schema's version as its
-// header gives it. What an opening found whole needs no second look until
-// the file is written or another file takes its name. Empty where it cannot
-// be told.
+// identity, its last change and size, and its header's count of changes and
+// schema version. What an opening found whole needs no second look until
+// the file is written (the engine counts each change it commits, whatever
+// the file's time then says) or another file takes its name. Empty where it
+// cannot be told.
 std::string schemaState(sqlite3* connection, const fs::path& file) {
     sqlite3_file* handle = nullptr;
     unsigned char header[100];
@@ -112,6 +113,7 @@ std::string schemaState(sqlite3* connection, const fs::path& file) {
     return file.string() + '\0' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) +
            ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
            std::to_string(st.st_mtim.tv_nsec) + ':' +
+           std::string(reinterpret_cast<const char*>(header + 24), 4) + ':' +
            std::string(reinterpret_cast<const char*>(header + 40), 4);
 }
 
@@ -183,7 +185,8 @@ private:
         const std::string_view type = text(statement, 0);
         if (!DefinitionCheck::judgesKind(type)) return 0;
         try {
-            self->check_.row(type, text(statement, 1), text(statement, 4));
+            self->check_.row(type, text(statement, 1),
+                             std::uint32_t(sqlite3_column_int64(statement, 3)), text(statement, 4));
         } catch (...) {
             self->failed_ = true;
         }
@@ -904,7 +907,7 @@ Database::Database(const fs::path& file, Open mode, Sharing sharing) : file_(fil
         // they are read again.
         if (judge) {
             const QStringList damaged =
-                seen ? check->damaged()
+                seen ? check->damaged(*this)
                      : damagedDefinitions(*this, QString::fromLatin1(kCompanySchema));
             if (!damaged.isEmpty())
                 throw makeDbError(SQLITE_CORRUPT, SQLITE_CORRUPT, QString(),

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/btreereader.h"
 #include "data/database.h"
 #include "data/sqllexer.h"
 
@@ -76,12 +77,7 @@ int schemaStamp(const QString& schemaSql) {
     return stamp == 0 ? 1 : stamp;
 }
 
-namespace {
-
-// The column definition that ALTER TABLE ... ADD COLUMN can take for a column
-// of the reference table: declared type, collation, and NOT NULL only where a
-// default makes it possible on existing rows.
-QString columnDefinition(Database& reference, const QString& table, const QString& column) {
+QString appendedDefinition(Database& reference, const QString& table, const QString& column) {
     const char* type = nullptr;
     const char* collation = nullptr;
     int notNull = 0, primaryKey = 0, autoIncrement = 0;
@@ -105,6 +101,8 @@ QString columnDefinition(Database& reference, const QString& table, const QStrin
     }
     return def;
 }
+
+namespace {
 
 // Copies the rows the schema seeded a table with into the same table of db.
 void copySeedRows(Database& reference, Database& db, const QString& table, bool keepExisting) {
@@ -196,7 +194,7 @@ bool upgradeDatabase(Database& db, const QString& schemaSql) {
         for (const QString& column : reference.columnNames(o.name)) {
             if (existing.contains(column, Qt::CaseInsensitive)) continue;
             db.execScript(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2")
-                              .arg(o.name, columnDefinition(reference, o.name, column)));
+                              .arg(o.name, appendedDefinition(reference, o.name, column)));
             changed = true;
         }
         // The table naming the base table of updatable views is the program's
@@ -282,6 +280,23 @@ QString partName(const QString& part) {
     return name;
 }
 
+// Whether a column definition of a file's text may be the definition given
+// (as the program writes one of its columns, or as the upgrade appends it),
+// damaged: one character changed, added or taken away, or the name alone
+// changed, the rest as written (a name appended keeps its quotes).
+bool mayBeDamaged(const QString& part, const QString& definition) {
+    const QStringView a(part), b(definition);
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    qsizetype j = 0;
+    while (j < a.size() - i && j < b.size() - i && a[a.size() - 1 - j] == b[b.size() - 1 - j]) ++j;
+    if (a.size() - i - j <= 1 && b.size() - i - j <= 1) return true;
+    const std::vector<SqlToken> tokens = tokenizeSql(definition);
+    if (tokens.empty()) return false;
+    const QStringView rest = b.mid(tokens.front().end).trimmed();
+    return a.endsWith(rest) && (tokens.front().type != SqlToken::Ident || a.startsWith(b[0]));
+}
+
 bool isConstraint(const QString& part) {
     const std::vector<SqlToken> tokens = tokenizeSql(part);
     if (tokens.empty()) return false;
@@ -292,24 +307,108 @@ bool isConstraint(const QString& part) {
 
 }  // namespace
 
+// A table's name and text as a file made from a schema stores them.
+struct StoredText {
+    std::string_view name;
+    std::string_view sql;
+};
+
+namespace {
+
+const std::vector<StoredText>& storedTexts(const QString& schemaName);
+
+// The definition an upgrade appends for a column the program defines as
+// part, as the engine reads the program's definition back: the name quoted,
+// the declared type as written, a collation other than the engine's own,
+// and NOT NULL and DEFAULT only where a default is given (what ALTER TABLE
+// can add to rows already stored).
+QString appendedForm(const QString& part) {
+    const std::vector<SqlToken> tokens = tokenizeSql(part);
+    const auto opensConstraint = [&](const SqlToken& t) {
+        if (t.type != SqlToken::Word) return false;
+        for (const char* word : {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK",
+                                 "DEFAULT", "COLLATE", "REFERENCES", "GENERATED", "AS"})
+            if (isWord(part, t, word)) return true;
+        return false;
+    };
+    std::size_t i = 1;
+    const int depth = tokens.empty() ? 0 : tokens.front().depth;
+    qsizetype typeBegin = -1, typeEnd = -1;
+    for (; i < tokens.size() && !(tokens[i].depth == depth && opensConstraint(tokens[i])); ++i) {
+        if (typeBegin < 0) typeBegin = tokens[i].begin;
+        typeEnd = tokens[i].end;
+    }
+    QString collation, defaultValue;
+    bool notNull = false;
+    const auto unquoted = [&](const SqlToken& t) {
+        const QString text = tokenText(part, t);
+        return t.type == SqlToken::Ident || t.type == SqlToken::String
+                   ? text.mid(1, text.size() - 2)
+                   : text;
+    };
+    for (; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.depth != depth) continue;
+        if (isWord(part, t, "COLLATE") && i + 1 < tokens.size()) {
+            collation = unquoted(tokens[++i]);
+        } else if (isWord(part, t, "NOT") && i + 1 < tokens.size() &&
+                   isWord(part, tokens[i + 1], "NULL")) {
+            notNull = true;
+            ++i;
+        } else if (isWord(part, t, "DEFAULT") && i + 1 < tokens.size()) {
+            const SqlToken& v = tokens[++i];
+            if (v.type == SqlToken::Symbol && part[v.begin] == QLatin1Char('(')) {
+                // The expression within the parentheses, as written.
+                std::size_t close = i + 1;
+                while (close < tokens.size() && tokens[close].depth > v.depth) ++close;
+                if (close < tokens.size())
+                    defaultValue = part.mid(v.end, tokens[close].begin - v.end);
+                i = close;
+            } else if (v.type == SqlToken::Symbol && i + 1 < tokens.size()) {
+                // A signed number: a minus is kept, a plus is not.
+                const SqlToken& number = tokens[++i];
+                defaultValue = part[v.begin] == QLatin1Char('-')
+                                   ? part.mid(v.begin, number.end - v.begin)
+                                   : tokenText(part, number);
+            } else {
+                defaultValue = tokenText(part, v);
+            }
+        }
+    }
+    QString def = QLatin1Char('"') + partName(part) + QLatin1Char('"');
+    if (typeBegin >= 0) def += QLatin1Char(' ') + part.mid(typeBegin, typeEnd - typeBegin);
+    if (!collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive))
+        def += QStringLiteral(" COLLATE ") + collation;
+    if (!defaultValue.isEmpty()) {
+        if (notNull) def += QStringLiteral(" NOT NULL");
+        def += QStringLiteral(" DEFAULT ") + defaultValue;
+    }
+    return def;
+}
+
+}  // namespace
+
 const std::vector<ProgramTable>& programTables(const QString& schemaName) {
     static std::mutex mutex;
     static std::map<QString, std::vector<ProgramTable>> made;
     const std::lock_guard<std::mutex> lock(mutex);
     if (const auto found = made.find(schemaName); found != made.end()) return found->second;
+    // Read from the schema's own text, as a file made from it stores each
+    // table's, without the engine.
     std::vector<ProgramTable> tables;
-    const QString sql = schemaText(schemaName);
-    if (!sql.isEmpty()) {
-        Database reference(fs::path(":memory:"), Database::Open::Create, Sharing::Scratch);
-        reference.execScript(sql);
-        for (const SchemaObject& o : schemaObjects(reference)) {
-            if (o.type != QLatin1String("table")) continue;
-            ProgramTable t{
-                o.name, o.name.toUtf8(), o.sql, o.sql.toUtf8(), reference.columnNames(o.name), {}};
-            for (const QString& column : t.columns)
-                t.appendedAs << columnDefinition(reference, o.name, column);
-            tables.push_back(std::move(t));
-        }
+    for (const StoredText& stored : storedTexts(schemaName)) {
+        ProgramTable t;
+        t.nameBytes = QByteArray(stored.name.data(), qsizetype(stored.name.size()));
+        t.name = QString::fromUtf8(t.nameBytes);
+        t.sqlBytes = QByteArray(stored.sql.data(), qsizetype(stored.sql.size()));
+        t.sql = QString::fromUtf8(t.sqlBytes);
+        if (const std::optional<TableText> text = splitTableText(t.sql))
+            for (const QString& part : text->parts) {
+                if (isConstraint(part)) continue;
+                t.columns << partName(part);
+                t.appendedAs << appendedForm(part);
+            }
+        tables.push_back(std::move(t));
     }
     return made.emplace(schemaName, std::move(tables)).first->second;
 }
@@ -330,18 +429,19 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table) {
         if (file->parts[fileColumns + k] != program->parts[programColumns + k]) return false;
     // The program's columns in its order, each as the program defines it.
     std::vector<bool> present(std::size_t(programColumns), false);
-    qsizetype f = 0;
-    for (qsizetype next = 0; f < fileColumns; ++f) {
+    qsizetype f = 0, nextInOrder = 0;
+    for (; f < fileColumns; ++f) {
         const QString part = file->parts[f].trimmed();
-        qsizetype k = next;
+        qsizetype k = nextInOrder;
         while (k < programColumns && program->parts[k].trimmed() != part) ++k;
         if (k == programColumns) break;
         present[std::size_t(k)] = true;
-        next = k + 1;
+        nextInOrder = k + 1;
     }
     // Then the columns an upgrade appended, as it appends them, and the
     // user's own.
-    bool appended = false, users = false;
+    bool appended = false;
+    QStringList users;
     for (; f < fileColumns; ++f) {
         const QString part = file->parts[f].trimmed();
         qsizetype k = 0;
@@ -352,21 +452,44 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table) {
         }
         const QString name = partName(part);
         if (name.isEmpty() || table.columns.contains(name, Qt::CaseInsensitive)) return false;
-        users = true;
+        users << part;
     }
-    const bool missing = std::find(present.begin(), present.end(), false) != present.end();
-    // A column of the program's missing where one of the user's stands may
-    // be its name damaged; the very columns of the program's text in a text
-    // that is not the program's differ where nothing explains it.
-    if (missing && users) return false;
-    return missing || appended || users;
+    // A column of the user's where one of the program's is missing may be
+    // that column under a damaged name: it is the user's only where written
+    // otherwise than every missing one, as the program writes it in its
+    // place (past the columns in the program's order) and as the upgrade
+    // appends it anywhere after them.
+    bool missing = false;
+    for (qsizetype k = 0; k < programColumns; ++k) {
+        if (present[std::size_t(k)]) continue;
+        missing = true;
+        for (const QString& part : users)
+            if ((k >= nextInOrder && mayBeDamaged(part, program->parts[k].trimmed())) ||
+                mayBeDamaged(part, table.appendedAs[k]))
+                return false;
+    }
+    // The very columns of the program's text in a text that is not the
+    // program's differ where nothing explains it.
+    return missing || appended || !users.isEmpty();
 }
 
-// A table's name and text as a file made from a schema stores them.
-struct StoredText {
-    std::string_view name;
-    std::string_view sql;
-};
+QStringList appendedColumns(const QString& sql, const ProgramTable& table) {
+    QStringList columns;
+    if (const std::optional<TableText> text = splitTableText(sql))
+        for (const QString& part : text->parts) {
+            const qsizetype k = table.appendedAs.indexOf(part.trimmed());
+            if (k >= 0) columns << table.columns[k];
+        }
+    return columns;
+}
+
+bool namesEveryStoredValue(const QString& sql, std::size_t storedValues) {
+    const std::optional<TableText> text = splitTableText(sql);
+    if (!text) return false;
+    const auto columns = std::count_if(text->parts.begin(), text->parts.end(),
+                                       [](const QString& part) { return !isConstraint(part); });
+    return storedValues <= std::size_t(columns);
+}
 
 namespace {
 
@@ -416,6 +539,35 @@ const std::vector<StoredText>& storedTexts(const QString& schemaName) {
     return stored.tables;
 }
 
+// The pages of the file db has open, read as they stand on disk, under the
+// engine's shared lock where db holds none yet (began then tells a read
+// transaction is to be ended); nothing where they cannot be read.
+std::optional<BtreeReader> pagesOf(Database& db, bool& began) {
+    sqlite3* connection = db.handle();
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return std::nullopt;
+    if (sqlite3_get_autocommit(connection)) {
+        sqlite3_stmt* lock = nullptr;
+        began = sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (began && sqlite3_prepare_v2(connection, "SELECT 1 FROM main.sqlite_master", -1, &lock,
+                                        nullptr) == SQLITE_OK)
+            sqlite3_step(lock);
+        sqlite3_finalize(lock);
+    }
+    try {
+        return BtreeReader(
+            [file](std::uint64_t at, void* buffer, std::size_t n) {
+                return file->pMethods->xRead(file, buffer, int(n), sqlite3_int64(at)) == SQLITE_OK;
+            },
+            std::uint64_t(size));
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 // Whether two names are one to the engine, which folds ASCII letters alone.
 bool sameName(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -436,38 +588,56 @@ std::vector<std::pair<QString, QString>> programTableTexts(const QString& schema
 DefinitionCheck::DefinitionCheck(const QString& schemaName)
     : schemaName_(schemaName), texts_(&storedTexts(schemaName)) {}
 
-void DefinitionCheck::row(std::string_view type, std::string_view name, std::string_view sql) {
+void DefinitionCheck::row(std::string_view type, std::string_view name, std::uint32_t root,
+                          std::string_view sql) {
     if (!judgesKind(type)) return;
     const auto text = std::find_if(texts_->begin(), texts_->end(),
                                    [&](const StoredText& t) { return sameName(name, t.name); });
     if (text == texts_->end() || sql == text->sql) return;
     // Only a text that differs from the program's is read further.
-    differing_.emplace_back(QByteArray(text->name.data(), qsizetype(text->name.size())),
-                            QString::fromUtf8(sql.data(), qsizetype(sql.size())));
+    differing_.push_back({QByteArray(text->name.data(), qsizetype(text->name.size())),
+                          QString::fromUtf8(sql.data(), qsizetype(sql.size())), root});
 }
 
-QStringList DefinitionCheck::damaged() const {
+QStringList DefinitionCheck::damaged(Database& db) const {
     QStringList damaged;
-    for (const std::pair<QByteArray, QString>& text : differing_) {
-        const std::string_view name(text.first.constData(), std::size_t(text.first.size()));
+    // The file's pages, read only for a text that reads, under the engine's
+    // shared lock: no other connection writes meanwhile.
+    std::optional<BtreeReader> pages;
+    bool read = false, began = false;
+    for (const Differing& text : differing_) {
+        const std::string_view name(text.name.constData(), std::size_t(text.name.size()));
         const std::vector<ProgramTable>& tables = programTables(schemaName_);
         const auto table = std::find_if(tables.begin(), tables.end(), [&](const ProgramTable& t) {
             return sameName({t.nameBytes.constData(), std::size_t(t.nameBytes.size())}, name);
         });
-        if (table != tables.end() && !readsAsWritten(text.second, *table) &&
-            !damaged.contains(table->name))
-            damaged << table->name;
+        if (table == tables.end() || damaged.contains(table->name)) continue;
+        bool reads = readsAsWritten(text.sql, *table);
+        if (reads && text.root != 0) {
+            if (!read) {
+                read = true;
+                pages = pagesOf(db, began);
+            }
+            const std::optional<std::size_t> most =
+                pages ? pages->mostValuesOfFirstLeaf(text.root) : std::nullopt;
+            reads = !most || namesEveryStoredValue(text.sql, *most);
+        }
+        if (!reads) damaged << table->name;
     }
+    if (began) sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
     return damaged;
 }
 
 QStringList damagedDefinitions(Database& db, const QString& schemaName) {
     DefinitionCheck check(schemaName);
-    Statement rows =
-        db.prepare(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master"), false);
-    while (rows.step())
-        check.row(rows.columnTextView(0), rows.columnTextView(1), rows.columnTextView(2));
-    return check.damaged();
+    {
+        Statement rows = db.prepare(
+            QStringLiteral("SELECT type, name, rootpage, sql FROM main.sqlite_master"), false);
+        while (rows.step())
+            check.row(rows.columnTextView(0), rows.columnTextView(1),
+                      std::uint32_t(rows.columnInt(2)), rows.columnTextView(3));
+    }
+    return check.damaged(db);
 }
 
 QString databaseFileName(const QString& schemaName) {

@@ -38,6 +38,12 @@ bool upgradeDatabase(Database& db, const QString& schemaSql);
 // The same from a compiled-in schema file by name ("DorviLavoro").
 bool upgradeFromSchema(Database& db, const QString& name);
 
+// The column definition an upgrade appends (ALTER TABLE ... ADD COLUMN) for
+// a column of a table of the database reference: its declared type, its
+// collation, and NOT NULL only where a default makes it possible on rows
+// already stored.
+QString appendedDefinition(Database& reference, const QString& table, const QString& column);
+
 // The stamp a database made from this schema text carries (user_version).
 int schemaStamp(const QString& schemaSql);
 
@@ -65,7 +71,8 @@ struct ProgramTable {
     QStringList appendedAs;  // of each column: the text an upgrade appends for it
 };
 
-// The tables of a compiled-in schema ("DorviLavoro"), made once per process.
+// The tables of a compiled-in schema ("DorviLavoro"), read once per process
+// from the schema's text alone.
 const std::vector<ProgramTable>& programTables(const QString& schemaName);
 
 // The name and text of each table of a compiled-in schema as a file made
@@ -81,6 +88,17 @@ std::vector<std::pair<QString, QString>> programTableTexts(const QString& schema
 // names and places tell nothing sure of which stored value is which column.
 bool readsAsWritten(const QString& sql, const ProgramTable& table);
 
+// The program's columns a file's text of one of its tables gives as the
+// upgrade appends them.
+QStringList appendedColumns(const QString& sql, const ProgramTable& table);
+
+// Whether a file's text of one of the program's tables names every value a
+// record of the table holds: no file, however old, holds a record longer
+// than its text (a column is dropped from the rows with it), so a text that
+// names fewer columns than a record holds has lost some, and its names tell
+// no value's column.
+bool namesEveryStoredValue(const QString& sql, std::size_t storedValues);
+
 struct StoredText;
 
 // Judges a file's schema rows, one at a time as they are read, against the
@@ -92,16 +110,24 @@ public:
     explicit DefinitionCheck(const QString& schemaName);
     // Whether rows of the kind are judged at all: those of tables.
     static bool judgesKind(std::string_view type) { return type == "table"; }
-    // One row of the file's schema: its kind, name and definition.
-    void row(std::string_view type, std::string_view name, std::string_view sql);
+    // One row of the file's schema: its kind, name, first page and definition.
+    void row(std::string_view type, std::string_view name, std::uint32_t root,
+             std::string_view sql);
     // The program's tables whose text among the rows given does not read as
-    // the program wrote it.
-    QStringList damaged() const;
+    // the program wrote it, or names fewer columns than a record of the
+    // first leaf of its tree in db's file holds (read only for a text that
+    // differs from the program's and reads).
+    QStringList damaged(Database& db) const;
 
 private:
+    struct Differing {
+        QByteArray name;  // the program's
+        QString sql;      // the file's
+        std::uint32_t root;
+    };
     QString schemaName_;
     const std::vector<StoredText>* texts_;
-    std::vector<std::pair<QByteArray, QString>> differing_;  // program name, file's text
+    std::vector<Differing> differing_;
 };
 
 // The program's tables of the schema whose text in db does not read as the

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 
 #include "common/dberrors.h"
 #include "common/temparea.h"
@@ -131,6 +134,32 @@ TEST(ProgramTableText, ReadsAsWrittenOnlyAsTheProgramOrItsUpgradeWroteIt) {
         {"a column of the user's where Prezzo is missing", "Listino",
          "ALTER TABLE Listino DROP COLUMN Prezzo; ALTER TABLE Listino ADD COLUMN Nota CURRENCY", "",
          "", false},
+        // A column of the user's is told from a missing one of the program's
+        // under a damaged name by all the text says of it.
+        {"an older Ordini without Data and Reparto, with a column of the user's", "Ordini",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; "
+         "ALTER TABLE Ordini ADD COLUMN Note TEXT",
+         "", "", true},
+        {"the same Ordini, upgraded", "Ordini",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; "
+         "ALTER TABLE Ordini ADD COLUMN Note TEXT; ALTER TABLE Ordini ADD COLUMN %6; "
+         "ALTER TABLE Ordini ADD COLUMN %7",
+         "", "", true},
+        {"a column of the user's written as Reparto where Reparto is missing", "Ordini",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini ADD COLUMN Nota TEXT(3) "
+         "COLLATE NOCASE",
+         "", "", false},
+        {"a column of the user's past Prezzo written as Descrizione where Descrizione is missing",
+         "Listino",
+         "ALTER TABLE Listino DROP COLUMN Descrizione; ALTER TABLE Listino ADD COLUMN Nota "
+         "TEXT(15)",
+         "", "", true},
+        {"a column of the user's past Prezzo written as the upgrade appends Descrizione where "
+         "Descrizione is missing",
+         "Listino",
+         "ALTER TABLE Listino DROP COLUMN Descrizione; ALTER TABLE Listino ADD COLUMN \"Nota\" "
+         "TEXT(15)",
+         "", "", false},
         {"Prezzo renamed", "Listino", "ALTER TABLE Listino RENAME COLUMN Prezzo TO Prezzx", "", "",
          false},
         {"Descrizione added as a user adds a column", "Listino",
@@ -183,6 +212,32 @@ TEST(ProgramTableText, EverySchemaGivesTheTextsAFileMadeFromItStores) {
     }
 }
 
+// The program's tables as read from each schema's text alone: their
+// columns as the engine makes them, and of each column the definition an
+// upgrade appends for it, as the upgrade writes it.
+TEST(ProgramTableText, EverySchemaGivesTheColumnsAndTheFormsTheUpgradeAppends) {
+    for (const QString& name : data::schemaNames()) {
+        SCOPED_TRACE(name.toStdString());
+        Database made(std::filesystem::path(":memory:"), Database::Open::Create,
+                      data::Sharing::Scratch);
+        made.execScript(data::schemaText(name));
+        const std::vector<data::ProgramTable>& tables = data::programTables(name);
+        std::vector<QString> names;
+        for (const data::SchemaObject& o : data::schemaObjects(made))
+            if (o.type == "table") names.push_back(o.name);
+        ASSERT_EQ(tables.size(), names.size());
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            SCOPED_TRACE(names[t].toStdString());
+            EXPECT_EQ(tables[t].name, names[t]);
+            EXPECT_EQ(tables[t].columns, made.columnNames(names[t]));
+            QStringList appended;
+            for (const QString& column : made.columnNames(names[t]))
+                appended << data::appendedDefinition(made, names[t], column);
+            EXPECT_EQ(tables[t].appendedAs, appended);
+        }
+    }
+}
+
 // The program opens a company's database only where every text of its
 // tables reads as the program wrote it: a file whose definition moves values
 // into other columns is damaged, to be repaired; one the upgrade brought up
@@ -207,6 +262,17 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
         {"Listino without Prezzo, made by an older version",
          "ALTER TABLE Listino DROP COLUMN Prezzo; PRAGMA user_version = 0;", true},
         {"Listino with a column of the user's", "ALTER TABLE Listino ADD COLUMN Nota TEXT;", true},
+        // A text naming fewer columns than its records hold has lost some.
+        {"Listino's text without Descrizione, its row holding three values",
+         "INSERT INTO Listino VALUES ('L1', 'Prodotto 1', 2.5); PRAGMA writable_schema = ON; "
+         "UPDATE sqlite_master SET sql = replace(sql, 'Descrizione TEXT(15),', '') WHERE name = "
+         "'Listino';",
+         false},
+        {"Ordini made by an older version, with a column of the user's",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; "
+         "ALTER TABLE Ordini ADD COLUMN Note TEXT; INSERT INTO Ordini (Anno, Numero, Progressivo, "
+         "Note) VALUES (2026, 7, 0, 'nota del cliente'); PRAGMA user_version = 0;",
+         true},
     };
     for (const Case& c : cases)
         for (const bool openedBefore : {true, false}) {
@@ -234,8 +300,75 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
                 Database db(file);
                 data::upgradeFromSchema(db, "DorviLavoro");
             }
-            // Brought up by the upgrade, it opens again.
+            // Brought up by the upgrade, it opens again, the user's values kept.
             Database db(file);
             EXPECT_TRUE(db.columnNames("Listino").contains("Prezzo"));
+            EXPECT_TRUE(db.columnNames("Ordini").contains("Reparto"));
+            if (db.columnNames("Ordini").contains("Note"))
+                EXPECT_EQ(db.scalar("SELECT Note FROM Ordini WHERE Reparto IS NULL").toString(),
+                          "nota del cliente");
         }
+}
+
+// What an opening found whole is judged again once any part of the file's
+// state changes: its identity, its size, its time, its header's count of
+// changes or its schema version. Each case damages OreDip's text and changes
+// that one part alone, every other left as it was (the file's time put
+// back).
+TEST(ProgramTableText, AFileFoundWholeIsJudgedAgainWhenAnyPartOfItsStateChanges) {
+    namespace fs = std::filesystem;
+    // Adds one to the four-byte number of the header at `at`.
+    const auto counted = [](QByteArray& bytes, int at) { bytes[at + 3] = char(bytes[at + 3] + 1); };
+    struct Case {
+        const char* what;
+        // Writes the damaged bytes into the file in its way.
+        std::function<void(const fs::path&, QByteArray&)> write;
+        bool timeKept = true;
+    };
+    const Case cases[] = {
+        {"its header's count of changes",
+         [&](const fs::path& file, QByteArray& bytes) {
+             counted(bytes, 24);
+             testing_support::writeFile(file, bytes);
+         }},
+        {"its header's schema version",
+         [&](const fs::path& file, QByteArray& bytes) {
+             counted(bytes, 40);
+             testing_support::writeFile(file, bytes);
+         }},
+        {"its size",
+         [](const fs::path& file, QByteArray& bytes) {
+             testing_support::writeFile(file, bytes + QByteArray(4096, '\0'));
+         }},
+        {"its time",
+         [](const fs::path& file, QByteArray& bytes) { testing_support::writeFile(file, bytes); },
+         false},
+        {"its identity",
+         [](const fs::path& file, QByteArray& bytes) {
+             fs::path other = file;
+             other += ".other";
+             testing_support::writeFile(other, bytes);
+             fs::rename(other, file);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempArea area;
+        const auto file = area.makeDatabase("DorviLavoro", area.company());
+        { Database found(file); }
+        const fs::file_time_type time = fs::last_write_time(file);
+        QByteArray bytes = testing_support::readFile(file);
+        const qsizetype at = bytes.indexOf("Tipo INTEGER");
+        ASSERT_GT(at, 0);
+        ASSERT_EQ(bytes.indexOf("Tipo INTEGER", at + 1), -1);
+        bytes.replace(at, 12, "Tipo,INTEGER");
+        c.write(file, bytes);
+        fs::last_write_time(file, c.timeKept ? time : time + std::chrono::seconds(1));
+        try {
+            Database db(file);
+            ADD_FAILURE() << "the file opened";
+        } catch (const data::DbError& e) {
+            EXPECT_EQ(e.number(), 3000);
+        }
+    }
 }

@@ -272,7 +272,8 @@ TableLayout layoutOf(Database& defs, const QString& table,
 }
 
 TableLayout layoutOfDamaged(Database& defs, const QString& table,
-                            const std::optional<ColumnList>& text, QStringList& unsettled) {
+                            const std::optional<ColumnList>& text, const QStringList& appended,
+                            const QStringList& indexed, QStringList& unsettled) {
     const std::optional<ColumnList> program = columnsOf(defs, table);
     if (!program) return layoutOf(defs, table, text, text.has_value());
     const qsizetype width = program->names.size();
@@ -314,14 +315,25 @@ TableLayout layoutOfDamaged(Database& defs, const QString& table,
         placed.assign(std::size_t(sure), true);
         placed.resize(std::size_t(width), false);
     } else {
-        order = named;
-        for (const qsizetype k : named) placed[std::size_t(k)] = true;
-        // A column the text does not name goes after the one before it in
-        // the program's order, but nothing tells it stands there.
-        for (qsizetype k = 0; k < width; ++k) {
-            if (placed[std::size_t(k)]) continue;
-            const auto before = std::find(order.begin(), order.end(), k - 1);
-            order.insert(before == order.end() ? order.begin() : before + 1, k);
+        // The program's order, but for the columns the text shows as an
+        // upgrade appends them: stored after the others, in the text's order.
+        const auto shownAppended = [&](qsizetype k) {
+            return appended.contains(program->names[k], Qt::CaseInsensitive);
+        };
+        for (qsizetype k = 0; k < width; ++k)
+            if (!shownAppended(k)) order.push_back(k);
+        for (const qsizetype k : named)
+            if (shownAppended(k)) order.push_back(k);
+        // A column the text puts elsewhere than that order has no sure place
+        // but where the table's own indexes, which hold its values beside
+        // each row id, settle it; one the text does not name has none.
+        std::vector<qsizetype> stored;
+        for (const qsizetype k : order)
+            if (std::find(named.begin(), named.end(), k) != named.end()) stored.push_back(k);
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            const qsizetype k = named[i];
+            placed[std::size_t(k)] =
+                stored[i] == k || indexed.contains(program->names[k], Qt::CaseInsensitive);
         }
     }
     ColumnList stored = *program;

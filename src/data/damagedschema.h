@@ -124,14 +124,17 @@ TableLayout layoutOf(Database& defs, const QString& table,
 // not read as the program wrote it (see readsAsWritten), text being that
 // text's columns where the engine still reads them. Its names and places are
 // no evidence of which stored value is which column: the values are taken in
-// the program's order, or, where the text's names of the program's columns
-// stand in another order (an upgrade appended them), in that order; a
-// column of the program's the text does not name then has no evidence of its
-// place, takes no value and is given in unsettled. The program's types are
-// the storage evidence, with the text's columns past the program's as
-// columns of no type.
+// the program's order, but for the columns the text shows as an upgrade
+// appends them (appended), taken after the others in the text's order. A
+// column the text places otherwise than that order is settled only where
+// the table's own indexes in the file hold it (indexed); it has, like a
+// column of the program's the text does not name where the text's names
+// stand in another order, no evidence of its place: it takes no value and
+// is given in unsettled. The program's types are the storage evidence, with
+// the text's columns past the program's as columns of no type.
 TableLayout layoutOfDamaged(Database& defs, const QString& table,
-                            const std::optional<ColumnList>& text, QStringList& unsettled);
+                            const std::optional<ColumnList>& text, const QStringList& appended,
+                            const QStringList& indexed, QStringList& unsettled);
 
 // The name of the program's schema for a file ("DorviLavoro"); empty when
 // the program has none by the file's name.

@@ -289,6 +289,24 @@ private:
     std::vector<StoredValue> held_;
 };
 
+// The columns of one of the program's tables that its indexes the damaged
+// file still has (indexRoots, by name) hold for every row: each entry holds
+// their values beside the row id.
+QStringList columnsIndexed(Database& reference, const QString& table,
+                           const QHash<QString, std::uint32_t>& indexRoots) {
+    QStringList columns;
+    Statement held = reference.prepare(
+        QStringLiteral("SELECT l.name, i.name FROM pragma_index_list(?1) AS l, "
+                       "pragma_index_info(l.name) AS i WHERE NOT l.partial AND i.name IS NOT NULL"),
+        false);
+    held.bindText(1, table);
+    while (held.step())
+        if (indexRoots.contains(held.columnText(0).toLower()) &&
+            !columns.contains(held.columnText(1), Qt::CaseInsensitive))
+            columns << held.columnText(1);
+    return columns;
+}
+
 // Builds the new file from the program's schema and whatever the damaged one
 // still holds; gives what could not be brought over.
 std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, const fs::path& file,
@@ -326,6 +344,13 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     std::vector<SkippedRows> skipped;
     bool whole = true;  // every object of the program's schema is in the new file
 
+    // Where each index of the damaged file starts, by name.
+    QHash<QString, std::uint32_t> indexRoots;
+    for (const auto* objects : {&schema.objects, &schema.keyIndexes})
+        for (const SchemaObject& o : *objects)
+            if (o.type == QLatin1String("index") && o.root != 0 &&
+                !indexRoots.contains(o.name.toLower()))
+                indexRoots.insert(o.name.toLower(), o.root);
     std::vector<TableToCopy> tables;
     Database scratch(memory, Database::Open::Create, Sharing::Scratch);
     const std::vector<ProgramTable>& programs = programTables(schemaNameOf(file));
@@ -349,12 +374,22 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         const std::optional<ColumnList> stored = columnsDefinedBy(scratch, f->sql, o.name);
         const auto written = std::find_if(programs.begin(), programs.end(),
                                           [&](const ProgramTable& p) { return p.name == o.name; });
-        if (written != programs.end() && !readsAsWritten(f->sql, *written)) {
+        // A text other than the program's is asked of the records too: one
+        // naming fewer columns than they hold has lost some.
+        const auto namesEveryValue = [&] {
+            const std::optional<std::size_t> most =
+                f->root != 0 ? reader.mostValuesOfFirstLeaf(f->root) : std::nullopt;
+            return !most || namesEveryStoredValue(f->sql, *most);
+        };
+        if (written != programs.end() && f->sql != written->sql &&
+            (!readsAsWritten(f->sql, *written) || !namesEveryValue())) {
             // A text that no longer reads as the program wrote it: the
             // program's definition is made anew, and no name or place of the
             // text says where a value goes.
             QStringList unsettled;
-            table.layout = layoutOfDamaged(reference, o.name, stored, unsettled);
+            table.layout =
+                layoutOfDamaged(reference, o.name, stored, appendedColumns(f->sql, *written),
+                                columnsIndexed(reference, o.name, indexRoots), unsettled);
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Definition, o.name});
             for (const QString& c : unsettled)
                 skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::ColumnToCheck, c});
@@ -429,13 +464,6 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     };
     make(true);
 
-    // Where each index of the damaged file starts, by name.
-    QHash<QString, std::uint32_t> indexRoots;
-    for (const auto* objects : {&schema.objects, &schema.keyIndexes})
-        for (const SchemaObject& o : *objects)
-            if (o.type == QLatin1String("index") && o.root != 0 &&
-                !indexRoots.contains(o.name.toLower()))
-                indexRoots.insert(o.name.toLower(), o.root);
     // Each table's layout and indexes: the program's definitions, else the
     // damaged file's text of the table and its indexes.
     for (TableToCopy& t : tables) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -192,10 +193,16 @@ TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
     db.execScript("CREATE TABLE Listino (Codice TEXT(26), Descrizione TEXT(15), Prezzo CURRENCY);");
     data::Database scratch(std::filesystem::path(":memory:"), data::Database::Open::Create,
                            data::Sharing::Scratch);
+    const std::vector<data::ProgramTable>& programs = data::programTables("DorviLavoro");
+    const auto listino =
+        std::find_if(programs.begin(), programs.end(),
+                     [](const data::ProgramTable& t) { return t.name == "Listino"; });
+    ASSERT_NE(listino, programs.end());
     struct Case {
         const char* text;
         std::vector<int> from;
         QStringList unsettled;
+        QStringList indexed = {};  // the columns the table's indexes in the file hold
     };
     const Case cases[] = {
         {"CREATE TABLE Listino (C,dice TEXT(26), Descrizione TEXT(15), Prezzo CURRENCY)",
@@ -209,9 +216,23 @@ TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
          {}},
         {"CREATE TABLE Listino (", {0, 1, 2}, {}},
         // Descrizione appended by an upgrade.
-        {"CREATE TABLE Listino (Codice TEXU(26), Prezzo CURRENCY, Descrizione TEXT(15))",
+        {"CREATE TABLE Listino (Codice TEXU(26), Prezzo CURRENCY, \"Descrizione\" TEXT(15))",
          {0, 2, 1},
          {}},
+        // Moved in the text, not as the upgrade appends: the places the text
+        // gives otherwise than the program's order are settled only by the
+        // table's indexes.
+        {"CREATE TABLE Listino (Codice TEXU(26), Prezzo CURRENCY, Descrizione TEXT(15))",
+         {0, -1, -1},
+         {"Descrizione", "Prezzo"}},
+        {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY, Descrizione TEXT(15))",
+         {0, 1, 2},
+         {},
+         {"Descrizione", "Prezzo"}},
+        {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY, Descrizione TEXT(15))",
+         {0, -1, 2},
+         {"Descrizione"},
+         {"Prezzo", "Codice"}},
         {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY, Descrizionx TEXT(15))",
          {0, -1, -1},
          {"Descrizione", "Prezzo"}},
@@ -221,7 +242,7 @@ TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
         QStringList unsettled;
         const TableLayout layout = data::repairing::layoutOfDamaged(
             db, "Listino", data::repairing::columnsDefinedBy(scratch, c.text, "Listino"),
-            unsettled);
+            data::appendedColumns(c.text, *listino), c.indexed, unsettled);
         EXPECT_EQ(layout.from, c.from);
         EXPECT_EQ(unsettled, c.unsettled);
     }
@@ -232,7 +253,7 @@ TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
             scratch,
             "CREATE TABLE Listino (Codice TEXU(26), Descrizione TEXT(15), Prezzo CURRENCY)",
             "Listino"),
-        unsettled);
+        {}, {}, unsettled);
     EXPECT_EQ(data::repairing::storageOf(widened, {integer(7), text("d"), real(2.5)}, 1),
               data::Storage::FitsNeither);
     EXPECT_EQ(data::repairing::storageOf(widened, {text("L1"), text("d"), real(2.5)}, 1),
@@ -276,7 +297,8 @@ TEST(LayoutOfDamaged, NoOneCharacterChangeOfAProgramTableTextMovesAValue) {
                 QStringList unsettled;
                 const TableLayout layout = data::repairing::layoutOfDamaged(
                     reference, table.name,
-                    data::repairing::columnsDefinedBy(scratch, changed, table.name), unsettled);
+                    data::repairing::columnsDefinedBy(scratch, changed, table.name),
+                    data::appendedColumns(changed, table), {}, unsettled);
                 for (qsizetype k = 0; k < layout.columns.size(); ++k)
                     if (layout.from[std::size_t(k)] != int(k) &&
                         !(layout.from[std::size_t(k)] < 0 && unsettled.contains(layout.columns[k])))

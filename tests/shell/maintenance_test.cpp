@@ -1797,6 +1797,92 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 {"Movimenti's blank in Dipendente INTEGER turned into a comma",
                  rewriteSchema("Dipendente INTEGER", "Dipendente,INTEGER"),
                  "definizione Movimenti ripristinata", {"Movimenti", 1500}, true},
+                // No file holds records longer than its text: a text naming fewer
+                // columns than its records hold has lost some, and the values go in
+                // the program's order.
+                {"Listino's text without Descrizione, its rows holding three values",
+                 throughTheEngine("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                  "replace(sql, 'Descrizione TEXT(15),', '') WHERE name = "
+                                  "'Listino'; PRAGMA writable_schema = OFF;"),
+                 "definizione Listino ripristinata",
+                 {"Listino", 1000},
+                 true},
+                {"OreDip's text without Ora3, its rows holding fourteen values",
+                 throughTheEngine("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                  "replace(sql, 'Ora3 TEXT,', '') WHERE name = 'OreDip'; PRAGMA "
+                                  "writable_schema = OFF;"),
+                 "definizione OreDip ripristinata",
+                 {"OreDip", 500},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made(everyDailyColumn)},
+                {"Movimenti's text without Flag, its rows holding fifteen values",
+                 throughTheEngine("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                  "replace(sql, 'Flag INTEGER DEFAULT 0,', '') WHERE name = "
+                                  "'Movimenti'; PRAGMA writable_schema = OFF;"),
+                 "definizione Movimenti ripristinata",
+                 {"Movimenti", 1500},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made("UPDATE Movimenti SET Flag = rowid % 3, DataComp = '2026-04-01', OrdComp = "
+                      "rowid")},
+                // Columns the text puts in another order than the program's (not as
+                // an upgrade appends them): the values go in the program's order, a
+                // column the table's own indexes hold is settled by them, and one no
+                // evidence settles is named, its values left in the safety copy.
+                {"OreDip's Ora5 and Min5 exchanged in its text",
+                 rewriteSchema("Ora5 TEXT,\n    Min5 TEXT,", "Min5 TEXT,\n    Ora5 TEXT,"),
+                 "OreDip colonna Ora5 da verificare, valori nella copia di sicurezza; OreDip "
+                 "colonna Min5 da verificare",
+                 {"OreDip", 500},
+                 true,
+                 false,
+                 {"OreDip.Ora5", "OreDip.Min5"},
+                 {},
+                 made(everyDailyColumn)},
+                {"OreDip's Ora1 moved to the end of its text, unquoted",
+                 throughTheEngine("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                  "replace(replace(sql, 'Ora1 TEXT,', ''), 'Causale TEXT(40),', "
+                                  "'Causale TEXT(40), Ora1 TEXT,') WHERE name = 'OreDip'; PRAGMA "
+                                  "writable_schema = OFF;"),
+                 "OreDip colonna Causale da verificare",
+                 {"OreDip", 500},
+                 true,
+                 false,
+                 {"OreDip.Ora1", "OreDip.Min1", "OreDip.Ora2", "OreDip.Min2", "OreDip.Ora3",
+                  "OreDip.Min3", "OreDip.Ora4", "OreDip.Min4", "OreDip.Ora5", "OreDip.Min5",
+                  "OreDip.Causale"},
+                 {},
+                 made(everyDailyColumn)},
+                {"Movimenti's Anno and Ordine exchanged in its text",
+                 rewriteSchema("Causale INTEGER,\n    Anno INTEGER,\n    Ordine INTEGER,",
+                               "Causale INTEGER,\n    Ordine INTEGER,\n    Anno INTEGER,"),
+                 "definizione Movimenti ripristinata",
+                 {"Movimenti", 1500},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made("UPDATE Movimenti SET Anno = 2000 + rowid % 30, Ordine = rowid % 70")},
+                // A column of the user's written otherwise than every column of the
+                // program's its older text lacks is the user's: the program's columns
+                // are restored, and the user's named.
+                {"Ordini made by an older version with a column of the user's, a Cartellino "
+                 "leaf zeroed",
+                 cardLeafZeroed,
+                 "Ordini colonna Note non prevista",
+                 {"Ordini", 1},
+                 false,
+                 false,
+                 {"Ordini.Note", "Ordini.Data", "Ordini.Reparto"},
+                 {"Ordini"},
+                 made("ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN "
+                      "Data; ALTER TABLE Ordini ADD COLUMN Note TEXT; INSERT INTO Ordini (Anno, "
+                      "Numero, Progressivo, Note) VALUES (2031, 4711, 0, 'nota del cliente');")},
                 // Values past the columns the damaged text gives go into the
                 // program's columns of those places.
                 {"OreDip's comma after Min5 TEXT turned into a blank",

@@ -267,8 +267,7 @@ std::optional<TableText> splitTableText(const QString& sql) {
 }
 
 // The name a column definition gives, unquoted; empty where it gives none.
-QString partName(const QString& part) {
-    const std::vector<SqlToken> tokens = tokenizeSql(part);
+QString partName(const QString& part, const std::vector<SqlToken>& tokens) {
     if (tokens.empty()) return {};
     const SqlToken& t = tokens.front();
     const QString text = tokenText(part, t);
@@ -297,12 +296,19 @@ bool mayBeDamaged(const QString& part, const QString& definition) {
     return a.endsWith(rest) && (tokens.front().type != SqlToken::Ident || a.startsWith(b[0]));
 }
 
-bool isConstraint(const QString& part) {
-    const std::vector<SqlToken> tokens = tokenizeSql(part);
+bool isConstraint(const QString& part, const std::vector<SqlToken>& tokens) {
     if (tokens.empty()) return false;
     for (const char* word : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
         if (isWord(part, tokens.front(), word)) return true;
     return false;
+}
+
+bool isConstraint(const QString& part) {
+    return isConstraint(part, tokenizeSql(part));
+}
+
+QString partName(const QString& part) {
+    return partName(part, tokenizeSql(part));
 }
 
 }  // namespace
@@ -322,8 +328,7 @@ const std::vector<StoredText>& storedTexts(const QString& schemaName);
 // the declared type as written, a collation other than the engine's own,
 // and NOT NULL and DEFAULT only where a default is given (what ALTER TABLE
 // can add to rows already stored).
-QString appendedForm(const QString& part) {
-    const std::vector<SqlToken> tokens = tokenizeSql(part);
+QString appendedForm(const QString& part, const std::vector<SqlToken>& tokens) {
     const auto opensConstraint = [&](const SqlToken& t) {
         if (t.type != SqlToken::Word) return false;
         for (const char* word : {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK",
@@ -375,7 +380,7 @@ QString appendedForm(const QString& part) {
             }
         }
     }
-    QString def = QLatin1Char('"') + partName(part) + QLatin1Char('"');
+    QString def = QLatin1Char('"') + partName(part, tokens) + QLatin1Char('"');
     if (typeBegin >= 0) def += QLatin1Char(' ') + part.mid(typeBegin, typeEnd - typeBegin);
     if (!collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive))
         def += QStringLiteral(" COLLATE ") + collation;
@@ -404,9 +409,10 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName) {
         t.sql = QString::fromUtf8(t.sqlBytes);
         if (const std::optional<TableText> text = splitTableText(t.sql))
             for (const QString& part : text->parts) {
-                if (isConstraint(part)) continue;
-                t.columns << partName(part);
-                t.appendedAs << appendedForm(part);
+                const std::vector<SqlToken> tokens = tokenizeSql(part);
+                if (isConstraint(part, tokens)) continue;
+                t.columns << partName(part, tokens);
+                t.appendedAs << appendedForm(part, tokens);
             }
         tables.push_back(std::move(t));
     }

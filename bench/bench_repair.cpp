@@ -1,9 +1,11 @@
 // The repair of a damaged company database of 100,000 and 1,000,000
 // movements (one leaf page of Movimenti in the middle of the table zeroed, as
 // a lost write leaves it, so that the repair reads the file page by page and
-// builds a new one), against a plain-SQLite floor: the engine copying every
-// row of the same file, undamaged, into a new file with the same tables,
-// indexes, views and triggers, in one transaction.
+// builds a new one; and, of 100,000, Movimenti's root page zeroed, so that
+// every leaf of the table is one no tree reaches), against a plain-SQLite
+// floor: the engine copying every row of the same file, undamaged, into a
+// new file with the same tables, indexes, views and triggers, in one
+// transaction.
 //
 // Each run works on a fresh copy of the damaged file, made outside the
 // measured time; the repair's run includes its safety copy of the damaged
@@ -193,22 +195,23 @@ std::uint32_t bigEndian(const unsigned char* p, int bytes) {
 }
 
 // Zeroes the leaf page of Movimenti in the middle of its tree, found by
-// walking the tree down the middle child of each interior page.
-void zeroMiddleLeaf(const fs::path& file) {
-    std::int64_t root = 0;
+// walking the tree down the middle child of each interior page; or, where
+// root, the root page of its tree, so that no tree reaches its leaves.
+void zeroMiddleLeaf(const fs::path& file, bool root = false) {
+    std::int64_t rootPage = 0;
     int pageSize = 0;
     {
         data::Database db(file, data::Database::Open::ExistingOnly, data::Sharing::Scratch);
-        root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = "
-                                        "'table' AND name = 'Movimenti'"))
-                   .toLongLong();
+        rootPage = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = "
+                                            "'table' AND name = 'Movimenti'"))
+                       .toLongLong();
         pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
     }
     const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open the company file");
     std::vector<unsigned char> page(std::size_t(pageSize), 0);
-    std::int64_t at = root;
-    for (;;) {
+    std::int64_t at = rootPage;
+    while (!root) {
         if (::pread(fd, page.data(), page.size(), off_t(at - 1) * pageSize) != pageSize)
             throw std::runtime_error("cannot read a page");
         if (page[0] == 0x0d) break;  // a leaf of a table
@@ -229,6 +232,7 @@ void zeroMiddleLeaf(const fs::path& file) {
 struct Fixture {
     fs::path sound;
     fs::path damaged;
+    fs::path rootless;  // Movimenti's root page zeroed, made when first asked for
 };
 
 class Companies {
@@ -238,7 +242,9 @@ public:
         if (it == made_.end()) {
             const fs::path dir = root_.path() / ("ditta" + std::to_string(movements));
             fs::create_directories(dir / "danneggiata");
-            Fixture f{dir / "DorviLavoro.mdb", dir / "danneggiata" / "DorviLavoro.mdb"};
+            fs::create_directories(dir / "senzaradice");
+            Fixture f{dir / "DorviLavoro.mdb", dir / "danneggiata" / "DorviLavoro.mdb",
+                      dir / "senzaradice" / "DorviLavoro.mdb"};
             makeCompany(movements, f.sound);
             fs::copy_file(f.sound, f.damaged);
             zeroMiddleLeaf(f.damaged);
@@ -276,13 +282,21 @@ void setCounters(benchmark::State& state, const fs::path& file, const char* what
 
 // ---- the repair ----------------------------------------------------------------
 
-void BM_Repair(benchmark::State& state) {
-    static bench::PeakGrowth memory;
+// The repair of the file with one leaf zeroed (rootless false) or with
+// Movimenti's root zeroed, every leaf of it then reached by no tree.
+void repairRun(benchmark::State& state, bool rootless) {
+    static bench::PeakGrowth leafMemory, rootMemory;
+    bench::PeakGrowth& memory = rootless ? rootMemory : leafMemory;
     const int size = int(state.range(0));
     const Fixture& f = companies().get(size);
+    const fs::path& damaged = rootless ? f.rootless : f.damaged;
+    if (rootless && !fs::exists(damaged)) {
+        fs::copy_file(f.sound, damaged);
+        zeroMiddleLeaf(damaged, true);
+    }
     auto fresh = [&] {
         const fs::path folder = companies().work();
-        fs::copy_file(f.damaged, folder / "DorviLavoro.mdb");
+        fs::copy_file(damaged, folder / "DorviLavoro.mdb");
         return folder;
     };
     auto once = [&](const fs::path& folder) {
@@ -303,7 +317,15 @@ void BM_Repair(benchmark::State& state) {
         state.ResumeTiming();
         skipped = once(folder);
     }
-    setCounters(state, f.damaged, "skipped", skipped, memory.kb(size));
+    setCounters(state, damaged, "skipped", skipped, memory.kb(size));
+}
+
+void BM_Repair(benchmark::State& state) {
+    repairRun(state, false);
+}
+
+void BM_RepairRootZeroed(benchmark::State& state) {
+    repairRun(state, true);
 }
 
 // ---- the floor: plain SQLite -----------------------------------------------------
@@ -399,6 +421,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Floor)->Apply(sizes);
 BENCHMARK(BM_Repair)->Apply(sizes);
+BENCHMARK(BM_RepairRootZeroed)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -260,8 +260,14 @@ bool BtreeReader::tableRowAt(const std::string& page, std::size_t cell) {
 }
 
 bool BtreeReader::rowAt(std::uint32_t page, std::uint32_t cell, std::vector<StoredValue>& values) {
-    std::string bytes;
-    if (!readPage(page, bytes) || cell >= usable_ || !tableRowAt(bytes, cell)) return false;
+    // The rows of a leaf are asked of one after another: its page is read
+    // once for all of them.
+    if (page != rowPageNumber_) {
+        rowPageNumber_ = 0;
+        if (!readPage(page, rowPage_)) return false;
+        rowPageNumber_ = page;
+    }
+    if (cell >= usable_ || !tableRowAt(rowPage_, cell)) return false;
     values = values_;
     return true;
 }

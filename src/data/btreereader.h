@@ -298,6 +298,9 @@ private:
     std::vector<std::size_t> outOfPlace_;
     std::string payload_;
     std::vector<StoredValue> values_;
+    // The page rowAt read last, and its number (0 for none).
+    std::string rowPage_;
+    std::uint32_t rowPageNumber_ = 0;
 };
 
 }  // namespace data

@@ -550,30 +550,41 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // table's evidence does not confirm named to check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
     std::vector<StoredValue> values;
+    std::vector<std::size_t> candidates, fits;
+    // Of each table: the stretches of row ids it named lost or to check.
+    std::vector<std::vector<const SkippedRows*>> named(tables.size());
+    for (const SkippedRows& s : skipped)
+        if (s.kind == SkippedRows::Kind::Rows || s.kind == SkippedRows::Kind::Check)
+            for (std::size_t at = 0; at < tables.size(); ++at)
+                if (tables[at].found && s.table == tables[at].name) named[at].push_back(&s);
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
-        std::optional<std::size_t> owner;
-        bool several = false;
-        for (std::size_t at = 0; at < tables.size() && !several; ++at) {
-            const TableToCopy& t = tables[at];
+        candidates.clear();
+        for (std::size_t at = 0; at < tables.size(); ++at) {
             const auto namedThere = [&](std::int64_t id) {
-                return std::any_of(skipped.begin(), skipped.end(), [&](const SkippedRows& s) {
-                    return (s.kind == SkippedRows::Kind::Rows ||
-                            s.kind == SkippedRows::Kind::Check) &&
-                           s.table == t.name && s.first <= id && (!s.last || id <= *s.last);
+                return std::any_of(named[at].begin(), named[at].end(), [&](const SkippedRows* s) {
+                    return s->first <= id && (!s->last || id <= *s->last);
                 });
             };
-            if (!t.found ||
-                !std::all_of(cells.begin(), cells.end(),
-                             [&](const BtreeReader::Cell& c) { return namedThere(c.rowid); }))
-                continue;
-            std::size_t fit = 0;
-            for (const BtreeReader::Cell& c : cells)
-                if (reader.rowAt(page, c.cell, values) &&
-                    fitsWhole(t.layout, values, reader.textEncoding()))
-                    ++fit;
-            if (2 * fit <= cells.size()) continue;
-            several = owner.has_value();
-            owner = at;
+            if (!named[at].empty() &&
+                std::all_of(cells.begin(), cells.end(),
+                            [&](const BtreeReader::Cell& c) { return namedThere(c.rowid); }))
+                candidates.push_back(at);
+        }
+        if (candidates.empty()) continue;
+        // Each record read once, asked of every table that may take the leaf.
+        fits.assign(candidates.size(), 0);
+        for (const BtreeReader::Cell& c : cells) {
+            if (!reader.rowAt(page, c.cell, values)) continue;
+            for (std::size_t k = 0; k < candidates.size(); ++k)
+                if (fitsWhole(tables[candidates[k]].layout, values, reader.textEncoding()))
+                    ++fits[k];
+        }
+        std::optional<std::size_t> owner;
+        bool several = false;
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            if (2 * fits[k] <= cells.size()) continue;
+            several = several || owner.has_value();
+            owner = candidates[k];
         }
         if (!owner || several) continue;
         for (const BtreeReader::Cell& c : cells)

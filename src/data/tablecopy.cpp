@@ -156,6 +156,10 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
     Statement remove = target.prepare(
         QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
+    // Each row is written in a savepoint of its own, its statements made once.
+    Statement savepoint = target.prepare(QStringLiteral("SAVEPOINT stray"), false);
+    Statement release = target.prepare(QStringLiteral("RELEASE stray"), false);
+    Statement rollback = target.prepare(QStringLiteral("ROLLBACK TO stray"), false);
     std::vector<std::int64_t> written;
     RowWriter writer(target, table, layout, encoding, RowWriter::Mode::Here);
     std::vector<StoredValue> values;
@@ -175,19 +179,20 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
                 held, heldToCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
                 strays[i].fit);
         if ((held && !replaces) || !reader.rowAt(strays[i].page, strays[i].cell, values)) continue;
-        target.execScript(QStringLiteral("SAVEPOINT stray"));
+        savepoint.run();
         if (replaces) {
             remove.reset();
             remove.bindInt(1, id);
             remove.run();
         }
         if (writer.add(id, values, false)) {
-            target.execScript(QStringLiteral("RELEASE stray"));
+            release.run();
             unname(table, SkippedRows::Kind::Rows, id, skipped);
             if (heldToCheck) unname(table, SkippedRows::Kind::Check, id, skipped);
             if (toCheck && !confirmedByItsTable(strays[i].fit)) written.push_back(id);
         } else {
-            target.execScript(QStringLiteral("ROLLBACK TO stray; RELEASE stray"));
+            rollback.run();
+            release.run();
         }
     }
     nameStretches(table, written, SkippedRows::Kind::Check, skipped);

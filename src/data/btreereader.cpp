@@ -45,6 +45,23 @@ std::size_t varint(const std::string& b, std::size_t at, std::size_t end, std::u
 
 }  // namespace
 
+bool sameValues(const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const StoredValue& x, const StoredValue& y) {
+                          if (x.type != y.type) return false;
+                          switch (x.type) {
+                              case StoredValue::Type::Null:
+                                  return true;
+                              case StoredValue::Type::Integer:
+                                  return x.integer == y.integer;
+                              case StoredValue::Type::Real:
+                                  return std::memcmp(&x.real, &y.real, sizeof x.real) == 0;
+                              default:
+                                  return x.bytes == y.bytes;
+                          }
+                      });
+}
+
 std::uint64_t valueHash(std::uint64_t seed, const StoredValue& value) {
     using Type = StoredValue::Type;
     const auto mix = [](std::uint64_t h, std::uint64_t v) {
@@ -535,12 +552,16 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
             const OtherOwner other = (*owner_)(id, values_, row.fit == RowFit::Foreign);
             if (other.table >= 0 && other.listed) {
                 row.fit = RowFit::Another;
-                if (strays_)
+                // A row the other table's tree holds already is no stray.
+                if (strays_ && !other.holds)
                     strays_->push_back({id, other.table, number, std::uint32_t(cell), other.fit});
+            } else if (other.table >= 0 && other.holds) {
+                row.heldByAnother = true;
             } else if (other.table >= 0) {
                 row.fitsAnother = true;
             }
         }
+        if (mayBeWrittenOver(row)) damaged = true;
         found.push_back({id, cell, payloadFreeListed_});
         rows.push_back(row);
     }
@@ -557,9 +578,10 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
         if (picking == 1) facts.pickedByRecords = most(fitHere);
     }
     if (!pageAccountsForItsBytes(page, header, spans)) damaged = true;
-    // A page the free list holds too may hold deleted rows: the ids its
-    // range lacks are named.
-    if (facts.freeListHolds) damaged = true;
+    // A page the free list holds too may hold deleted rows, and one another
+    // tree reaches too took the place of one tree's own leaf: the ids its
+    // range lacks are named, of a range the parent bounds on both sides.
+    if (facts.freeListHolds || (facts.anotherTreeReaches && low && high)) damaged = true;
     std::vector<RowVerdict> verdicts(rows.size());
     judgeLeaf(facts, rows.data(), rows.size(), verdicts.data());
     std::vector<std::size_t> kept;  // the rows kept in their place

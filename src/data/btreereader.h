@@ -38,6 +38,9 @@ struct RowIdStretch {
 // number hash alike, texts and blobs by their bytes. Adds value to seed.
 std::uint64_t valueHash(std::uint64_t seed, const StoredValue& value);
 
+// Whether two stored records hold the same values, each stored alike.
+bool sameValues(const std::vector<StoredValue>& a, const std::vector<StoredValue>& b);
+
 // One entry of an index in eight bytes: the row it lists (from 0 to
 // kMostRowid) and the low bits of the hash of the values it is sorted by
 // (valueHash over them in order, from 0). Entries sort by row id.
@@ -87,13 +90,18 @@ public:
     using RowCheck =
         std::function<RowFit(std::int64_t rowid, const std::vector<StoredValue>& values)>;
     // Another table a stored row may be: the one whose indexes list it as it
-    // stands (listed, and what they say of it), else, for a row its own
-    // table's definitions could not have stored (foreign), one whose
-    // definition could have; table below zero when none is.
+    // stands (listed, and what they say of it) or whose own tree holds it as
+    // it stands where the row's table could not have written it (listed and
+    // holds), else, for a row its own table's definitions could not have
+    // stored (foreign), one whose definition could have; table below zero
+    // when none is. holds alone: a table whose tree holds the row as its
+    // indexes list it, which leaves the row where it is but tells that the
+    // leaf may be another's copy in the place of the table's own.
     struct OtherOwner {
         int table = -1;
         bool listed = false;
         RowFit fit = RowFit::Plausible;
+        bool holds = false;
     };
     using OwnerCheck = std::function<OtherOwner(
         std::int64_t rowid, const std::vector<StoredValue>& values, bool foreign)>;

@@ -493,7 +493,12 @@ Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& val
 }
 
 bool fitsWhole(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding) {
-    return storageOf(layout, values, encoding) == Storage::Fits &&
+    const Storage storage = storageOf(layout, values, encoding);
+    // Where the storage cannot be modelled, by the values the record holds:
+    // one for each column the file's text stores.
+    if (storage == Storage::Unmodelled)
+        return layout.fileReads && !layout.file.empty() && values.size() == layout.file.size();
+    return storage == Storage::Fits &&
            (values.size() == layout.file.size() || values.size() == layout.program.size());
 }
 

@@ -151,7 +151,8 @@ Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& val
 // Whether the record fits the table as another table's record that cannot
 // be its own table's is asked to: a definition of the table could have
 // stored it with a value for each of its columns, as a row written under
-// that definition holds.
+// that definition holds; where the engine's storage of the table cannot be
+// modelled, it holds a value for each column the file's text stores.
 bool fitsWhole(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding);
 
 // Whether neither definition of the table could have stored the record.

@@ -256,10 +256,9 @@ public:
     BtreeReader::OtherOwner owner(BtreeReader& reader, std::size_t skip, std::int64_t id,
                                   const std::vector<StoredValue>& values, bool foreign,
                                   int encoding) {
+        BtreeReader::OtherOwner holds;
         for (std::size_t at = 0; at < evidence_.size(); ++at) {
-            if (at == skip || !evidence_[at] || !tables_[at].ofProgram ||
-                evidence_[at]->indexes().empty())
-                continue;
+            if (at == skip || !evidence_[at] || evidence_[at]->indexes().empty()) continue;
             // Every index of the other table that lists the id lists it with
             // its values: one index alone may list a row of another table
             // whose value is its row id.
@@ -267,13 +266,30 @@ public:
             if (fit != RowFit::Confirmed) continue;
             // A row the other table's own tree already holds on another leaf
             // as they list it is what they list: this one is no stray of that
-            // table.
+            // table, but a copy of it (a table the user made so, or a leaf
+            // written in the place of one of this table's).
             const std::uint32_t holder = reader.rowOf(tables_[at].found->root, id, record_, held_);
             if (holder != 0 && holder != reader.leafRead() &&
-                confirmedByItsTable(evidence_[at]->fit(id, held_)))
+                confirmedByItsTable(evidence_[at]->fit(id, held_))) {
+                holds = {int(at), false, fit, true};
                 continue;
+            }
             return {int(at), true, fit};
         }
+        // A row its table could not have written (more values than the
+        // program ever wrote, or a value its columns would have converted)
+        // that another table's own tree holds as it stands, on a leaf of its
+        // own, is that table's: the leaf here is a copy of that one.
+        const TableToCopy& own = tables_[skip];
+        if (foreign || (own.ofProgram && values.size() > own.layout.program.size()))
+            for (std::size_t at = 0; at < tables_.size(); ++at) {
+                if (at == skip || !tables_[at].found || tables_[at].found->root == 0) continue;
+                const std::uint32_t holder =
+                    reader.rowOf(tables_[at].found->root, id, record_, held_);
+                if (holder != 0 && holder != reader.leafRead() && sameValues(held_, values))
+                    return {int(at), true, RowFit::Plausible, true};
+            }
+        if (holds.table >= 0) return holds;
         if (foreign)
             for (std::size_t at = 0; at < evidence_.size(); ++at)
                 if (at != skip && evidence_[at] && tables_[at].ofProgram &&
@@ -579,14 +595,23 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
                 if (fitsWhole(tables[candidates[k]].layout, values, reader.textEncoding()))
                     ++fits[k];
         }
+        // A table whose storage the program models, where several fit: a
+        // record fits another only by the number of its values.
         std::optional<std::size_t> owner;
-        bool several = false;
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
-            if (2 * fits[k] <= cells.size()) continue;
-            several = several || owner.has_value();
-            owner = candidates[k];
+        for (const bool modelledOnly : {false, true}) {
+            owner.reset();
+            bool several = false;
+            for (std::size_t k = 0; k < candidates.size(); ++k) {
+                if (2 * fits[k] <= cells.size() ||
+                    (modelledOnly && !tables[candidates[k]].layout.modelled))
+                    continue;
+                several = several || owner.has_value();
+                owner = candidates[k];
+            }
+            if (several) owner.reset();
+            if (owner || !several) break;
         }
-        if (!owner || several) continue;
+        if (!owner) continue;
         for (const BtreeReader::Cell& c : cells)
             if (reader.rowAt(page, c.cell, values))
                 orphans[*owner].push_back({c.rowid, int(*owner), page, c.cell,
@@ -682,6 +707,41 @@ QStringList findingsAsOpened(const fs::path& file) {
     return findings;
 }
 
+// Of a file the engine finds sound: the program's tables a record of which
+// neither the program's definition of the table nor the file's could have
+// stored. The engine's check reads no record against its table's
+// definition: a leaf of another table written in the place of one of the
+// table's passes it where its row ids stand in order.
+QStringList tablesHoldingRecordsTheyCannotStore(const EngineFile& source, Database& opened,
+                                                const fs::path& file) {
+    QStringList tables;
+    const QString templateSql = templateOf(file);
+    if (templateSql.isEmpty()) return tables;
+    const fs::path memory(":memory:");
+    Database reference(memory, Database::Open::Create, Sharing::Scratch);
+    reference.execScript(templateSql);
+    Database scratch(memory, Database::Open::Create, Sharing::Scratch);
+    BtreeReader reader(
+        [&](std::uint64_t at, void* buffer, std::size_t n) { return source.read(at, buffer, n); },
+        source.size(), true);
+    for (const SchemaObject& o : schemaObjects(opened)) {
+        if (o.type != QLatin1String("table") || o.root == 0 || !reference.tableExists(o.name))
+            continue;
+        const TableLayout layout =
+            layoutOf(reference, o.name, columnsDefinedBy(scratch, o.sql, o.name));
+        bool cannot = false;
+        reader.readTable(
+            o.root,
+            [&](std::int64_t, const std::vector<StoredValue>& values) {
+                cannot = cannot || cannotBeStoredIn(layout, values, reader.textEncoding());
+                return RowFit::Plausible;
+            },
+            [](std::int64_t, const std::vector<StoredValue>&, bool) {});
+        if (cannot) tables << o.name;
+    }
+    return tables;
+}
+
 std::vector<SkippedRows> repairFile(const fs::path& file, const fs::path& safetyCopy,
                                     const fs::path& copyTemporary, fs::path* copyMade) {
     std::optional<Database> db;
@@ -693,7 +753,7 @@ std::vector<SkippedRows> repairFile(const fs::path& file, const fs::path& safety
     }
     // Judged before the engine's lock: the program's hold keeps every other
     // workstation out already.
-    const QStringList findings = findingsAsOpened(file);
+    QStringList findings = findingsAsOpened(file);
     // The engine refuses to lock a file whose header it cannot read (a broken
     // page size): no connection of any workstation can then read or write it,
     // and the program's own hold of the file keeps every other one out.
@@ -720,6 +780,16 @@ std::vector<SkippedRows> repairFile(const fs::path& file, const fs::path& safety
         if (copyMade) *copyMade = copy;
     };
 
+    if (findings == QStringList{QStringLiteral("ok")}) {
+        try {
+            const QStringList tables = tablesHoldingRecordsTheyCannotStore(source, *db, file);
+            for (const QString& table : tables)
+                findings << QStringLiteral("Righe estranee in %1").arg(table);
+        } catch (const DbError& e) {
+            findings << e.description();
+        }
+        if (findings.size() > 1) findings.removeFirst();
+    }
     if (findings == QStringList{QStringLiteral("ok")}) {
         copied();
         return {};

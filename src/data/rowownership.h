@@ -72,7 +72,20 @@ struct RowFacts {
     // Of a foreign row: another table's definition could have stored it (it
     // names another owner).
     bool fitsAnother = false;
+    // Another table's tree holds the row as it stands, as that table's
+    // indexes list it: a copy of a table's rows is a table of its own, but
+    // the leaf may be another's written in the place of the table's own.
+    bool heldByAnother = false;
 };
+
+// Whether a leaf may be another table's written in the place of one of the
+// table's own, whatever is kept of it: a row on it cannot be the table's, or
+// another table's tree holds it. The row ids its range lacks are then named,
+// as those of any damaged leaf: its own rows went with the bytes written over
+// them.
+inline bool mayBeWrittenOver(const RowFacts& row) {
+    return row.fit == RowFit::Foreign || row.heldByAnother;
+}
 
 // What becomes of a row.
 struct RowVerdict {

@@ -99,8 +99,12 @@ bool usable(const fs::path& file) {
         std::map<QString, QString> wanted, made;
         for (const data::SchemaObject& o : data::schemaObjects(reference))
             if (o.type != "table") wanted[o.name] = o.sql;
+        // But those of the user's own tables.
+        QStringList usersTables;
         for (const data::SchemaObject& o : data::schemaObjects(d))
-            if (o.type != "table") made[o.name] = o.sql;
+            if (o.type == "table" && !reference.tableExists(o.name)) usersTables << o.name;
+        for (const data::SchemaObject& o : data::schemaObjects(d))
+            if (o.type != "table" && !usersTables.contains(o.table)) made[o.name] = o.sql;
         if (made != wanted) return false;
     }
     auto tables = reference.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
@@ -1178,6 +1182,13 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // Made in the company before its rows are taken to compare (a table of
         // the user's own, values of the program's columns).
         std::function<void(SmallPagesCompany&)> made = {};
+        bool soundToTheEngine = false;  // the engine's own check finds nothing
+        // Tables none of whose rows kept, named to check or not, holds what the
+        // file did not hold under its id.
+        QStringList noOtherRows = {};
+        // Tables whose rows kept may be another's of their shape, where nothing
+        // in the file tells them apart: only their losses are compared.
+        QStringList mayHoldOthers = {};
     };
     // Changes the file through the engine, then takes its bytes again.
     auto throughTheEngine = [](const char* script) {
@@ -1378,6 +1389,106 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
+        };
+    };
+    // Tables of the user's own, 1900 rows: one of five values a record, one
+    // of Listino's shape with an index, each record long enough that a leaf
+    // holds fewer of them than a Listino leaf holds rows.
+    const char* wideTable =
+        "CREATE TABLE ZedW (A TEXT, B TEXT, C REAL, D TEXT, E INTEGER); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1900) "
+        "INSERT INTO ZedW SELECT 'w' || i, printf('valore %05d della riga di ZedW', i), i / 8.0, "
+        "printf('zed %05d', i), i FROM n;";
+    const char* wideTableAndListinoWidened =
+        "CREATE TABLE ZedW (A TEXT, B TEXT, C REAL, D TEXT, E INTEGER); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1900) "
+        "INSERT INTO ZedW SELECT 'w' || i, printf('valore %05d della riga di ZedW', i), i / 8.0, "
+        "printf('zed %05d', i), i FROM n; "
+        "ALTER TABLE Listino ADD COLUMN X; ALTER TABLE Listino ADD COLUMN Y;";
+    // Tables of the user's whose storage the program cannot model, each record
+    // long enough that a leaf holds fewer of them than a Listino leaf holds
+    // rows.
+    const char* generatedLong =
+        "CREATE TABLE Zed (A INTEGER, B INTEGER GENERATED ALWAYS AS (A * 2) STORED, C TEXT); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Zed (A, C) SELECT i, printf('riga %05d di una tabella con colonne calcolate', "
+        "i) FROM n;";
+    const char* virtualLong =
+        "CREATE TABLE Zed (A INTEGER, B INTEGER GENERATED ALWAYS AS (A * 2) VIRTUAL, C TEXT); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Zed (A, C) SELECT i, printf('riga %05d di una tabella con colonne calcolate', "
+        "i) FROM n;";
+    const char* strictLong =
+        "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Valore ANY) STRICT; "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Zed SELECT i, printf('valore %05d di una tabella STRICT del cliente', i) "
+        "FROM n;";
+    const char* sameShapeTable =
+        "CREATE TABLE ZedS (A TEXT, B TEXT, C REAL); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1900) "
+        "INSERT INTO ZedS SELECT 's' || i, printf('valore %05d della riga di ZedS, lunga', i), "
+        "i / 8.0 FROM n;";
+    const char* indexedTable =
+        "CREATE TABLE ZedI (A TEXT, B TEXT, C REAL); CREATE INDEX ZedI_A ON ZedI (A); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1900) "
+        "INSERT INTO ZedI SELECT 'i' || i, printf('valore %05d della riga di ZedI, lunga', i), "
+        "i / 8.0 FROM n;";
+    // A leaf of a table of the user's written over a Listino leaf (one with
+    // no overflow chain) whose row ids take in all of its own, and that
+    // leaf of the user's zeroed where ownZeroed.
+    auto leafOverListino = [](const char* table, bool ownZeroed) {
+        return [table, ownZeroed](SmallPagesCompany& c, Pages& p) {
+            const auto idOf = [&](int page, int i) {
+                qsizetype at = p.cell(page, i);
+                p.varint(at);
+                return p.varint(at);
+            };
+            std::vector<int> listino, theirs;
+            p.leaves(c.root("Listino"), listino);
+            p.leaves(c.root(table), theirs);
+            for (int leaf : listino) {
+                if (p.cells(leaf) < 2) continue;
+                const std::int64_t first = idOf(leaf, 0), last = idOf(leaf, p.cells(leaf) - 1);
+                bool chained = false;
+                for (std::int64_t id = first; id <= last; ++id) chained = chained || id % 50 == 0;
+                if (chained) continue;
+                for (int other : theirs)
+                    if (p.cells(other) > 0 && idOf(other, 0) > first &&
+                        idOf(other, p.cells(other) - 1) < last) {
+                        p.bytes.replace(p.start(leaf), p.size, p.bytes.mid(p.start(other), p.size));
+                        if (ownZeroed)
+                            p.bytes.replace(p.start(other), p.size, QByteArray(p.size, '\0'));
+                        return;
+                    }
+            }
+            FAIL() << "no leaf of " << table << " lies within a Listino leaf's row ids";
+        };
+    };
+    // A child of Listino's lowest inner page aimed at a leaf of a table of the
+    // user's whose row ids lie in the child's key range; Listino's own leaf
+    // there is then reached by no tree.
+    auto listinoChildAtLeafInRange = [](const char* table) {
+        return [table](SmallPagesCompany& c, Pages& p) {
+            const int inner = p.lowestInterior(c.root("Listino"));
+            const auto keyOf = [&](int i) {
+                qsizetype at = p.cell(inner, i) + 4;
+                return p.varint(at);
+            };
+            const auto idOf = [&](int page, int i) {
+                qsizetype at = p.cell(page, i);
+                p.varint(at);
+                return p.varint(at);
+            };
+            std::vector<int> leaves;
+            p.leaves(c.root(table), leaves);
+            for (int i = 1; i < p.cells(inner); ++i)
+                for (int page : leaves)
+                    if (p.cells(page) > 0 && idOf(page, 0) > keyOf(i - 1) &&
+                        idOf(page, p.cells(page) - 1) <= keyOf(i)) {
+                        p.put32(p.cell(inner, i), page);
+                        return;
+                    }
+            FAIL() << "no leaf of " << table << " lies in a Listino child's key range";
         };
     };
     const Case
@@ -2014,6 +2125,72 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  {},
                  {},
                  made(ownTable)},
+                // Where the program cannot model how the engine stored a table of
+                // the user's, its records tell it by the values they hold; a leaf
+                // of it another tree reaches stays its, and the leaf cut off goes
+                // back to the tree that lost it.
+                {"Listino's first child aimed at the first leaf of a table of the user's with a "
+                 "STORED generated column",
+                 [](SmallPagesCompany& c, Pages& p) {
+                     const int inner = p.lowestInterior(c.root("Listino"));
+                     std::vector<int> leaves;
+                     p.leaves(c.root("Zed"), leaves);
+                     p.put32(p.cell(inner, 0), leaves.front());
+                 },
+                 "Listino id ",
+                 {"Listino", 1},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made(generated)},
+                {"a Listino child aimed at a leaf in its key range of a table of the user's with "
+                 "a STORED generated column",
+                 listinoChildAtLeafInRange("Zed"),
+                 "Listino id ",
+                 {"Listino", 1},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made(generatedLong),
+                 false,
+                 {"Listino"}},
+                {"a Listino child aimed at a leaf in its key range of a table of the user's with "
+                 "a VIRTUAL generated column",
+                 listinoChildAtLeafInRange("Zed"),
+                 "Listino id ",
+                 {"Listino", 1},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made(virtualLong),
+                 false,
+                 {"Listino"}},
+                {"a Listino child aimed at a leaf in its key range of a STRICT table of the user's",
+                 listinoChildAtLeafInRange("Zed"),
+                 "Listino id ",
+                 {"Listino", 1},
+                 true,
+                 true,
+                 {},
+                 {},
+                 made(strictLong),
+                 false,
+                 {"Listino"}},
+                // A leaf of the same shape that no index lists goes by key range;
+                // the rows of the table that lost its leaf are named.
+                {"a Listino child aimed at a leaf of a table of the user's of Listino's "
+                 "shape in its key range",
+                 listinoChildAtLeafInRange("ZedS"),
+                 "Listino id ",
+                 {"Listino", 1},
+                 false,
+                 true,
+                 {},
+                 {},
+                 made(sameShapeTable)},
                 // A leaf no tree reaches goes to the table whose definition its
                 // records fit, of those whose lost row ids take it in.
                 {"a Listino inner page's cell count halved and a Movimenti leaf reached by "
@@ -2163,6 +2340,84 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  made("CREATE TABLE Zed (A INTEGER, B TEXT); WITH RECURSIVE n(i) AS (SELECT 1 "
                       "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Zed SELECT i, "
                       "'riga ' || i FROM n;")},
+                // A leaf of another table written over one of Listino's: a row
+                // Listino could not have written that another table's tree holds
+                // as it stands is that table's, and the rows of the leaf written
+                // over are named, whether the engine's own check finds the file
+                // sound or not.
+                {"a leaf of a table of the user's of five values a record written over a "
+                 "Listino leaf, the file sound to the engine",
+                 leafOverListino("ZedW", false),
+                 "Listino id ",
+                 {"ZedW", 1},
+                 false,
+                 false,
+                 {},
+                 {"ZedW"},
+                 made(wideTable),
+                 true},
+                {"a leaf of a table of the user's of five values a record written over a "
+                 "Listino leaf, a Cartellino leaf zeroed",
+                 both(leafOverListino("ZedW", false), cardLeafZeroed),
+                 "Listino id ",
+                 {"ZedW", 1},
+                 false,
+                 false,
+                 {},
+                 {"ZedW"},
+                 made(wideTable)},
+                {"a leaf of a table of the user's of five values a record written over a "
+                 "Listino leaf whose text a user widened by two columns of no type, a "
+                 "Cartellino leaf zeroed",
+                 both(leafOverListino("ZedW", false), cardLeafZeroed),
+                 "Listino id ",
+                 {"ZedW", 1},
+                 false,
+                 false,
+                 {"Listino.X", "Listino.Y"},
+                 {"ZedW"},
+                 made(wideTableAndListinoWidened)},
+                // Rows no other table holds any more that Listino could not have
+                // written are kept to check; the rows the leaf held are named.
+                {"a leaf of a table of the user's of five values a record written over a "
+                 "Listino leaf and zeroed where it was",
+                 leafOverListino("ZedW", true),
+                 "Listino id ",
+                 {"ZedW", 1},
+                 false,
+                 true,
+                 {},
+                 {},
+                 made(wideTable)},
+                // A leaf of another table of the same shape, whose rows that
+                // table's own tree and index hold too, cannot be told from a table
+                // the user copied from another: it is kept, and the rows of the
+                // leaf written over are named.
+                {"a leaf of a table of the user's of Listino's shape with an index written "
+                 "over a Listino leaf, a Cartellino leaf zeroed",
+                 both(leafOverListino("ZedI", false), cardLeafZeroed),
+                 "Listino id ",
+                 {"ZedI", 1},
+                 false,
+                 false,
+                 {},
+                 {"ZedI"},
+                 made(indexedTable),
+                 false,
+                 {},
+                 {"Listino"}},
+                // A row another table's own index lists as it stands is that
+                // table's, whoever's the table.
+                {"a leaf of a table of the user's of Listino's shape with an index written "
+                 "over a Listino leaf and zeroed where it was",
+                 leafOverListino("ZedI", true),
+                 "Listino id ",
+                 {"ZedI", 1},
+                 false,
+                 false,
+                 {},
+                 {"ZedI"},
+                 made(indexedTable)},
                 // One without row ids keeps the entries its pages still hold.
                 {"a table of the user's without row ids, its last leaf zeroed",
                  [](SmallPagesCompany& c, Pages& p) {
@@ -2525,7 +2780,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             damaged = pages.bytes;
         }
         testing_support::writeFile(company.db, damaged);
-        ASSERT_FALSE(usable(company.db)) << "the damage must show";
+        if (c.soundToTheEngine)
+            ASSERT_TRUE(usable(company.db)) << "the engine's check finds nothing";
+        else
+            ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
         framework::corvaneM().DirDitta = company.area.company();
         framework::corvaneM().DirDati = company.area.dataArea();
@@ -2556,7 +2814,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             std::map<QString, QString> wanted, made;
             for (const data::SchemaObject& o : data::schemaObjects(reference))
                 wanted[o.name] = o.sql;
-            for (const data::SchemaObject& o : data::schemaObjects(repaired)) made[o.name] = o.sql;
+            for (const data::SchemaObject& o : data::schemaObjects(repaired))
+                if (!usersTables.contains(o.table) || o.type == "table") made[o.name] = o.sql;
             for (const QString& table : usersTables) {
                 EXPECT_TRUE(made.count(table)) << table.toStdString();
                 made.erase(table);
@@ -2608,7 +2867,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 const bool named = std::any_of(toCheck.begin(), toCheck.end(), [&](const auto& s) {
                     return s.first <= rowId && rowId <= s.second;
                 });
-                if (named) continue;
+                if ((named && !c.noOtherRows.contains(table)) || c.mayHoldOthers.contains(table))
+                    continue;
                 const auto was = rows.find(id);
                 ASSERT_NE(was, rows.end()) << "row id " << id << " was not in the file";
                 EXPECT_EQ(was->second, values) << "row id " << id;

@@ -390,15 +390,12 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         const std::optional<ColumnList> stored = columnsDefinedBy(scratch, f->sql, o.name);
         const auto written = std::find_if(programs.begin(), programs.end(),
                                           [&](const ProgramTable& p) { return p.name == o.name; });
-        // A text other than the program's is asked of the records too: one
-        // naming fewer columns than they hold has lost some.
-        const auto namesEveryValue = [&] {
-            const std::optional<std::size_t> most =
-                f->root != 0 ? reader.mostValuesOfFirstLeaf(f->root) : std::nullopt;
-            return !most || namesEveryStoredValue(f->sql, *most);
+        // A text is asked of the records too: one naming fewer columns than
+        // they hold has lost some.
+        const auto mostStored = [&] {
+            return f->root != 0 ? reader.mostValuesOfFirstLeaf(f->root) : std::nullopt;
         };
-        if (written != programs.end() && f->sql != written->sql &&
-            (!readsAsWritten(f->sql, *written) || !namesEveryValue())) {
+        if (written != programs.end() && !readsAsWritten(f->sql, *written, mostStored)) {
             // A text that no longer reads as the program wrote it: the
             // program's definition is made anew, and no name or place of the
             // text says where a value goes.

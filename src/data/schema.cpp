@@ -238,31 +238,58 @@ struct TableText {
     QString head;
     QStringList parts;
     QString tail;
+    std::vector<bool> constraints;  // of each part: whether it is a table constraint
+    // The parts that define columns.
+    qsizetype columns() const {
+        return qsizetype(std::count(constraints.begin(), constraints.end(), false));
+    }
 };
+
+// Whether a token that starts a part of a table's column list opens a table
+// constraint.
+bool opensTableConstraint(const QString& sql, const SqlToken& t) {
+    if (t.type != SqlToken::Word) return false;
+    // Most parts are columns: their first letter alone tells.
+    const char16_t first = sql[t.begin].toUpper().unicode();
+    if (first != u'C' && first != u'P' && first != u'U' && first != u'F') return false;
+    for (const char* word : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
+        if (isWord(sql, t, word)) return true;
+    return false;
+}
 
 std::optional<TableText> splitTableText(const QString& sql) {
     qsizetype open = -1, close = -1;
     std::vector<qsizetype> commas;
+    std::vector<bool> constraints;
+    bool partStarts = false;
     for (const SqlToken& t : tokenizeSql(sql)) {
+        if (partStarts) {
+            constraints.push_back(opensTableConstraint(sql, t));
+            partStarts = false;
+        }
         if (t.type != SqlToken::Symbol) continue;
         const QChar c = sql[t.begin];
         if (open < 0) {
-            if (c == QLatin1Char('(')) open = t.begin;
+            if (c == QLatin1Char('(')) open = t.begin, partStarts = true;
         } else if (c == QLatin1Char(')') && t.depth == 0) {
             close = t.begin;
             break;
         } else if (c == QLatin1Char(',') && t.depth == 1) {
             commas.push_back(t.begin);
+            partStarts = true;
         }
     }
     if (open < 0 || close < 0) return std::nullopt;
-    TableText text{sql.left(open + 1), {}, sql.mid(close)};
+    TableText text{sql.left(open + 1), {}, sql.mid(close), {}};
     qsizetype from = open + 1;
     commas.push_back(close);
     for (const qsizetype comma : commas) {
         text.parts << sql.mid(from, comma - from);
         from = comma + 1;
     }
+    // An empty part (or the list's end) opens none.
+    constraints.resize(std::size_t(text.parts.size()), false);
+    text.constraints = std::move(constraints);
     return text;
 }
 
@@ -294,17 +321,6 @@ bool mayBeDamaged(const QString& part, const QString& definition) {
     if (tokens.empty()) return false;
     const QStringView rest = b.mid(tokens.front().end).trimmed();
     return a.endsWith(rest) && (tokens.front().type != SqlToken::Ident || a.startsWith(b[0]));
-}
-
-bool isConstraint(const QString& part, const std::vector<SqlToken>& tokens) {
-    if (tokens.empty()) return false;
-    for (const char* word : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
-        if (isWord(part, tokens.front(), word)) return true;
-    return false;
-}
-
-bool isConstraint(const QString& part) {
-    return isConstraint(part, tokenizeSql(part));
 }
 
 QString partName(const QString& part) {
@@ -408,9 +424,10 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName) {
         t.sqlBytes = QByteArray(stored.sql.data(), qsizetype(stored.sql.size()));
         t.sql = QString::fromUtf8(t.sqlBytes);
         if (const std::optional<TableText> text = splitTableText(t.sql))
-            for (const QString& part : text->parts) {
+            for (qsizetype k = 0; k < text->parts.size(); ++k) {
+                if (text->constraints[std::size_t(k)]) continue;
+                const QString& part = text->parts[k];
                 const std::vector<SqlToken> tokens = tokenizeSql(part);
-                if (isConstraint(part, tokens)) continue;
                 t.columns << partName(part, tokens);
                 t.appendedAs << appendedForm(part, tokens);
             }
@@ -419,7 +436,8 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName) {
     return made.emplace(schemaName, std::move(tables)).first->second;
 }
 
-bool readsAsWritten(const QString& sql, const ProgramTable& table) {
+bool readsAsWritten(const QString& sql, const ProgramTable& table,
+                    const std::function<std::optional<std::size_t>()>& mostStored) {
     if (sql == table.sql) return true;
     const std::optional<TableText> file = splitTableText(sql), program = splitTableText(table.sql);
     if (!file || !program || file->head != program->head || file->tail != program->tail)
@@ -427,7 +445,8 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table) {
     // The program's table constraints stand last, as written: the upgrade
     // and the user append columns before them.
     qsizetype programColumns = program->parts.size();
-    while (programColumns > 0 && isConstraint(program->parts[programColumns - 1])) --programColumns;
+    while (programColumns > 0 && program->constraints[std::size_t(programColumns - 1)])
+        --programColumns;
     const qsizetype constraints = program->parts.size() - programColumns;
     if (programColumns != table.columns.size() || file->parts.size() < constraints) return false;
     const qsizetype fileColumns = file->parts.size() - constraints;
@@ -476,7 +495,9 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table) {
     }
     // The very columns of the program's text in a text that is not the
     // program's differ where nothing explains it.
-    return missing || appended || !users.isEmpty();
+    if (!missing && !appended && users.isEmpty()) return false;
+    const std::optional<std::size_t> most = mostStored ? mostStored() : std::nullopt;
+    return !most || *most <= std::size_t(fileColumns);
 }
 
 QStringList appendedColumns(const QString& sql, const ProgramTable& table) {
@@ -487,14 +508,6 @@ QStringList appendedColumns(const QString& sql, const ProgramTable& table) {
             if (k >= 0) columns << table.columns[k];
         }
     return columns;
-}
-
-bool namesEveryStoredValue(const QString& sql, std::size_t storedValues) {
-    const std::optional<TableText> text = splitTableText(sql);
-    if (!text) return false;
-    const auto columns = std::count_if(text->parts.begin(), text->parts.end(),
-                                       [](const QString& part) { return !isConstraint(part); });
-    return storedValues <= std::size_t(columns);
 }
 
 namespace {
@@ -618,17 +631,15 @@ QStringList DefinitionCheck::damaged(Database& db) const {
             return sameName({t.nameBytes.constData(), std::size_t(t.nameBytes.size())}, name);
         });
         if (table == tables.end() || damaged.contains(table->name)) continue;
-        bool reads = readsAsWritten(text.sql, *table);
-        if (reads && text.root != 0) {
+        const auto mostStored = [&]() -> std::optional<std::size_t> {
+            if (text.root == 0) return std::nullopt;
             if (!read) {
                 read = true;
                 pages = pagesOf(db, began);
             }
-            const std::optional<std::size_t> most =
-                pages ? pages->mostValuesOfFirstLeaf(text.root) : std::nullopt;
-            reads = !most || namesEveryStoredValue(text.sql, *most);
-        }
-        if (!reads) damaged << table->name;
+            return pages ? pages->mostValuesOfFirstLeaf(text.root) : std::nullopt;
+        };
+        if (!readsAsWritten(text.sql, *table, mostStored)) damaged << table->name;
     }
     if (began) sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
     return damaged;

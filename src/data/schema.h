@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -83,21 +85,19 @@ std::vector<std::pair<QString, QString>> programTableTexts(const QString& schema
 // wrote it: the program's text itself; or the program's columns, each defined
 // as the program defines it, in its order, some perhaps missing (a file the
 // upgrade has yet to bring up), then columns as the upgrade appends them and
-// columns of the user's own; never a program column missing beside a column
-// of the user's (that may be its damaged name). Any other text is damage: its
+// columns of the user's own, each written otherwise than every column of the
+// program's the text lacks (one written as a missing column, in its place or
+// as the upgrade appends it, may be that column under a damaged name); and,
+// where mostStored tells the most values a record of the table holds (asked
+// only of a text that reads otherwise), naming every one: no file, however
+// old, holds a record longer than its text. Any other text is damage: its
 // names and places tell nothing sure of which stored value is which column.
-bool readsAsWritten(const QString& sql, const ProgramTable& table);
+bool readsAsWritten(const QString& sql, const ProgramTable& table,
+                    const std::function<std::optional<std::size_t>()>& mostStored = {});
 
 // The program's columns a file's text of one of its tables gives as the
 // upgrade appends them.
 QStringList appendedColumns(const QString& sql, const ProgramTable& table);
-
-// Whether a file's text of one of the program's tables names every value a
-// record of the table holds: no file, however old, holds a record longer
-// than its text (a column is dropped from the rows with it), so a text that
-// names fewer columns than a record holds has lost some, and its names tell
-// no value's column.
-bool namesEveryStoredValue(const QString& sql, std::size_t storedValues);
 
 struct StoredText;
 

@@ -366,6 +366,9 @@ bool Recordset::Impl::resolveSource(const QString& sql, const std::vector<Token>
         return true;
     }
     if (type == QLatin1String("view")) {
+        // Its rows read by their ids in a second statement could be other
+        // rows than the ids read: it is read in one statement, as a snapshot.
+        if (choosesRowsAnew(name)) return false;
         const QString base = viewBase(foundSchema, name);
         if (base.isEmpty()) return false;
         baseName = base;
@@ -395,6 +398,44 @@ QString Recordset::Impl::firstFreeRowAddress(const QStringList& taken) {
     for (const char* name : {"rowid", "oid", "_rowid_"})
         if (!taken.contains(QLatin1String(name), Qt::CaseInsensitive)) return QLatin1String(name);
     return {};
+}
+
+// Whether the engine may give other rows of the view at each statement: a
+// LIMIT (OFFSET comes only with one) in its text or in that of a view it
+// reads, whatever order goes with it. Every view of that name in any schema
+// counts, so that no way the engine resolves a name is missed.
+bool Recordset::Impl::choosesRowsAnew(const QString& view) {
+    QMultiHash<QString, QString> views;  // by name, folded
+    bool anyLimit = false;
+    for (const QString& s : schemasInSearchOrder()) {
+        Statement st(db,
+                     QStringLiteral("SELECT name, sql, instr(lower(sql), 'limit') > 0 FROM "
+                                    "%1.sqlite_master WHERE type = 'view'")
+                         .arg(quoteIdent(s)),
+                     false);
+        while (st.step()) {
+            views.insert(st.columnText(0).toCaseFolded(), st.columnText(1));
+            anyLimit = anyLimit || st.columnInt(2) != 0;
+        }
+    }
+    if (!anyLimit) return false;
+    QSet<QString> seen{view.toCaseFolded()};
+    QStringList pending{view.toCaseFolded()};
+    while (!pending.isEmpty()) {
+        for (const QString& sql : views.values(pending.takeLast())) {
+            const auto t = tokenizeSql(sql);
+            for (const Token& token : t) {
+                if (isWord(sql, token, "limit")) return true;
+                if (token.type != Token::Word && token.type != Token::Ident) continue;
+                const QString named = unquote(sql, token).toCaseFolded();
+                if (views.contains(named) && !seen.contains(named)) {
+                    seen.insert(named);
+                    pending << named;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 QStringList Recordset::Impl::schemasInSearchOrder() {
@@ -606,13 +647,17 @@ void Recordset::Impl::goTo(qsizetype target) {
 
 void Recordset::Impl::requireUpdatable() const {
     if (!dynaset || !rowsAreBaseRows)
-        throw DbError(err::NotUpdatable,
-                      QStringLiteral("Impossibile aggiornare. Database o oggetto di sola "
-                                     "lettura (%1)")
-                          .arg(source));
-    if (sqlite3_db_readonly(db.handle(), "main") == 1)
-        throw DbError(err::NotUpdatable,
-                      QStringLiteral("Impossibile aggiornare. Database di sola lettura"));
+        throw DbError(
+            err::NotUpdatable,
+            QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura (%1)")
+                .arg(source),
+            QStringLiteral("Cannot update. Database or object is read-only (%1)").arg(source));
+    // The file that holds the base table, opened for reading only (a share
+    // that can only be read): said as the engine's refusal would be.
+    if (sqlite3_db_readonly(db.handle(), baseSchema.constData()) == 1)
+        throw makeDbError(
+            SQLITE_READONLY, SQLITE_READONLY, {},
+            QString::fromUtf8(sqlite3_db_filename(db.handle(), baseSchema.constData())));
 }
 
 void Recordset::Impl::prepareDefaults() {
@@ -925,7 +970,8 @@ const QString& Recordset::source() const {
     return d_->source;
 }
 bool Recordset::isUpdatable() const {
-    return d_->dynaset && d_->rowsAreBaseRows && sqlite3_db_readonly(d_->db.handle(), "main") != 1;
+    return d_->dynaset && d_->rowsAreBaseRows &&
+           sqlite3_db_readonly(d_->db.handle(), d_->baseSchema.constData()) != 1;
 }
 QString Recordset::baseTable() const {
     return d_->dynaset ? d_->baseName : QString();

@@ -363,6 +363,7 @@ struct Recordset::Impl {
     QStringList schemasInSearchOrder();
     QString objectType(const QString& schema, const QString& name, QString* foundIn);
     QString viewBase(const QString& schema, const QString& view);
+    bool choosesRowsAnew(const QString& view);
     static QString firstFreeRowAddress(const QStringList& taken);
 
     // ---- the engine's own view of the source (recordsetplan.cpp) ----

@@ -1523,7 +1523,8 @@ TEST_F(RecordsetTest, AViewReadWholeShowsTheRowsItSelects) {
 // it saves one and deletes them all.
 namespace {
 const char* kViewRows =
-    "DROP TABLE IF EXISTS temp.T; DROP VIEW IF EXISTS main.TV; DROP TABLE IF EXISTS main.T;"
+    "DROP TABLE IF EXISTS temp.T; DROP VIEW IF EXISTS main.TV; DROP VIEW IF EXISTS main.TL;"
+    "DROP TABLE IF EXISTS main.T;"
     "DROP TABLE IF EXISTS W; DROP TABLE IF EXISTS W2; DROP TABLE IF EXISTS U;"
     "DROP VIEW IF EXISTS aux.TV; DROP TABLE IF EXISTS aux.T; DROP TABLE IF EXISTS aux._ViewBase;"
     "CREATE TABLE T (id INTEGER NOT NULL UNIQUE, K INTEGER, S TEXT, V REAL);"
@@ -1760,6 +1761,18 @@ const struct {
      "Select * from TV Order By id", 0, err::NotUpdatable, err::NotUpdatable},
     {"a row id that is a text", "SELECT CAST(rowid AS TEXT) AS _rowid, id, K, S, V FROM T", nullptr,
      Redefined::No, "Select * from TV Order By id", 0, err::NotUpdatable, err::NotUpdatable},
+    // Rows the engine may choose anew at each statement: the view is read in
+    // one statement, as the engine shows it.
+    {"a limit, sorted by another column", "SELECT rowid AS _rowid, id, K, S, V FROM T LIMIT 5",
+     nullptr, Redefined::No, "Select * from TV Order By K", 0, err::NotUpdatable,
+     err::NotUpdatable},
+    {"a limit, sorted by a text", "SELECT rowid AS _rowid, id, K, S, V FROM T LIMIT 5", nullptr,
+     Redefined::No, "Select * from TV Order By S", 0, err::NotUpdatable, err::NotUpdatable},
+    {"an offset, sorted", "SELECT rowid AS _rowid, id, K, S, V FROM T LIMIT 5 OFFSET 3", nullptr,
+     Redefined::No, "Select * from TV Order By K", 0, err::NotUpdatable, err::NotUpdatable},
+    {"a view of a limited view, sorted", "SELECT _rowid, id, K, S, V FROM TL", nullptr,
+     Redefined::No, "Select * from TV Order By K", 0, err::NotUpdatable, err::NotUpdatable,
+     "CREATE VIEW TL AS SELECT rowid AS _rowid, id, K, S, V FROM T LIMIT 4, 6;"},
 };
 
 // A table's rows as text, to tell that they did not change.

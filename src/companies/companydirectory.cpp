@@ -102,29 +102,39 @@ CreationResult createCompanyDirectory(const QString& directory, const QString& n
     const fs::path temp = platform::makeTemporaryFolder(dir);
     if (temp.empty()) return {Creation::BadDirectory, {}};
 
-    auto fail = [&](const QString& error) {
+    auto fail = [&](const QString& error, int number = 0) {
         fs::remove_all(temp, ec);
-        return CreationResult{Creation::Failed, error};
+        return CreationResult{Creation::Failed, error, number};
+    };
+    // What goes wrong with a file made in the temporary folder is said of
+    // the file in the folder being made: the temporary names are no names
+    // the user knows.
+    auto failedMaking = [&](const data::DbError& e) {
+        QString text = e.description();
+        text.replace(qpath(temp), qpath(dir));
+        text.replace(QString::fromLatin1(kDorviLavoro) + QStringLiteral(".new"),
+                     QString::fromLatin1(kDorviLavoro));
+        return fail(text, e.number());
     };
     const fs::path upgrade = places.dataFolder / "Upgrade";
-    for (const char* file : {kFileCorvane, kMelvia}) {
-        fs::copy_file(upgrade / file, temp / file, fs::copy_options::none, ec);
-        if (ec)
-            return fail(QStringLiteral("%1: %2").arg(qpath(upgrade / file),
-                                                     QString::fromStdString(ec.message())));
-    }
     try {
+        for (const char* file : {kFileCorvane, kMelvia})
+            data::copyDatabaseFile(upgrade / file, temp / file, dir / file);
         data::createFromSchema(QStringLiteral("DorviLavoro"), temp / kDorviLavoro);
     } catch (const data::DbError& e) {
-        return fail(e.description());
+        return failedMaking(e);
     }
     switch (writeDitta(dittaFile(temp), newCompanyFields(name))) {
         case DittaWrite::Written:
             break;
         case DittaWrite::HoldsQuote:
-            return fail(QStringLiteral("Carattere \" non ammesso: %1").arg(name));
+            return fail(framework::localized(QStringLiteral("Carattere \" non ammesso: %1"),
+                                             QStringLiteral("Character \" not allowed: %1"))
+                            .arg(name));
         case DittaWrite::Failed:
-            return fail(QStringLiteral("Impossibile scrivere %1").arg(qpath(dittaFile(dir))));
+            return fail(framework::localized(QStringLiteral("Impossibile scrivere %1"),
+                                             QStringLiteral("Cannot write %1"))
+                            .arg(qpath(dittaFile(dir))));
     }
     // Never over a folder that appeared meanwhile.
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dir.c_str(), RENAME_NOREPLACE) != 0) {

@@ -36,7 +36,8 @@ enum class Creation {
 };
 struct CreationResult {
     Creation outcome = Creation::Created;
-    QString error;  // what failed, for Failed
+    QString error;   // what failed, for Failed
+    int number = 0;  // its error number, for Failed; 0: a path that cannot be reached
 };
 // Makes the folder named by directory (its parent must exist, the folder
 // must not) with the two templates, the company database and the first

@@ -225,8 +225,11 @@ void FrmSelDitta::Aggiorna() {
             return;
         }
         if (made.outcome == Creation::Failed) {
-            platform::tell(QString(), framework::errorText(platform::rterr::PathAccess, made.error),
-                           platform::Icon::Critical);
+            platform::tell(
+                QString(),
+                framework::errorText(made.number != 0 ? made.number : platform::rterr::PathAccess,
+                                     made.error),
+                platform::Icon::Critical);
             return;
         }
     }

@@ -65,6 +65,7 @@ constexpr Said kLockFailed{"Impossibile bloccare il file del database: riprovare
 constexpr Said kTooLarge{"Il file system non gestisce file di database cosi' grandi",
                          "The file system does not take a database file this large"};
 constexpr Said kInterrupted{"Operazione sul database interrotta", "Database operation interrupted"};
+constexpr Said kCannotCreate{"Impossibile creare il database", "Cannot create the database"};
 constexpr Said kDuplicate{"Valore duplicato nell'indice o nella chiave primaria",
                           "Duplicate value in the index or primary key"};
 constexpr Said kNotAllowed{"Valore non ammesso per il campo", "Value not allowed for the field"};
@@ -1184,6 +1185,89 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     db_.commit();
     done_ = true;
+}
+
+// ---- Copying a database file ----------------------------------------------
+
+namespace {
+
+// Whether the file system of folder has less room left than bytes: a write
+// that failed there failed for want of room, whatever the system said (a
+// share may say an input or output error).
+bool noRoomFor(const fs::path& folder, std::uintmax_t bytes) {
+    std::error_code ec;
+    const fs::space_info space = fs::space(folder, ec);
+    return !ec && space.available < bytes;
+}
+
+// A write of the new file that failed with error, with bytes still to write.
+DbError writeFailed(int error, const fs::path& target, const QString& named, std::uintmax_t bytes) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return said(err::Generic, kDiskFull, named);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return said(err::NotUpdatable, kReadOnly, named);
+        case EFBIG:
+            return said(err::Generic, kTooLarge, named);
+        default:
+            if (noRoomFor(target.parent_path(), bytes)) return said(err::Generic, kDiskFull, named);
+            if (error == EIO) return said(err::Generic, kIo, named);
+            return said(err::CannotOpen, kCannotCreate,
+                        named + QStringLiteral(", ") +
+                            QString::fromStdString(std::generic_category().message(error)));
+    }
+}
+
+}  // namespace
+
+void copyDatabaseFile(const fs::path& from, const fs::path& to, const fs::path& named) {
+    const QString shown = pathText(named.empty() ? to : named);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (errno == ENOENT)
+            throw DbError(err::FileNotFound,
+                          QStringLiteral("File non trovato: %1").arg(pathText(from)),
+                          QStringLiteral("File not found: %1").arg(pathText(from)));
+        throw said(err::CannotOpen, kCannotOpen, pathText(from));
+    }
+    struct stat st {};
+    const std::uintmax_t size = ::fstat(in, &st) == 0 ? std::uintmax_t(st.st_size) : 0;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        throw writeFailed(error, to, shown, size);
+    }
+    // Invariant: nothing is left under the new name but a whole, durable copy.
+    std::uintmax_t written = 0;
+    std::optional<DbError> failed;
+    std::vector<char> buffer(1 << 16);
+    while (!failed) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = said(err::Generic, kIo, pathText(from));
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n && !failed;) {
+            const ssize_t w = ::write(out, buffer.data() + at, size_t(n - at));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                failed = writeFailed(errno, to, shown, size > written ? size - written : 1);
+            } else {
+                at += w;
+                written += std::uintmax_t(w);
+            }
+        }
+    }
+    if (!failed && ::fsync(out) != 0) failed = writeFailed(errno, to, shown, 1);
+    if (::close(out) != 0 && !failed) failed = writeFailed(errno, to, shown, 1);
+    ::close(in);
+    if (failed) {
+        ::unlink(to.c_str());
+        throw *failed;
+    }
 }
 
 }  // namespace data

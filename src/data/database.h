@@ -208,4 +208,12 @@ private:
 DbError makeDbError(int sqliteCode, int extendedCode, const QString& message,
                     const QString& file = {}, const QString& statement = {});
 
+// Copies a database file (a template) into a new file to, which must not
+// exist, made durable; on a failure nothing is left under to. What a user can
+// meet is said as the engine's errors are, naming the new file as named (the
+// name it will have, where to is a temporary one; to when empty), never the
+// template, but where the template cannot be read: a full disk as one.
+void copyDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                      const std::filesystem::path& named = {});
+
 }  // namespace data

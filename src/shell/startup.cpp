@@ -75,6 +75,10 @@ void Startup::run() {
     procedureState();
     splash();
     workspace();
+    // What the start-up says from here on is said in the language the
+    // settings give (one beyond the whole numbers is the run's error, below).
+    if (const auto lingua = data::wholeNumber<int>(data::vbVal(lingua_)))
+        framework::setMessageLanguage(*lingua);
     auto& m = framework::corvaneM();
     // What killed creations, copies and writes of this workstation left in
     // the data area and the company directory goes now.

@@ -1,6 +1,8 @@
 #include "common/otherprocess.h"
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +40,42 @@ int inOtherProcess(const std::function<int()>& work) {
     ::close(toParent[0]);
     ::waitpid(pid, nullptr, 0);
     return result;
+}
+
+std::optional<QStringList> onADiskOfItsOwn(const std::filesystem::path& folder, int bytes,
+                                           const std::function<QStringList()>& work) {
+    if (!canActAsOtherUsers()) return std::nullopt;
+    int toParent[2];
+    if (::pipe(toParent) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(toParent[0]);
+        QByteArray said;
+        const std::string size = "size=" + std::to_string(bytes);
+        if (::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0) {
+            try {
+                said = work().join(QChar(0)).toUtf8();
+            } catch (...) {
+            }
+            said.prepend('+');
+        }
+        for (qsizetype at = 0; at < said.size();) {
+            const ssize_t n = ::write(toParent[1], said.constData() + at, size_t(said.size() - at));
+            if (n <= 0) break;
+            at += n;
+        }
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(toParent[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(toParent[0]);
+    ::waitpid(pid, nullptr, 0);
+    if (!said.startsWith('+')) return std::nullopt;
+    return QString::fromUtf8(said.mid(1)).split(QChar(0));
 }
 
 OtherProcess::OtherProcess(const std::function<bool()>& take,

@@ -2,7 +2,10 @@
 
 #include <sys/types.h>
 
+#include <QStringList>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace testing_support {
 
@@ -16,6 +19,12 @@ bool becomeUser(uid_t user);
 // Runs work in a child process, waits for it and gives its result (-1 when
 // the child ended without giving one).
 int inOtherProcess(const std::function<int()>& work);
+// Runs work in a child process in which folder (which must exist) is a file
+// system of its own with room for `bytes` bytes at most, which no other
+// process sees, and gives back the texts work gave there: a full disk. None
+// where the system lets this process make no such file system (not root).
+std::optional<QStringList> onADiskOfItsOwn(const std::filesystem::path& folder, int bytes,
+                                           const std::function<QStringList()>& work);
 
 // Another workstation: a child process that runs take (takes a lock, opens a
 // database in a transaction), says whether it succeeded, and holds on until

@@ -10,9 +10,11 @@
 
 #include <chrono>
 
+#include "common/otherprocess.h"
 #include "common/temparea.h"
 #include "companies/dittadat.h"
 #include "data/database.h"
+#include "framework/corvanem.h"
 #include "platform/temporaryfiles.h"
 
 namespace {
@@ -122,6 +124,43 @@ TEST_F(CompanyDirectory, ACreationKilledPartWayLeavesNothingUnderTheName) {
 // be another workstation's: a creation here leaves them alone unless they
 // have lain untouched for hours; this workstation's own, whose process has
 // ended, go at once.
+// A new company on a disk with no room left: the message says the disk is
+// full and names the file being made, in each message language, never the
+// template it is copied from nor the temporary folder it is made in.
+TEST_F(CompanyDirectory, ANewCompanyOnAFullDiskSaysSoOfTheFileBeingMade) {
+    writeFile(upgrade() / "FileCorvane.mdb", QByteArray(64 * 1024, 'm'));
+    const fs::path disk = area_.dataArea() / "Piena";
+    fs::create_directories(disk);
+    const auto said = testing_support::onADiskOfItsOwn(disk, 16 * 1024, [&] {
+        QStringList texts;
+        for (const int lingua : {0, 1}) {
+            framework::setMessageLanguage(lingua);
+            const auto r = companies::createCompanyDirectory(
+                TempArea::q(disk / ("Beta" + std::to_string(lingua))), QStringLiteral("Beta"),
+                places_);
+            texts << QString::number(int(r.outcome)) << r.error
+                  << QString::fromStdString(std::to_string(folderEntries(disk).size()));
+        }
+        framework::setMessageLanguage(0);
+        return texts;
+    });
+    if (!said) GTEST_SKIP() << "no file system of its own on this system";
+    ASSERT_EQ(said->size(), 6) << said->join(" | ").toStdString();
+    const char* const diskFull[] = {"Disco pieno", "Disk full"};
+    for (int lingua : {0, 1}) {
+        SCOPED_TRACE(lingua);
+        const QString text = said->at(3 * lingua + 1);
+        EXPECT_EQ(said->at(3 * lingua).toInt(), int(Creation::Failed));
+        EXPECT_TRUE(text.startsWith(diskFull[lingua])) << text.toStdString();
+        EXPECT_TRUE(text.contains(
+            TempArea::q(disk / ("Beta" + std::to_string(lingua)) / "FileCorvane.mdb")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(TempArea::q(upgrade()))) << text.toStdString();
+        // Nothing is left on the disk.
+        EXPECT_EQ(said->at(3 * lingua + 2), "0");
+    }
+}
+
 TEST_F(CompanyDirectory, AnotherWorkstationsCreationInTheMakingIsLeftAlone) {
     const std::string gone = "2147483646";  // no process of that number here
     const auto now = fs::file_time_type::clock::now();

@@ -124,7 +124,11 @@ TEST_F(FrmSelDittaTest, ACreationThatFailsPartWayLeavesNothingAndTheRegisterAsIt
     fs::remove(upgrade() / "Melvia.mdb");
     create(*form, QStringLiteral("Gamma"));
     ASSERT_EQ(env.messages.texts().size(), 1);
-    EXPECT_TRUE(env.messages.texts().front().startsWith("Errore # 75 verificato: "));
+    EXPECT_TRUE(
+        env.messages.texts().front().startsWith("Errore # 3024 verificato: File non "
+                                                "trovato: "))
+        << env.messages.texts().front().toStdString();
+    EXPECT_TRUE(env.messages.texts().front().endsWith("Melvia.mdb"));
     EXPECT_FALSE(fs::exists(companyDir("Gamma")));
     EXPECT_TRUE(form->inEditState());  // the new row is still there to mend or drop
     framework::cancelCommand();

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,6 +25,7 @@
 #include "data/enginefile.h"
 #include "data/filelocking.h"
 #include "data/jetsql.h"
+#include "data/recordset.h"
 #include "data/schema.h"
 
 namespace fs = std::filesystem;
@@ -490,6 +494,46 @@ TEST_F(DatabaseTest, NotADatabaseFileIsAnError) {
 // The language the tests ask the descriptions in.
 bool englishAsked = false;
 
+// A case this system cannot bring about (a file system of its own wants root).
+struct CannotBeMetHere {};
+
+// A file that no process of this user may write while it lives, root
+// included, as a share that can only be read leaves a company's file.
+class UnwritableFile {
+public:
+    explicit UnwritableFile(fs::path file) : file_(std::move(file)) {
+        fs::permissions(file_,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        setImmutable(true);
+        const int fd = ::open(file_.c_str(), O_RDWR | O_CLOEXEC);
+        holds_ = fd < 0;
+        if (fd >= 0) ::close(fd);
+    }
+    ~UnwritableFile() {
+        setImmutable(false);
+        fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::others_read);
+    }
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+    bool holds() const { return holds_; }
+
+private:
+    void setImmutable(bool on) {
+        if (::geteuid() != 0) return;  // the permissions are enough
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    fs::path file_;
+    bool holds_ = false;
+};
+
 // What a user can meet of the engine (a damaged file, a full disk, a file that
 // cannot be written, a file another workstation holds) is said in the message
 // language, never in the engine's words, with the error number the program
@@ -526,6 +570,7 @@ TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
         QStringList absent = {};  // what neither text says: the sound files
     };
     const QStringList repair{"\"Ripristino database\"", "\"Strumenti\"", "\"Utilità archivi\""};
+    const QString fullDisk = QString::fromStdString((area.root() / "Piena" / "Nuova.mdb").string());
     const Case cases[] = {
         {"a damaged file",
          [&] {
@@ -596,6 +641,38 @@ TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
          err::NotUpdatable,
          {"Impossibile scrivere il database", path},
          {"Cannot write the database", path}},
+        {"a save into a file that can only be read",
+         [&] {
+             const UnwritableFile readOnly(file);
+             if (!readOnly.holds()) throw CannotBeMetHere{};
+             Database db(file);
+             data::Recordset rs(db, "Persone");
+             rs.edit();
+             rs.setField("Importo", 2);
+             rs.update();
+         },
+         err::NotUpdatable,
+         {"Impossibile scrivere il database", path},
+         {"Cannot write the database", path}},
+        {"a new file copied onto a full disk",
+         [&] {
+             const fs::path disk = area.root() / "Piena";
+             fs::create_directories(disk);
+             const auto said = testing_support::onADiskOfItsOwn(disk, 4096, [&] {
+                 try {
+                     data::copyDatabaseFile(file, disk / "Nuova.tmp", disk / "Nuova.mdb");
+                 } catch (const DbError& e) {
+                     return QStringList{QString::number(e.number()), e.italian(), e.english()};
+                 }
+                 return QStringList{};
+             });
+             if (!said) throw CannotBeMetHere{};
+             if (said->size() == 3) throw DbError(said->at(0).toInt(), said->at(1), said->at(2));
+         },
+         err::Generic,
+         {"Disco pieno", fullDisk},
+         {"Disk full", fullDisk},
+         {path, "Nuova.tmp"}},
         {"a file another workstation is writing",
          [&] {
              Database holder(file);
@@ -659,6 +736,9 @@ TEST_F(DatabaseTest, WhatAUserCanMeetIsSaidInTheMessageLanguage) {
             c.meet();
         } catch (const DbError& e) {
             error = e;
+        } catch (const CannotBeMetHere&) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": not on this system\n";
+            continue;
         }
         ASSERT_TRUE(error.has_value()) << "nothing went wrong";
         EXPECT_EQ(error->number(), c.number);

@@ -285,6 +285,45 @@ TEST(Startup, WorkingCompanyDatabaseOfAnEarlierVersionIsUpgraded) {
     EXPECT_TRUE(db.columnNames("Ordini").contains("Reparto"));
 }
 
+// The working company's database with a damaged table text: the start-up
+// says so in the language the settings give, as a window opened on it does.
+TEST(Startup, ADamagedTableTextIsSaidInTheMessageLanguage) {
+    FirstRun first;
+    first.install();
+    const fs::path company = first.dati() / "Danneggiata";
+    fs::create_directories(company);
+    data::createFromSchema(QStringLiteral("DorviLavoro"), company / "DorviLavoro.mdb");
+    {
+        data::Database db(company / "DorviLavoro.mdb");
+        db.execScript(
+            "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, 'Tipo "
+            "INTEGER', 'Tipo,INTEGER') WHERE name = 'OreDip'; PRAGMA writable_schema = OFF;");
+    }
+    const QString path = QString::fromStdString((company / "DorviLavoro.mdb").string());
+    const struct {
+        const char* lingua;
+        QString lead;
+        QString said;
+    } cases[] = {
+        {"0", "Errore # 3000 verificato: ", "File di database danneggiato (" + path + ")"},
+        {"1", "Error # 3000", "Damaged database file (" + path + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lingua);
+        first.setWorkspace([&](WorkspaceSettings& s) {
+            s.dirDitta = first.q(company);
+            s.lingua = QString::fromLatin1(c.lingua);
+        });
+        ShellRun run;
+        ASSERT_TRUE(run.start(first.startup));
+        ASSERT_EQ(run.messages.texts().size(), 1) << run.messages.texts().join(" | ").toStdString();
+        const QString text = run.messages.texts().front();
+        EXPECT_TRUE(text.startsWith(c.lead + c.said)) << text.toStdString();
+        run.exit();
+    }
+    framework::setMessageLanguage(0);
+}
+
 TEST(Startup, ShortWorkspaceFileEndsWithItsError) {
     FirstRun first;
     first.install();

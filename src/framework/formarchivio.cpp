@@ -493,8 +493,17 @@ void FormArchivio::placeArranged(const QRect& geometry) {
 
 QSize FormArchivio::sizeToKeep(QSize twips) const {
     if (leastTwips_.isEmpty() || designTwips_.isEmpty()) return twips;
-    return {twips.width() < leastTwips_.width() ? designTwips_.width() : twips.width(),
-            twips.height() < leastTwips_.height() ? designTwips_.height() : twips.height()};
+    QSize kept(twips.width() < leastTwips_.width() ? designTwips_.width() : twips.width(),
+               twips.height() < leastTwips_.height() ? designTwips_.height() : twips.height());
+    // The designed side can itself be shorter than the least: the designed
+    // width is too narrow for the first row beside the bar down the side that
+    // a window lower than designed has (and the designed height for the one
+    // across a narrower one). Such a window is given its least on that side.
+    if (kept.height() < designTwips_.height())
+        kept.setWidth(std::max(kept.width(), leastTwips_.width()));
+    if (kept.width() < designTwips_.width())
+        kept.setHeight(std::max(kept.height(), leastTwips_.height()));
+    return kept;
 }
 
 void FormArchivio::showGridView(bool on) {

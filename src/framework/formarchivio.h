@@ -242,7 +242,8 @@ public:
     void keepInSight(QWidget* control) { keptInSight_.push_back(control); }
     // The size a window keeps in its settings file, or takes back from it
     // (twips: width, height): the one given, save a side shorter than the
-    // least, which is the designed one.
+    // least, which is the designed one, or the least where the other side
+    // is shorter than designed and brings a scroll bar.
     QSize sizeToKeep(QSize twips) const;
     // The size the window keeps in its settings file (twips: width, height):
     // its own, the one the user gave it or its design, never one that only

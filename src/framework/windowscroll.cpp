@@ -49,6 +49,12 @@ WindowScroll::WindowScroll(FormArchivio* form) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         FormArchivio* f = this->form();
         if (!now || !f || !f->isAncestorOf(now)) return;
+        // The focus coming back to the control that had it when an arrangement
+        // showed the top left corner (as the arranging menu closes and the
+        // window system gives the main window back its activation) is no move
+        // of the user's: the window stays as the arrangement left it.
+        if (now == topLeftFocus_) return;
+        topLeftFocus_ = nullptr;
         bringIntoSight(now);
         // Once the layouts placed what the focus change showed or moved,
         // unless an arrangement showed the top left corner since (the focus
@@ -94,6 +100,10 @@ QSize roomOf(const QWidget& form) {
 
 void WindowScroll::showTopLeft() {
     ++topLeftShown_;
+    if (QWidget* f = widget()) {
+        QWidget* focus = QApplication::focusWidget();
+        topLeftFocus_ = focus && f->isAncestorOf(focus) ? focus : f->focusWidget();
+    }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 }
@@ -155,6 +165,11 @@ bool WindowScroll::eventFilter(QObject* watched, QEvent* event) {
 void WindowScroll::resizeEvent(QResizeEvent* event) {
     roomChanged();
     QScrollArea::resizeEvent(event);
+    // The room in sight resized with the window, not only as its bars came
+    // or went (the scroll area is told of both): a bar shown after an
+    // arrangement showed the top left corner leaves it in sight.
+    if (size() == windowSize_) return;
+    windowSize_ = size();
     // The control that has the focus, if none of it is in sight any more.
     QWidget* focus = QApplication::focusWidget();
     if (focus && widget() && widget()->isAncestorOf(focus)) bringIntoSight(focus, true);

@@ -2,6 +2,7 @@
 
 // The scrolled room a procedure window's form stands in.
 
+#include <QPointer>
 #include <QScrollArea>
 #include <utility>
 
@@ -18,7 +19,8 @@ class FormArchivio;
 // where the room reaches past what is in sight. A control given the focus is
 // brought into sight; so is the one that has it when the window is made
 // smaller and none of it shows any more. An arrangement shows the form from
-// its top left corner, where its first row is.
+// its top left corner, where its first row is, and the focus coming back to
+// the control that had it then leaves it there.
 class WindowScroll : public QScrollArea {
     Q_OBJECT
 
@@ -55,7 +57,9 @@ protected:
 private:
     std::pair<bool, bool> bars_{false, false};  // across, down
     bool barsPending_ = false;
-    int topLeftShown_ = 0;  // how many times showTopLeft scrolled
+    int topLeftShown_ = 0;            // how many times showTopLeft scrolled
+    QPointer<QWidget> topLeftFocus_;  // the focused control as the top left was shown
+    QSize windowSize_;                // the room's own size at its last resize
 };
 
 // The form a procedure window holds, in its scrolled room or directly;

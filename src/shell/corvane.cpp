@@ -1167,11 +1167,10 @@ void Corvane::cascade() {
         if (sub->isMaximized()) sub->showNormal();
         const QPoint at = area.topLeft() + QPoint((i % across) * step, (i % places) * step);
         const QSize room(area.right() + 1 - at.x(), area.bottom() + 1 - at.y());
+        // Placed as arranged even at the size it has: it shows its top left
+        // corner, whatever the focus had scrolled into sight.
         const QSize size = sub->size().expandedTo(usableSize(*sub)).boundedTo(room);
-        if (size == sub->size())
-            sub->move(at);
-        else
-            framework::formOf(*sub).placeArranged(QRect(at, size));
+        framework::formOf(*sub).placeArranged(QRect(at, size));
         sub->raise();
     }
 }

@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -81,6 +84,21 @@ protected:
         ASSERT_NE(menu, nullptr) << "Alt+V opened no menu";
         for (int i = 0; i < item; ++i) QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // "Visualizza" opened with a click on the menu bar and an item clicked.
+    void arrangeByMouse(Arrangement item) {
+        QMenuBar* bar = w().menuBar();
+        auto* menu = w().findChild<QMenu*>(QStringLiteral("mnuWind"));
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), menu) << "the click opened no menu";
+        QAction* chosen = menu->actions().at(item);
+        QTest::mouseMove(menu, menu->actionGeometry(chosen).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         QApplication::processEvents();
     }
 
@@ -460,6 +478,150 @@ TEST_F(ArrangeWindows, ACascadeGivesEveryWindowItsLeastSizeAfterATileOrAShrink) 
         w().mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
     }
+}
+
+// Windows shrunk by their corner below their least size, too narrow as low as
+// their least or as low as they go, then closed with Ctrl+X (a cascade
+// between or not), and opened again: each opens no smaller than its least,
+// its whole first row (and a register's selection bar OK) in sight beside the
+// bars it has at that size.
+TEST_F(ArrangeWindows, AWindowShrunkBelowItsLeastOpensAgainWithItsFirstRowInSight) {
+    platform::DialogScript dialogs([](QDialog&) { return 0; });
+    {
+        // A movement: the register opens on its selection bar, its first row.
+        data::Database db(framework::corvaneM().DirDitta / "DorviLavoro.mdb");
+        db.exec(
+            "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, "
+            "Progressivo, Ora, Minuti) VALUES (1, 1, '2024-03-04', 0, 24, 100, 0, 8, 0)");
+    }
+    const QStringList forms{"frmmovimenti", "frmorelav", "frmcalendario", "frmdatiditta",
+                            "frmdipend"};
+    enum class Then { Closed, CascadedAndClosed };
+    struct Case {
+        const char* what;
+        bool tooLow;  // shrunk as low as it goes; else as low as its least
+        Then then;
+    };
+    const Case cases[] = {
+        {"too narrow, closed", false, Then::Closed},
+        {"too narrow, cascaded and closed", false, Then::CascadedAndClosed},
+        {"too narrow and as low as it goes, closed", true, Then::Closed},
+        {"too narrow and as low as it goes, cascaded and closed", true, Then::CascadedAndClosed},
+    };
+    auto leastOf = [](const FormArchivio& form) {
+        const QMdiSubWindow* sub = form.subWindow();
+        return QSize(twipsToPixels(form.leastSize().width(), sub->logicalDpiX()),
+                     twipsToPixels(form.leastSize().height(), sub->logicalDpiY()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& form : forms) {
+            FormArchivio* f = open(form);
+            ASSERT_NE(f, nullptr) << form.toStdString();
+            QMdiSubWindow* sub = f->subWindow();
+            const QSize least = leastOf(*f);
+            const QSize target(60, c.tooLow ? 40 : least.height());
+            ASSERT_NO_FATAL_FAILURE(dragCorner(
+                *sub, QPoint(target.width() - sub->width(), target.height() - sub->height())));
+            ASSERT_LT(sub->width(), least.width()) << form.toStdString();
+        }
+        run_->messages.clear();
+        if (c.then == Then::CascadedAndClosed) arrange(Cascade);
+        for (qsizetype i = 0; i < forms.size(); ++i) press(Qt::Key_X, Qt::ControlModifier);
+        ASSERT_TRUE(w().mdiArea()->subWindowList().isEmpty());
+        for (const QString& form : forms) {
+            SCOPED_TRACE(form.toStdString());
+            trigger(framework::procedureForForm(form)->menu.toLatin1().constData());
+            FormArchivio* again = active();
+            ASSERT_NE(again, nullptr);
+            QApplication::processEvents();
+            QMdiSubWindow* sub = again->subWindow();
+            EXPECT_GE(sub->width(), leastOf(*again).width());
+            EXPECT_GE(sub->height(), leastOf(*again).height());
+            EXPECT_EQ(framework::drawnCaption(*sub), sub->windowTitle());
+            EXPECT_EQ(firstRowOutOfSight(*sub), QStringList());
+        }
+        run_->messages.clear();
+        w().mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+}
+
+// The box, button or list of a window that reaches furthest right, among
+// those the focus can take.
+QWidget* farRightControl(FormArchivio& form) {
+    QWidget* found = nullptr;
+    int right = -1;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&form) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            !(w->inherits("QLineEdit") || w->inherits("QAbstractButton") ||
+              w->inherits("QComboBox") || w->inherits("QAbstractSpinBox")))
+            continue;
+        const int r = w->mapTo(&form, QPoint(w->width(), 0)).x();
+        if (r > right) {
+            right = r;
+            found = w;
+        }
+    }
+    return found;
+}
+
+// Each arrangement chosen from the open "Visualizza" menu, by the keys and by
+// the mouse, the focus on the control at the far right of each window (the
+// active one's last): every window shows its top left corner, the active one
+// too, once the focus has come back from the menu and the events the
+// arrangement posted have run.
+TEST_F(ArrangeWindows, EveryArrangementShowsEachWindowFromItsTopLeftCorner) {
+    platform::DialogScript dialogs([](QDialog&) { return 0; });
+    const QStringList forms{"frmdipend", "frmordini", "frmcausali",
+                            "frmorari",  "frmstatus", "frmmovimenti"};
+    std::vector<FormArchivio*> windows;
+    for (const QString& form : forms) {
+        windows.push_back(open(form));
+        ASSERT_NE(windows.back(), nullptr) << form.toStdString();
+    }
+    run_->messages.clear();
+    // On a screen of its own the main window is the active one, as a user has it.
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    for (const bool byMouse : {false, true}) {
+        for (const Arrangement how : {TileVertically, TileHorizontally, Cascade, TileVertically}) {
+            SCOPED_TRACE((byMouse ? "by the mouse, " : "by the keys, ") + std::to_string(int(how)));
+            // The far right control of each window given the focus, the
+            // window scrolled to it where it is out of sight.
+            for (FormArchivio* f : windows) {
+                w().mdiArea()->setActiveSubWindow(f->subWindow());
+                QWidget* control = farRightControl(*f);
+                ASSERT_NE(control, nullptr) << f->objectName().toStdString();
+                control->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                ASSERT_TRUE(control->hasFocus()) << f->objectName().toStdString();
+            }
+            if (byMouse) {
+                ASSERT_NO_FATAL_FAILURE(arrangeByMouse(how));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(arrange(how));
+            }
+            // The window system gives the main window back its activation
+            // once the menu has closed, after the choice was carried out: the
+            // focus comes back to the control that had it.
+            QApplication::setActiveWindow(nullptr);
+            QApplication::processEvents();
+            QApplication::setActiveWindow(&w());
+            QTest::qWait(50);
+            ASSERT_EQ(QApplication::focusWidget(), farRightControl(*windows.back()));
+            for (FormArchivio* f : windows) {
+                SCOPED_TRACE(f->objectName().toStdString());
+                const auto* room =
+                    qobject_cast<const framework::WindowScroll*>(f->subWindow()->widget());
+                ASSERT_NE(room, nullptr);
+                EXPECT_EQ(room->horizontalScrollBar()->value(), 0);
+                EXPECT_EQ(room->verticalScrollBar()->value(), 0);
+            }
+        }
+    }
+    w().mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
 }
 
 // A size that only an arrangement gave a window is not its own: closed and

@@ -716,6 +716,20 @@ bool BtreeReader::pickedByRange(std::uint32_t page, std::int64_t first, std::int
     return picked->root == root_;
 }
 
+std::vector<BtreeReader::Cell> BtreeReader::leafCells(const std::string& page) const {
+    std::vector<Cell> cells;
+    const std::optional<std::size_t> count = cellCount(page, 0, 8);
+    if (!count) return cells;
+    for (std::size_t i = 0; i < *count; ++i) {
+        const std::size_t cell = get16(page, 8 + 2 * i);
+        std::uint64_t size = 0, rowid = 0;
+        const std::size_t a = cell < 8 + 2 * *count ? 0 : varint(page, cell, usable_, size);
+        const std::size_t b = a == 0 ? 0 : varint(page, cell + a, usable_, rowid);
+        if (b != 0) cells.push_back({std::int64_t(rowid), std::uint32_t(cell)});
+    }
+    return cells;
+}
+
 std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>>
 BtreeReader::unreachedLeaves() {
     std::vector<std::pair<std::uint32_t, std::vector<Cell>>> leaves;
@@ -724,32 +738,55 @@ BtreeReader::unreachedLeaves() {
         if (claims_[number] != 0 || freeListed(number) || !readPage(number, page) ||
             std::uint8_t(page[0]) != kTableLeaf)
             continue;
-        const std::optional<std::size_t> count = cellCount(page, 0, 8);
-        if (!count) continue;
-        std::vector<Cell> cells;
-        for (std::size_t i = 0; i < *count; ++i) {
-            const std::size_t cell = get16(page, 8 + 2 * i);
-            std::uint64_t size = 0, rowid = 0;
-            const std::size_t a = cell < 8 + 2 * *count ? 0 : varint(page, cell, usable_, size);
-            const std::size_t b = a == 0 ? 0 : varint(page, cell + a, usable_, rowid);
-            if (b != 0) cells.push_back({std::int64_t(rowid), std::uint32_t(cell)});
-        }
+        std::vector<Cell> cells = leafCells(page);
         if (!cells.empty()) leaves.emplace_back(number, std::move(cells));
     }
     return leaves;
 }
 
-void BtreeReader::readLooseRows(const EntrySink& sink) {
+std::vector<BtreeReader::UnreachedTree> BtreeReader::unreachedTrees() {
+    const std::size_t pages = claims_.size();
+    std::vector<bool> table(pages, false), child(pages, false);
+    std::map<std::uint32_t, std::vector<std::uint32_t>> children;  // of each inner page
     std::string page;
-    for (std::uint32_t number = 2; number <= pageCount_; ++number) {
-        if (!readPage(number, page) || std::uint8_t(page[0]) != kTableLeaf) continue;
-        const std::optional<std::size_t> count = cellCount(page, 0, 8);
-        if (!count) continue;
-        for (std::size_t i = 0; i < *count; ++i) {
-            const std::size_t cell = get16(page, 8 + 2 * i);
-            if (cell >= 8 + 2 * *count && tableRowAt(page, cell)) sink(values_);
-        }
+    for (std::uint32_t number = 2; number < pages; ++number) {
+        if (claims_[number] != 0 || freeListed(number) || !readPage(number, page)) continue;
+        const std::uint8_t type = std::uint8_t(page[0]);
+        if (type != kTableLeaf && type != kTableInterior) continue;
+        table[number] = true;
+        if (type == kTableLeaf) continue;
+        std::vector<std::uint32_t>& below = children[number];
+        if (const std::optional<std::size_t> count = cellCount(page, 0, 12))
+            for (std::size_t i = 0; i < *count; ++i) {
+                const std::size_t cell = get16(page, 12 + 2 * i);
+                if (cell >= 12 + 2 * *count && cell + 4 <= usable_)
+                    below.push_back(get32(page, cell));
+            }
+        below.push_back(get32(page, 8));
+        for (const std::uint32_t c : below)
+            if (c < pages && c != number) child[c] = true;
     }
+    // Each tree from its root, its leaves in key order, each page once.
+    std::vector<UnreachedTree> trees;
+    std::vector<bool> seen(pages, false);
+    for (std::uint32_t root = 2; root < pages; ++root) {
+        if (!table[root] || child[root]) continue;
+        UnreachedTree tree{root, {}};
+        std::vector<std::uint32_t> pending{root};
+        while (!pending.empty()) {
+            const std::uint32_t number = pending.back();
+            pending.pop_back();
+            if (number >= pages || !table[number] || seen[number]) continue;
+            seen[number] = true;
+            if (const auto below = children.find(number); below != children.end()) {
+                pending.insert(pending.end(), below->second.rbegin(), below->second.rend());
+                continue;
+            }
+            if (readPage(number, page)) tree.leaves.emplace_back(number, leafCells(page));
+        }
+        trees.push_back(std::move(tree));
+    }
+    return trees;
 }
 
 bool BtreeReader::reachesSharedPage(std::uint32_t root) const {

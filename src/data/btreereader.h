@@ -144,6 +144,15 @@ public:
         std::uint32_t cell;
     };
     std::vector<std::pair<std::uint32_t, std::vector<Cell>>> unreachedLeaves();
+    // The trees of table pages that no tree the survey walked reaches and the
+    // free list does not hold, each by its root (such a page no other such
+    // page leads to), with its leaves in key order as unreachedLeaves gives
+    // them: the tables of schema rows the file lost.
+    struct UnreachedTree {
+        std::uint32_t root;
+        std::vector<std::pair<std::uint32_t, std::vector<Cell>>> leaves;
+    };
+    std::vector<UnreachedTree> unreachedTrees();
 
     // Hands every row of the table whose tree starts at root that the rule of
     // judgeLeaf keeps to sink, in rising row id order, each row id once, and
@@ -173,10 +182,6 @@ public:
     // every page and entry could be read.
     using EntrySink = std::function<void(const std::vector<StoredValue>& values)>;
     bool readEntries(std::uint32_t root, const EntrySink& sink);
-
-    // Hands sink the record of every cell of every table leaf of the file
-    // but page 1, whichever tree it belongs to, if any.
-    void readLooseRows(const EntrySink& sink);
 
     // The most values a record of the first leaf of the table tree that
     // starts at root holds (the tree's oldest rows); nothing where that leaf
@@ -217,6 +222,7 @@ private:
     std::optional<std::uint32_t> guessPageSize() const;
     std::optional<std::size_t> cellCount(const std::string& page, std::size_t header,
                                          std::size_t pointers) const;
+    std::vector<Cell> leafCells(const std::string& page) const;
     bool payload(const std::string& page, std::size_t cell, std::size_t headerSize,
                  std::uint64_t size, bool table, std::size_t& cellSize);
     bool payload(const std::string& page, std::size_t cell, std::size_t headerSize,

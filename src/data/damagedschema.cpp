@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -95,44 +96,72 @@ QString nameMadeBy(const QString& sql) {
 
 }  // namespace
 
-DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNames) {
+DamagedSchema damagedSchema(BtreeReader& reader, const std::vector<SchemaObject>& program) {
     DamagedSchema schema;
+    QHash<QString, const SchemaObject*> programObjects;
+    for (const SchemaObject& o : program) programObjects.insert(o.name.toLower(), &o);
+    static const QStringList kinds{QStringLiteral("table"), QStringLiteral("index"),
+                                   QStringLiteral("view"), QStringLiteral("trigger")};
     const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
         return RowFit::Plausible;
     };
     // A schema row holds five values: kind, name, table, first page (a whole
-    // number) and definition. A record of any other shape is a row of
-    // another table, on a page the schema's tree reaches only through damage,
-    // in place of one of its own.
-    const auto schemaRow = [](const std::vector<StoredValue>& v) {
-        return v.size() == 5 && v[3].type == StoredValue::Type::Integer;
+    // number) and definition, and names a kind of object or holds a text
+    // that makes one. A record of any other shape is a row of another table,
+    // on a page the schema's tree reaches only through damage, in place of
+    // one of its own.
+    const auto schemaRow = [&](const std::vector<StoredValue>& v) {
+        return v.size() == 5 && v[3].type == StoredValue::Type::Integer &&
+               (kinds.contains(textOf(v[0], reader.textEncoding())) ||
+                !kindMadeBy(textOf(v[4], reader.textEncoding())).isEmpty());
     };
-    const auto add = [&](const std::vector<StoredValue>& v, bool loose) {
-        SchemaObject o{textOf(v[0], reader.textEncoding()), textOf(v[1], reader.textEncoding()),
-                       textOf(v[2], reader.textEncoding()), textOf(v[4], reader.textEncoding()),
-                       std::uint32_t(v[3].integer)};
+    const auto rowOf = [&](const std::vector<StoredValue>& v) {
+        return SchemaObject{textOf(v[0], reader.textEncoding()),
+                            textOf(v[1], reader.textEncoding()),
+                            textOf(v[2], reader.textEncoding()),
+                            textOf(v[4], reader.textEncoding()), std::uint32_t(v[3].integer)};
+    };
+    // Whether a row is a definition: its text makes an object of the kind
+    // the row names (or of whatever kind, where the row names none), or it is
+    // an index the engine made for a key, with no text.
+    const auto definition = [&](const SchemaObject& o) {
+        const QString made = kindMadeBy(o.sql);
+        return (!made.isEmpty() && (made == o.type || !kinds.contains(o.type))) ||
+               (o.type == QLatin1String("index") && o.sql.isEmpty());
+    };
+    // A row as stored, to tell a copy of it.
+    const auto heldAs = [](const SchemaObject& o) {
+        return o.type + QChar(0) + o.name + QChar(0) + QString::number(o.root) + QChar(0) + o.sql;
+    };
+    QSet<QString> held;
+    const auto add = [&](SchemaObject o, bool loose) {
         if (o.name.isEmpty()) return;
         // The kind a schema row names is as damaged as any of its values: one
         // that names no kind of object is the kind its definition makes.
-        static const QStringList kinds{QStringLiteral("table"), QStringLiteral("index"),
-                                       QStringLiteral("view"), QStringLiteral("trigger")};
         if (!kinds.contains(o.type)) o.type = kindMadeBy(o.sql);
         // So is its name: where the definition names another, the object
         // is the one the definition makes, but where only the row's name is
         // one of the program's.
         const QString named = nameMadeBy(o.sql);
         if (!named.isEmpty() && named.compare(o.name, Qt::CaseInsensitive) != 0 &&
-            (programNames.contains(named.toLower()) || !programNames.contains(o.name.toLower())))
+            (programObjects.contains(named.toLower()) ||
+             !programObjects.contains(o.name.toLower())))
             o.name = named;
         if (o.type == QLatin1String("table")) o.table = o.name;
         const bool key = o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
         std::vector<SchemaObject>& into = key ? schema.keyIndexes : schema.objects;
         // A row found outside the schema's tree stands for one of the
-        // program's objects that the tree lost, and only once.
-        if (loose && (!programNames.contains((key ? o.table : o.name).toLower()) ||
-                      std::any_of(into.begin(), into.end(), [&](const SchemaObject& f) {
-                          return f.name.compare(o.name, Qt::CaseInsensitive) == 0;
-                      })))
+        // program's objects that the tree lost, and only once: a row of its
+        // kind whose text makes that kind of object of its name (a key's index
+        // has no text, and is one of a table of the program's).
+        const SchemaObject* wanted = programObjects.value((key ? o.table : o.name).toLower());
+        const bool itsRow =
+            wanted && (key ? wanted->type == QLatin1String("table")
+                           : o.type == wanted->type && kindMadeBy(o.sql) == wanted->type &&
+                                 named.compare(wanted->name, Qt::CaseInsensitive) == 0);
+        if (loose && (!itsRow || std::any_of(into.begin(), into.end(), [&](const SchemaObject& f) {
+                return f.name.compare(o.name, Qt::CaseInsensitive) == 0;
+            })))
             return;
         if (!key)
             schema.objects.push_back(std::move(o));
@@ -142,18 +171,45 @@ DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNam
     bool foreign = false;
     const std::vector<RowIdStretch> lost =
         reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, bool) {
-            if (schemaRow(v))
-                add(v, false);
-            else
+            if (!schemaRow(v)) {
                 foreign = true;
+                return;
+            }
+            SchemaObject o = rowOf(v);
+            held.insert(heldAs(o));
+            add(std::move(o), false);
         });
     // Where the schema's tree lost pages, or reaches another table's, the
-    // rows of the program's objects it no longer reaches are sought on every
-    // other page of the file.
-    if (!lost.empty() || foreign)
-        reader.readLooseRows([&](const std::vector<StoredValue>& v) {
-            if (schemaRow(v)) add(v, true);
-        });
+    // rows of the program's objects it no longer reaches are sought on the
+    // pages no tree the file still names reaches: a tree of them whose
+    // records are mostly definitions, none of them a row the schema's tree
+    // still holds, is a part of the schema's own tree that damage cut off. A
+    // tree that holds such a row is a table of the user's copied from the
+    // schema, its rows no definitions.
+    schema.pagesLost = !lost.empty() || foreign;
+    if (!schema.pagesLost) return schema;
+    std::vector<std::uint32_t> roots{1};
+    for (const auto* objects : {&schema.objects, &schema.keyIndexes})
+        for (const SchemaObject& o : *objects)
+            if (o.root != 0) roots.push_back(o.root);
+    reader.survey(roots);
+    std::vector<StoredValue> values;
+    for (const BtreeReader::UnreachedTree& tree : reader.unreachedTrees()) {
+        std::vector<SchemaObject> rows;
+        std::size_t records = 0;
+        bool copy = false;
+        for (const auto& [page, cells] : tree.leaves)
+            for (const BtreeReader::Cell& c : cells) {
+                if (!reader.rowAt(page, c.cell, values)) continue;
+                ++records;
+                if (!schemaRow(values) || !definition(rowOf(values))) continue;
+                rows.push_back(rowOf(values));
+                copy = copy || held.contains(heldAs(rows.back()));
+            }
+        if (copy || 2 * rows.size() <= records) continue;
+        schema.cutOff.push_back(tree.root);
+        for (SchemaObject& o : rows) add(std::move(o), true);
+    }
     return schema;
 }
 

@@ -38,14 +38,22 @@ QString textOf(const StoredValue& v, int encoding);
 // their own, "sqlite_autoindex_<table>_<n>"). A schema row's kind and name
 // are damaged data too: where the row's name and its definition's disagree,
 // the object is the one the definition names, but where only the row's is
-// one of programNames (lower case). Where the schema's tree lost pages, the
-// rows of the program's objects it no longer reaches are sought on every
-// other page.
+// the name of one of the program's objects. Where the schema's tree lost
+// pages, the rows of the program's objects it no longer reaches are sought
+// on the parts of its tree that damage cut off (pages no tree the file names
+// reaches, none of them a copy of a row the tree holds): each a row of the
+// object's kind whose text makes that kind of object of that name. Surveys
+// the reader's pages then.
 struct DamagedSchema {
     std::vector<SchemaObject> objects;
     std::vector<SchemaObject> keyIndexes;
+    // The schema's tree lost pages or reaches another table's: definitions
+    // of the user's objects may be lost with them.
+    bool pagesLost = false;
+    // The roots of the parts of the schema's tree that damage cut off.
+    std::vector<std::uint32_t> cutOff;
 };
-DamagedSchema damagedSchema(BtreeReader& reader, const QSet<QString>& programNames);
+DamagedSchema damagedSchema(BtreeReader& reader, const std::vector<SchemaObject>& program);
 
 // The program's schema for a file, by the file's name ("DorviLavoro.mdb").
 QString templateOf(const std::filesystem::path& file);

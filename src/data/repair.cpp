@@ -323,6 +323,81 @@ QStringList columnsIndexed(Database& reference, const QString& table,
     return columns;
 }
 
+// The trees of table pages that no tree of the damaged file's schema reaches
+// any more, each a table whose schema row was lost: the program's table lost
+// so whose definition most of the tree's records fit whole takes it back,
+// where it alone does of the program's tables but those that took a tree
+// already, and where no other such tree goes to it. Gives those tables, as
+// the program defines them with their trees' roots, and the trees with
+// records that none took.
+struct LostTrees {
+    std::vector<SchemaObject> retaken;
+    std::vector<BtreeReader::UnreachedTree> untaken;
+};
+LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
+                            const std::vector<SchemaObject>& wanted,
+                            const QHash<QString, const SchemaObject*>& foundByName) {
+    std::vector<const SchemaObject*> tables;
+    std::vector<TableLayout> layouts;
+    std::vector<bool> lost;
+    for (const SchemaObject& o : wanted) {
+        if (o.type != QLatin1String("table")) continue;
+        const SchemaObject* f = foundByName.value(o.name.toLower());
+        tables.push_back(&o);
+        layouts.push_back(layoutOf(reference, o.name));
+        lost.push_back(!f || f->type != QLatin1String("table"));
+    }
+    // Of each tree with records, the tables most of them fit.
+    std::vector<BtreeReader::UnreachedTree> trees;
+    std::vector<std::vector<std::size_t>> fitting;
+    std::vector<StoredValue> values;
+    for (BtreeReader::UnreachedTree& tree : reader.unreachedTrees()) {
+        std::size_t records = 0;
+        std::vector<std::size_t> fit(tables.size(), 0);
+        for (const auto& [page, cells] : tree.leaves)
+            for (const BtreeReader::Cell& c : cells) {
+                if (!reader.rowAt(page, c.cell, values)) continue;
+                ++records;
+                for (std::size_t at = 0; at < tables.size(); ++at)
+                    if (fitsWhole(layouts[at], values, reader.textEncoding())) ++fit[at];
+            }
+        if (records == 0) continue;
+        std::vector<std::size_t> most;
+        for (std::size_t at = 0; at < tables.size(); ++at)
+            if (2 * fit[at] > records) most.push_back(at);
+        trees.push_back(std::move(tree));
+        fitting.push_back(std::move(most));
+    }
+    std::vector<int> owner(trees.size(), -1);
+    std::vector<bool> taken(tables.size(), false);
+    for (bool more = true; more;) {
+        more = false;
+        std::map<std::size_t, std::vector<std::size_t>> claims;  // of each table, the trees
+        for (std::size_t t = 0; t < trees.size(); ++t) {
+            if (owner[t] >= 0) continue;
+            std::vector<std::size_t> left;
+            for (const std::size_t at : fitting[t])
+                if (!taken[at]) left.push_back(at);
+            if (left.size() == 1 && lost[left.front()]) claims[left.front()].push_back(t);
+        }
+        for (const auto& [at, claiming] : claims)
+            if (claiming.size() == 1) {
+                owner[claiming.front()] = int(at);
+                taken[at] = more = true;
+            }
+    }
+    LostTrees result;
+    for (std::size_t t = 0; t < trees.size(); ++t) {
+        if (owner[t] < 0) {
+            result.untaken.push_back(std::move(trees[t]));
+            continue;
+        }
+        result.retaken.push_back(*tables[std::size_t(owner[t])]);
+        result.retaken.back().root = trees[t].root;
+    }
+    return result;
+}
+
 // Builds the new file from the program's schema and whatever the damaged one
 // still holds; gives what could not be brought over.
 std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, const fs::path& file,
@@ -337,16 +412,35 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     const std::vector<SchemaObject> wanted = schemaObjects(reference);
     QSet<QString> wantedNames;
     for (const SchemaObject& o : wanted) wantedNames.insert(o.name.toLower());
-    const DamagedSchema schema = damagedSchema(reader, wantedNames);
+    const DamagedSchema schema = damagedSchema(reader, wanted);
     const std::vector<SchemaObject>& found = schema.objects;
     QHash<QString, const SchemaObject*> foundByName;
     for (const SchemaObject& o : found)
         if (!foundByName.contains(o.name.toLower())) foundByName.insert(o.name.toLower(), &o);
     std::vector<std::uint32_t> roots{1};
+    roots.insert(roots.end(), schema.cutOff.begin(), schema.cutOff.end());
     for (const auto* objects : {&schema.objects, &schema.keyIndexes})
         for (const SchemaObject& o : *objects)
             if (o.root != 0) roots.push_back(o.root);
     reader.survey(roots);
+    // A table whose schema row was lost keeps its tree where the program's
+    // definition of it alone fits the tree's records; a tree of the user's
+    // whose definition a lost page of the schema held is named, with where
+    // it lies in the safety copy.
+    const bool tableLost = std::any_of(wanted.begin(), wanted.end(), [&](const SchemaObject& o) {
+        const SchemaObject* f = foundByName.value(o.name.toLower());
+        return o.type == QLatin1String("table") && (!f || f->type != QLatin1String("table"));
+    });
+    LostTrees lostTrees;
+    if (tableLost || schema.pagesLost) {
+        lostTrees = treesOfLostTables(reader, reference, wanted, foundByName);
+        for (const SchemaObject& o : lostTrees.retaken) {
+            foundByName.insert(o.name.toLower(), &o);
+            roots.push_back(o.root);
+        }
+        if (!lostTrees.retaken.empty()) reader.survey(roots);
+        if (!schema.pagesLost) lostTrees.untaken.clear();
+    }
 
     Database out(target, Database::Open::Create, Sharing::Scratch);
     // The new file is on disk whole before it takes the old one's place.
@@ -381,6 +475,10 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         if (f && f->type != QLatin1String("table")) f = nullptr;
         out.execScript(o.sql);
         TableToCopy table{o.name, f, true, {}, {}};
+        // A table that took back its tree: its definition is made anew.
+        if (f && std::any_of(lostTrees.retaken.begin(), lostTrees.retaken.end(),
+                             [&](const SchemaObject& r) { return &r == f; }))
+            skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Definition, o.name});
         if (!f) {
             copySeedRows(reference, out, o.name);
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::LostTable});
@@ -562,6 +660,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // one the table doubts and the evidence prefers the leaf's, each its
     // table's evidence does not confirm named to check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
+    std::vector<std::uint32_t> given;  // the leaves given so, rising
     std::vector<StoredValue> values;
     std::vector<std::size_t> candidates, fits;
     // Of each table: the stretches of row ids it named lost or to check.
@@ -609,12 +708,20 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             if (owner || !several) break;
         }
         if (!owner) continue;
+        given.push_back(page);
         for (const BtreeReader::Cell& c : cells)
             if (reader.rowAt(page, c.cell, values))
                 orphans[*owner].push_back({c.rowid, int(*owner), page, c.cell,
                                            evidence->of(*owner).fit(c.rowid, values)});
     }
     evidence.reset();
+    // A tree no table took, none of its leaves either, is the user's whose
+    // definition was lost: its rows stay in the safety copy.
+    for (const BtreeReader::UnreachedTree& tree : lostTrees.untaken)
+        if (std::none_of(tree.leaves.begin(), tree.leaves.end(), [&](const auto& leaf) {
+                return std::binary_search(given.begin(), given.end(), leaf.first);
+            }))
+            skipped.push_back({QString(), tree.root, tree.root, SkippedRows::Kind::DefinitionLost});
     for (auto& [at, rows] : strays)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped);

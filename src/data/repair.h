@@ -47,6 +47,10 @@ struct SkippedRows {
         DefinitionRefused,  // no row: the index, view or trigger column the damaged
                             // file had for table (as its schema row names it), whose
                             // text the new file refused: not carried over
+        DefinitionLost,     // the rows of a table whose schema row a lost page of the
+                            // schema held, which no table of the program's takes: they
+                            // stay in the safety copy, in the tree whose root is page
+                            // first
     };
     QString table;
     std::int64_t first = 0;

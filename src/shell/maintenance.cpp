@@ -78,7 +78,8 @@ void compact(const fs::path& file) {
 // valori nella copia di sicurezza", "Listino colonna Nota non prevista,
 // valori nella copia di sicurezza", "definizione Movimenti_Data ripristinata",
 // "definizione Ordini_Cancella rimossa", "definizione Zed_Vista non valida,
-// rimossa".
+// rimossa", "definizione di una tabella persa con una pagina dello schema, righe
+// nella copia di sicurezza a pagina 57".
 QString describe(const SkippedRows& rows) {
     switch (rows.kind) {
         case SkippedRows::Kind::LostTable:
@@ -104,6 +105,11 @@ QString describe(const SkippedRows& rows) {
         case SkippedRows::Kind::DefinitionRefused:
             return QStringLiteral("definizione ") + rows.column +
                    QStringLiteral(" non valida, rimossa");
+        case SkippedRows::Kind::DefinitionLost:
+            return QStringLiteral(
+                       "definizione di una tabella persa con una pagina dello schema, "
+                       "righe nella copia di sicurezza a pagina ") +
+                   QString::number(rows.first);
         case SkippedRows::Kind::Rows:
         case SkippedRows::Kind::Check:
             break;

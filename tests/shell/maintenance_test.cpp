@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <thread>
 
 #include "common/otherprocess.h"
@@ -1189,6 +1190,11 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // Tables whose rows kept may be another's of their shape, where nothing
         // in the file tells them apart: only their losses are compared.
         QStringList mayHoldOthers = {};
+        // Tables of the user's whose definition a lost page of the schema held:
+        // not in the new file, named by where their rows lie in the safety
+        // copy.
+        QStringList lostWithSchema = {};
+        const char* unsaid = nullptr;  // what the log row must not say
     };
     // Changes the file through the engine, then takes its bytes again.
     auto throughTheEngine = [](const char* script) {
@@ -1261,6 +1267,26 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 return;
             }
             FAIL() << "no child of page 1 leads to " << text;
+        };
+    };
+    // Zeroes each leaf of the schema that holds one of the texts.
+    auto schemaLeavesZeroed = [](QList<QByteArray> texts) {
+        return [texts](SmallPagesCompany&, Pages& p) {
+            std::vector<int> schema;
+            p.leaves(1, schema);
+            ASSERT_GT(schema.size(), 1u) << "the schema spans several pages";
+            std::set<int> zeroed;
+            for (const QByteArray& text : texts) {
+                bool held = false;
+                for (int page : schema)
+                    if (page != 1 && p.bytes.mid(p.start(page), p.size).contains(text)) {
+                        zeroed.insert(page);
+                        held = true;
+                    }
+                ASSERT_TRUE(held) << "no leaf of the schema holds " << text.constData();
+            }
+            for (int page : zeroed)
+                p.bytes.replace(p.start(page), p.size, QByteArray(p.size, '\0'));
         };
     };
     auto middleLeafLoses3Cells = [](const char* tree) {
@@ -1386,6 +1412,25 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 }
         FAIL() << "no Listino leaf lies in a child's key range";
     };
+    // A table of the user's own, 3000 rows.
+    const char* manyRows =
+        "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Nome TEXT); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO Zed SELECT i, 'riga ' || i FROM n;";
+    // The same in a file of 4 KiB pages.
+    const std::string manyRowsLargePages =
+        std::string("PRAGMA page_size=4096; VACUUM; ") + manyRows;
+    // The schema's leaves that hold the definitions of five of the program's
+    // tables and of a table of the user's zeroed.
+    const QStringList fiveTables{"OreLavoro", "OreDip", "Ordini", "Listino", "Cartellino"};
+    auto fiveTablesAnd = [&](const char* users) {
+        return schemaLeavesZeroed({"CREATE TABLE OreLavoro", "CREATE TABLE OreDip",
+                                   "CREATE TABLE Ordini", "CREATE TABLE Listino",
+                                   "CREATE TABLE Cartellino", users});
+    };
+    const char* lostWithSchema =
+        "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
+        "sicurezza a pagina ";
     auto truncateTo = [](int percent) {
         return [percent](SmallPagesCompany&, Pages& p) {
             p.bytes.truncate(p.bytes.size() * percent / 100 / p.size * p.size);
@@ -1540,7 +1585,9 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                      }
                      FAIL() << "no schema leaf holds Cartellino";
                  },
-                 "Cartellino ricreata vuota"},
+                 "definizione Cartellino ripristinata",
+                 {"Cartellino", 400},
+                 true},
                 {"a leaf's cell count lowered by 3", middleLeafLoses3Cells("Movimenti"),
                  "(Movimenti id "},
                 {"an inner page's child pointer moved to its sibling",
@@ -2493,6 +2540,119 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  "",
                  {"Movimenti", 3000},
                  true},
+                // A tree no schema row reaches any more is still a table's: the
+                // program's table whose definition alone its records fit takes it
+                // back, and a table of the user's lost with its definition is named
+                // by where its rows lie in the safety copy.
+                {"the schema's leaves holding OreLavoro, OreDip, Ordini, Listino, Cartellino and a "
+                 "table of the user's zeroed",
+                 fiveTablesAnd("CREATE TABLE Zed"),
+                 lostWithSchema,
+                 {"OreLavoro", 1000},
+                 false,
+                 false,
+                 {},
+                 fiveTables,
+                 made(manyRows),
+                 false,
+                 {},
+                 {},
+                 {"Zed"},
+                 "ricreata vuota"},
+                {"the schema's leaves holding OreLavoro, OreDip, Ordini, Listino, Cartellino and a "
+                 "table of the user's zeroed, pages of 4 KiB",
+                 fiveTablesAnd("CREATE TABLE Zed"),
+                 lostWithSchema,
+                 {"OreLavoro", 1000},
+                 false,
+                 false,
+                 {},
+                 // Dipendenti's records fit Cartellino's definition too, which takes
+                 // a tree of its own.
+                 fiveTables + QStringList{"Dipendenti"},
+                 made(manyRowsLargePages.c_str()),
+                 false,
+                 {},
+                 {},
+                 {"Zed"}},
+                // A table of the user's copied from the schema holds rows the
+                // schema's tree still holds: its rows are no definitions.
+                {"the schema's leaves holding OreLavoro, OreDip, Ordini, Listino, Cartellino and "
+                 "two tables of the user's zeroed, one of them a copy of the schema",
+                 schemaLeavesZeroed({"CREATE TABLE OreLavoro", "CREATE TABLE OreDip",
+                                     "CREATE TABLE Ordini", "CREATE TABLE Listino",
+                                     "CREATE TABLE Cartellino", "CREATE TABLE Zs",
+                                     "CREATE TABLE Zed"}),
+                 lostWithSchema,
+                 {"OreLavoro", 1000},
+                 false,
+                 false,
+                 {},
+                 fiveTables,
+                 made("CREATE TABLE Zs AS SELECT * FROM sqlite_master; "
+                      "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Nome TEXT); "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "37) INSERT INTO Zed SELECT i, 'riga ' || i FROM n;"),
+                 false,
+                 {},
+                 {},
+                 {"Zs", "Zed"},
+                 "ricreata vuota"},
+                // A record outside the schema's tree is a lost object's schema row
+                // only where its kind and its text are that object's.
+                {"the schema's leaves holding OreLavoro's definition and a table of the user's "
+                 "zeroed, its rows of five values naming OreLavoro",
+                 schemaLeavesZeroed({"CREATE TABLE OreLavoro", "CREATE TABLE Zq"}),
+                 lostWithSchema,
+                 {"OreLavoro", 1000},
+                 false,
+                 false,
+                 {},
+                 {"OreLavoro"},
+                 made("CREATE TABLE Zq (Tipo TEXT, Nome TEXT, Tabella TEXT, Pagina INTEGER, "
+                      "Testo TEXT); "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "200) INSERT INTO Zq SELECT 'table', 'OreLavoro', 'OreLavoro', 2, "
+                      "'nota ' || i FROM n;"),
+                 false,
+                 {},
+                 {},
+                 {"Zq"}},
+                {"OreLavoro's schema row cut off from the schema's tree, its text naming "
+                 "another table and its first page Calendario's",
+                 [=](SmallPagesCompany& c, Pages& p) {
+                     const auto [hours, width] = p.schemaRootOf("OreLavoro");
+                     const auto [holidays, holidaysWidth] = p.schemaRootOf("Calendario");
+                     ASSERT_GT(hours, 0);
+                     ASSERT_EQ(width, holidaysWidth);
+                     p.bytes.replace(hours, width, p.bytes.mid(holidays, width));
+                     rewriteSchema("CREATE TABLE OreLavoro", "CREATE TABLE OreLavorx")(c, p);
+                     schemaChildAimedAt("CREATE TABLE OreLavorx", "Movimenti")(c, p);
+                 },
+                 "definizione OreLavoro ripristinata",
+                 {"OreLavoro", 1000},
+                 true},
+                // Records of five values whose fourth is a whole number, none of them
+                // naming a kind of object or holding a definition, are no schema rows.
+                {"the child of the schema's first page that leads to OreLavoro's "
+                 "definition aimed at a table of the user's of five values a row",
+                 schemaChildAimedAt("CREATE TABLE OreLavoro", "Zs"),
+                 "",
+                 {"OreLavoro", 1000},
+                 true,
+                 false,
+                 {},
+                 {},
+                 made("CREATE TABLE Zs (Tipo TEXT, Nome TEXT, Tabella TEXT, Pagina INTEGER, "
+                      "Testo TEXT); "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "600) INSERT INTO Zs SELECT 'riga', 'n' || i, 'z', i, 'testo ' || i FROM "
+                      "n;"),
+                 false,
+                 {},
+                 {},
+                 {},
+                 "non valida"},
                 // So is the name it gives: a table is known by its definition's own
                 // words where the row's name disagrees.
                 {"Movimenti's name in the schema turned into Movimentj",
@@ -2802,6 +2962,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         EXPECT_EQ("RP " + messages.last().text, row);
         EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
         EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
+        if (c.unsaid) EXPECT_FALSE(row.contains(c.unsaid)) << row.toStdString();
+        // Each table lost with its definition is named by its tree.
+        EXPECT_GE(row.count("definizione di una tabella persa con una pagina dello schema, righe "
+                            "nella copia di sicurezza a pagina "),
+                  c.lostWithSchema.size())
+            << row.toStdString();
         EXPECT_TRUE(usable(company.db));
         // Every table, index, view and trigger of the program's schema is in
         // the new file as the program defines it, and nothing else but the
@@ -2817,7 +2983,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             for (const data::SchemaObject& o : data::schemaObjects(repaired))
                 if (!usersTables.contains(o.table) || o.type == "table") made[o.name] = o.sql;
             for (const QString& table : usersTables) {
-                EXPECT_TRUE(made.count(table)) << table.toStdString();
+                EXPECT_EQ(made.count(table), c.lostWithSchema.contains(table) ? 0u : 1u)
+                    << table.toStdString();
                 made.erase(table);
             }
             EXPECT_EQ(made, wanted);
@@ -2857,6 +3024,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         for (const auto& [table, rows] : before) {
             SCOPED_TRACE(table.toStdString());
             const auto found = after.find(table);
+            if (c.lostWithSchema.contains(table)) {
+                EXPECT_EQ(found, after.end());
+                continue;
+            }
             ASSERT_NE(found, after.end());
             // No row that was not there, under its own row id; a row named to
             // check is kept as its table's page held it, its id or its values

@@ -1388,30 +1388,36 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Nome TEXT); "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
         "INSERT INTO Zed SELECT i, 'riga ' || i FROM n;";
+    // A child of tree's lowest inner page aimed at a leaf of table whose row
+    // ids lie in the child's key range; tree's own leaf there is then reached
+    // by no tree.
+    auto childAtLeafInRange = [](const char* tree, const char* table) {
+        return [tree, table](SmallPagesCompany& c, Pages& p) {
+            const int inner = p.lowestInterior(c.root(tree));
+            const auto keyOf = [&](int i) {
+                qsizetype at = p.cell(inner, i) + 4;
+                return p.varint(at);
+            };
+            const auto idOf = [&](int page, int i) {
+                qsizetype at = p.cell(page, i);
+                p.varint(at);
+                return p.varint(at);
+            };
+            std::vector<int> leaves;
+            p.leaves(c.root(table), leaves);
+            for (int i = 1; i < p.cells(inner); ++i)
+                for (int page : leaves)
+                    if (p.cells(page) > 0 && idOf(page, 0) > keyOf(i - 1) &&
+                        idOf(page, p.cells(page) - 1) <= keyOf(i)) {
+                        p.put32(p.cell(inner, i), page);
+                        return;
+                    }
+            FAIL() << "no leaf of " << table << " lies in a " << tree << " child's key range";
+        };
+    };
     // An inner child of Zed aimed at a Listino leaf whose row ids lie in the
     // child's key range.
-    auto zedChildAtListinoLeaf = [](SmallPagesCompany& c, Pages& p) {
-        const int inner = p.lowestInterior(c.root("Zed"));
-        const auto keyOf = [&](int i) {
-            qsizetype at = p.cell(inner, i) + 4;
-            return p.varint(at);
-        };
-        const auto idOf = [&](int page, int i) {
-            qsizetype at = p.cell(page, i);
-            p.varint(at);
-            return p.varint(at);
-        };
-        std::vector<int> leaves;
-        p.leaves(c.root("Listino"), leaves);
-        for (int i = 1; i < p.cells(inner); ++i)
-            for (int page : leaves)
-                if (p.cells(page) > 0 && idOf(page, 0) > keyOf(i - 1) &&
-                    idOf(page, p.cells(page) - 1) <= keyOf(i)) {
-                    p.put32(p.cell(inner, i), page);
-                    return;
-                }
-        FAIL() << "no Listino leaf lies in a child's key range";
-    };
+    const auto zedChildAtListinoLeaf = childAtLeafInRange("Zed", "Listino");
     // A table of the user's own, 3000 rows.
     const char* manyRows =
         "CREATE TABLE Zed (Id INTEGER PRIMARY KEY, Nome TEXT); "
@@ -1507,33 +1513,6 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                     }
             }
             FAIL() << "no leaf of " << table << " lies within a Listino leaf's row ids";
-        };
-    };
-    // A child of Listino's lowest inner page aimed at a leaf of a table of the
-    // user's whose row ids lie in the child's key range; Listino's own leaf
-    // there is then reached by no tree.
-    auto listinoChildAtLeafInRange = [](const char* table) {
-        return [table](SmallPagesCompany& c, Pages& p) {
-            const int inner = p.lowestInterior(c.root("Listino"));
-            const auto keyOf = [&](int i) {
-                qsizetype at = p.cell(inner, i) + 4;
-                return p.varint(at);
-            };
-            const auto idOf = [&](int page, int i) {
-                qsizetype at = p.cell(page, i);
-                p.varint(at);
-                return p.varint(at);
-            };
-            std::vector<int> leaves;
-            p.leaves(c.root(table), leaves);
-            for (int i = 1; i < p.cells(inner); ++i)
-                for (int page : leaves)
-                    if (p.cells(page) > 0 && idOf(page, 0) > keyOf(i - 1) &&
-                        idOf(page, p.cells(page) - 1) <= keyOf(i)) {
-                        p.put32(p.cell(inner, i), page);
-                        return;
-                    }
-            FAIL() << "no leaf of " << table << " lies in a Listino child's key range";
         };
     };
     const Case
@@ -2193,7 +2172,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  made(generated)},
                 {"a Listino child aimed at a leaf in its key range of a table of the user's with "
                  "a STORED generated column",
-                 listinoChildAtLeafInRange("Zed"),
+                 childAtLeafInRange("Listino", "Zed"),
                  "Listino id ",
                  {"Listino", 1},
                  true,
@@ -2205,7 +2184,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  {"Listino"}},
                 {"a Listino child aimed at a leaf in its key range of a table of the user's with "
                  "a VIRTUAL generated column",
-                 listinoChildAtLeafInRange("Zed"),
+                 childAtLeafInRange("Listino", "Zed"),
                  "Listino id ",
                  {"Listino", 1},
                  true,
@@ -2216,7 +2195,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  false,
                  {"Listino"}},
                 {"a Listino child aimed at a leaf in its key range of a STRICT table of the user's",
-                 listinoChildAtLeafInRange("Zed"),
+                 childAtLeafInRange("Listino", "Zed"),
                  "Listino id ",
                  {"Listino", 1},
                  true,
@@ -2230,7 +2209,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 // the rows of the table that lost its leaf are named.
                 {"a Listino child aimed at a leaf of a table of the user's of Listino's "
                  "shape in its key range",
-                 listinoChildAtLeafInRange("ZedS"),
+                 childAtLeafInRange("Listino", "ZedS"),
                  "Listino id ",
                  {"Listino", 1},
                  false,

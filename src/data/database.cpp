@@ -138,7 +138,8 @@ void rememberWhole(const fs::path& file, const std::string& state) {
 
 // The rows of a file's schema as the engine reads them to load the schema,
 // handed to a check while the connection's first statements run: the one
-// read of the schema tells both the engine and the check. The check was
+// read of the schema, under one shared lock, tells both the engine and the
+// check, the leaves the check reads beside the rows included. The check was
 // handed every row only where the engine's one read was seen and every
 // statement ran to its end; else the schema is read again for it.
 class SchemaRowsSeen {
@@ -187,7 +188,8 @@ private:
         if (!DefinitionCheck::judgesKind(type)) return 0;
         try {
             self->check_.row(type, text(statement, 1),
-                             std::uint32_t(sqlite3_column_int64(statement, 3)), text(statement, 4));
+                             std::uint32_t(sqlite3_column_int64(statement, 3)), text(statement, 4),
+                             self->connection_);
         } catch (...) {
             self->failed_ = true;
         }

@@ -231,20 +231,6 @@ bool upgradeFromSchema(Database& db, const QString& name) {
 
 namespace {
 
-// A table's text cut where the engine reads it: up to the column list's "(",
-// each column definition and table constraint as written between its commas,
-// and from the list's ")" on.
-struct TableText {
-    QString head;
-    QStringList parts;
-    QString tail;
-    std::vector<bool> constraints;  // of each part: whether it is a table constraint
-    // The parts that define columns.
-    qsizetype columns() const {
-        return qsizetype(std::count(constraints.begin(), constraints.end(), false));
-    }
-};
-
 // Whether a token that starts a part of a table's column list opens a table
 // constraint.
 bool opensTableConstraint(const QString& sql, const SqlToken& t) {
@@ -423,7 +409,8 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName) {
         t.name = QString::fromUtf8(t.nameBytes);
         t.sqlBytes = QByteArray(stored.sql.data(), qsizetype(stored.sql.size()));
         t.sql = QString::fromUtf8(t.sqlBytes);
-        if (const std::optional<TableText> text = splitTableText(t.sql))
+        t.text = splitTableText(t.sql);
+        if (const std::optional<TableText>& text = t.text)
             for (qsizetype k = 0; k < text->parts.size(); ++k) {
                 if (text->constraints[std::size_t(k)]) continue;
                 const QString& part = text->parts[k];
@@ -439,7 +426,8 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName) {
 bool readsAsWritten(const QString& sql, const ProgramTable& table,
                     const std::function<std::optional<std::size_t>()>& mostStored) {
     if (sql == table.sql) return true;
-    const std::optional<TableText> file = splitTableText(sql), program = splitTableText(table.sql);
+    const std::optional<TableText> file = splitTableText(sql);
+    const std::optional<TableText>& program = table.text;
     if (!file || !program || file->head != program->head || file->tail != program->tail)
         return false;
     // The program's table constraints stand last, as written: the upgrade
@@ -558,24 +546,15 @@ const std::vector<StoredText>& storedTexts(const QString& schemaName) {
     return stored.tables;
 }
 
-// The pages of the file db has open, read as they stand on disk, under the
-// engine's shared lock where db holds none yet (began then tells a read
-// transaction is to be ended); nothing where they cannot be read.
-std::optional<BtreeReader> pagesOf(Database& db, bool& began) {
-    sqlite3* connection = db.handle();
+// The pages of the main file of a connection, read as they stand on disk;
+// nothing where they cannot be read. The caller holds the engine's shared
+// lock on the file while it reads them: no other connection writes meanwhile.
+std::optional<BtreeReader> pagesOf(sqlite3* connection) {
     sqlite3_file* file = nullptr;
     sqlite3_int64 size = 0;
     if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
         !file || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
         return std::nullopt;
-    if (sqlite3_get_autocommit(connection)) {
-        sqlite3_stmt* lock = nullptr;
-        began = sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (began && sqlite3_prepare_v2(connection, "SELECT 1 FROM main.sqlite_master", -1, &lock,
-                                        nullptr) == SQLITE_OK)
-            sqlite3_step(lock);
-        sqlite3_finalize(lock);
-    }
     try {
         return BtreeReader(
             [file](std::uint64_t at, void* buffer, std::size_t n) {
@@ -585,6 +564,21 @@ std::optional<BtreeReader> pagesOf(Database& db, bool& began) {
     } catch (const DbError&) {
         return std::nullopt;
     }
+}
+
+// The same for the file db has open, under the engine's shared lock where db
+// holds none yet (began then tells a read transaction is to be ended).
+std::optional<BtreeReader> pagesOf(Database& db, bool& began) {
+    sqlite3* connection = db.handle();
+    if (sqlite3_get_autocommit(connection)) {
+        sqlite3_stmt* lock = nullptr;
+        began = sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (began && sqlite3_prepare_v2(connection, "SELECT 1 FROM main.sqlite_master", -1, &lock,
+                                        nullptr) == SQLITE_OK)
+            sqlite3_step(lock);
+        sqlite3_finalize(lock);
+    }
+    return pagesOf(connection);
 }
 
 // Whether two names are one to the engine, which folds ASCII letters alone.
@@ -608,14 +602,22 @@ DefinitionCheck::DefinitionCheck(const QString& schemaName)
     : schemaName_(schemaName), texts_(&storedTexts(schemaName)) {}
 
 void DefinitionCheck::row(std::string_view type, std::string_view name, std::uint32_t root,
-                          std::string_view sql) {
+                          std::string_view sql, sqlite3* reading) {
     if (!judgesKind(type)) return;
     const auto text = std::find_if(texts_->begin(), texts_->end(),
                                    [&](const StoredText& t) { return sameName(name, t.name); });
     if (text == texts_->end() || sql == text->sql) return;
     // Only a text that differs from the program's is read further.
-    differing_.push_back({QByteArray(text->name.data(), qsizetype(text->name.size())),
-                          QString::fromUtf8(sql.data(), qsizetype(sql.size())), root});
+    Differing& differing = differing_.emplace_back(
+        Differing{QByteArray(text->name.data(), qsizetype(text->name.size())),
+                  QString::fromUtf8(sql.data(), qsizetype(sql.size())), root, std::nullopt});
+    if (!reading || root == 0) return;
+    if (!pagesTried_) {
+        pagesTried_ = true;
+        if (std::optional<BtreeReader> pages = pagesOf(reading))
+            pages_ = std::make_shared<BtreeReader>(std::move(*pages));
+    }
+    differing.mostStored = pages_ ? pages_->mostValuesOfFirstLeaf(root) : std::nullopt;
 }
 
 QStringList DefinitionCheck::damaged(Database& db) const {
@@ -632,6 +634,7 @@ QStringList DefinitionCheck::damaged(Database& db) const {
         });
         if (table == tables.end() || damaged.contains(table->name)) continue;
         const auto mostStored = [&]() -> std::optional<std::size_t> {
+            if (text.mostStored) return *text.mostStored;
             if (text.root == 0) return std::nullopt;
             if (!read) {
                 read = true;

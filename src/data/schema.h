@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+struct sqlite3;
 
 namespace data {
 
@@ -62,6 +65,16 @@ struct SchemaObject {
 // definition of their own (not the engine's), in the order they were made.
 std::vector<SchemaObject> schemaObjects(Database& db);
 
+// A table's text cut where the engine reads it: up to the column list's "(",
+// each column definition and table constraint as written between its commas,
+// and from the list's ")" on.
+struct TableText {
+    QString head;
+    QStringList parts;
+    QString tail;
+    std::vector<bool> constraints;  // of each part: whether it is a table constraint
+};
+
 // One of the program's own tables as a file made from its schema stores its
 // definition, and the definition an upgrade appends for each of its columns.
 struct ProgramTable {
@@ -71,6 +84,7 @@ struct ProgramTable {
     QByteArray sqlBytes;     // sql in UTF-8, as the file's schema row holds it
     QStringList columns;     // in the program's order
     QStringList appendedAs;  // of each column: the text an upgrade appends for it
+    std::optional<TableText> text;  // sql cut where the engine reads it
 };
 
 // The tables of a compiled-in schema ("DorviLavoro"), read once per process
@@ -100,6 +114,7 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table,
 QStringList appendedColumns(const QString& sql, const ProgramTable& table);
 
 struct StoredText;
+class BtreeReader;
 
 // Judges a file's schema rows, one at a time as they are read, against the
 // tables of a compiled-in schema: each row of a table whose name is one of
@@ -111,12 +126,15 @@ public:
     // Whether rows of the kind are judged at all: those of tables.
     static bool judgesKind(std::string_view type) { return type == "table"; }
     // One row of the file's schema: its kind, name, first page and definition.
+    // Where the rows are handed as the engine of reading reads them, the
+    // first leaf of a differing text's tree is read at once, under the same
+    // shared lock: the records judged are those of the schema judged.
     void row(std::string_view type, std::string_view name, std::uint32_t root,
-             std::string_view sql);
+             std::string_view sql, sqlite3* reading = nullptr);
     // The program's tables whose text among the rows given does not read as
     // the program wrote it, or names fewer columns than a record of the
     // first leaf of its tree in db's file holds (read only for a text that
-    // differs from the program's and reads).
+    // differs from the program's and reads, where not read with its row).
     QStringList damaged(Database& db) const;
 
 private:
@@ -124,10 +142,15 @@ private:
         QByteArray name;  // the program's
         QString sql;      // the file's
         std::uint32_t root;
+        // The most values a record of the first leaf holds, where read with
+        // the row (nothing inside where the leaf could not be read).
+        std::optional<std::optional<std::size_t>> mostStored;
     };
     QString schemaName_;
     const std::vector<StoredText>* texts_;
     std::vector<Differing> differing_;
+    std::shared_ptr<BtreeReader> pages_;  // the file's, while its engine reads the rows
+    bool pagesTried_ = false;
 };
 
 // The program's tables of the schema whose text in db does not read as the

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -217,6 +218,19 @@ bool BtreeReader::payload(const std::string& page, std::size_t cell, std::size_t
     return true;
 }
 
+namespace {
+
+// The bytes a value of a record's serial type takes in the record's body;
+// nothing for the types no record holds (10 and 11).
+constexpr std::optional<std::uint64_t> serialTypeBytes(std::uint64_t type) {
+    if (type >= 12) return (type - 12) / 2;
+    if (type == 10 || type == 11) return std::nullopt;
+    constexpr std::uint64_t kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+    return kSizes[type];
+}
+
+}  // namespace
+
 // Splits payload_ into the values of a record; false when it is no record.
 bool BtreeReader::decodeRecord(std::vector<StoredValue>& values) {
     return decodeRecord(payload_, values);
@@ -238,21 +252,14 @@ bool BtreeReader::decodeRecord(const std::string& p, std::vector<StoredValue>& v
         const std::size_t n = varint(p, at, headerSize, type);
         if (n == 0) return false;
         at += n;
+        const std::optional<std::uint64_t> size = serialTypeBytes(type);
+        if (!size || *size > p.size() - body) return false;
+        const std::size_t bytes = std::size_t(*size);
         StoredValue v;
-        std::size_t bytes = 0;
-        if (type >= 12) {
-            bytes = std::size_t((type - 12) / 2);
-            v.type = type % 2 ? StoredValue::Type::Text : StoredValue::Type::Blob;
-        } else if (type == 10 || type == 11) {
-            return false;
-        } else {
-            static constexpr std::size_t kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-            bytes = kSizes[type];
-            v.type = type == 0   ? StoredValue::Type::Null
-                     : type == 7 ? StoredValue::Type::Real
-                                 : StoredValue::Type::Integer;
-        }
-        if (bytes > p.size() - body) return false;
+        v.type = type >= 12    ? (type % 2 ? StoredValue::Type::Text : StoredValue::Type::Blob)
+                 : type == 0   ? StoredValue::Type::Null
+                 : type == 7   ? StoredValue::Type::Real
+                               : StoredValue::Type::Integer;
         if (type >= 1 && type <= 6) v.integer = integer(body, bytes);
         if (type == 9) v.integer = 1;
         if (type == 7) {
@@ -316,6 +323,66 @@ std::uint32_t BtreeReader::leafFor(std::uint32_t root, std::int64_t rowid, std::
     return 0;
 }
 
+std::optional<std::size_t> BtreeReader::valueCountAt(const std::string& page, std::size_t cell) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(page.data());
+    std::uint64_t size = 0;
+    std::size_t at = cell;
+    if (at < usable_ && bytes[at] < 0x80) {
+        size = bytes[at++];
+    } else {
+        const std::size_t n = varint(page, at, usable_, size);
+        if (n == 0) return std::nullopt;
+        at += n;
+    }
+    // The row id is not needed, only where it ends.
+    std::size_t idBytes = 0;
+    while (idBytes < 9 && at + idBytes < usable_ && bytes[at + idBytes] >= 0x80) ++idBytes;
+    if (at + idBytes >= usable_) return std::nullopt;
+    at += idBytes + 1;
+    // A record that goes on in overflow pages is read whole, as a row is.
+    if (size > usable_ - 35)
+        return tableRowAt(page, cell) ? std::optional<std::size_t>(values_.size())
+                                      : std::nullopt;
+    // One wholly on the page is a record where its header's serial types
+    // are all a record's and their sizes add up to its payload, as when
+    // its values are decoded.
+    const std::size_t start = at;
+    if (start + size > usable_) return std::nullopt;
+    std::uint64_t headerSize = 0;
+    const std::size_t n = varint(page, start, start + std::size_t(size), headerSize);
+    if (n == 0 || headerSize < n || headerSize > size) return std::nullopt;
+    const std::size_t headerEnd = start + std::size_t(headerSize);
+    at = start + n;
+    // The bytes of the serial types of one byte, most of a header's; 0xff
+    // for those no record holds.
+    static constexpr std::array<std::uint8_t, 0x80> kOneByteTypes = [] {
+        std::array<std::uint8_t, 0x80> taken{};
+        for (std::uint64_t type = 0; type < 0x80; ++type)
+            taken[type] = std::uint8_t(serialTypeBytes(type).value_or(0xff));
+        return taken;
+    }();
+    std::uint64_t body = headerSize;
+    std::size_t values = 0;
+    while (at < headerEnd) {
+        const std::uint8_t first = bytes[at];
+        if (first < 0x80) {
+            ++at;
+            if (kOneByteTypes[first] == 0xff) return std::nullopt;
+            body += kOneByteTypes[first];
+        } else {
+            std::uint64_t type = 0;
+            const std::size_t m = varint(page, at, headerEnd, type);
+            const std::optional<std::uint64_t> taken = serialTypeBytes(type);
+            // No value passes the payload (and the sum cannot wrap round).
+            if (m == 0 || !taken || *taken > size) return std::nullopt;
+            at += m;
+            body += *taken;
+        }
+        ++values;
+    }
+    return body == size ? std::optional<std::size_t>(values) : std::nullopt;
+}
+
 std::optional<std::size_t> BtreeReader::mostValuesOfFirstLeaf(std::uint32_t root) {
     std::string page;
     const std::uint32_t leaf = leafFor(root, std::numeric_limits<std::int64_t>::min(), page);
@@ -325,8 +392,9 @@ std::optional<std::size_t> BtreeReader::mostValuesOfFirstLeaf(std::uint32_t root
     std::optional<std::size_t> most;
     for (std::size_t i = 0; count && i < *count; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);
-        if (cell < usable_ && tableRowAt(page, cell))
-            most = std::max(most.value_or(0), values_.size());
+        if (cell >= usable_) continue;
+        if (const std::optional<std::size_t> values = valueCountAt(page, cell))
+            most = std::max(most.value_or(0), *values);
     }
     return most;
 }

@@ -230,6 +230,9 @@ private:
     bool decodeRecord(std::vector<StoredValue>& values);
     bool decodeRecord(const std::string& record, std::vector<StoredValue>& values);
     bool tableRowAt(const std::string& page, std::size_t cell);
+    // The number of values of the record of the table leaf cell at `cell`,
+    // where it holds one; the values themselves are not decoded.
+    std::optional<std::size_t> valueCountAt(const std::string& page, std::size_t cell);
     // The table leaf the tree starting at root leads to for rowid, by its
     // inner pages' keys, its bytes in page; 0 when it leads to none.
     std::uint32_t leafFor(std::uint32_t root, std::int64_t rowid, std::string& page);

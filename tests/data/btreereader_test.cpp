@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/temparea.h"
@@ -296,4 +297,55 @@ TEST(BtreeReaderTable, ALeafOfRowsTheTableCannotHoldIsAnothers) {
     EXPECT_GE(lost.front().last.value_or(1 << 30), ofLeaf.back());
 }
 
+// An opening judges a table's text by the most values a record of the
+// table's first leaf holds, counted from the records' headers without
+// decoding their values: whatever one byte of that leaf holds, the count is
+// the one decoding its records gives. A header made one byte longer, over a
+// first value 8 that then reads as a value of no bytes, is no record; nor is
+// one whose 0 or 1 of no bytes turned into a type no record holds.
+TEST(BtreeReaderTable, TheMostValuesOfTheFirstLeafAreThoseItsDecodedRecordsHold) {
+    // T's first leaf holds many records, some going on in overflow pages;
+    // U's one record alone.
+    const SmallFile file(
+        "CREATE TABLE T (a, b, c);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO T SELECT 8, i % 2, CASE WHEN i % 7 THEN 'cd' ELSE zeroblob(i * 10) END "
+        "FROM n;"
+        "CREATE TABLE U (a, b, c); INSERT INTO U VALUES (8, 1, 'cd');");
+    for (const char* table : {"T", "U"}) {
+        SCOPED_TRACE(table);
+        const int root = rootOf(file, table);
+        std::vector<int> leaves;
+        file.leaves(root, leaves);
+        const int first = leaves.front();
+        const std::size_t leaf = file.start(first);
+        const std::size_t content = leaf + std::size_t(file.get16(leaf + 5));
+        const auto decoded = [&](const SmallFile& f) {
+            data::BtreeReader reader = f.reader();
+            std::optional<std::size_t> most;
+            for (int i = 0; i < f.cells(first); ++i) {
+                std::vector<StoredValue> values;
+                if (reader.rowAt(std::uint32_t(first),
+                                 std::uint32_t(f.get16(leaf + 8 + 2 * std::size_t(i))), values))
+                    most = std::max(most.value_or(0), values.size());
+            }
+            return most;
+        };
+        EXPECT_EQ(file.reader().mostValuesOfFirstLeaf(std::uint32_t(root)),
+                  std::optional<std::size_t>(3));
+        int differing = 0;
+        for (std::size_t at = content; at < leaf + std::size_t(file.pageSize); ++at)
+            for (const int change : {1, -1, 0x00, 0x0a, 0x80, 0xff}) {
+                SmallFile damaged = file;
+                char& byte = damaged.bytes[at];
+                byte = change == 1 || change == -1 ? char(byte + change) : char(change);
+                const std::optional<std::size_t> expected = decoded(damaged);
+                if (damaged.reader().mostValuesOfFirstLeaf(std::uint32_t(root)) != expected &&
+                    ++differing <= 5)
+                    ADD_FAILURE() << "byte " << at - leaf << " of the leaf made " << change
+                                  << ": decoding gives " << expected.value_or(0);
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
 }  // namespace

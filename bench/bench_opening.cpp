@@ -56,13 +56,21 @@ void touch(const fs::path& file, long& nanoseconds) {
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
 
-// Range 0: 0 the program's texts, 1 columns appended.
-void BM_OpeningFloor(benchmark::State& state) {
+// Opens the company's file anew on each iteration, in a state the process
+// has not seen. Range 0: 0 the program's texts, 1 columns appended.
+template <typename Open>
+void openings(benchmark::State& state, Open open) {
     bench::TempFolder dir("opening");
     const fs::path file = companyFile(dir.path(), state.range(0) != 0);
     long nanoseconds = 0;
     for (auto _ : state) {
         touch(file, nanoseconds);
+        open(file);
+    }
+}
+
+void BM_OpeningFloor(benchmark::State& state) {
+    openings(state, [](const fs::path& file) {
         sqlite3* db = nullptr;
         bench::check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
         bench::check(sqlite3_exec(db,
@@ -72,18 +80,14 @@ void BM_OpeningFloor(benchmark::State& state) {
                                   nullptr, nullptr, nullptr),
                      db);
         sqlite3_close_v2(db);
-    }
+    });
 }
 
 void BM_Opening(benchmark::State& state) {
-    bench::TempFolder dir("opening");
-    const fs::path file = companyFile(dir.path(), state.range(0) != 0);
-    long nanoseconds = 0;
-    for (auto _ : state) {
-        touch(file, nanoseconds);
+    openings(state, [](const fs::path& file) {
         data::Database db(file);
         benchmark::DoNotOptimize(db.handle());
-    }
+    });
 }
 
 }  // namespace

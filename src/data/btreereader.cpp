@@ -129,6 +129,7 @@ BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     encoding_ = readable ? int(get32(header, 56)) : 1;
     if (encoding_ < 1 || encoding_ > 3) encoding_ = 1;
     userVersion_ = readable ? get32(header, 60) : 0;
+    writeAheadLog_ = readable && (header[18] == 2 || header[19] == 2);
 }
 
 // The page size under which the most pages of the file read as pages of a

@@ -81,6 +81,9 @@ public:
     int textEncoding() const { return encoding_; }
     std::uint32_t userVersion() const { return userVersion_; }
     std::uint32_t pageSize() const { return pageSize_; }
+    // Whether the header says the file is in write-ahead-log mode: its log
+    // may hold pages newer than those in the file.
+    bool writeAheadLog() const { return writeAheadLog_; }
 
     // A row handed on, and whether it is to be named as one to check.
     using RowSink = std::function<void(std::int64_t rowid, const std::vector<StoredValue>& values,
@@ -258,6 +261,7 @@ private:
     std::uint32_t pageCount_ = 0;
     int encoding_ = 1;
     std::uint32_t userVersion_ = 0;
+    bool writeAheadLog_ = false;
 
     // How many trees and rows reach each page, by page number (none before a
     // survey).

@@ -614,10 +614,14 @@ void DefinitionCheck::row(std::string_view type, std::string_view name, std::uin
     if (!reading || root == 0) return;
     if (!pagesTried_) {
         pagesTried_ = true;
-        if (std::optional<BtreeReader> pages = pagesOf(reading))
+        // The pages of a file in write-ahead-log mode may be older on disk
+        // than in its log: they are read once the opening has turned the
+        // file back to a rollback journal, as are those that cannot be read.
+        std::optional<BtreeReader> pages = pagesOf(reading);
+        if (pages && !pages->writeAheadLog())
             pages_ = std::make_shared<BtreeReader>(std::move(*pages));
     }
-    differing.mostStored = pages_ ? pages_->mostValuesOfFirstLeaf(root) : std::nullopt;
+    if (pages_) differing.mostStored = pages_->mostValuesOfFirstLeaf(root);
 }
 
 QStringList DefinitionCheck::damaged(Database& db) const {

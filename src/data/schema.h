@@ -143,7 +143,7 @@ private:
         QString sql;      // the file's
         std::uint32_t root;
         // The most values a record of the first leaf holds, where read with
-        // the row (nothing inside where the leaf could not be read).
+        // the row (nothing inside where the leaf holds no record).
         std::optional<std::optional<std::size_t>> mostStored;
     };
     QString schemaName_;

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -248,6 +249,7 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
         const char* what;
         const char* script;  // through the engine on the program's file
         bool opens;
+        bool leftInLog = false;  // the script's changes left in a write-ahead log
     };
     const Case cases[] = {
         {"as made", "", true},
@@ -261,6 +263,11 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
          false},
         {"Listino without Prezzo, made by an older version",
          "ALTER TABLE Listino DROP COLUMN Prezzo; PRAGMA user_version = 0;", true},
+        // Its rows rewritten in the log, the file holding them as they were.
+        {"Listino without Prezzo, made by an older version, in a write-ahead log",
+         "INSERT INTO Listino VALUES ('L1', 'Prodotto 1', 2.5); PRAGMA journal_mode = WAL; "
+         "ALTER TABLE Listino DROP COLUMN Prezzo; PRAGMA user_version = 0;",
+         true, true},
         {"Listino with a column of the user's", "ALTER TABLE Listino ADD COLUMN Nota TEXT;", true},
         // A text naming fewer columns than its records hold has lost some.
         {"Listino's text without Descrizione, its row holding three values",
@@ -284,7 +291,13 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
                 Database db(file,
                             openedBefore ? Database::Open::ExistingOnly : Database::Open::Damaged);
                 db.execScript(c.script);
+                if (c.leftInLog) {
+                    ASSERT_EQ(sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1,
+                                                nullptr),
+                              SQLITE_OK);
+                }
             }
+            if (c.leftInLog) ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
             if (!c.opens) {
                 try {
                     Database db(file);

@@ -335,9 +335,10 @@ std::optional<std::size_t> BtreeReader::valueCountAt(const std::string& page, st
         if (n == 0) return std::nullopt;
         at += n;
     }
-    // The row id is not needed, only where it ends.
+    // The row id is not needed, only where it ends: at its first byte below
+    // 0x80, or at its ninth, which is whole.
     std::size_t idBytes = 0;
-    while (idBytes < 9 && at + idBytes < usable_ && bytes[at + idBytes] >= 0x80) ++idBytes;
+    while (idBytes < 8 && at + idBytes < usable_ && bytes[at + idBytes] >= 0x80) ++idBytes;
     if (at + idBytes >= usable_) return std::nullopt;
     at += idBytes + 1;
     // A record that goes on in overflow pages is read whole, as a row is.

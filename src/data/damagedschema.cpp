@@ -94,41 +94,50 @@ QString nameMadeBy(const QString& sql) {
     return m.captured(8);
 }
 
+const QStringList& kindsOfObject() {
+    static const QStringList kinds{QStringLiteral("table"), QStringLiteral("index"),
+                                   QStringLiteral("view"), QStringLiteral("trigger")};
+    return kinds;
+}
+
+// A schema row holds five values: kind, name, table, first page (a whole
+// number) and definition, and names a kind of object or holds a text that
+// makes one. A record of any other shape is a row of another table.
+bool schemaRow(const std::vector<StoredValue>& v, int encoding) {
+    return v.size() == 5 && v[3].type == StoredValue::Type::Integer &&
+           (kindsOfObject().contains(textOf(v[0], encoding)) ||
+            !kindMadeBy(textOf(v[4], encoding)).isEmpty());
+}
+
+SchemaObject schemaRowOf(const std::vector<StoredValue>& v, int encoding) {
+    return SchemaObject{textOf(v[0], encoding), textOf(v[1], encoding), textOf(v[2], encoding),
+                        textOf(v[4], encoding), std::uint32_t(v[3].integer)};
+}
+
+// Whether a row is a definition: its text makes an object of the kind the
+// row names (or of whatever kind, where the row names none), or it is an
+// index the engine made for a key, with no text.
+bool isDefinition(const SchemaObject& o) {
+    const QString made = kindMadeBy(o.sql);
+    return (!made.isEmpty() && (made == o.type || !kindsOfObject().contains(o.type))) ||
+           (o.type == QLatin1String("index") && o.sql.isEmpty());
+}
+
 }  // namespace
+
+bool definesAnObject(const std::vector<StoredValue>& values, int encoding) {
+    return schemaRow(values, encoding) && isDefinition(schemaRowOf(values, encoding));
+}
 
 DamagedSchema damagedSchema(BtreeReader& reader, const std::vector<SchemaObject>& program) {
     DamagedSchema schema;
     QHash<QString, const SchemaObject*> programObjects;
     for (const SchemaObject& o : program) programObjects.insert(o.name.toLower(), &o);
-    static const QStringList kinds{QStringLiteral("table"), QStringLiteral("index"),
-                                   QStringLiteral("view"), QStringLiteral("trigger")};
+    const QStringList& kinds = kindsOfObject();
     const auto anyRow = [](std::int64_t, const std::vector<StoredValue>&) {
         return RowFit::Plausible;
     };
-    // A schema row holds five values: kind, name, table, first page (a whole
-    // number) and definition, and names a kind of object or holds a text
-    // that makes one. A record of any other shape is a row of another table,
-    // on a page the schema's tree reaches only through damage, in place of
-    // one of its own.
-    const auto schemaRow = [&](const std::vector<StoredValue>& v) {
-        return v.size() == 5 && v[3].type == StoredValue::Type::Integer &&
-               (kinds.contains(textOf(v[0], reader.textEncoding())) ||
-                !kindMadeBy(textOf(v[4], reader.textEncoding())).isEmpty());
-    };
-    const auto rowOf = [&](const std::vector<StoredValue>& v) {
-        return SchemaObject{textOf(v[0], reader.textEncoding()),
-                            textOf(v[1], reader.textEncoding()),
-                            textOf(v[2], reader.textEncoding()),
-                            textOf(v[4], reader.textEncoding()), std::uint32_t(v[3].integer)};
-    };
-    // Whether a row is a definition: its text makes an object of the kind
-    // the row names (or of whatever kind, where the row names none), or it is
-    // an index the engine made for a key, with no text.
-    const auto definition = [&](const SchemaObject& o) {
-        const QString made = kindMadeBy(o.sql);
-        return (!made.isEmpty() && (made == o.type || !kinds.contains(o.type))) ||
-               (o.type == QLatin1String("index") && o.sql.isEmpty());
-    };
+    const int encoding = reader.textEncoding();
     // A row as stored, to tell a copy of it.
     const auto heldAs = [](const SchemaObject& o) {
         return o.type + QChar(0) + o.name + QChar(0) + QString::number(o.root) + QChar(0) + o.sql;
@@ -168,24 +177,31 @@ DamagedSchema damagedSchema(BtreeReader& reader, const std::vector<SchemaObject>
         else if (o.type == QLatin1String("index") && o.sql.isEmpty())
             schema.keyIndexes.push_back(std::move(o));
     };
+    // The row ids of the schema rows the tree still holds.
+    std::vector<std::int64_t> heldIds;
     bool foreign = false;
+    // A record of another shape than a schema row's is on a page the
+    // schema's tree reaches only through damage, in place of one of its own.
     const std::vector<RowIdStretch> lost =
-        reader.readTable(1, anyRow, [&](std::int64_t, const std::vector<StoredValue>& v, bool) {
-            if (!schemaRow(v)) {
+        reader.readTable(1, anyRow, [&](std::int64_t id, const std::vector<StoredValue>& v, bool) {
+            if (!schemaRow(v, encoding)) {
                 foreign = true;
                 return;
             }
-            SchemaObject o = rowOf(v);
+            SchemaObject o = schemaRowOf(v, encoding);
             held.insert(heldAs(o));
+            heldIds.push_back(id);
             add(std::move(o), false);
         });
+    std::sort(heldIds.begin(), heldIds.end());
     // Where the schema's tree lost pages, or reaches another table's, the
     // rows of the program's objects it no longer reaches are sought on the
     // pages no tree the file still names reaches: a tree of them whose
     // records are mostly definitions, none of them a row the schema's tree
-    // still holds, is a part of the schema's own tree that damage cut off. A
-    // tree that holds such a row is a table of the user's copied from the
-    // schema, its rows no definitions.
+    // still holds nor under a row id it still holds, is a part of the
+    // schema's own tree that damage cut off (a table's row ids are its
+    // own). A tree that holds such a row or row id is a table of the user's
+    // copied from the schema, its rows no definitions.
     schema.pagesLost = !lost.empty() || foreign;
     if (!schema.pagesLost) return schema;
     std::vector<std::uint32_t> roots{1};
@@ -200,10 +216,11 @@ DamagedSchema damagedSchema(BtreeReader& reader, const std::vector<SchemaObject>
         bool copy = false;
         for (const auto& [page, cells] : tree.leaves)
             for (const BtreeReader::Cell& c : cells) {
+                copy = copy || std::binary_search(heldIds.begin(), heldIds.end(), c.rowid);
                 if (!reader.rowAt(page, c.cell, values)) continue;
                 ++records;
-                if (!schemaRow(values) || !definition(rowOf(values))) continue;
-                rows.push_back(rowOf(values));
+                if (!definesAnObject(values, encoding)) continue;
+                rows.push_back(schemaRowOf(values, encoding));
                 copy = copy || held.contains(heldAs(rows.back()));
             }
         if (copy || 2 * rows.size() <= records) continue;
@@ -298,10 +315,13 @@ TableLayout layoutOf(Database& defs, const QString& table,
             return storedBy->names.contains(name, Qt::CaseInsensitive);
         };
         // A column of the program's that the text does not name, in place s,
-        // of the type a stored column in that place has (any past the text's).
-        const auto unnamedAt = [&](std::size_t s, std::optional<Affinity> type) {
+        // of the type a stored column in that place has and a name that
+        // shares something with its own (any past the text's).
+        const auto unnamedAt = [&](std::size_t s, std::optional<Affinity> type,
+                                   const QString* name) {
             return s < layout.from.size() && s < layout.program.size() && layout.from[s] < 0 &&
-                   !named(layout.columns[int(s)]) && (!type || *type == layout.program[s]);
+                   !named(layout.columns[int(s)]) && (!type || *type == layout.program[s]) &&
+                   (!name || namesShare(*name, layout.columns[int(s)]));
         };
         for (int s = 0; s < storedBy->names.size(); ++s) {
             int c = -1;
@@ -310,13 +330,14 @@ TableLayout layoutOf(Database& defs, const QString& table,
             // Two stored columns of one name: the first takes it.
             if (c >= 0 && layout.from[std::size_t(c)] < 0)
                 layout.from[std::size_t(c)] = s;
-            else if (c < 0 && unnamedAt(std::size_t(s), storedBy->affinities[std::size_t(s)]))
+            else if (c < 0 && unnamedAt(std::size_t(s), storedBy->affinities[std::size_t(s)],
+                                        &storedBy->names[s]))
                 layout.from[std::size_t(s)] = s;  // a name damaged in the text
             else if (!storedBy->generated.contains(storedBy->names[s], Qt::CaseInsensitive))
                 layout.dropped << storedBy->names[s];
         }
         for (std::size_t s = layout.fileWidth; s < layout.program.size(); ++s)
-            if (unnamedAt(s, std::nullopt)) {
+            if (unnamedAt(s, std::nullopt, nullptr)) {
                 layout.from[s] = int(s);
                 layout.stored.resize(s + 1, Affinity::Blob);
                 layout.stored[s] = layout.program[s];
@@ -420,9 +441,12 @@ namespace {
 
 // The affinity of a declared type, by the engine's rules: INT, then CHAR,
 // CLOB or TEXT, then BLOB or no type; any other type (REAL, FLOA, DOUB
-// among them) converts texts that read as numbers.
+// among them) converts texts that read as numbers. The engine folds the
+// ASCII letters of a type alone: no other letter reads as one of them.
 Affinity affinityOf(const QString& declared) {
-    const QString t = declared.toUpper();
+    QString t = declared;
+    for (QChar& c : t)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
     if (t.contains(QLatin1String("INT"))) return Affinity::Numeric;
     if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
         t.contains(QLatin1String("TEXT")))
@@ -518,10 +542,10 @@ namespace {
 // Whether a definition of columns of the affinities given could have stored
 // the record.
 bool couldStore(const std::vector<Affinity>& columns, const std::vector<StoredValue>& values,
-                int encoding) {
-    if (values.size() > columns.size()) return false;
+                int encoding, std::size_t count) {
+    if (count > columns.size() || count > values.size()) return false;
     using Type = StoredValue::Type;
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const StoredValue& v = values[i];
         switch (columns[i]) {
             case Affinity::Text:
@@ -542,8 +566,9 @@ bool couldStore(const std::vector<Affinity>& columns, const std::vector<StoredVa
 
 Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding) {
     if (!layout.modelled || !layout.fileReads) return Storage::Unmodelled;
-    if (couldStore(layout.file, values, encoding)) return Storage::Fits;
-    if (layout.program != layout.file && couldStore(layout.program, values, encoding))
+    if (couldStore(layout.file, values, encoding, values.size())) return Storage::Fits;
+    if (layout.program != layout.file &&
+        couldStore(layout.program, values, encoding, values.size()))
         return Storage::Fits;
     return Storage::FitsNeither;
 }
@@ -556,6 +581,11 @@ bool fitsWhole(const TableLayout& layout, const std::vector<StoredValue>& values
         return layout.fileReads && !layout.file.empty() && values.size() == layout.file.size();
     return storage == Storage::Fits &&
            (values.size() == layout.file.size() || values.size() == layout.program.size());
+}
+
+bool fitsWithMore(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding) {
+    return layout.modelled && !layout.program.empty() && values.size() > layout.program.size() &&
+           couldStore(layout.program, values, encoding, layout.program.size());
 }
 
 }  // namespace data::repairing

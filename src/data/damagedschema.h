@@ -81,16 +81,16 @@ std::optional<ColumnList> columnsOf(Database& defs, const QString& table);
 std::optional<ColumnList> columnsDefinedBy(Database& scratch, const QString& createSql,
                                            const QString& table);
 
-// How the values of a stored row go into a table of the new file: by the
-// name of the column that stored them, as the damaged file defines the
-// table, into the column of that name as the new file defines it. The
-// damaged file's text is damaged data too: a column of a name the program
-// never used, where the program's definition has a column of the same type
-// in that place that the text does not name, is that column under a damaged
-// name, and values past the columns the text gives go into the program's
-// columns of those places that the text does not name. A column the new file
-// lacks keeps its values in the safety copy only; one the damaged file lacks
-// takes its default.
+// How the values of a stored row go into a table of the new file: by the name
+// of the column that stored them, as the damaged file defines the table, into
+// the column of that name as the new file defines it. The damaged file's text
+// is damaged data too: a column of a name the program never used, where the
+// program's definition has a column of the same type in that place that the
+// text does not name and whose name shares something with its own, is that
+// column under a damaged name, and values past the columns the text gives go
+// into the program's columns of those places that the text does not name. A
+// column the new file lacks keeps its values in the safety copy only; one the
+// damaged file lacks takes its default.
 struct TableLayout {
     QStringList columns;  // in the new file's order
     int rowidAlias = -1;  // the column that is the row id, if any
@@ -162,6 +162,17 @@ Storage storageOf(const TableLayout& layout, const std::vector<StoredValue>& val
 // that definition holds; where the engine's storage of the table cannot be
 // modelled, it holds a value for each column the file's text stores.
 bool fitsWhole(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding);
+
+// Whether the record holds the program's columns of the table followed by
+// more values, as a row of the table holds them once a user has added
+// columns: the program's definition could have stored its first values.
+bool fitsWithMore(const TableLayout& layout, const std::vector<StoredValue>& values, int encoding);
+
+// Whether a record is a schema row that defines an object: five values
+// (kind, name, table, first page, definition) whose definition makes an
+// object of the kind the row names, or an index the engine made for a key.
+// No table of the program's holds such records.
+bool definesAnObject(const std::vector<StoredValue>& values, int encoding);
 
 // Whether neither definition of the table could have stored the record.
 inline bool cannotBeStoredIn(const TableLayout& layout, const std::vector<StoredValue>& values,

@@ -209,6 +209,16 @@ void copyByItsEntries(BtreeReader& reader, Database& out, const QString& table, 
     if (!whole) skipped.push_back({table, 0, std::nullopt, SkippedRows::Kind::Unknown});
 }
 
+// Whether the file of a connection is in write-ahead-log mode.
+bool writesAheadOfTheFile(Database& db) {
+    try {
+        return db.scalar(QStringLiteral("PRAGMA main.journal_mode")).toString() ==
+               QLatin1String("wal");
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 // Whether a table of the new file has no row ids.
 bool withoutRowids(Database& out, const QString& table) {
     Statement kind = out.prepare(
@@ -323,13 +333,46 @@ QStringList columnsIndexed(Database& reference, const QString& table,
     return columns;
 }
 
+// The most tables that can each be given a tree of their own among the trees
+// each could be (could, by table), but for the pair banned: of each tree, the
+// table it is given, or -1.
+std::size_t mostGiven(const std::vector<std::vector<std::size_t>>& could, std::size_t trees,
+                      std::pair<std::size_t, std::size_t> banned, std::vector<int>& tableOf) {
+    tableOf.assign(trees, -1);
+    std::vector<bool> seen;
+    // Gives the table a tree, where need be moving the table that has it to
+    // another of its own.
+    const auto give = [&](const auto& self, std::size_t table) -> bool {
+        for (const std::size_t t : could[table]) {
+            if (seen[t] || (table == banned.first && t == banned.second)) continue;
+            seen[t] = true;
+            if (tableOf[t] < 0 || self(self, std::size_t(tableOf[t]))) {
+                tableOf[t] = int(table);
+                return true;
+            }
+        }
+        return false;
+    };
+    std::size_t given = 0;
+    for (std::size_t table = 0; table < could.size(); ++table) {
+        seen.assign(trees, false);
+        if (give(give, table)) ++given;
+    }
+    return given;
+}
+
 // The trees of table pages that no tree of the damaged file's schema reaches
-// any more, each a table whose schema row was lost: the program's table lost
-// so whose definition most of the tree's records fit whole takes it back,
-// where it alone does of the program's tables but those that took a tree
-// already, and where no other such tree goes to it. Gives those tables, as
-// the program defines them with their trees' roots, and the trees with
-// records that none took.
+// any more, each a table whose schema row was lost. A tree goes back to one
+// of the program's tables lost so only where nothing the file holds lets
+// another table own it: the tree could be the table's (most of its records
+// fit the program's definition whole, or hold the program's columns
+// followed by more values, a user's, where no table of the program's could
+// hold them whole; or it holds none, as any table's tree may), no table the
+// schema still names could be given it, and every
+// way of giving each lost table of the program's one tree it could be gives
+// it this one. A tree of definitions is a copy of the schema, a user's
+// table. Gives those tables, as the program defines them with their trees'
+// roots, and the other trees that hold records.
 struct LostTrees {
     std::vector<SchemaObject> retaken;
     std::vector<BtreeReader::UnreachedTree> untaken;
@@ -339,60 +382,67 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                             const QHash<QString, const SchemaObject*>& foundByName) {
     std::vector<const SchemaObject*> tables;
     std::vector<TableLayout> layouts;
-    std::vector<bool> lost;
+    std::vector<std::size_t> lost;  // of tables, those whose schema row was lost
     for (const SchemaObject& o : wanted) {
         if (o.type != QLatin1String("table")) continue;
         const SchemaObject* f = foundByName.value(o.name.toLower());
+        if (!f || f->type != QLatin1String("table")) lost.push_back(tables.size());
         tables.push_back(&o);
         layouts.push_back(layoutOf(reference, o.name));
-        lost.push_back(!f || f->type != QLatin1String("table"));
     }
-    // Of each tree with records, the tables most of them fit.
-    std::vector<BtreeReader::UnreachedTree> trees;
-    std::vector<std::vector<std::size_t>> fitting;
+    std::vector<BtreeReader::UnreachedTree> trees = reader.unreachedTrees();
+    // Of each lost table, the trees it could be; of each tree, whether a
+    // table the schema names could be given it.
+    std::vector<std::vector<std::size_t>> could(lost.size());
+    std::vector<bool> named(trees.size(), false), empty(trees.size(), false);
+    const int encoding = reader.textEncoding();
     std::vector<StoredValue> values;
-    for (BtreeReader::UnreachedTree& tree : reader.unreachedTrees()) {
-        std::size_t records = 0;
+    for (std::size_t t = 0; t < trees.size(); ++t) {
+        std::size_t records = 0, definitions = 0;
         std::vector<std::size_t> fit(tables.size(), 0);
-        for (const auto& [page, cells] : tree.leaves)
+        for (const auto& [page, cells] : trees[t].leaves)
             for (const BtreeReader::Cell& c : cells) {
                 if (!reader.rowAt(page, c.cell, values)) continue;
                 ++records;
+                if (definesAnObject(values, encoding)) ++definitions;
+                bool whole = false;
                 for (std::size_t at = 0; at < tables.size(); ++at)
-                    if (fitsWhole(layouts[at], values, reader.textEncoding())) ++fit[at];
+                    if (fitsWhole(layouts[at], values, encoding)) {
+                        ++fit[at];
+                        whole = true;
+                    }
+                // A record no table of the program's could hold whole may be
+                // a lost one's with columns of the user's after its own.
+                if (!whole)
+                    for (const std::size_t at : lost)
+                        if (fitsWithMore(layouts[at], values, encoding)) ++fit[at];
             }
-        if (records == 0) continue;
-        std::vector<std::size_t> most;
-        for (std::size_t at = 0; at < tables.size(); ++at)
-            if (2 * fit[at] > records) most.push_back(at);
-        trees.push_back(std::move(tree));
-        fitting.push_back(std::move(most));
-    }
-    std::vector<int> owner(trees.size(), -1);
-    std::vector<bool> taken(tables.size(), false);
-    for (bool more = true; more;) {
-        more = false;
-        std::map<std::size_t, std::vector<std::size_t>> claims;  // of each table, the trees
-        for (std::size_t t = 0; t < trees.size(); ++t) {
-            if (owner[t] >= 0) continue;
-            std::vector<std::size_t> left;
-            for (const std::size_t at : fitting[t])
-                if (!taken[at]) left.push_back(at);
-            if (left.size() == 1 && lost[left.front()]) claims[left.front()].push_back(t);
+        if (2 * definitions > records) continue;
+        for (std::size_t at = 0; at < tables.size(); ++at) {
+            if (2 * fit[at] <= records || records == 0) continue;
+            const auto l = std::lower_bound(lost.begin(), lost.end(), at);
+            if (l != lost.end() && *l == at)
+                could[std::size_t(l - lost.begin())].push_back(t);
+            else
+                named[t] = true;
         }
-        for (const auto& [at, claiming] : claims)
-            if (claiming.size() == 1) {
-                owner[claiming.front()] = int(at);
-                taken[at] = more = true;
-            }
+        empty[t] = records == 0;
+        if (empty[t])
+            for (std::vector<std::size_t>& of : could) of.push_back(t);
     }
+    std::vector<int> tableOf, other;
+    constexpr std::size_t kNone = std::size_t(-1);
+    const std::size_t most = mostGiven(could, trees.size(), {kNone, kNone}, tableOf);
     LostTrees result;
     for (std::size_t t = 0; t < trees.size(); ++t) {
-        if (owner[t] < 0) {
-            result.untaken.push_back(std::move(trees[t]));
+        const int given = tableOf[t];
+        if (given < 0 || named[t] ||
+            mostGiven(could, trees.size(), {std::size_t(given), t}, other) == most) {
+            // A tree that holds no row leaves nothing to seek.
+            if (!empty[t]) result.untaken.push_back(std::move(trees[t]));
             continue;
         }
-        result.retaken.push_back(*tables[std::size_t(owner[t])]);
+        result.retaken.push_back(*tables[lost[std::size_t(given)]]);
         result.retaken.back().root = trees[t].root;
     }
     return result;
@@ -660,7 +710,6 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // one the table doubts and the evidence prefers the leaf's, each its
     // table's evidence does not confirm named to check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
-    std::vector<std::uint32_t> given;  // the leaves given so, rising
     std::vector<StoredValue> values;
     std::vector<std::size_t> candidates, fits;
     // Of each table: the stretches of row ids it named lost or to check.
@@ -693,35 +742,37 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         }
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
-        std::optional<std::size_t> owner;
+        constexpr std::size_t kNone = std::size_t(-1);
+        std::size_t owner = kNone;
         for (const bool modelledOnly : {false, true}) {
-            owner.reset();
+            owner = kNone;
             bool several = false;
             for (std::size_t k = 0; k < candidates.size(); ++k) {
                 if (2 * fits[k] <= cells.size() ||
                     (modelledOnly && !tables[candidates[k]].layout.modelled))
                     continue;
-                several = several || owner.has_value();
+                several = several || owner != kNone;
                 owner = candidates[k];
             }
-            if (several) owner.reset();
-            if (owner || !several) break;
+            if (several) owner = kNone;
+            if (owner != kNone || !several) break;
         }
-        if (!owner) continue;
-        given.push_back(page);
+        if (owner == kNone) continue;
         for (const BtreeReader::Cell& c : cells)
             if (reader.rowAt(page, c.cell, values))
-                orphans[*owner].push_back({c.rowid, int(*owner), page, c.cell,
-                                           evidence->of(*owner).fit(c.rowid, values)});
+                orphans[owner].push_back(
+                    {c.rowid, int(owner), page, c.cell, evidence->of(owner).fit(c.rowid, values)});
     }
     evidence.reset();
-    // A tree no table took, none of its leaves either, is the user's whose
-    // definition was lost: its rows stay in the safety copy.
+    // A tree no table took is a table whose definition went with a page of
+    // the schema, whether or not its rows went elsewhere: its rows stay in
+    // the safety copy. Definitions of the user's empty tables, indexes, views
+    // and triggers may have gone with the page too: such a run never reads as
+    // nothing lost.
     for (const BtreeReader::UnreachedTree& tree : lostTrees.untaken)
-        if (std::none_of(tree.leaves.begin(), tree.leaves.end(), [&](const auto& leaf) {
-                return std::binary_search(given.begin(), given.end(), leaf.first);
-            }))
-            skipped.push_back({QString(), tree.root, tree.root, SkippedRows::Kind::DefinitionLost});
+        skipped.push_back({QString(), tree.root, tree.root, SkippedRows::Kind::DefinitionLost});
+    if (schema.pagesLost && lostTrees.untaken.empty())
+        skipped.push_back({QString(), 0, std::nullopt, SkippedRows::Kind::Unknown});
     for (auto& [at, rows] : strays)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped);
@@ -868,6 +919,12 @@ std::vector<SkippedRows> repairFile(const fs::path& file, const fs::path& safety
         if (e.isLocked() || e.number() == err::InUse) throwInUse(file);
         engineLock = false;
     }
+    // A repair has the file alone, its write-ahead log included: the opening
+    // leaves that mode, writing the log into the file, unless another
+    // program still holds the log. An exclusive transaction keeps no reader
+    // of a log out, and the file holds none of the log's rows: while the
+    // file is still in that mode, the repair refuses and changes nothing.
+    if (engineLock && writesAheadOfTheFile(*db)) throwInUse(file);
     // The safety copy keeps the file's bytes, whatever the engine could read
     // of them; the lock keeps every writer out meanwhile.
     const EngineFile source(*db);

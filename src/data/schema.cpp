@@ -292,10 +292,15 @@ QString partName(const QString& part, const std::vector<SqlToken>& tokens) {
     return name;
 }
 
+QString partName(const QString& part) {
+    return partName(part, tokenizeSql(part));
+}
+
 // Whether a column definition of a file's text may be the definition given
 // (as the program writes one of its columns, or as the upgrade appends it),
-// damaged: one character changed, added or taken away, or the name alone
-// changed, the rest as written (a name appended keeps its quotes).
+// damaged: one character changed, added or taken away, or what names the
+// column changed into a text that shares something with the name, the rest
+// as written (a name appended keeps its quotes).
 bool mayBeDamaged(const QString& part, const QString& definition) {
     const QStringView a(part), b(definition);
     qsizetype i = 0;
@@ -306,11 +311,12 @@ bool mayBeDamaged(const QString& part, const QString& definition) {
     const std::vector<SqlToken> tokens = tokenizeSql(definition);
     if (tokens.empty()) return false;
     const QStringView rest = b.mid(tokens.front().end).trimmed();
-    return a.endsWith(rest) && (tokens.front().type != SqlToken::Ident || a.startsWith(b[0]));
-}
-
-QString partName(const QString& part) {
-    return partName(part, tokenizeSql(part));
+    // What names the column, whatever the damage made of it: all before the
+    // rest, where anything is left of it.
+    if (!a.endsWith(rest) || (tokens.front().type == SqlToken::Ident && !a.startsWith(b[0])))
+        return false;
+    const QStringView head = a.chopped(rest.size()).trimmed();
+    return head.isEmpty() || namesShare(head, b.chopped(rest.size()));
 }
 
 }  // namespace
@@ -421,6 +427,29 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName) {
         tables.push_back(std::move(t));
     }
     return made.emplace(schemaName, std::move(tables)).first->second;
+}
+
+bool namesShare(QStringView a, QStringView b) {
+    const auto folded = [](QStringView text) {
+        QString name;
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80 && !c.isLetterOrNumber() && c != QLatin1Char('_')) continue;
+            name += c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c;
+        }
+        return name;
+    };
+    const QString x = folded(a), y = folded(b);
+    if (x.isEmpty() || y.isEmpty()) return false;
+    // Bytes written over in place keep the name's length and the characters
+    // they spared where they stood.
+    if (x.size() == y.size())
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (x[i] == y[i]) return true;
+    if (x.size() == 1 || y.size() == 1)
+        return x.size() == 1 ? y.contains(x.front()) : x.contains(y.front());
+    for (qsizetype i = 0; i + 1 < x.size(); ++i)
+        if (y.contains(QStringView(x).mid(i, 2))) return true;
+    return false;
 }
 
 bool readsAsWritten(const QString& sql, const ProgramTable& table,

@@ -95,13 +95,22 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName);
 // from it stores them, read from the schema's text alone.
 std::vector<std::pair<QString, QString>> programTableTexts(const QString& schemaName);
 
+// Whether the text that names a column shares with another name what a
+// damage of one could have left of the other: two characters of a name in
+// a row (one, of a name of one), or, of names of one length, a character in
+// the same place; the ASCII letters folded as the engine folds names, blanks
+// and quotes left out. A column whose name shares nothing with a missing
+// column's was never that column, whatever its type.
+bool namesShare(QStringView a, QStringView b);
+
 // Whether a file's text of one of the program's tables reads as the program
 // wrote it: the program's text itself; or the program's columns, each defined
 // as the program defines it, in its order, some perhaps missing (a file the
 // upgrade has yet to bring up), then columns as the upgrade appends them and
 // columns of the user's own, each written otherwise than every column of the
 // program's the text lacks (one written as a missing column, in its place or
-// as the upgrade appends it, may be that column under a damaged name); and,
+// as the upgrade appends it, may be that column under a damaged name where
+// the names share something); and,
 // where mostStored tells the most values a record of the table holds (asked
 // only of a text that reads otherwise), naming every one: no file, however
 // old, holds a record longer than its text. Any other text is damage: its

@@ -305,14 +305,17 @@ TEST(BtreeReaderTable, ALeafOfRowsTheTableCannotHoldIsAnothers) {
 // one whose 0 or 1 of no bytes turned into a type no record holds.
 TEST(BtreeReaderTable, TheMostValuesOfTheFirstLeafAreThoseItsDecodedRecordsHold) {
     // T's first leaf holds many records, some going on in overflow pages;
-    // U's one record alone.
+    // U's one record alone; V's records have row ids of nine bytes.
     const SmallFile file(
         "CREATE TABLE T (a, b, c);"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
         "INSERT INTO T SELECT 8, i % 2, CASE WHEN i % 7 THEN 'cd' ELSE zeroblob(i * 10) END "
         "FROM n;"
-        "CREATE TABLE U (a, b, c); INSERT INTO U VALUES (8, 1, 'cd');");
-    for (const char* table : {"T", "U"}) {
+        "CREATE TABLE U (a, b, c); INSERT INTO U VALUES (8, 1, 'cd');"
+        // Negative row ids take nine bytes, the ninth of them whole.
+        "CREATE TABLE V (a, b, c); INSERT INTO V (rowid, a, b, c) VALUES "
+        "(-1, 8, 1, 'cd'), (-9000000000000000000, 8, 0, 'cd');");
+    for (const char* table : {"T", "U", "V"}) {
         SCOPED_TRACE(table);
         const int root = rootOf(file, table);
         std::vector<int> leaves;

@@ -34,7 +34,10 @@ using testing_support::text;
 TEST(CannotBeStoredIn, ARecordTheTableCouldNeverHaveStored) {
     data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
                       data::Sharing::Scratch);
-    db.execScript("CREATE TABLE T (N INTEGER, D DATE, S TEXT(3), R REAL, C CURRENCY, B BLOB, A);");
+    // The engine folds the ASCII letters of a type alone: U's is no INT.
+    db.execScript(
+        "CREATE TABLE T (N INTEGER, D DATE, S TEXT(3), R REAL, C CURRENCY, B BLOB, A, "
+        "U TEXT\u0131NT);");
     const TableLayout layout = data::repairing::layoutOf(db, "T");
     struct Case {
         const char* what;
@@ -59,10 +62,12 @@ TEST(CannotBeStoredIn, ARecordTheTableCouldNeverHaveStored) {
         {"a text reading as a number in a currency column", 4, text("12"), true},
         {"a text reading as a number in a blob column", 5, text("12"), false},
         {"a text reading as a number in a column of no type", 6, integer(3), false},
+        {"a text reading as a number in a text column whose type has a dotless i", 7, text("8"),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<StoredValue> values(7);
+        std::vector<StoredValue> values(8);
         values[std::size_t(c.column)] = c.value;
         EXPECT_EQ(data::repairing::cannotBeStoredIn(layout, values, 1), c.refused);
         // What the engine stores for the same value.
@@ -78,7 +83,7 @@ TEST(CannotBeStoredIn, ARecordTheTableCouldNeverHaveStored) {
     }
     // More values than the table has columns; fewer are a row written
     // before columns were added.
-    EXPECT_TRUE(data::repairing::cannotBeStoredIn(layout, std::vector<StoredValue>(8), 1));
+    EXPECT_TRUE(data::repairing::cannotBeStoredIn(layout, std::vector<StoredValue>(9), 1));
     EXPECT_FALSE(data::repairing::cannotBeStoredIn(layout, std::vector<StoredValue>(2), 1));
 }
 

@@ -132,9 +132,21 @@ TEST(ProgramTableText, ReadsAsWrittenOnlyAsTheProgramOrItsUpgradeWroteIt) {
          "ALTER TABLE OreDip DROP COLUMN Causale; ALTER TABLE OreDip ADD COLUMN Nota TEXT; "
          "ALTER TABLE OreDip ADD COLUMN %14",
          "", "", true},
+        // A name that shares nothing with the missing column's is the user's,
+        // whatever its type.
         {"a column of the user's where Prezzo is missing", "Listino",
          "ALTER TABLE Listino DROP COLUMN Prezzo; ALTER TABLE Listino ADD COLUMN Nota CURRENCY", "",
-         "", false},
+         "", true},
+        {"an older Ordini without Data and Reparto, with a date of the user's", "Ordini",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; "
+         "ALTER TABLE Ordini ADD COLUMN Consegna DATE",
+         "", "", true},
+        {"Prezzo's name damaged past one character, its type kept", "Listino",
+         "ALTER TABLE Listino RENAME COLUMN Prezzo TO Przzx", "", "", false},
+        {"Reparto's name damaged past one character where Reparto is missing", "Ordini",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini ADD COLUMN \"Rxpaxto\" "
+         "TEXT(3) COLLATE NOCASE",
+         "", "", false},
         // A column of the user's is told from a missing one of the program's
         // under a damaged name by all the text says of it.
         {"an older Ordini without Data and Reparto, with a column of the user's", "Ordini",
@@ -149,7 +161,7 @@ TEST(ProgramTableText, ReadsAsWrittenOnlyAsTheProgramOrItsUpgradeWroteIt) {
         {"a column of the user's written as Reparto where Reparto is missing", "Ordini",
          "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini ADD COLUMN Nota TEXT(3) "
          "COLLATE NOCASE",
-         "", "", false},
+         "", "", true},
         {"a column of the user's past Prezzo written as Descrizione where Descrizione is missing",
          "Listino",
          "ALTER TABLE Listino DROP COLUMN Descrizione; ALTER TABLE Listino ADD COLUMN Nota "
@@ -160,7 +172,7 @@ TEST(ProgramTableText, ReadsAsWrittenOnlyAsTheProgramOrItsUpgradeWroteIt) {
          "Listino",
          "ALTER TABLE Listino DROP COLUMN Descrizione; ALTER TABLE Listino ADD COLUMN \"Nota\" "
          "TEXT(15)",
-         "", "", false},
+         "", "", true},
         {"Prezzo renamed", "Listino", "ALTER TABLE Listino RENAME COLUMN Prezzo TO Prezzx", "", "",
          false},
         {"Descrizione added as a user adds a column", "Listino",
@@ -280,6 +292,13 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
          "ALTER TABLE Ordini ADD COLUMN Note TEXT; INSERT INTO Ordini (Anno, Numero, Progressivo, "
          "Note) VALUES (2026, 7, 0, 'nota del cliente'); PRAGMA user_version = 0;",
          true},
+        // A column whose name shares nothing with a missing one's is the
+        // user's, whatever its type.
+        {"Ordini made by an older version, with a date of the user's",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; "
+         "ALTER TABLE Ordini ADD COLUMN Consegna DATE; INSERT INTO Ordini (Anno, Numero, "
+         "Progressivo, Consegna) VALUES (2026, 8, 0, '2026-05-01'); PRAGMA user_version = 0;",
+         true},
     };
     for (const Case& c : cases)
         for (const bool openedBefore : {true, false}) {
@@ -297,7 +316,9 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
                               SQLITE_OK);
                 }
             }
-            if (c.leftInLog) ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+            if (c.leftInLog) {
+                ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+            }
             if (!c.opens) {
                 try {
                     Database db(file);
@@ -317,9 +338,15 @@ TEST(ProgramTableText, ACompanyDatabaseWhoseTableTextNoLongerReadsIsDamaged) {
             Database db(file);
             EXPECT_TRUE(db.columnNames("Listino").contains("Prezzo"));
             EXPECT_TRUE(db.columnNames("Ordini").contains("Reparto"));
-            if (db.columnNames("Ordini").contains("Note"))
+            if (db.columnNames("Ordini").contains("Note")) {
                 EXPECT_EQ(db.scalar("SELECT Note FROM Ordini WHERE Reparto IS NULL").toString(),
                           "nota del cliente");
+            }
+            if (db.columnNames("Ordini").contains("Consegna")) {
+                EXPECT_EQ(db.scalar("SELECT Consegna || '|' || ifnull(Data, 'null') FROM Ordini")
+                              .toString(),
+                          "2026-05-01|null");
+            }
         }
 }
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -573,6 +574,77 @@ TEST(MaintenanceRepair, AFileAnotherWorkstationHasOpenIdleIsNotRepaired) {
     ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
     EXPECT_EQ(testing_support::folderEntries(damaged.area.company()),
               (std::set<std::string>{"DorviLavoro.mdb", "Dorvilavoro05010907.Mdb"}));
+}
+
+// Another program (a user's own tool of the engine) turns the company file
+// to a write-ahead log, writes 500 Listino rows and changes 10 orders there
+// alone, and stays open: a repair cannot have the file alone, and is refused
+// as for another workstation, the file, its log and the folder as they were.
+// Once that program has gone, its log left behind, the repair runs and keeps
+// the log's rows, in the file and in the safety copy. A sound file and a
+// damaged one.
+TEST(MaintenanceRepair, AFileWhoseLogAnotherProgramHoldsIsNotRepaired) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged file" : "a sound file");
+        DamagedCompany company;
+        if (damaged) company.damagePageHolding("#7#");
+        const fs::path file = company.db;
+        {
+            auto other = std::make_shared<sqlite3*>(nullptr);
+            testing_support::OtherProcess program(
+                [=] {
+                    return sqlite3_open_v2(file.c_str(), other.get(), SQLITE_OPEN_READWRITE,
+                                           nullptr) == SQLITE_OK &&
+                           sqlite3_exec(
+                               *other,
+                               "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 500) INSERT INTO Listino (Codice, Descrizione, Prezzo) "
+                               "SELECT 'W' || i, 'Dal registro ' || i, i FROM n; "
+                               "UPDATE Ordini SET Descrizione = 'cambiato' WHERE Numero <= 10;",
+                               nullptr, nullptr, nullptr) == SQLITE_OK;
+                },
+                // Gone without writing its log into the file.
+                [=] {
+                    sqlite3_db_config(*other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                    sqlite3_close(*other);
+                });
+            ASSERT_TRUE(program.holds());
+            const fs::path log = file.string() + "-wal";
+            ASSERT_TRUE(fs::exists(log));
+            const QByteArray before = testing_support::readFile(file);
+            const QByteArray logBefore = testing_support::readFile(log);
+            const std::set<std::string> entries =
+                testing_support::folderEntries(company.area.company());
+            const auto outcome = company.run(MaintenanceCommand::Repair);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_EQ(outcome.number, data::err::InUse) << outcome.description.toStdString();
+            EXPECT_EQ(testing_support::readFile(file), before);
+            EXPECT_EQ(testing_support::readFile(log), logBefore);
+            EXPECT_EQ(testing_support::folderEntries(company.area.company()), entries);
+            ASSERT_EQ(company.log().size(), 1);
+            EXPECT_TRUE(company.log().front().endsWith("ERRORE # 3045"))
+                << company.log().front().toStdString();
+        }
+        ASSERT_TRUE(fs::exists(file.string() + "-wal")) << "the log is left behind";
+        const auto outcome = company.run(MaintenanceCommand::Repair);
+        ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
+        EXPECT_TRUE(usable(file));
+        EXPECT_EQ(company.count("Listino"), 3500);
+        Database d(file);
+        EXPECT_EQ(d.scalar("SELECT count(*) FROM Ordini WHERE Descrizione = 'cambiato'").toInt(),
+                  10);
+        if (damaged) {
+            EXPECT_LT(company.count("Movimenti"), 3000);
+        } else {
+            EXPECT_TRUE(
+                company.log().back().startsWith("RP DorviLavoro.mdb ESEGUITO, copia di sicurezza "))
+                << company.log().back().toStdString();
+        }
+        // The safety copy holds the log's rows too.
+        Database copy(company.copy(), Database::Open::Damaged, data::Sharing::Scratch);
+        EXPECT_EQ(copy.scalar("SELECT count(*) FROM Listino").toInt(), 3500);
+    }
 }
 
 // Workstations run as different users, each with the usual umask 022, on a
@@ -2897,11 +2969,90 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 {"cut to 1 byte", [](SmallPagesCompany&, Pages& p) { p.bytes.truncate(1); },
                  "Movimenti ricreata vuota"},
             };
-    for (const Case& c : cases) {
+    // A lost page of the schema that held the definitions of one of the
+    // program's tables and of a table of the user's that could be its own
+    // tree: one of its shape, beside the program's table empty or holding a
+    // column of the user's after the program's. The program's table is made
+    // anew and holds none of the user's rows; the user's table is named by
+    // where its tree lies in the safety copy. A table of the user's holding a
+    // copy of a lost schema row is such a table too, its row no definition.
+    // In files of 1 KiB pages and of 4 KiB ones.
+    const std::string suppliers =
+        "CREATE TABLE Fornitori (Nome TEXT, Citta TEXT, Sconto REAL); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO Fornitori SELECT 'Fornitore ' || i, 'Citta ' || i, i / 8.0 FROM n;";
+    struct SchemaLoss {
+        const char* what;
+        std::string script;
+        QList<QByteArray> zeroed;  // the schema's leaves holding these texts
+        QString users;             // the table of the user's lost with them
+        QStringList whole = {};
+    };
+    const SchemaLoss losses[] = {
+        {"Listino empty and a table of the user's of its shape",
+         "DELETE FROM Listino; " + suppliers,
+         {"CREATE TABLE Listino", "CREATE TABLE Fornitori"},
+         "Fornitori"},
+        {"Calendario empty and a table of the user's of days",
+         "DELETE FROM Calendario; CREATE TABLE MieFerie (Giorno DATE); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO MieFerie SELECT date('2024-01-01', '+' || i || ' days') FROM n;",
+         {"CREATE TABLE Calendario", "CREATE TABLE MieFerie"},
+         "MieFerie"},
+        {"Causali empty and a table of the user's of its shape",
+         "CREATE TABLE ZX (n INTEGER, a TEXT, b TEXT); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+         "INSERT INTO ZX SELECT i, 'a' || i, 'b' || i FROM n;",
+         {"CREATE TABLE Causali", "CREATE TABLE ZX"},
+         "ZX"},
+        {"Listino holding a column of the user's and a table of the user's of its shape",
+         "ALTER TABLE Listino ADD COLUMN Nota TEXT; UPDATE Listino SET Nota = 'nota ' || rowid; " +
+             suppliers,
+         {"CREATE TABLE Listino", "CREATE TABLE Fornitori"},
+         "Fornitori"},
+        {"a table of the user's holding a copy of Listino's schema row",
+         "CREATE TABLE SchemaBak AS SELECT * FROM sqlite_master WHERE name = 'Listino';",
+         {"CREATE TABLE Listino", "CREATE TABLE SchemaBak"},
+         "SchemaBak",
+         {"Listino"}},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    std::deque<std::string> titles;
+    for (const SchemaLoss& loss : losses)
+        for (const bool largePages : {false, true}) {
+            titles.push_back(std::string("the schema's leaves holding the definitions zeroed, ") +
+                             loss.what + (largePages ? ", pages of 4 KiB" : ""));
+            const std::string script =
+                (largePages ? "PRAGMA page_size=4096; VACUUM; " : "") + loss.script;
+            all.push_back(Case{
+                .damage = titles.back().c_str(),
+                .apply = schemaLeavesZeroed(loss.zeroed),
+                .named = lostWithSchema,
+                .whole = loss.whole,
+                .made =
+                    [script](SmallPagesCompany& c) {
+                        Database d(c.db);
+                        d.execScript(QString::fromStdString(script));
+                    },
+                .lostWithSchema = {loss.users},
+                .unsaid = "nessuna riga persa",
+            });
+        }
+    // The same page lost with no table of the user's on it: every tree goes
+    // back, and still the run does not read as nothing lost.
+    all.push_back(Case{.damage = "the schema's leaf holding Listino's definition zeroed",
+                       .apply = schemaLeavesZeroed({"CREATE TABLE Listino"}),
+                       .named = "altre parti danneggiate",
+                       .whole = {"Listino"},
+                       .unsaid = "nessuna riga persa"});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.damage);
         SmallPagesCompany company;
         if (c.made) c.made(company);
         const SmallPagesCompany::Rows before = company.everyRow(c.ignored);
+        // Where the trees of the user's tables lost with the schema start.
+        std::map<QString, int> rootOf;
+        for (const QString& table : c.lostWithSchema) rootOf[table] = company.root(table);
         // The tables of the user's own: those the program's schema lacks.
         QStringList usersTables;
         {
@@ -2941,12 +3092,20 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         EXPECT_EQ("RP " + messages.last().text, row);
         EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
         EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
-        if (c.unsaid) EXPECT_FALSE(row.contains(c.unsaid)) << row.toStdString();
+        if (c.unsaid) {
+            EXPECT_FALSE(row.contains(c.unsaid)) << row.toStdString();
+        }
         // Each table lost with its definition is named by its tree.
         EXPECT_GE(row.count("definizione di una tabella persa con una pagina dello schema, righe "
                             "nella copia di sicurezza a pagina "),
                   c.lostWithSchema.size())
             << row.toStdString();
+        for (const auto& [table, root] : rootOf)
+            EXPECT_TRUE(row.contains(QRegularExpression(
+                QString("(?:\\(|; )definizione di una tabella persa con una pagina dello schema, "
+                        "righe nella copia di sicurezza a pagina %1(?:;|\\))")
+                    .arg(root))))
+                << table.toStdString() << " at page " << root << ": " << row.toStdString();
         EXPECT_TRUE(usable(company.db));
         // Every table, index, view and trigger of the program's schema is in
         // the new file as the program defines it, and nothing else but the
@@ -3041,6 +3200,69 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 EXPECT_TRUE(covered) << "row id " << id << " is lost and not named";
             }
         }
+    }
+}
+
+// A sound file is left as it is: a column of the user's whose type holds a
+// letter the engine does not fold (a dotless i: no INT), and an older Ordini
+// with a date of the user's whose name shares nothing with the Data it
+// lacks, each opened (the older file brought up by the upgrade) and then
+// repaired byte for byte as it was. Repaired before the upgrade, the older
+// file keeps the user's dates out of Data and names the column it leaves in
+// the safety copy.
+TEST(MaintenanceRepair, ASoundFileIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        const char* script;
+        bool upgraded;
+        const char* named;  // what the repair names, where it rebuilds the file
+    };
+    const Case cases[] = {
+        {"a column of the user's typed TEXT\u0131NT",
+         "ALTER TABLE OreLavoro ADD COLUMN Cod TEXT\u0131NT; "
+         "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1, Cod) "
+         "VALUES (1, '2026-03-04', 2026, 1, 0, '8', '30', '123');",
+         true, nullptr},
+        {"an older Ordini with a date of the user's, upgraded",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; "
+         "ALTER TABLE Ordini ADD COLUMN Consegna DATE; UPDATE Ordini SET Consegna = "
+         "'2026-05-01'; PRAGMA user_version = 0;",
+         true, nullptr},
+        {"an older Ordini with a date of the user's, not yet upgraded",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; "
+         "ALTER TABLE Ordini ADD COLUMN Consegna DATE; UPDATE Ordini SET Consegna = "
+         "'2026-05-01'; PRAGMA user_version = 0;",
+         false, "Ordini colonna Consegna non prevista, valori nella copia di sicurezza"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Company company;
+        {
+            Database d(company.db);
+            d.execScript(c.script);
+        }
+        try {
+            Database d(company.db);
+            if (c.upgraded) data::upgradeFromSchema(d, "DorviLavoro");
+        } catch (const data::DbError& e) {
+            ADD_FAILURE() << "the file does not open: " << e.description().toStdString();
+            continue;
+        }
+        const QByteArray before = testing_support::readFile(company.db);
+        const auto outcome = company.run(MaintenanceCommand::Repair);
+        ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
+        ASSERT_EQ(company.log().size(), 1);
+        const QString row = company.log().front();
+        if (!c.named) {
+            EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, copia di sicurezza "))
+                << row.toStdString();
+            EXPECT_EQ(testing_support::readFile(company.db), before);
+            continue;
+        }
+        EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
+        Database d(company.db);
+        EXPECT_EQ(d.scalar("SELECT count(*) FROM Ordini WHERE Data IS NOT NULL").toInt(), 0);
+        EXPECT_EQ(d.scalar("SELECT count(*) FROM Ordini").toInt(), 300);
     }
 }
 

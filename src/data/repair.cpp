@@ -365,14 +365,14 @@ std::size_t mostGiven(const std::vector<std::vector<std::size_t>>& could, std::s
 // any more, each a table whose schema row was lost. A tree goes back to one
 // of the program's tables lost so only where nothing the file holds lets
 // another table own it: the tree could be the table's (most of its records
-// fit the program's definition whole, or hold the program's columns
-// followed by more values, a user's, where no table of the program's could
-// hold them whole; or it holds none, as any table's tree may), no table the
-// schema still names could be given it, and every
-// way of giving each lost table of the program's one tree it could be gives
-// it this one. A tree of definitions is a copy of the schema, a user's
-// table. Gives those tables, as the program defines them with their trees'
-// roots, and the other trees that hold records.
+// fit the program's definition whole, or hold the program's columns followed
+// by more values, a user's, where no table of the program's could hold them
+// whole; or it holds none, as any table's tree may), no table the schema
+// still names could be given it, and every way of giving each lost table of
+// the program's one tree it could be gives it this one. A tree of
+// definitions is a copy of the schema, a user's table. Gives those tables,
+// as the program defines them with their trees' roots, and the other trees
+// that hold records.
 struct LostTrees {
     std::vector<SchemaObject> retaken;
     std::vector<BtreeReader::UnreachedTree> untaken;

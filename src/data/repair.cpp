@@ -383,10 +383,13 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     std::vector<const SchemaObject*> tables;
     std::vector<TableLayout> layouts;
     std::vector<std::size_t> lost;  // of tables, those whose schema row was lost
+    std::vector<int> lostAt;        // of each table, its place among them, or -1
     for (const SchemaObject& o : wanted) {
         if (o.type != QLatin1String("table")) continue;
         const SchemaObject* f = foundByName.value(o.name.toLower());
-        if (!f || f->type != QLatin1String("table")) lost.push_back(tables.size());
+        const bool isLost = !f || f->type != QLatin1String("table");
+        lostAt.push_back(isLost ? int(lost.size()) : -1);
+        if (isLost) lost.push_back(tables.size());
         tables.push_back(&o);
         layouts.push_back(layoutOf(reference, o.name));
     }
@@ -420,9 +423,8 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
         if (2 * definitions > records) continue;
         for (std::size_t at = 0; at < tables.size(); ++at) {
             if (2 * fit[at] <= records || records == 0) continue;
-            const auto l = std::lower_bound(lost.begin(), lost.end(), at);
-            if (l != lost.end() && *l == at)
-                could[std::size_t(l - lost.begin())].push_back(t);
+            if (lostAt[at] >= 0)
+                could[std::size_t(lostAt[at])].push_back(t);
             else
                 named[t] = true;
         }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -333,18 +334,18 @@ QStringList columnsIndexed(Database& reference, const QString& table,
     return columns;
 }
 
-// The most tables that can each be given a tree of their own among the trees
-// each could be (could, by table), but for the pair banned: of each tree, the
-// table it is given, or -1.
-std::size_t mostGiven(const std::vector<std::vector<std::size_t>>& could, std::size_t trees,
-                      std::pair<std::size_t, std::size_t> banned, std::vector<int>& tableOf) {
+// Gives each table a tree among those it could be (could, by table, the
+// likeliest first), as many tables as can each have one of their own: of
+// each tree, the table it is given, or -1.
+void mostGiven(const std::vector<std::vector<std::size_t>>& could, std::size_t trees,
+               std::vector<int>& tableOf) {
     tableOf.assign(trees, -1);
     std::vector<bool> seen;
     // Gives the table a tree, where need be moving the table that has it to
     // another of its own.
     const auto give = [&](const auto& self, std::size_t table) -> bool {
         for (const std::size_t t : could[table]) {
-            if (seen[t] || (table == banned.first && t == banned.second)) continue;
+            if (seen[t]) continue;
             seen[t] = true;
             if (tableOf[t] < 0 || self(self, std::size_t(tableOf[t]))) {
                 tableOf[t] = int(table);
@@ -353,101 +354,190 @@ std::size_t mostGiven(const std::vector<std::vector<std::size_t>>& could, std::s
         }
         return false;
     };
-    std::size_t given = 0;
     for (std::size_t table = 0; table < could.size(); ++table) {
         seen.assign(trees, false);
-        if (give(give, table)) ++given;
+        give(give, table);
     }
-    return given;
 }
 
 // The trees of table pages that no tree of the damaged file's schema reaches
 // any more, each a table whose schema row was lost. A tree goes back to one
-// of the program's tables lost so only where nothing the file holds lets
-// another table own it: the tree could be the table's (most of its records
-// fit the program's definition whole, or hold the program's columns followed
-// by more values, a user's, where no table of the program's could hold them
-// whole; or it holds none, as any table's tree may), no table the schema
-// still names could be given it, and every way of giving each lost table of
-// the program's one tree it could be gives it this one. A tree of
-// definitions is a copy of the schema, a user's table. Gives those tables,
-// as the program defines them with their trees' roots, and the other trees
-// that hold records.
+// of the program's tables lost so on evidence, and no user's row goes into a
+// program table unnamed. The program makes a company's tables at once, in its
+// order, before any of the user's (a repair and VACUUM keep that order), so
+// their roots rise in that order and a table made later roots past them, on
+// a new page or a freed one. So the lost tables between two of the program's
+// that the schema still names take the trees between their roots, where
+// there are as many, one each in the same order; the lost ones after the
+// last take the lowest trees past its root and below the root of every
+// table of the user's the schema names, and the trees past them are the
+// user's. That holds for the tables lost between two such roots only where
+// each tree so placed holds no record or records that could be its table's
+// (the program's columns, perhaps followed by the user's), and is no copy of
+// the schema (a tree mostly of definitions, a user's table). Where the order
+// tells nothing, a lost table takes a tree most of whose records fit it, the
+// one most fit first, never an empty one (which is evidence of nothing), and
+// its rows are named to check with the page the tree starts at. Gives those
+// tables, as the program defines them with their trees' roots, and the other
+// trees that hold records.
 struct LostTrees {
     std::vector<SchemaObject> retaken;
+    std::vector<bool> toCheck;        // of each table retaken: its records alone placed the tree
+    std::vector<std::size_t> widest;  // of each table retaken: the most values a record holds
     std::vector<BtreeReader::UnreachedTree> untaken;
 };
 LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                             const std::vector<SchemaObject>& wanted,
                             const QHash<QString, const SchemaObject*>& foundByName) {
-    std::vector<const SchemaObject*> tables;
+    std::vector<const SchemaObject*> tables;  // the program's, in the order it makes them
     std::vector<TableLayout> layouts;
-    std::vector<std::size_t> lost;  // of tables, those whose schema row was lost
-    std::vector<int> lostAt;        // of each table, its place among them, or -1
+    std::vector<std::size_t> lost;     // of tables, those whose schema row was lost
+    std::vector<std::uint32_t> roots;  // of each table, its root where the schema names one
+    QSet<QString> program;
     for (const SchemaObject& o : wanted) {
         if (o.type != QLatin1String("table")) continue;
+        program.insert(o.name.toLower());
         const SchemaObject* f = foundByName.value(o.name.toLower());
         const bool isLost = !f || f->type != QLatin1String("table");
-        lostAt.push_back(isLost ? int(lost.size()) : -1);
         if (isLost) lost.push_back(tables.size());
+        roots.push_back(isLost ? 0 : f->root);
         tables.push_back(&o);
         layouts.push_back(layoutOf(reference, o.name));
     }
+    // By rising root.
     std::vector<BtreeReader::UnreachedTree> trees = reader.unreachedTrees();
-    // Of each lost table, the trees it could be; of each tree, whether a
-    // table the schema names could be given it.
-    std::vector<std::vector<std::size_t>> could(lost.size());
-    std::vector<bool> named(trees.size(), false), empty(trees.size(), false);
+    const std::size_t count = trees.size();
+    // Of each tree: whether it holds no record, or mostly definitions; of
+    // each lost table and each tree, how many of its records could be the
+    // table's (whole, or the program's columns followed by more values), and
+    // whether most of them fit it where no table of the program's could hold
+    // them whole.
+    std::vector<bool> empty(count, false), definitions(count, false);
+    std::vector<std::vector<std::size_t>> could(lost.size(), std::vector<std::size_t>(count, 0));
+    std::vector<std::vector<bool>> fits(lost.size(), std::vector<bool>(count, false));
+    std::vector<std::vector<bool>> atPlace(lost.size(), std::vector<bool>(count, false));
     const int encoding = reader.textEncoding();
     std::vector<StoredValue> values;
-    for (std::size_t t = 0; t < trees.size(); ++t) {
-        std::size_t records = 0, definitions = 0;
-        std::vector<std::size_t> fit(tables.size(), 0);
+    std::vector<bool> whole(tables.size());
+    std::vector<std::size_t> fit(lost.size());
+    std::vector<std::size_t> widest(count, 0);
+    for (std::size_t t = 0; t < count; ++t) {
+        std::size_t records = 0, defined = 0;
+        fit.assign(lost.size(), 0);
         for (const auto& [page, cells] : trees[t].leaves)
             for (const BtreeReader::Cell& c : cells) {
                 if (!reader.rowAt(page, c.cell, values)) continue;
                 ++records;
-                if (definesAnObject(values, encoding)) ++definitions;
-                bool whole = false;
-                for (std::size_t at = 0; at < tables.size(); ++at)
-                    if (fitsWhole(layouts[at], values, encoding)) {
-                        ++fit[at];
-                        whole = true;
-                    }
-                // A record no table of the program's could hold whole may be
-                // a lost one's with columns of the user's after its own.
-                if (!whole)
-                    for (const std::size_t at : lost)
-                        if (fitsWithMore(layouts[at], values, encoding)) ++fit[at];
+                widest[t] = std::max(widest[t], values.size());
+                if (definesAnObject(values, encoding)) ++defined;
+                bool any = false;
+                for (std::size_t at = 0; at < tables.size(); ++at) {
+                    whole[at] = fitsWhole(layouts[at], values, encoding);
+                    any = any || whole[at];
+                }
+                // A record may be a lost table's with columns of the user's
+                // after its own.
+                for (std::size_t l = 0; l < lost.size(); ++l) {
+                    const std::size_t at = lost[l];
+                    const bool more = !whole[at] && fitsWithMore(layouts[at], values, encoding);
+                    if (whole[at] || more) ++could[l][t];
+                    if (whole[at] || (more && !any)) ++fit[l];
+                }
             }
-        if (2 * definitions > records) continue;
-        for (std::size_t at = 0; at < tables.size(); ++at) {
-            if (2 * fit[at] <= records || records == 0) continue;
-            if (lostAt[at] >= 0)
-                could[std::size_t(lostAt[at])].push_back(t);
-            else
-                named[t] = true;
-        }
         empty[t] = records == 0;
-        if (empty[t])
-            for (std::vector<std::size_t>& of : could) of.push_back(t);
+        definitions[t] = 2 * defined > records;
+        for (std::size_t l = 0; l < lost.size(); ++l) {
+            fits[l][t] = !empty[t] && !definitions[t] && 2 * fit[l] > records;
+            atPlace[l][t] = !definitions[t] && (empty[t] || 2 * could[l][t] > records);
+        }
     }
-    std::vector<int> tableOf, other;
-    constexpr std::size_t kNone = std::size_t(-1);
-    const std::size_t most = mostGiven(could, trees.size(), {kNone, kNone}, tableOf);
+    // The lowest root of a table of the user's the schema still names: the
+    // trees past it were made after it, none the program made at once.
+    std::uint32_t usersLowest = std::numeric_limits<std::uint32_t>::max();
+    for (auto f = foundByName.cbegin(); f != foundByName.cend(); ++f)
+        if (f.value()->type == QLatin1String("table") && f.value()->root != 0 &&
+            !program.contains(f.key()))
+            usersLowest = std::min(usersLowest, f.value()->root);
+    // Of each tree, the lost table (its place among them) given it, or -1.
+    std::vector<int> tableOf(count, -1);
+    std::vector<bool> toCheck(lost.size(), true);
+    std::vector<std::size_t> unplaced;  // lost tables the order gives no tree
+    for (std::size_t l = 0; l < lost.size();) {
+        // The lost tables between the same two roots the schema names.
+        const auto below = [&](std::size_t at) {
+            std::uint32_t root = 1;
+            for (std::size_t k = 0; k < at; ++k) root = std::max(root, roots[k]);
+            return root;
+        };
+        const auto above = [&](std::size_t at) {
+            std::uint32_t root = 0;
+            for (std::size_t k = at + 1; k < tables.size() && root == 0; ++k) root = roots[k];
+            return root;
+        };
+        const std::uint32_t from = below(lost[l]), to = above(lost[l]);
+        std::size_t end = l + 1;
+        while (end < lost.size() && below(lost[end]) == from) ++end;
+        const std::size_t run = end - l;
+        std::vector<std::size_t> between;
+        for (std::size_t t = 0; t < count; ++t)
+            if (trees[t].root > from && trees[t].root < (to != 0 ? to : usersLowest))
+                between.push_back(t);
+        // Past the last of the program's, the lowest trees are its tables and
+        // the others the user's.
+        bool tells = to != 0 ? between.size() == run : between.size() >= run;
+        for (std::size_t i = 0; tells && i < run; ++i) tells = atPlace[l + i][between[i]];
+        for (std::size_t i = 0; i < run; ++i)
+            if (tells) {
+                tableOf[between[i]] = int(l + i);
+                toCheck[l + i] = false;
+            } else {
+                unplaced.push_back(l + i);
+            }
+        l = end;
+    }
+    // Where the order tells nothing: a tree whose records fit, the one most
+    // of them fit first.
+    std::vector<std::vector<std::size_t>> candidates(unplaced.size());
+    for (std::size_t i = 0; i < unplaced.size(); ++i) {
+        const std::size_t l = unplaced[i];
+        for (std::size_t t = 0; t < count; ++t)
+            if (tableOf[t] < 0 && fits[l][t]) candidates[i].push_back(t);
+        std::stable_sort(candidates[i].begin(), candidates[i].end(),
+                         [&](std::size_t a, std::size_t b) { return could[l][a] > could[l][b]; });
+    }
+    std::vector<int> given;
+    mostGiven(candidates, count, given);
+    for (std::size_t t = 0; t < count; ++t)
+        if (given[t] >= 0) tableOf[t] = int(unplaced[std::size_t(given[t])]);
     LostTrees result;
-    for (std::size_t t = 0; t < trees.size(); ++t) {
-        const int given = tableOf[t];
-        if (given < 0 || named[t] ||
-            mostGiven(could, trees.size(), {std::size_t(given), t}, other) == most) {
+    for (std::size_t t = 0; t < count; ++t) {
+        if (tableOf[t] < 0) {
             // A tree that holds no row leaves nothing to seek.
             if (!empty[t]) result.untaken.push_back(std::move(trees[t]));
             continue;
         }
-        result.retaken.push_back(*tables[lost[std::size_t(given)]]);
+        const std::size_t l = std::size_t(tableOf[t]);
+        result.retaken.push_back(*tables[lost[l]]);
         result.retaken.back().root = trees[t].root;
+        result.toCheck.push_back(toCheck[l]);
+        result.widest.push_back(widest[t]);
     }
     return result;
+}
+
+// The text of one of the program's tables with a column of no type for each
+// value its records hold past the program's columns, named by its place
+// ("4"), where a user's columns stand: the file's own text of them was lost.
+QString withValuesPast(const ProgramTable& table, std::size_t widest) {
+    if (!table.text || widest <= std::size_t(table.columns.size())) return table.sql;
+    const TableText& text = *table.text;
+    QStringList parts = text.parts;
+    QStringList added;
+    for (std::size_t v = std::size_t(table.columns.size()); v < widest; ++v)
+        added << QStringLiteral(" \"%1\"").arg(v + 1);
+    // Before the table's constraints, as columns are added.
+    for (qsizetype k = 0; k < added.size(); ++k) parts.insert(table.columns.size() + k, added[k]);
+    return text.head + parts.join(QLatin1Char(',')) + text.tail;
 }
 
 // Builds the new file from the program's schema and whatever the damaged one
@@ -475,10 +565,11 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         for (const SchemaObject& o : *objects)
             if (o.root != 0) roots.push_back(o.root);
     reader.survey(roots);
-    // A table whose schema row was lost keeps its tree where the program's
-    // definition of it alone fits the tree's records; a tree of the user's
-    // whose definition a lost page of the schema held is named, with where
-    // it lies in the safety copy.
+    // A table whose schema row was lost keeps its tree where the order the
+    // file's tables were made in places it, or where nothing tells and its
+    // records fit the program's definition, its rows named to check; a tree
+    // of the user's whose definition a lost page of the schema held is
+    // named, with where it lies in the safety copy.
     const bool tableLost = std::any_of(wanted.begin(), wanted.end(), [&](const SchemaObject& o) {
         const SchemaObject* f = foundByName.value(o.name.toLower());
         return o.type == QLatin1String("table") && (!f || f->type != QLatin1String("table"));
@@ -486,6 +577,13 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     LostTrees lostTrees;
     if (tableLost || schema.pagesLost) {
         lostTrees = treesOfLostTables(reader, reference, wanted, foundByName);
+        const std::vector<ProgramTable>& programs = programTables(schemaNameOf(file));
+        for (std::size_t r = 0; r < lostTrees.retaken.size(); ++r) {
+            SchemaObject& o = lostTrees.retaken[r];
+            const auto p = std::find_if(programs.begin(), programs.end(),
+                                        [&](const ProgramTable& t) { return t.name == o.name; });
+            if (p != programs.end()) o.sql = withValuesPast(*p, lostTrees.widest[r]);
+        }
         for (const SchemaObject& o : lostTrees.retaken) {
             foundByName.insert(o.name.toLower(), &o);
             roots.push_back(o.root);
@@ -527,10 +625,14 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         if (f && f->type != QLatin1String("table")) f = nullptr;
         out.execScript(o.sql);
         TableToCopy table{o.name, f, true, {}, {}};
-        // A table that took back its tree: its definition is made anew.
-        if (f && std::any_of(lostTrees.retaken.begin(), lostTrees.retaken.end(),
-                             [&](const SchemaObject& r) { return &r == f; }))
+        // A table that took back its tree: its definition is made anew, and
+        // rows placed by their records alone are to check.
+        for (std::size_t r = 0; f && r < lostTrees.retaken.size(); ++r) {
+            if (&lostTrees.retaken[r] != f) continue;
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Definition, o.name});
+            if (lostTrees.toCheck[r])
+                skipped.push_back({o.name, f->root, f->root, SkippedRows::Kind::TreeToCheck});
+        }
         if (!f) {
             copySeedRows(reference, out, o.name);
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::LostTable});

@@ -51,6 +51,9 @@ struct SkippedRows {
                             // schema held, which no table of the program's takes: they
                             // stay in the safety copy, in the tree whose root is page
                             // first
+        TreeToCheck,        // the rows of table, whose schema row a lost page of the
+                            // schema held, taken from the tree whose root is page first
+                            // where nothing but their fit to the table placed them
     };
     QString table;
     std::int64_t first = 0;

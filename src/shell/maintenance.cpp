@@ -79,7 +79,8 @@ void compact(const fs::path& file) {
 // valori nella copia di sicurezza", "definizione Movimenti_Data ripristinata",
 // "definizione Ordini_Cancella rimossa", "definizione Zed_Vista non valida,
 // rimossa", "definizione di una tabella persa con una pagina dello schema, righe
-// nella copia di sicurezza a pagina 57".
+// nella copia di sicurezza a pagina 57", "Listino righe da verificare, prese dalla
+// pagina 57".
 QString describe(const SkippedRows& rows) {
     switch (rows.kind) {
         case SkippedRows::Kind::LostTable:
@@ -109,6 +110,9 @@ QString describe(const SkippedRows& rows) {
             return QStringLiteral(
                        "definizione di una tabella persa con una pagina dello schema, "
                        "righe nella copia di sicurezza a pagina ") +
+                   QString::number(rows.first);
+        case SkippedRows::Kind::TreeToCheck:
+            return rows.table + QStringLiteral(" righe da verificare, prese dalla pagina ") +
                    QString::number(rows.first);
         case SkippedRows::Kind::Rows:
         case SkippedRows::Kind::Check:

@@ -1267,6 +1267,18 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // copy.
         QStringList lostWithSchema = {};
         const char* unsaid = nullptr;  // what the log row must not say
+        // Tables of the user's whose definition a lost page of the schema held
+        // and that held no row: not in the new file, and nothing to seek.
+        QStringList lostEmpty = {};
+        QStringList alsoUnsaid = {};  // and neither these
+        // Tables whose tree a lost page of the schema left only their records
+        // to place: kept, their rows named to check with the page the tree
+        // starts at. No other table's rows are named so.
+        QStringList treeToCheck = {};
+        QStringList treeMayCheck = {};  // tables whose rows may be named so
+        // Tables of the user's a lost page of the schema may have held: in the
+        // new file, or named as the tables lost with it are.
+        QStringList mayBeLost = {};
     };
     // Changes the file through the engine, then takes its bytes again.
     auto throughTheEngine = [](const char* script) {
@@ -1341,13 +1353,15 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             FAIL() << "no child of page 1 leads to " << text;
         };
     };
-    // Zeroes each leaf of the schema that holds one of the texts.
+    // Zeroes each leaf of the schema that holds one of the texts; with no
+    // text, every leaf of the schema.
     auto schemaLeavesZeroed = [](QList<QByteArray> texts) {
         return [texts](SmallPagesCompany&, Pages& p) {
             std::vector<int> schema;
             p.leaves(1, schema);
             ASSERT_GT(schema.size(), 1u) << "the schema spans several pages";
             std::set<int> zeroed;
+            if (texts.isEmpty()) zeroed.insert(schema.begin(), schema.end());
             for (const QByteArray& text : texts) {
                 bool held = false;
                 for (int page : schema)
@@ -2977,45 +2991,230 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
     // where its tree lies in the safety copy. A table of the user's holding a
     // copy of a lost schema row is such a table too, its row no definition.
     // In files of 1 KiB pages and of 4 KiB ones.
+    //
+    // The program makes a company's tables before any of the user's: the
+    // order of their roots places every tree, an empty one beside them
+    // included, and every program table keeps its rows, none named lost or
+    // to check. Where a table was made again after the user's, nothing but
+    // the records places its tree: kept, and named to check by its page.
     const std::string suppliers =
         "CREATE TABLE Fornitori (Nome TEXT, Citta TEXT, Sconto REAL); "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
         "INSERT INTO Fornitori SELECT 'Fornitore ' || i, 'Citta ' || i, i / 8.0 FROM n;";
+    const std::string priceRows =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO Listino SELECT 'N' || i, 'Nuovo ' || i, i / 2.0 FROM n;";
+    // Tables of the user's of the shapes of Listino, Causali, Calendario and
+    // Ordini, each holding none, one or two rows.
+    const auto usersTables = [](int count, QStringList& named, QStringList& empty) {
+        std::string script;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "Zt" + std::to_string(i);
+            static const char* const shapes[][2] = {
+                {"(Codice TEXT(26), Descrizione TEXT(15), Prezzo CURRENCY)", "'c', 'd', 1.5"},
+                {"(Codice INTEGER NOT NULL UNIQUE, Descrizione TEXT(40), CodImput TEXT(10))",
+                 "rowid_, 'd', 'i'"},
+                {"(Data DATE NOT NULL UNIQUE)", "date('2024-01-01', '+' || rowid_ || ' days')"},
+                {"(Anno INTEGER, Numero INTEGER, Progressivo INTEGER, Descrizione TEXT(40), "
+                 "Chiuso YESNO, Data DATE, Reparto TEXT(3))",
+                 "26, rowid_, 0, 'd', 0, '2026-01-01', 'R'"}};
+            const auto& shape = shapes[i % 4];
+            script += "CREATE TABLE " + name + " " + shape[0] + "; ";
+            const int rows = i % 3;
+            for (int r = 1; r <= rows; ++r) {
+                std::string values = shape[1];
+                for (std::size_t at = values.find("rowid_"); at != std::string::npos;
+                     at = values.find("rowid_"))
+                    values.replace(at, 6, std::to_string(r));
+                script += "INSERT INTO " + name + " VALUES (" + values + "); ";
+            }
+            (rows > 0 ? named : empty) << QString::fromStdString(name);
+        }
+        return script;
+    };
+    // Makes one of the program's tables again after every other, with its
+    // rows and indexes: as no program makes a company, where the order of
+    // the roots misleads.
+    const auto again = [](const QString& table) {
+        Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
+        reference.execScript(data::schemaText("DorviLavoro"));
+        QString script =
+            QString("CREATE TABLE Old_ AS SELECT * FROM %1; DROP TABLE %1; ").arg(table);
+        auto texts = reference.prepare(
+            "SELECT sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL ORDER BY "
+            "type = 'index', rowid",
+            false);
+        texts.bindText(1, table);
+        for (bool first = true; texts.step(); first = false) {
+            script += texts.columnText(0) + "; ";
+            if (first)
+                script +=
+                    QString("INSERT INTO %1 SELECT * FROM Old_; DROP TABLE Old_; ").arg(table);
+        }
+        return script.toStdString();
+    };
     struct SchemaLoss {
         const char* what;
         std::string script;
-        QList<QByteArray> zeroed;  // the schema's leaves holding these texts
-        QString users;             // the table of the user's lost with them
-        QStringList whole = {};
+        QList<QByteArray> zeroed;      // the schema's leaves holding these texts; none: every leaf
+        QStringList users;             // the tables of the user's lost with them
+        QStringList empty = {};        // tables of the user's lost with them that held no row
+        QStringList treeToCheck = {};  // program tables whose rows are to check
+        QStringList ignored = {};      // columns whose values are not compared
+        const char* named = nullptr;   // what the log row names besides
+        QStringList mayBeLost = {};    // tables of the user's the page may have held
+        bool orderTells = true;        // the roots keep the order the program makes tables in
     };
-    const SchemaLoss losses[] = {
+    std::vector<SchemaLoss> losses = {
         {"Listino empty and a table of the user's of its shape",
          "DELETE FROM Listino; " + suppliers,
          {"CREATE TABLE Listino", "CREATE TABLE Fornitori"},
-         "Fornitori"},
+         {"Fornitori"}},
         {"Calendario empty and a table of the user's of days",
          "DELETE FROM Calendario; CREATE TABLE MieFerie (Giorno DATE); "
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
          "INSERT INTO MieFerie SELECT date('2024-01-01', '+' || i || ' days') FROM n;",
          {"CREATE TABLE Calendario", "CREATE TABLE MieFerie"},
-         "MieFerie"},
+         {"MieFerie"}},
         {"Causali empty and a table of the user's of its shape",
          "CREATE TABLE ZX (n INTEGER, a TEXT, b TEXT); "
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
          "INSERT INTO ZX SELECT i, 'a' || i, 'b' || i FROM n;",
          {"CREATE TABLE Causali", "CREATE TABLE ZX"},
-         "ZX"},
+         {"ZX"}},
         {"Listino holding a column of the user's and a table of the user's of its shape",
          "ALTER TABLE Listino ADD COLUMN Nota TEXT; UPDATE Listino SET Nota = 'nota ' || rowid; " +
              suppliers,
          {"CREATE TABLE Listino", "CREATE TABLE Fornitori"},
-         "Fornitori"},
+         {"Fornitori"},
+         {},
+         {},
+         {"Listino.Nota"},
+         "Listino colonna 4 non prevista, valori nella copia di sicurezza"},
         {"a table of the user's holding a copy of Listino's schema row",
          "CREATE TABLE SchemaBak AS SELECT * FROM sqlite_master WHERE name = 'Listino';",
          {"CREATE TABLE Listino", "CREATE TABLE SchemaBak"},
-         "SchemaBak",
-         {"Listino"}},
+         {"SchemaBak"}},
+        // One tree more than the program's tables lost, and empty.
+        {"an empty table of the user's",
+         "CREATE TABLE ZE (a TEXT, b INTEGER);",
+         {"CREATE TABLE Listino", "CREATE TABLE ZE"},
+         {},
+         {"ZE"}},
+        {"an empty table of the user's of Listino's shape",
+         "CREATE TABLE ZE (a TEXT, b TEXT, c REAL);",
+         {"CREATE TABLE Listino", "CREATE TABLE ZE"},
+         {},
+         {"ZE"}},
+        {"Causali holding 40 rows and an empty table of the user's",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+         "INSERT INTO Causali SELECT i, 'causale ' || i, 'imp ' || i FROM n; "
+         "CREATE TABLE ZE (a TEXT);",
+         {"CREATE TABLE Causali", "CREATE TABLE ZE"},
+         {},
+         {"ZE"}},
+        {"a table of the user's holding Listino's columns and two more",
+         "CREATE TABLE ZW (Codice TEXT(26), Descrizione TEXT(15), Prezzo CURRENCY, X TEXT, "
+         "Y INTEGER); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+         "INSERT INTO ZW SELECT 'w' || i, 'zw ' || i, i / 4.0, 'x' || i, i FROM n;",
+         {"CREATE TABLE Listino", "CREATE TABLE ZW"},
+         {"ZW"}},
+        // The user's table on a page Listino's rows left, Listino filled
+        // again after it.
+        {"a table of the user's of Listino's shape made on a page Listino freed",
+         "DELETE FROM Listino; CREATE TABLE ZF (a TEXT, b TEXT, c REAL); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+         "INSERT INTO ZF SELECT 'f' || i, 'zf ' || i, i / 4.0 FROM n; " +
+             priceRows,
+         {"CREATE TABLE Listino", "CREATE TABLE ZF"},
+         {"ZF"}},
+        {"tables of the user's made and the file then VACUUMed",
+         "DELETE FROM Listino; " + suppliers + " CREATE TABLE ZE (a TEXT); VACUUM;",
+         {"CREATE TABLE Listino", "CREATE TABLE Fornitori", "CREATE TABLE ZE"},
+         {"Fornitori"},
+         {"ZE"}},
     };
+    // Orders the program never makes, where nothing but the records places a
+    // tree: every table whose tree was placed so is kept and named to check
+    // by its page; those named must be, and the others lost with them may be.
+    const std::string daysTable =
+        "CREATE TABLE MieFerie (Giorno DATE); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+        "INSERT INTO MieFerie SELECT date('2024-01-01', '+' || i || ' days') FROM n;";
+    // Empty tables of the user's without row ids: schema rows, and no tree of
+    // table pages.
+    std::string keyedTables;
+    QStringList keyed;
+    for (int i = 0; i < 80; ++i) keyed << QString("Zk%1").arg(i);
+    for (int i = 0; i < 80; ++i)
+        keyedTables +=
+            "CREATE TABLE Zk" + std::to_string(i) + " (k TEXT PRIMARY KEY) WITHOUT ROWID; ";
+    const std::vector<SchemaLoss> disordered = {
+        // Listino's tree past the user's: the tree at its place is Cartellino's.
+        {"Listino made again after a table of the user's of its shape",
+         suppliers + again("Listino") + "VACUUM;",
+         {"CREATE TABLE Listino", "CREATE TABLE Fornitori"},
+         {"Fornitori"},
+         {},
+         {"Listino"}},
+        // The user's tree at Listino's place could be Listino's, and the tree
+        // at Cartellino's place is Listino's.
+        {"Listino and Cartellino made again after a table of the user's of Listino's shape",
+         suppliers + again("Listino") + again("Cartellino") + "VACUUM;",
+         {"CREATE TABLE Listino", "CREATE TABLE Fornitori"},
+         {"Fornitori"},
+         {},
+         {"Listino", "Cartellino"}},
+        // A copy of the schema at Listino's place.
+        {"Cartellino and Listino made again after a copy of the schema",
+         "CREATE TABLE Zs AS SELECT * FROM sqlite_master; " + again("Cartellino") +
+             again("Listino") + "VACUUM;",
+         {"CREATE TABLE Listino", "CREATE TABLE Zs"},
+         {"Zs"},
+         {},
+         {"Listino"}},
+        // Past a table of the user's the schema still names, one of
+        // Cartellino's shape and Cartellino's own.
+        {"Cartellino made again after a table of the user's the schema names and one of its "
+         "shape",
+         "CREATE TABLE KU (a INTEGER); INSERT INTO KU VALUES (1); "
+         "CREATE TABLE ZC AS SELECT * FROM Cartellino WHERE rowid <= 50; " +
+             again("Cartellino") + "VACUUM;",
+         {"CREATE TABLE Cartellino", "CREATE TABLE ZC"},
+         {"ZC"},
+         {},
+         {"Cartellino"},
+         {},
+         nullptr,
+         {"KU"}},
+        // Between Orari and Causali, made again later, a tree of the user's
+        // of Calendario's shape and Calendario's own.
+        {"Calendario and Causali made again after a table of the user's of days",
+         daysTable + again("Calendario") + keyedTables + again("Causali") + "VACUUM;",
+         {"CREATE TABLE Calendario", "CREATE TABLE MieFerie"},
+         {"MieFerie"},
+         {},
+         {"Calendario"},
+         {},
+         nullptr,
+         keyed},
+    };
+    for (SchemaLoss loss : disordered) {
+        loss.orderTells = false;
+        losses.push_back(std::move(loss));
+    }
+    for (const int count : {2, 5, 50, 300}) {
+        SchemaLoss loss{"", "", {}, {}};
+        loss.script = usersTables(count, loss.users, loss.empty);
+        static std::deque<std::string> whats;
+        whats.push_back(std::to_string(count) +
+                        " tables of the user's of the program's shapes, every leaf of the schema");
+        loss.what = whats.back().c_str();
+        losses.push_back(std::move(loss));
+    }
+    QStringList programTables;
+    for (const data::ProgramTable& t : data::programTables("DorviLavoro")) programTables << t.name;
     std::vector<Case> all(std::begin(cases), std::end(cases));
     std::deque<std::string> titles;
     for (const SchemaLoss& loss : losses)
@@ -3027,15 +3226,23 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             all.push_back(Case{
                 .damage = titles.back().c_str(),
                 .apply = schemaLeavesZeroed(loss.zeroed),
-                .named = lostWithSchema,
-                .whole = loss.whole,
+                .named = loss.named             ? loss.named
+                         : loss.users.isEmpty() ? "altre parti danneggiate"
+                                                : lostWithSchema,
+                .ignored = loss.ignored,
+                .whole = programTables,
                 .made =
                     [script](SmallPagesCompany& c) {
                         Database d(c.db);
                         d.execScript(QString::fromStdString(script));
                     },
-                .lostWithSchema = {loss.users},
+                .lostWithSchema = loss.users,
                 .unsaid = "nessuna riga persa",
+                .lostEmpty = loss.empty,
+                .alsoUnsaid = loss.orderTells ? QStringList{"ricreata vuota"} : QStringList{},
+                .treeToCheck = loss.treeToCheck,
+                .treeMayCheck = loss.orderTells ? QStringList{} : programTables,
+                .mayBeLost = loss.mayBeLost,
             });
         }
     // The same page lost with no table of the user's on it: every tree goes
@@ -3052,7 +3259,9 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const SmallPagesCompany::Rows before = company.everyRow(c.ignored);
         // Where the trees of the user's tables lost with the schema start.
         std::map<QString, int> rootOf;
-        for (const QString& table : c.lostWithSchema) rootOf[table] = company.root(table);
+        for (const auto* tables :
+             {&c.lostWithSchema, &c.treeToCheck, &c.treeMayCheck, &c.mayBeLost})
+            for (const QString& table : *tables) rootOf[table] = company.root(table);
         // The tables of the user's own: those the program's schema lacks.
         QStringList usersTables;
         {
@@ -3095,17 +3304,41 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         if (c.unsaid) {
             EXPECT_FALSE(row.contains(c.unsaid)) << row.toStdString();
         }
+        for (const QString& unsaid : c.alsoUnsaid)
+            EXPECT_FALSE(row.contains(unsaid)) << row.toStdString();
+        // A tree only its records placed is named to check by its page, and
+        // no other.
+        for (const QString& table : c.treeToCheck)
+            EXPECT_TRUE(row.contains(QRegularExpression(
+                QString("(?:\\(|; )%1 righe da verificare, prese dalla pagina %2(?:;|\\))")
+                    .arg(table)
+                    .arg(rootOf[table]))))
+                << table.toStdString() << " at page " << rootOf[table] << ": " << row.toStdString();
+        for (auto m = QRegularExpression("(?:\\(|; )(\\w+) righe da verificare, prese dalla pagina "
+                                         "(\\d+)(?=;|\\))")
+                          .globalMatch(row);
+             m.hasNext();) {
+            const auto found = m.next();
+            const QString table = found.captured(1);
+            EXPECT_TRUE(c.treeToCheck.contains(table) || c.treeMayCheck.contains(table))
+                << table.toStdString() << ": " << row.toStdString();
+            if (rootOf.count(table)) {
+                EXPECT_EQ(found.captured(2).toInt(), rootOf[table]) << table.toStdString();
+            }
+        }
         // Each table lost with its definition is named by its tree.
         EXPECT_GE(row.count("definizione di una tabella persa con una pagina dello schema, righe "
                             "nella copia di sicurezza a pagina "),
                   c.lostWithSchema.size())
             << row.toStdString();
-        for (const auto& [table, root] : rootOf)
+        for (const auto& [table, root] : rootOf) {
+            if (!c.lostWithSchema.contains(table)) continue;
             EXPECT_TRUE(row.contains(QRegularExpression(
                 QString("(?:\\(|; )definizione di una tabella persa con una pagina dello schema, "
                         "righe nella copia di sicurezza a pagina %1(?:;|\\))")
                     .arg(root))))
                 << table.toStdString() << " at page " << root << ": " << row.toStdString();
+        }
         EXPECT_TRUE(usable(company.db));
         // Every table, index, view and trigger of the program's schema is in
         // the new file as the program defines it, and nothing else but the
@@ -3121,8 +3354,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             for (const data::SchemaObject& o : data::schemaObjects(repaired))
                 if (!usersTables.contains(o.table) || o.type == "table") made[o.name] = o.sql;
             for (const QString& table : usersTables) {
-                EXPECT_EQ(made.count(table), c.lostWithSchema.contains(table) ? 0u : 1u)
-                    << table.toStdString();
+                if (!c.mayBeLost.contains(table)) {
+                    EXPECT_EQ(
+                        made.count(table),
+                        c.lostWithSchema.contains(table) || c.lostEmpty.contains(table) ? 0u : 1u)
+                        << table.toStdString();
+                }
                 made.erase(table);
             }
             EXPECT_EQ(made, wanted);
@@ -3134,7 +3371,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                                       "OreLavoro", "Calendario"}) {
                 const auto toCheck = namedToCheck(row, table);
                 EXPECT_LE(toCheck.size(), 1u) << table << ": " << row.toStdString();
-                for (const auto& [first, last] : toCheck) EXPECT_EQ(first, last);
+                for (const auto& [first, last] : toCheck)
+                    EXPECT_EQ(first, last) << row.toStdString();
             }
         EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
         // The safety copy keeps the damaged file's bytes.
@@ -3162,8 +3400,19 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         for (const auto& [table, rows] : before) {
             SCOPED_TRACE(table.toStdString());
             const auto found = after.find(table);
-            if (c.lostWithSchema.contains(table)) {
+            if (c.lostWithSchema.contains(table) || c.lostEmpty.contains(table)) {
                 EXPECT_EQ(found, after.end());
+                continue;
+            }
+            // A table of the user's the page held: its rows are named by where
+            // its tree starts.
+            if (c.mayBeLost.contains(table) && found == after.end()) {
+                EXPECT_TRUE(rows.empty() ||
+                            row.contains(QString("definizione di una tabella persa con una pagina "
+                                                 "dello schema, righe nella copia di sicurezza a "
+                                                 "pagina %1")
+                                             .arg(rootOf[table])))
+                    << row.toStdString();
                 continue;
             }
             ASSERT_NE(found, after.end());

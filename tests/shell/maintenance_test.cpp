@@ -3352,7 +3352,7 @@ TEST(MaintenanceRepair, AValueTakenUnderAnotherNameIsNamedWithIt) {
                 d.execScript(QString::fromStdString(c.script) + " PRAGMA user_version = 0;");
                 rows = d.scalar(QString("SELECT count(*) FROM %1").arg(c.table)).toInt();
             }
-            ASSERT_GT(rows, 0);
+            EXPECT_GT(rows, 0);
             bool opened = false;
             if (openFirst) {
                 try {
@@ -3365,8 +3365,11 @@ TEST(MaintenanceRepair, AValueTakenUnderAnotherNameIsNamedWithIt) {
             }
             const QByteArray before = testing_support::readFile(company.db);
             const auto outcome = company.run(MaintenanceCommand::Repair);
-            ASSERT_TRUE(outcome.ok) << outcome.description.toStdString();
-            ASSERT_EQ(company.log().size(), 1);
+            // Each row of cases goes on whatever an earlier one found.
+            if (!outcome.ok || company.log().size() != 1) {
+                ADD_FAILURE() << outcome.description.toStdString();
+                continue;
+            }
             const QString row = company.log().front();
             if (opened) {
                 EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, copia di sicurezza "))
@@ -3380,7 +3383,10 @@ TEST(MaintenanceRepair, AValueTakenUnderAnotherNameIsNamedWithIt) {
                 R"(^RP DorviLavoro\.mdb ESEGUITO, parti illeggibili saltate: (\d+) \((.*)\), )"
                 "copia di sicurezza ");
             const QRegularExpressionMatch m = parts.match(row);
-            ASSERT_TRUE(m.hasMatch()) << row.toStdString();
+            if (!m.hasMatch()) {
+                ADD_FAILURE() << row.toStdString();
+                continue;
+            }
             QStringList named = m.captured(2).split("; ");
             named.sort();
             QStringList expected = c.named;

@@ -314,15 +314,15 @@ TableLayout layoutOf(Database& defs, const QString& table,
         const auto named = [&](const QString& name) {
             return storedBy->names.contains(name, Qt::CaseInsensitive);
         };
-        // A column of the program's that the text does not name, in place s,
-        // of the type a stored column in that place has and a name that
-        // shares something with its own (any past the text's).
-        const auto unnamedAt = [&](std::size_t s, std::optional<Affinity> type,
-                                   const QString* name) {
+        // A column of the program's in place s that the text does not name.
+        const auto unnamedAt = [&](std::size_t s) {
             return s < layout.from.size() && s < layout.program.size() && layout.from[s] < 0 &&
-                   !named(layout.columns[int(s)]) && (!type || *type == layout.program[s]) &&
-                   (!name || namesShare(*name, layout.columns[int(s)]));
+                   !named(layout.columns[int(s)]);
         };
+        // A stored column goes into the column of its name alone: a text
+        // that reads as the program wrote it has no column of the program's
+        // under a damaged name (readsAsWritten), and one of a name the
+        // program never used is the user's, whatever its type.
         for (int s = 0; s < storedBy->names.size(); ++s) {
             int c = -1;
             for (int k = 0; k < layout.columns.size() && c < 0; ++k)
@@ -330,14 +330,11 @@ TableLayout layoutOf(Database& defs, const QString& table,
             // Two stored columns of one name: the first takes it.
             if (c >= 0 && layout.from[std::size_t(c)] < 0)
                 layout.from[std::size_t(c)] = s;
-            else if (c < 0 && unnamedAt(std::size_t(s), storedBy->affinities[std::size_t(s)],
-                                        &storedBy->names[s]))
-                layout.from[std::size_t(s)] = s;  // a name damaged in the text
             else if (!storedBy->generated.contains(storedBy->names[s], Qt::CaseInsensitive))
                 layout.dropped << storedBy->names[s];
         }
         for (std::size_t s = layout.fileWidth; s < layout.program.size(); ++s)
-            if (unnamedAt(s, std::nullopt, nullptr)) {
+            if (unnamedAt(s)) {
                 layout.from[s] = int(s);
                 layout.stored.resize(s + 1, Affinity::Blob);
                 layout.stored[s] = layout.program[s];
@@ -348,11 +345,79 @@ TableLayout layoutOf(Database& defs, const QString& table,
     return layout;
 }
 
+namespace {
+
+// Of a layout of a damaged text's table: each column that takes the values
+// the text names otherwise, but where the table's own indexes settle it. A
+// name of another of the program's columns, or one the program never used
+// standing before a column the text writes as the program does (no user's
+// column stands there), or one whose definition the text's words do not
+// give, is the text's damage: the column keeps the values and is named with
+// the name they were stored under. One the program never
+// used in the text's tail is asked the one rule: a column of the program's
+// under a damaged name keeps the values, named likewise; where the rule
+// sees the column in another of the text's columns instead, its values have
+// no sure place (unsettled); else the text's column is the user's, and the
+// program's takes its default.
+void nameWhatChangesColumn(TableLayout& layout, const ColumnList& text, const QString& sql,
+                           const ProgramTable& written, const QStringList& indexed,
+                           QStringList& unsettled) {
+    const QStringList definitions = columnDefinitions(sql);
+    QStringList definitionNames;
+    for (const QString& d : definitions) definitionNames << columnName(d);
+    const auto definitionOf = [&](const QString& name) {
+        for (qsizetype d = 0; d < definitions.size(); ++d)
+            if (definitionNames[d].compare(name, Qt::CaseInsensitive) == 0) return definitions[d];
+        return QString();
+    };
+    const auto programColumn = [&](const QString& name) {
+        for (qsizetype k = 0; k < written.columns.size(); ++k)
+            if (written.columns[k].compare(name, Qt::CaseInsensitive) == 0) return k;
+        return qsizetype(-1);
+    };
+    // The text's last column written as the program writes one of its own.
+    qsizetype lastAsWritten = -1;
+    for (qsizetype t = 0; t < text.names.size(); ++t)
+        if (written.definitions.contains(definitionOf(text.names[t]))) lastAsWritten = t;
+    for (qsizetype c = 0; c < layout.columns.size(); ++c) {
+        const int s = layout.from[std::size_t(c)];
+        if (s < 0 || s >= text.names.size()) continue;
+        const QString& column = layout.columns[c];
+        const QString& name = text.names[s];
+        if (name.compare(column, Qt::CaseInsensitive) == 0 ||
+            indexed.contains(column, Qt::CaseInsensitive))
+            continue;
+        const qsizetype k = programColumn(column);
+        const QString definition = definitionOf(name);
+        if (programColumn(name) >= 0 || s < lastAsWritten || definition.isEmpty() ||
+            mayBeUnderDamagedName(definition, written, k, true)) {
+            layout.renamed.emplace_back(column, name);
+            continue;
+        }
+        layout.from[std::size_t(c)] = -1;
+        const bool elsewhere =
+            std::any_of(text.names.begin(), text.names.end(), [&](const QString& other) {
+                return other != name && programColumn(other) < 0 &&
+                       mayBeUnderDamagedName(definitionOf(other), written, k, true);
+            });
+        if (elsewhere) {
+            unsettled << column;
+        } else {
+            layout.restored << column;
+            layout.dropped << name;
+        }
+    }
+}
+
+}  // namespace
+
 TableLayout layoutOfDamaged(Database& defs, const QString& table,
-                            const std::optional<ColumnList>& text, const QStringList& appended,
-                            const QStringList& indexed, QStringList& unsettled) {
+                            const std::optional<ColumnList>& text, const QString& sql,
+                            const ProgramTable& written, const QStringList& indexed,
+                            QStringList& unsettled) {
     const std::optional<ColumnList> program = columnsOf(defs, table);
     if (!program) return layoutOf(defs, table, text, text.has_value());
+    const QStringList appended = appendedColumns(sql, written);
     const qsizetype width = program->names.size();
     const auto indexOf = [&](const QString& name) {
         for (qsizetype k = 0; k < width; ++k)
@@ -434,6 +499,7 @@ TableLayout layoutOfDamaged(Database& defs, const QString& table,
         if (c >= 0) layout.from[std::size_t(c)] = -1;
         unsettled << program->names[k];
     }
+    if (text) nameWhatChangesColumn(layout, *text, sql, written, indexed, unsettled);
     return layout;
 }
 

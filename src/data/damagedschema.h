@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/btreereader.h"
@@ -83,14 +84,13 @@ std::optional<ColumnList> columnsDefinedBy(Database& scratch, const QString& cre
 
 // How the values of a stored row go into a table of the new file: by the name
 // of the column that stored them, as the damaged file defines the table, into
-// the column of that name as the new file defines it. The damaged file's text
-// is damaged data too: a column of a name the program never used, where the
-// program's definition has a column of the same type in that place that the
-// text does not name and whose name shares something with its own, is that
-// column under a damaged name, and values past the columns the text gives go
-// into the program's columns of those places that the text does not name. A
-// column the new file lacks keeps its values in the safety copy only; one the
-// damaged file lacks takes its default.
+// the column of that name as the new file defines it. A column of a name the
+// program never used is the user's (whether a column is the program's under
+// a damaged name is told of the file's text by mayBeUnderDamagedName, and a
+// text in which it may be does not read: see layoutOfDamaged); values past
+// the columns the text gives go into the program's columns of those places
+// that the text does not name. A column the new file lacks keeps its values
+// in the safety copy only; one the damaged file lacks takes its default.
 struct TableLayout {
     QStringList columns;  // in the new file's order
     int rowidAlias = -1;  // the column that is the row id, if any
@@ -113,6 +113,9 @@ struct TableLayout {
     std::size_t fileWidth = 0;  // the columns the damaged file's text gives
     QStringList dropped;        // stored columns the new file lacks
     QStringList restored;       // columns the damaged file lacks
+    // Columns that take the values the damaged file's text stored under
+    // another name, each with that name.
+    std::vector<std::pair<QString, QString>> renamed;
 
     // The stored value of column c of a row of values, or its default.
     const StoredValue& valueOf(const std::vector<StoredValue>& values, std::size_t c) const {
@@ -128,21 +131,27 @@ TableLayout layoutOf(Database& defs, const QString& table,
                      const std::optional<ColumnList>& storedAs = std::nullopt,
                      bool fileReads = true);
 
-// The layout of one of the program's tables whose damaged file's text does
-// not read as the program wrote it (see readsAsWritten), text being that
-// text's columns where the engine still reads them. Its names and places are
-// no evidence of which stored value is which column: the values are taken in
-// the program's order, but for the columns the text shows as an upgrade
-// appends them (appended), taken after the others in the text's order. A
-// column the text places otherwise than that order is settled only where
-// the table's own indexes in the file hold it (indexed); it has, like a
-// column of the program's the text does not name where the text's names
-// stand in another order, no evidence of its place: it takes no value and
-// is given in unsettled. The program's types are the storage evidence, with
-// the text's columns past the program's as columns of no type.
+// The layout of one of the program's tables (written) whose damaged file's
+// text sql does not read as the program wrote it (see readsAsWritten), text
+// being that text's columns where the engine still reads them. Its names and
+// places are no evidence of which stored value is which column: the values
+// are taken in the program's order, but for the columns the text shows as an
+// upgrade appends them, taken after the others in the text's order. A column
+// the text places otherwise than that order is settled only where the
+// table's own indexes in the file hold it (indexed); it has, like a column
+// of the program's the text does not name where the text's names stand in
+// another order, no evidence of its place: it takes no value and is given in
+// unsettled. A column that takes values the text names otherwise, and that
+// the indexes do not settle, is given in renamed with the text's name; but
+// where the text's column is, by mayBeUnderDamagedName, the user's, the
+// program's takes no value (restored) and the user's is dropped, and where
+// that rule sees the program's column in another of the text's columns, it
+// is unsettled. The program's types are the storage evidence, with the
+// text's columns past the program's as columns of no type.
 TableLayout layoutOfDamaged(Database& defs, const QString& table,
-                            const std::optional<ColumnList>& text, const QStringList& appended,
-                            const QStringList& indexed, QStringList& unsettled);
+                            const std::optional<ColumnList>& text, const QString& sql,
+                            const ProgramTable& written, const QStringList& indexed,
+                            QStringList& unsettled);
 
 // The name of the program's schema for a file ("DorviLavoro"); empty when
 // the program has none by the file's name.

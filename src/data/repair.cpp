@@ -653,11 +653,20 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             // text says where a value goes.
             QStringList unsettled;
             table.layout =
-                layoutOfDamaged(reference, o.name, stored, appendedColumns(f->sql, *written),
+                layoutOfDamaged(reference, o.name, stored, f->sql, *written,
                                 columnsIndexed(reference, o.name, indexRoots), unsettled);
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Definition, o.name});
             for (const QString& c : unsettled)
                 skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::ColumnToCheck, c});
+            // A value that changes column is named with the name it was
+            // stored under; a column of the user's stays in the safety copy.
+            for (const auto& [column, storedAs] : table.layout.renamed)
+                skipped.push_back(
+                    {o.name, 0, std::nullopt, SkippedRows::Kind::ColumnFrom, column, storedAs});
+            for (const QString& c : table.layout.restored)
+                skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Column, c});
+            for (const QString& c : table.layout.dropped)
+                skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::DroppedColumn, c});
             tables.push_back(std::move(table));
             continue;
         }

@@ -40,6 +40,8 @@ struct SkippedRows {
                             // copy, and it holds its default
         DroppedColumn,      // no row: column of table, which the damaged file defined and
                             // the program does not; its values stay in the safety copy
+        ColumnFrom,         // no row: column of table, which holds the values the damaged
+                            // file's definition of it stored under another name, storedAs
         Definition,         // no row: the table, index, view or trigger column of table, which
                             // the damaged file lacked or defined otherwise, made anew
         DefinitionRemoved,  // no row: the index, view or trigger column of table
@@ -60,6 +62,7 @@ struct SkippedRows {
     std::optional<std::int64_t> last;
     Kind kind = Kind::Rows;
     QString column;
+    QString storedAs;
 };
 
 // Repairs a damaged file. Its safety copy is taken byte by byte (the

@@ -422,6 +422,7 @@ const std::vector<ProgramTable>& programTables(const QString& schemaName) {
                 const QString& part = text->parts[k];
                 const std::vector<SqlToken> tokens = tokenizeSql(part);
                 t.columns << partName(part, tokens);
+                t.definitions << part.trimmed();
                 t.appendedAs << appendedForm(part, tokens);
             }
         tables.push_back(std::move(t));
@@ -450,6 +451,25 @@ bool namesShare(QStringView a, QStringView b) {
     for (qsizetype i = 0; i + 1 < x.size(); ++i)
         if (y.contains(QStringView(x).mid(i, 2))) return true;
     return false;
+}
+
+bool mayBeUnderDamagedName(const QString& part, const ProgramTable& table, qsizetype k,
+                           bool inPlace) {
+    return k >= 0 && k < table.definitions.size() &&
+           ((inPlace && mayBeDamaged(part, table.definitions[k])) ||
+            mayBeDamaged(part, table.appendedAs[k]));
+}
+
+QStringList columnDefinitions(const QString& sql) {
+    QStringList definitions;
+    if (const std::optional<TableText> text = splitTableText(sql))
+        for (qsizetype i = 0; i < text->parts.size(); ++i)
+            if (!text->constraints[std::size_t(i)]) definitions << text->parts[i].trimmed();
+    return definitions;
+}
+
+QString columnName(const QString& definition) {
+    return partName(definition);
 }
 
 bool readsAsWritten(const QString& sql, const ProgramTable& table,
@@ -506,9 +526,7 @@ bool readsAsWritten(const QString& sql, const ProgramTable& table,
         if (present[std::size_t(k)]) continue;
         missing = true;
         for (const QString& part : users)
-            if ((k >= nextInOrder && mayBeDamaged(part, program->parts[k].trimmed())) ||
-                mayBeDamaged(part, table.appendedAs[k]))
-                return false;
+            if (mayBeUnderDamagedName(part, table, k, k >= nextInOrder)) return false;
     }
     // The very columns of the program's text in a text that is not the
     // program's differ where nothing explains it.

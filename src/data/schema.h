@@ -84,6 +84,8 @@ struct ProgramTable {
     QByteArray sqlBytes;     // sql in UTF-8, as the file's schema row holds it
     QStringList columns;     // in the program's order
     QStringList appendedAs;  // of each column: the text an upgrade appends for it
+    // Of each column: its definition as the program writes it, trimmed.
+    QStringList definitions;
     std::optional<TableText> text;  // sql cut where the engine reads it
 };
 
@@ -102,6 +104,27 @@ std::vector<std::pair<QString, QString>> programTableTexts(const QString& schema
 // and quotes left out. A column whose name shares nothing with a missing
 // column's was never that column, whatever its type.
 bool namesShare(QStringView a, QStringView b);
+
+// Whether a column definition of a file's text of one of the program's
+// tables (as written between its commas, trimmed) may be the table's column
+// k under a damaged name: written as the program writes the column where it
+// stands in its place (inPlace: past the program's columns that the text
+// gives in the program's order), or as the upgrade appends it wherever it
+// stands, but for one character changed, added or taken away, or for what
+// names it, changed into a text that shares something with the column's
+// name (see namesShare). The one rule by which the opening and the repair
+// alike tell a program's column under a damaged name from a column of the
+// user's.
+bool mayBeUnderDamagedName(const QString& part, const ProgramTable& table, qsizetype k,
+                           bool inPlace);
+
+// The column definitions of a table's text, as written between its commas
+// and trimmed, in its order, table constraints left out; nothing where the
+// engine would find no column list.
+QStringList columnDefinitions(const QString& sql);
+
+// The name a column definition gives, unquoted; empty where it gives none.
+QString columnName(const QString& definition);
 
 // Whether a file's text of one of the program's tables reads as the program
 // wrote it: the program's text itself; or the program's columns, each defined

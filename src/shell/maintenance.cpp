@@ -75,7 +75,8 @@ void compact(const fs::path& file) {
 // "Cartellino ricreata vuota", "Listino righe perse", "altre parti danneggiate",
 // "indici ricostruiti, nessuna riga persa", "Movimenti id 17 da verificare",
 // "Listino colonna Prezzo ripristinata", "Listino colonna Prezzo da verificare,
-// valori nella copia di sicurezza", "Listino colonna Nota non prevista,
+// valori nella copia di sicurezza", "Listino colonna Prezzo da verificare,
+// valori della colonna Prezzx", "Listino colonna Nota non prevista,
 // valori nella copia di sicurezza", "definizione Movimenti_Data ripristinata",
 // "definizione Ordini_Cancella rimossa", "definizione Zed_Vista non valida,
 // rimossa", "definizione di una tabella persa con una pagina dello schema, righe
@@ -96,6 +97,9 @@ QString describe(const SkippedRows& rows) {
         case SkippedRows::Kind::ColumnToCheck:
             return rows.table + QStringLiteral(" colonna ") + rows.column +
                    QStringLiteral(" da verificare, valori nella copia di sicurezza");
+        case SkippedRows::Kind::ColumnFrom:
+            return rows.table + QStringLiteral(" colonna ") + rows.column +
+                   QStringLiteral(" da verificare, valori della colonna ") + rows.storedAs;
         case SkippedRows::Kind::DroppedColumn:
             return rows.table + QStringLiteral(" colonna ") + rows.column +
                    QStringLiteral(" non prevista, valori nella copia di sicurezza");

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/temparea.h"
 #include "data/damagedschema.h"
@@ -110,10 +113,11 @@ TEST(LayoutOf, StoredValuesGoIntoColumnsByName) {
 }
 
 // The damaged file's definition is damaged data too: a name the program
-// never used, in the place of a column of the program's of the same type
-// that the text does not name, is that column's; values past the text's
-// columns go into the program's columns of those places; a column the
-// engine computes is no column a stored value goes into.
+// never used is the user's, whatever its type, even in the place of a column
+// of the program's that the text does not name (a text that reads as the
+// program wrote it holds no column of the program's under a damaged name);
+// values past the text's columns go into the program's columns of those
+// places; a column the engine computes is no column a stored value goes into.
 TEST(LayoutOf, ADamagedDefinitionKeepsEachValueInItsColumn) {
     data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
                       data::Sharing::Scratch);
@@ -128,9 +132,9 @@ TEST(LayoutOf, ADamagedDefinitionKeepsEachValueInItsColumn) {
     };
     const Case cases[] = {
         {"CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzx CURRENCY)",
-         {0, 1, 2},
-         {},
-         {},
+         {0, 1, -1},
+         {"Prezzx"},
+         {"Prezzo"},
          true},
         {"CREATE TABLE Listino (Codice TEXT, Descrizione TEXT, Prezzx TEXT)",
          {0, 1, -1},
@@ -191,7 +195,11 @@ TEST(LayoutOf, ADamagedDefinitionKeepsEachValueInItsColumn) {
 // program's columns give where an upgrade appended some; a column whose place
 // nothing settles takes none and is named, and so is every column past it
 // once a name the program never used stands after one the program puts past
-// it. The storage rules are the program's types, whatever the text declares.
+// it. A column that takes values the text names otherwise is named with that
+// name, but where the table's own indexes settle it; one whose place the
+// text gives a column that is not it under a damaged name, while another of
+// the text's may be, has no sure place. The storage rules are the program's
+// types, whatever the text declares.
 TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
     data::Database db(std::filesystem::path(":memory:"), data::Database::Open::Create,
                       data::Sharing::Scratch);
@@ -208,6 +216,8 @@ TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
         std::vector<int> from;
         QStringList unsettled;
         QStringList indexed = {};  // the columns the table's indexes in the file hold
+        // The columns named as taking values the text names otherwise, where told.
+        std::optional<std::vector<std::pair<QString, QString>>> renamed = std::nullopt;
     };
     const Case cases[] = {
         {"CREATE TABLE Listino (C,dice TEXT(26), Descrizione TEXT(15), Prezzo CURRENCY)",
@@ -233,7 +243,8 @@ TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
         {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY, Descrizione TEXT(15))",
          {0, 1, 2},
          {},
-         {"Descrizione", "Prezzo"}},
+         {"Descrizione", "Prezzo"},
+         std::vector<std::pair<QString, QString>>{}},
         {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY, Descrizione TEXT(15))",
          {0, -1, 2},
          {"Descrizione"},
@@ -241,24 +252,36 @@ TEST(LayoutOfDamaged, ValuesGoWhereTheEvidencePutsThem) {
         {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY, Descrizionx TEXT(15))",
          {0, -1, -1},
          {"Descrizione", "Prezzo"}},
+        // A text that lost a column names the place of another.
+        {"CREATE TABLE Listino (Codice TEXT(26), Prezzo CURRENCY)",
+         {0, 1, 2},
+         {},
+         {},
+         std::vector<std::pair<QString, QString>>{{"Descrizione", "Prezzo"}}},
+        {"CREATE TABLE Listino (Codice TEXT(26), Descrizione TEXT(15), Pre,zo CURRENCY)",
+         {0, 1, -1},
+         {"Prezzo"},
+         {},
+         std::vector<std::pair<QString, QString>>{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QStringList unsettled;
         const TableLayout layout = data::repairing::layoutOfDamaged(
-            db, "Listino", data::repairing::columnsDefinedBy(scratch, c.text, "Listino"),
-            data::appendedColumns(c.text, *listino), c.indexed, unsettled);
+            db, "Listino", data::repairing::columnsDefinedBy(scratch, c.text, "Listino"), c.text,
+            *listino, c.indexed, unsettled);
         EXPECT_EQ(layout.from, c.from);
         EXPECT_EQ(unsettled, c.unsettled);
+        if (c.renamed) {
+            EXPECT_EQ(layout.renamed, *c.renamed);
+        }
     }
     QStringList unsettled;
+    const char* widenedText =
+        "CREATE TABLE Listino (Codice TEXU(26), Descrizione TEXT(15), Prezzo CURRENCY)";
     const TableLayout widened = data::repairing::layoutOfDamaged(
-        db, "Listino",
-        data::repairing::columnsDefinedBy(
-            scratch,
-            "CREATE TABLE Listino (Codice TEXU(26), Descrizione TEXT(15), Prezzo CURRENCY)",
-            "Listino"),
-        {}, {}, unsettled);
+        db, "Listino", data::repairing::columnsDefinedBy(scratch, widenedText, "Listino"),
+        widenedText, *listino, {}, unsettled);
     EXPECT_EQ(data::repairing::storageOf(widened, {integer(7), text("d"), real(2.5)}, 1),
               data::Storage::FitsNeither);
     EXPECT_EQ(data::repairing::storageOf(widened, {text("L1"), text("d"), real(2.5)}, 1),
@@ -302,8 +325,8 @@ TEST(LayoutOfDamaged, NoOneCharacterChangeOfAProgramTableTextMovesAValue) {
                 QStringList unsettled;
                 const TableLayout layout = data::repairing::layoutOfDamaged(
                     reference, table.name,
-                    data::repairing::columnsDefinedBy(scratch, changed, table.name),
-                    data::appendedColumns(changed, table), {}, unsettled);
+                    data::repairing::columnsDefinedBy(scratch, changed, table.name), changed, table,
+                    {}, unsettled);
                 for (qsizetype k = 0; k < layout.columns.size(); ++k)
                     if (layout.from[std::size_t(k)] != int(k) &&
                         !(layout.from[std::size_t(k)] < 0 && unsettled.contains(layout.columns[k])))

@@ -3515,6 +3515,153 @@ TEST(MaintenanceRepair, ASoundFileIsLeftAsItIs) {
     }
 }
 
+// An older file whose table lacks columns of the program's, beside which a
+// user added a column of their own, a value on every row: a column whose
+// definition may be a missing one of the program's under a damaged name
+// (the opening refuses the file) gives that column its values, named with
+// the name they were stored under; one whose name shares nothing with it,
+// and one the opening takes for the user's, stays the user's, named, its
+// values in no column of the program's. Each file repaired as it is, and
+// once the program has tried to open it: what opens is brought up by the
+// upgrade and then left as it is.
+TEST(MaintenanceRepair, AValueTakenUnderAnotherNameIsNamedWithIt) {
+    const char* olderOrdini =
+        "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini DROP COLUMN Data; ";
+    const char* employees =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+        "INSERT INTO Dipendenti (NumOrdine, Cognome, Banca, ContoCorrente) SELECT i, "
+        "'Cognome ' || i, 'B' || i, 'C' || i FROM n; "
+        "ALTER TABLE Dipendenti DROP COLUMN ContoCorrente; ";
+    const char* hours =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+        "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1, Ora2, Min2) "
+        "SELECT i, '2026-03-04', 2026, i, 0, '8', '30', '1', '15' FROM n; "
+        "ALTER TABLE OreLavoro DROP COLUMN Min4; ALTER TABLE OreLavoro DROP COLUMN Ora4; ";
+    struct Case {
+        const char* table;
+        std::string script;  // the older file; its user's columns hold value on every row
+        QStringList named;   // the log row's parts, the file repaired as it is
+        bool opens = false;  // the opening takes the column for the user's
+    };
+    const QString value = "2031-07-15";
+    const auto ordini = [&](const char* definition, const char* name) {
+        return std::string(olderOrdini) + "ALTER TABLE Ordini ADD COLUMN " + definition +
+               "; UPDATE Ordini SET " + name + " = '2031-07-15';";
+    };
+    const auto dataFrom = [](const char* name) {
+        return QStringList{
+            "definizione Ordini ripristinata",
+            QString("Ordini colonna Data da verificare, valori della colonna %1").arg(name),
+            "Ordini colonna Reparto ripristinata"};
+    };
+    const Case cases[] = {
+        {"Ordini", ordini("Dati DATE", "Dati"), dataFrom("Dati")},
+        {"Ordini", ordini("Dta DATE", "Dta"), dataFrom("Dta")},
+        {"Ordini", ordini("DataConsegna DATE", "DataConsegna"), dataFrom("DataConsegna")},
+        {"Ordini", ordini("Nota DATE", "Nota"), dataFrom("Nota")},
+        {"Ordini",
+         ordini("Rep TEXT(3) COLLATE NOCASE", "Rep"),
+         {"definizione Ordini ripristinata", "Ordini colonna Data ripristinata",
+          "Ordini colonna Rep non prevista, valori nella copia di sicurezza",
+          "Ordini colonna Reparto ripristinata"}},
+        {"Ordini",
+         "ALTER TABLE Ordini DROP COLUMN Reparto; ALTER TABLE Ordini ADD COLUMN Repart TEXT(3) "
+         "COLLATE NOCASE; UPDATE Ordini SET Repart = '2031-07-15';",
+         {"definizione Ordini ripristinata",
+          "Ordini colonna Reparto da verificare, valori della colonna Repart"}},
+        {"Dipendenti",
+         std::string(employees) +
+             "ALTER TABLE Dipendenti ADD COLUMN Conto TEXT(12); UPDATE Dipendenti SET Conto = "
+             "'2031-07-15';",
+         {"definizione Dipendenti ripristinata",
+          "Dipendenti colonna ContoCorrente da verificare, valori della colonna Conto"}},
+        {"OreLavoro",
+         std::string(hours) +
+             "ALTER TABLE OreLavoro ADD COLUMN Ora5 TEXT DEFAULT '0'; ALTER TABLE OreLavoro ADD "
+             "COLUMN Min5 TEXT DEFAULT '0'; UPDATE OreLavoro SET Ora5 = '2031-07-15', Min5 = "
+             "'2031-07-15';",
+         {"definizione OreLavoro ripristinata",
+          "OreLavoro colonna Ora4 da verificare, valori della colonna Ora5",
+          "OreLavoro colonna Min4 da verificare, valori della colonna Min5"}},
+        {"Ordini",
+         ordini("DataX DATETIME", "DataX"),
+         {"Ordini colonna Data ripristinata", "Ordini colonna Reparto ripristinata",
+          "Ordini colonna DataX non prevista, valori nella copia di sicurezza"},
+         true},
+    };
+    Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
+    reference.execScript(data::schemaText("DorviLavoro"));
+    for (const Case& c : cases)
+        for (const bool openFirst : {true, false}) {
+            SCOPED_TRACE(c.script + (openFirst ? ", opened first" : ", repaired first"));
+            Company company;
+            int rows = 0;
+            {
+                Database d(company.db);
+                d.execScript(QString::fromStdString(c.script) + " PRAGMA user_version = 0;");
+                rows = d.scalar(QString("SELECT count(*) FROM %1").arg(c.table)).toInt();
+            }
+            EXPECT_GT(rows, 0);
+            bool opened = false;
+            if (openFirst) {
+                try {
+                    Database d(company.db);
+                    data::upgradeFromSchema(d, "DorviLavoro");
+                    opened = true;
+                } catch (const data::DbError&) {
+                }
+                EXPECT_EQ(opened, c.opens);
+            }
+            const QByteArray before = testing_support::readFile(company.db);
+            const auto outcome = company.run(MaintenanceCommand::Repair);
+            // Each row of cases goes on whatever an earlier one found.
+            if (!outcome.ok || company.log().size() != 1) {
+                ADD_FAILURE() << outcome.description.toStdString();
+                continue;
+            }
+            const QString row = company.log().front();
+            if (opened) {
+                EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, copia di sicurezza "))
+                    << row.toStdString();
+                EXPECT_EQ(testing_support::readFile(company.db), before);
+                continue;
+            }
+            // What the run names, part by part, whatever their order.
+            EXPECT_FALSE(row.contains("nessuna riga persa")) << row.toStdString();
+            const QRegularExpression parts(
+                R"(^RP DorviLavoro\.mdb ESEGUITO, parti illeggibili saltate: (\d+) \((.*)\), )"
+                "copia di sicurezza ");
+            const QRegularExpressionMatch m = parts.match(row);
+            if (!m.hasMatch()) {
+                ADD_FAILURE() << row.toStdString();
+                continue;
+            }
+            QStringList named = m.captured(2).split("; ");
+            named.sort();
+            QStringList expected = c.named;
+            expected.sort();
+            EXPECT_EQ(named, expected) << row.toStdString();
+            EXPECT_EQ(m.captured(1).toInt(), expected.size());
+            // Every row kept, and the user's value in no column of the
+            // program's but where the run names the column it went into.
+            Database d(company.db);
+            EXPECT_EQ(d.scalar(QString("SELECT count(*) FROM %1").arg(c.table)).toInt(), rows);
+            for (const QString& column : reference.columnNames(c.table)) {
+                const int holding =
+                    d.scalar(
+                         QString("SELECT count(*) FROM %1 WHERE \"%2\" = ?1").arg(c.table, column),
+                         {value})
+                        .toInt();
+                const QString into = QString("%1 colonna %2 da verificare, valori della colonna ")
+                                         .arg(c.table, column);
+                if (row.contains(into))
+                    EXPECT_EQ(holding, rows) << column.toStdString();
+                else
+                    EXPECT_EQ(holding, 0) << column.toStdString();
+            }
+        }
+}
+
 // Every one-byte change of the definition texts of OreDip, Listino and
 // Movimenti, each repaired on a small company whose rows tell every column
 // apart: none ends in plain success, and every value stays in its column

@@ -859,6 +859,14 @@ std::vector<BtreeReader::UnreachedTree> BtreeReader::unreachedTrees() {
     return trees;
 }
 
+std::uint8_t BtreeReader::pageType(std::uint32_t page) {
+    std::string bytes(1, '\0');
+    if (page == 0 || page > pageCount_ ||
+        !read_(std::uint64_t(page - 1) * pageSize_ + (page == 1 ? 100 : 0), bytes.data(), 1))
+        return 0;
+    return std::uint8_t(bytes[0]);
+}
+
 bool BtreeReader::reachesSharedPage(std::uint32_t root) const {
     return std::find(sharingRoots_.begin(), sharingRoots_.end(), root) != sharingRoots_.end();
 }
@@ -983,6 +991,9 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     std::stable_sort(reaches->more.begin(), reaches->more.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     reaches_ = std::move(reaches);
+    firstRoot_.assign(firstBy.size(), 0);
+    for (std::size_t number = 0; number < firstBy.size(); ++number)
+        if (firstBy[number] != 0) firstRoot_[number] = roots[firstBy[number] - 1];
     sharingRoots_.clear();
     for (std::size_t tree = 1; tree <= roots.size(); ++tree)
         if (sharing[tree]) sharingRoots_.push_back(roots[tree - 1]);

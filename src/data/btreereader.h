@@ -81,6 +81,7 @@ public:
     int textEncoding() const { return encoding_; }
     std::uint32_t userVersion() const { return userVersion_; }
     std::uint32_t pageSize() const { return pageSize_; }
+    std::uint32_t pageCount() const { return pageCount_; }
     // Whether the header says the file is in write-ahead-log mode: its log
     // may hold pages newer than those in the file.
     bool writeAheadLog() const { return writeAheadLog_; }
@@ -132,6 +133,21 @@ public:
     // Whether the tree the survey walked from root reaches a page that
     // another tree or another row's overflow chain reaches too.
     bool reachesSharedPage(std::uint32_t root) const;
+    // The root of the first tree the survey walked that reaches the page
+    // (its own root where the page is one), or 0 where none does.
+    std::uint32_t reachedFrom(std::uint32_t page) const {
+        return page < firstRoot_.size() ? firstRoot_[page] : 0;
+    }
+    // Whether the free list holds the page, as the survey read it.
+    bool onFreeList(std::uint32_t page) const { return freeListed(page); }
+    // The kinds of page of a tree, as the first byte of its header gives them.
+    static constexpr std::uint8_t kTableInteriorPage = 0x05, kTableLeafPage = 0x0d,
+                                  kIndexInteriorPage = 0x02, kIndexLeafPage = 0x0a;
+    // The first byte of a page's tree header (a leaf or inner page of a table
+    // or an index), or 0 where the page cannot be read.
+    std::uint8_t pageType(std::uint32_t page);
+    // Reads the bytes of a page; false where the file has none.
+    bool pageBytes(std::uint32_t page, std::string& bytes) { return readPage(page, bytes); }
 
     // Whether a stored record fits whole the table whose tree starts at root
     // (a row written under its definition, a value for each column): what
@@ -267,6 +283,7 @@ private:
     // survey).
     std::vector<std::uint8_t> claims_;
     std::vector<bool> freeListed_;  // the pages the free list holds
+    std::vector<std::uint32_t> firstRoot_;  // by page: reachedFrom
     // Where a tree reaches a table page: the key range its parent gives it.
     // Shared by the copies of the reader (one for each index read at once).
     struct Reach {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -365,36 +366,52 @@ void mostGiven(const std::vector<std::vector<std::size_t>>& could, std::size_t t
 // of the program's tables lost so on evidence, and no user's row goes into a
 // program table unnamed. The program makes a company's tables at once, in its
 // order, before any of the user's (a repair and VACUUM keep that order), so
-// their roots rise in that order and a table made later roots past them, on
-// a new page or a freed one. So the lost tables between two of the program's
-// that the schema still names take the trees between their roots, where
-// there are as many, one each in the same order; the lost ones after the
-// last take the lowest trees past its root and below the root of every
-// table of the user's the schema names, and the trees past them are the
-// user's. That holds for the tables lost between two such roots only where
-// each tree so placed holds no record or records that could be its table's
-// (the program's columns, perhaps followed by the user's), and is no copy of
-// the schema (a tree mostly of definitions, a user's table). Where the order
-// tells nothing, a lost table takes a tree most of whose records fit it, the
-// one most fit first, never an empty one (which is evidence of nothing), and
-// its rows are named to check with the page the tree starts at. Gives those
-// tables, as the program defines them with their trees' roots, and the other
-// trees that hold records.
+// their roots rise in that order with nothing between them but the roots of
+// its other tables and indexes and the schema's own pages; a table made later
+// roots past them, on a new page or a freed one. So the order tells the lost
+// tables between two of the program's that the schema still names their
+// trees only where nothing else stands between those two roots: there the
+// tree roots and the pages that hold neither a tree, a free page nor the
+// schema's (a lost table's own root, gone) are as many as the lost tables,
+// and each takes its own in the same order. Past the last one the schema
+// names, the same holds up to the lost tables' places, below the root of
+// every table of the user's the schema names, and the trees past them are the
+// user's. A page freed there, or a page of a table's rows, tells that a later
+// table may stand at a lost one's place: the order tells nothing. A tree so
+// placed holds no record or records that could be its table's (the program's
+// columns, perhaps followed by the user's), and is no copy of the schema (a
+// tree mostly of definitions, a user's table), or the order tells nothing for
+// all the tables between the same two roots. Where the order tells nothing, a
+// lost table takes a tree most of whose records fit it, the one most fit
+// first, never an empty one (which is evidence of nothing), and its rows are
+// named to check with the page the tree starts at. A table whose own root is
+// gone left its rows in the trees below that root: it takes every tree whose
+// records fit it and no other of the program's tables, as many as hold rows
+// of ids apart, the most fitting records first, each named to check. Gives
+// those tables, as the program defines them with their trees' roots, the
+// further trees of tables whose root is gone, and the other trees that hold
+// records.
 struct LostTrees {
     std::vector<SchemaObject> retaken;
     std::vector<bool> toCheck;        // of each table retaken: its records alone placed the tree
     std::vector<std::size_t> widest;  // of each table retaken: the most values a record holds
+    // Of a table retaken whose root is gone (its place in retaken): another
+    // tree of its rows.
+    std::vector<std::pair<std::size_t, BtreeReader::UnreachedTree>> more;
     std::vector<BtreeReader::UnreachedTree> untaken;
 };
 LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                             const std::vector<SchemaObject>& wanted,
-                            const QHash<QString, const SchemaObject*>& foundByName) {
+                            const QHash<QString, const SchemaObject*>& foundByName,
+                            const std::vector<std::uint32_t>& schemaRoots) {
     std::vector<const SchemaObject*> tables;  // the program's, in the order it makes them
     std::vector<TableLayout> layouts;
     std::vector<std::size_t> lost;     // of tables, those whose schema row was lost
     std::vector<std::uint32_t> roots;  // of each table, its root where the schema names one
     QSet<QString> program;
+    QByteArray texts;  // the program's definitions, each after a zero byte
     for (const SchemaObject& o : wanted) {
+        texts += '\0' + o.sql.toUtf8();
         if (o.type != QLatin1String("table")) continue;
         program.insert(o.name.toLower());
         const SchemaObject* f = foundByName.value(o.name.toLower());
@@ -407,40 +424,54 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     // By rising root.
     std::vector<BtreeReader::UnreachedTree> trees = reader.unreachedTrees();
     const std::size_t count = trees.size();
-    // Of each tree: whether it holds no record, or mostly definitions; of
-    // each lost table and each tree, how many of its records could be the
-    // table's (whole, or the program's columns followed by more values), and
+    // Of each tree: whether it holds no record, or mostly definitions, and
+    // the range of its row ids; of each lost table and each tree, how many of
+    // its records could be the table's (whole, or the program's columns
+    // followed by more values) and the most values such a record holds, and
     // whether most of them fit it where no table of the program's could hold
-    // them whole.
+    // them whole; of each tree, whether most of its records fit whole a table
+    // of the program's other than a lost one.
     std::vector<bool> empty(count, false), definitions(count, false);
+    std::vector<std::pair<std::int64_t, std::int64_t>> ids(count);
     std::vector<std::vector<std::size_t>> could(lost.size(), std::vector<std::size_t>(count, 0));
+    std::vector<std::vector<std::size_t>> widest(lost.size(), std::vector<std::size_t>(count, 0));
     std::vector<std::vector<bool>> fits(lost.size(), std::vector<bool>(count, false));
     std::vector<std::vector<bool>> atPlace(lost.size(), std::vector<bool>(count, false));
+    // Of each table of the program's and each tree: whether most of the
+    // tree's records fit the table whole.
+    std::vector<std::vector<bool>> fitsWholly(tables.size(), std::vector<bool>(count, false));
     const int encoding = reader.textEncoding();
     std::vector<StoredValue> values;
     std::vector<bool> whole(tables.size());
-    std::vector<std::size_t> fit(lost.size());
-    std::vector<std::size_t> widest(count, 0);
+    std::vector<std::size_t> fit(lost.size()), wholly(tables.size());
     for (std::size_t t = 0; t < count; ++t) {
         std::size_t records = 0, defined = 0;
         fit.assign(lost.size(), 0);
+        wholly.assign(tables.size(), 0);
+        ids[t] = {std::numeric_limits<std::int64_t>::max(),
+                  std::numeric_limits<std::int64_t>::min()};
         for (const auto& [page, cells] : trees[t].leaves)
             for (const BtreeReader::Cell& c : cells) {
+                ids[t].first = std::min(ids[t].first, c.rowid);
+                ids[t].second = std::max(ids[t].second, c.rowid);
                 if (!reader.rowAt(page, c.cell, values)) continue;
                 ++records;
-                widest[t] = std::max(widest[t], values.size());
                 if (definesAnObject(values, encoding)) ++defined;
                 bool any = false;
                 for (std::size_t at = 0; at < tables.size(); ++at) {
                     whole[at] = fitsWhole(layouts[at], values, encoding);
                     any = any || whole[at];
+                    if (whole[at]) ++wholly[at];
                 }
                 // A record may be a lost table's with columns of the user's
                 // after its own.
                 for (std::size_t l = 0; l < lost.size(); ++l) {
                     const std::size_t at = lost[l];
                     const bool more = !whole[at] && fitsWithMore(layouts[at], values, encoding);
-                    if (whole[at] || more) ++could[l][t];
+                    if (whole[at] || more) {
+                        ++could[l][t];
+                        widest[l][t] = std::max(widest[l][t], values.size());
+                    }
                     if (whole[at] || (more && !any)) ++fit[l];
                 }
             }
@@ -450,6 +481,8 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
             fits[l][t] = !empty[t] && !definitions[t] && 2 * fit[l] > records;
             atPlace[l][t] = !definitions[t] && (empty[t] || 2 * could[l][t] > records);
         }
+        for (std::size_t at = 0; at < tables.size(); ++at)
+            fitsWholly[at][t] = !empty[t] && 2 * wholly[at] > records;
     }
     // The lowest root of a table of the user's the schema still names: the
     // trees past it were made after it, none the program made at once.
@@ -458,9 +491,42 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
         if (f.value()->type == QLatin1String("table") && f.value()->root != 0 &&
             !program.contains(f.key()))
             usersLowest = std::min(usersLowest, f.value()->root);
+    // What stands on a page where the program made its tables: a root (of a
+    // table or an index, known or lost with its definition) or a page of the
+    // schema, which leave the order as it was made; a tree no schema row
+    // reaches; a page that holds none of these, a lost table's own root; or
+    // something made later (a free page, a page of a table's rows).
+    enum class Stands { Root, Tree, RootGone, Later };
+    QHash<std::uint32_t, std::size_t> treeAt;
+    for (std::size_t t = 0; t < count; ++t) treeAt.insert(trees[t].root, t);
+    std::string bytes;
+    const auto standsAt = [&](std::uint32_t page) {
+        const std::uint32_t from = reader.reachedFrom(page);
+        if (from == page) return Stands::Root;
+        if (from != 0)
+            return std::find(schemaRoots.begin(), schemaRoots.end(), from) != schemaRoots.end()
+                       ? Stands::Root
+                       : Stands::Later;
+        if (reader.onFreeList(page)) return Stands::Later;
+        if (treeAt.contains(page)) return Stands::Tree;
+        const std::uint8_t type = reader.pageType(page);
+        if (type == BtreeReader::kIndexLeafPage || type == BtreeReader::kIndexInteriorPage)
+            return Stands::Root;
+        if (type == BtreeReader::kTableLeafPage || type == BtreeReader::kTableInteriorPage)
+            return Stands::Later;
+        // The rest of a long definition of the program's, whose schema row
+        // went with a page: the schema's own.
+        if (reader.pageBytes(page, bytes)) {
+            std::size_t end = bytes.size();
+            while (end > 4 && bytes[end - 1] == '\0') --end;
+            if (end > 4 && texts.contains(QByteArrayView(bytes.data() + 4, qsizetype(end - 4))))
+                return Stands::Root;
+        }
+        return Stands::RootGone;
+    };
     // Of each tree, the lost table (its place among them) given it, or -1.
     std::vector<int> tableOf(count, -1);
-    std::vector<bool> toCheck(lost.size(), true);
+    std::vector<bool> toCheck(lost.size(), true), rootGone(lost.size(), false);
     std::vector<std::size_t> unplaced;  // lost tables the order gives no tree
     for (std::size_t l = 0; l < lost.size();) {
         // The lost tables between the same two roots the schema names.
@@ -478,20 +544,42 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
         std::size_t end = l + 1;
         while (end < lost.size() && below(lost[end]) == from) ++end;
         const std::size_t run = end - l;
-        std::vector<std::size_t> between;
-        for (std::size_t t = 0; t < count; ++t)
-            if (trees[t].root > from && trees[t].root < (to != 0 ? to : usersLowest))
-                between.push_back(t);
-        // Past the last of the program's, the lowest trees are its tables and
-        // the others the user's.
-        bool tells = to != 0 ? between.size() == run : between.size() >= run;
-        for (std::size_t i = 0; tells && i < run; ++i) tells = atPlace[l + i][between[i]];
+        // The places of the lost tables' roots, in the order of the pages:
+        // of each, the tree there, or none where the root is gone. Past the
+        // last of the program's, as far as the lost tables' places or the
+        // first page made later: the tables placed before it are told.
+        const std::uint32_t limit = to != 0
+                                        ? to
+                                        : std::uint32_t(std::min<std::uint64_t>(
+                                              reader.pageCount() + std::uint64_t(1), usersLowest));
+        std::vector<std::optional<std::size_t>> places;
+        bool later = false;
+        for (std::uint32_t page = from + 1; page < limit && (to != 0 || places.size() < run);
+             ++page) {
+            const Stands stands = standsAt(page);
+            if (stands == Stands::Later) {
+                later = true;
+                if (to == 0) break;
+            }
+            if (stands == Stands::Tree) places.emplace_back(treeAt.value(page));
+            if (stands == Stands::RootGone) places.emplace_back(std::nullopt);
+        }
+        const bool gone =
+            std::any_of(places.begin(), places.end(), [](const auto& p) { return !p.has_value(); });
+        const std::size_t told =
+            to != 0 ? (!later && places.size() == run ? run : 0) : std::min(run, places.size());
+        bool tells = true;
+        for (std::size_t i = 0; tells && i < told; ++i)
+            tells = !places[i] || atPlace[l + i][*places[i]];
         for (std::size_t i = 0; i < run; ++i)
-            if (tells) {
-                tableOf[between[i]] = int(l + i);
+            if (tells && i < told && places[i]) {
+                tableOf[*places[i]] = int(l + i);
                 toCheck[l + i] = false;
             } else {
                 unplaced.push_back(l + i);
+                // Where the order does not say whose root is gone, it may be
+                // any of the tables between the same roots.
+                rootGone[l + i] = i < told ? !places[i] : told == 0 && gone;
             }
         l = end;
     }
@@ -509,19 +597,82 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     mostGiven(candidates, count, given);
     for (std::size_t t = 0; t < count; ++t)
         if (given[t] >= 0) tableOf[t] = int(unplaced[std::size_t(given[t])]);
+    // A table whose root is gone: the trees of its rows, those whose records
+    // fit it and no other table of the program's, as many as hold ids apart
+    // with the most fitting records among them; the one with the most is the
+    // tree it takes, the others more of its rows.
+    std::vector<std::vector<std::size_t>> moreOf(lost.size());
+    for (const std::size_t l : unplaced) {
+        if (!rootGone[l]) continue;
+        std::vector<std::size_t> own;
+        for (std::size_t t = 0; t < count; ++t) {
+            if (tableOf[t] >= 0 && tableOf[t] != int(l)) continue;
+            bool another = false;
+            for (std::size_t at = 0; at < tables.size() && !another; ++at)
+                another = at != lost[l] && fitsWholly[at][t];
+            for (std::size_t k = 0; k < lost.size() && !another; ++k)
+                another = k != l && fits[k][t];
+            if (tableOf[t] == int(l) || (fits[l][t] && !another)) own.push_back(t);
+        }
+        if (own.empty()) continue;
+        // The most fitting records over trees of ids apart: each tree after
+        // those whose ids end before its own start.
+        std::sort(own.begin(), own.end(),
+                  [&](std::size_t a, std::size_t b) { return ids[a].second < ids[b].second; });
+        std::vector<std::size_t> best(own.size() + 1, 0);
+        std::vector<std::size_t> before(own.size());
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            before[i] =
+                std::size_t(std::partition_point(
+                                own.begin(), own.begin() + std::ptrdiff_t(i),
+                                [&](std::size_t t) { return ids[t].second < ids[own[i]].first; }) -
+                            own.begin());
+            best[i + 1] = std::max(best[i], best[before[i]] + could[l][own[i]]);
+        }
+        std::vector<std::size_t> chosen;
+        for (std::size_t i = own.size(); i > 0;)
+            if (best[i] == best[i - 1]) {
+                --i;
+            } else {
+                chosen.push_back(own[i - 1]);
+                i = before[i - 1];
+            }
+        const std::size_t first = *std::max_element(
+            chosen.begin(), chosen.end(),
+            [&](std::size_t a, std::size_t b) { return could[l][a] < could[l][b]; });
+        for (std::size_t t = 0; t < count; ++t)
+            if (tableOf[t] == int(l)) tableOf[t] = -1;
+        tableOf[first] = int(l);
+        for (const std::size_t t : chosen)
+            if (t != first) {
+                tableOf[t] = int(l);
+                moreOf[l].push_back(t);
+            }
+    }
     LostTrees result;
+    std::vector<std::size_t> retakenAt(lost.size(), 0);
+    std::vector<bool> further(count, false);
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        for (const std::size_t t : moreOf[l]) further[t] = true;
     for (std::size_t t = 0; t < count; ++t) {
+        if (further[t]) continue;
         if (tableOf[t] < 0) {
             // A tree that holds no row leaves nothing to seek.
             if (!empty[t]) result.untaken.push_back(std::move(trees[t]));
             continue;
         }
         const std::size_t l = std::size_t(tableOf[t]);
+        retakenAt[l] = result.retaken.size();
         result.retaken.push_back(*tables[lost[l]]);
         result.retaken.back().root = trees[t].root;
         result.toCheck.push_back(toCheck[l]);
-        result.widest.push_back(widest[t]);
+        result.widest.push_back(widest[l][t]);
     }
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        for (const std::size_t t : moreOf[l]) {
+            result.more.emplace_back(retakenAt[l], std::move(trees[t]));
+            result.widest[retakenAt[l]] = std::max(result.widest[retakenAt[l]], widest[l][t]);
+        }
     return result;
 }
 
@@ -576,7 +727,9 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     });
     LostTrees lostTrees;
     if (tableLost || schema.pagesLost) {
-        lostTrees = treesOfLostTables(reader, reference, wanted, foundByName);
+        std::vector<std::uint32_t> schemaRoots{1};
+        schemaRoots.insert(schemaRoots.end(), schema.cutOff.begin(), schema.cutOff.end());
+        lostTrees = treesOfLostTables(reader, reference, wanted, foundByName, schemaRoots);
         const std::vector<ProgramTable>& programs = programTables(schemaNameOf(file));
         for (std::size_t r = 0; r < lostTrees.retaken.size(); ++r) {
             SchemaObject& o = lostTrees.retaken[r];
@@ -632,6 +785,10 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Definition, o.name});
             if (lostTrees.toCheck[r])
                 skipped.push_back({o.name, f->root, f->root, SkippedRows::Kind::TreeToCheck});
+            for (const auto& [of, tree] : lostTrees.more)
+                if (of == r)
+                    skipped.push_back(
+                        {o.name, tree.root, tree.root, SkippedRows::Kind::TreeToCheck});
         }
         if (!f) {
             copySeedRows(reference, out, o.name);
@@ -831,7 +988,25 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         if (s.kind == SkippedRows::Kind::Rows || s.kind == SkippedRows::Kind::Check)
             for (std::size_t at = 0; at < tables.size(); ++at)
                 if (tables[at].found && s.table == tables[at].name) named[at].push_back(&s);
+    // The further trees of a table whose root is gone: their rows are its
+    // own, each its evidence does not confirm named to check.
+    std::set<std::uint32_t> furtherLeaves;
+    for (const auto& [of, tree] : lostTrees.more) {
+        const auto owner = std::find_if(tables.begin(), tables.end(), [&](const TableToCopy& t) {
+            return t.found == &lostTrees.retaken[of];
+        });
+        if (owner == tables.end()) continue;
+        const std::size_t at = std::size_t(owner - tables.begin());
+        for (const auto& [page, cells] : tree.leaves) {
+            furtherLeaves.insert(page);
+            for (const BtreeReader::Cell& c : cells)
+                if (reader.rowAt(page, c.cell, values))
+                    orphans[at].push_back(
+                        {c.rowid, int(at), page, c.cell, evidence->of(at).fit(c.rowid, values)});
+        }
+    }
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
+        if (furtherLeaves.count(page)) continue;
         candidates.clear();
         for (std::size_t at = 0; at < tables.size(); ++at) {
             const auto namedThere = [&](std::int64_t id) {

@@ -1279,6 +1279,9 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         // Tables of the user's a lost page of the schema may have held: in the
         // new file, or named as the tables lost with it are.
         QStringList mayBeLost = {};
+        // Tables whose root page went too: their rows kept from the trees
+        // below it, named to check with the pages those start at.
+        QStringList piecesToCheck = {};
     };
     // Changes the file through the engine, then takes its bytes again.
     auto throughTheEngine = [](const char* script) {
@@ -3035,11 +3038,15 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
     // Makes one of the program's tables again after every other, with its
     // rows and indexes: as no program makes a company, where the order of
     // the roots misleads.
-    const auto again = [](const QString& table) {
+    // With upgrade, as an upgrade adds it to a file that lacked it: made
+    // after every other table, past their rows.
+    const auto again = [](const QString& table, bool upgrade = false) {
         Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
         reference.execScript(data::schemaText("DorviLavoro"));
+        const QString old = upgrade ? "temp.Old_" : "Old_";
         QString script =
-            QString("CREATE TABLE Old_ AS SELECT * FROM %1; DROP TABLE %1; ").arg(table);
+            QString("CREATE %2 AS SELECT * FROM %1; DROP TABLE %1; %3")
+                .arg(table, upgrade ? "TEMP TABLE Old_" : "TABLE Old_", upgrade ? "VACUUM; " : "");
         auto texts = reference.prepare(
             "SELECT sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL ORDER BY "
             "type = 'index', rowid",
@@ -3049,7 +3056,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             script += texts.columnText(0) + "; ";
             if (first)
                 script +=
-                    QString("INSERT INTO %1 SELECT * FROM Old_; DROP TABLE Old_; ").arg(table);
+                    QString("INSERT INTO %1 SELECT * FROM %2; DROP TABLE %2; ").arg(table, old);
         }
         return script.toStdString();
     };
@@ -3064,6 +3071,9 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const char* named = nullptr;   // what the log row names besides
         QStringList mayBeLost = {};    // tables of the user's the page may have held
         bool orderTells = true;        // the roots keep the order the program makes tables in
+        QStringList rootsLost = {};    // program tables whose root page is zeroed too
+        QStringList mayLose = {};      // program tables that may lose rows, each named
+        QStringList mayHoldOthers = {};  // program tables that may hold another's rows, named
     };
     std::vector<SchemaLoss> losses = {
         {"Listino empty and a table of the user's of its shape",
@@ -3200,6 +3210,88 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          nullptr,
          keyed},
     };
+    // A lost table's own root page gone with its definition: its rows stand
+    // in the trees below that root, and are its own. A tree of the user's
+    // at its place, or of its shape, is not.
+    const std::string causali =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+        "INSERT INTO Causali SELECT i, 'causale ' || i, 'imp ' || i FROM n; ";
+    const std::string freedByADelete = "DELETE FROM Movimenti WHERE rowid <= 1000; ";
+    const std::string archive =
+        "CREATE TABLE ZK AS SELECT * FROM Cartellino WHERE rowid <= 500; "
+        "UPDATE ZK SET Anno = 99, Reparto = 'K' || rowid; ";
+    const std::vector<SchemaLoss> rootsGone = {
+        {"Cartellino's root too, an empty table of the user's on a page a delete freed",
+         freedByADelete + "CREATE TABLE ZE (a TEXT);",
+         {"CREATE TABLE Cartellino", "CREATE TABLE ZE"},
+         {},
+         {"ZE"}},
+        {"Cartellino's root too, beside an archive of the user's of its rows, changed",
+         archive,
+         {"CREATE TABLE Cartellino", "CREATE TABLE ZK"},
+         {"ZK"}},
+        // Nothing of its own left: the archive is kept in it, named.
+        {"Cartellino's root too, emptied, beside an archive of the user's of its rows",
+         archive + "DELETE FROM Cartellino;",
+         {"CREATE TABLE Cartellino", "CREATE TABLE ZK"},
+         {},
+         {},
+         {},
+         {},
+         nullptr,
+         {"ZK"}},
+        // The index's page freed and taken by a table of the user's.
+        {"Causali's root too, an empty table of the user's on the page its index left",
+         causali + "DROP INDEX Causali_Descrizione; CREATE TABLE ZE (a TEXT); " +
+             "CREATE INDEX Causali_Descrizione ON Causali (Descrizione);",
+         {"CREATE TABLE Causali", "CREATE TABLE ZE"},
+         {},
+         {"ZE"}},
+        {"Causali's root too, a table of the user's of its shape on the page its index left",
+         causali + "DROP INDEX Causali_Descrizione; CREATE TABLE ZX (n INTEGER, a TEXT, b TEXT); "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                   "INSERT INTO ZX SELECT i, 'a' || i, 'b' || i FROM n; "
+                   "CREATE INDEX Causali_Descrizione ON Causali (Descrizione);",
+         {"CREATE TABLE Causali", "CREATE TABLE ZX"},
+         {},
+         {},
+         {},
+         {},
+         nullptr,
+         {"ZX"}},
+    };
+    for (SchemaLoss loss : rootsGone) {
+        const bool cards = loss.zeroed.front().contains("Cartellino");
+        const bool emptied = loss.script.find("DELETE FROM Cartellino") != std::string::npos;
+        loss.rootsLost = {cards ? "Cartellino" : "Causali"};
+        // Causali's rows fit one leaf of 4 KiB: its root alone.
+        if (!cards || emptied) {
+            loss.mayLose = loss.rootsLost;
+            loss.mayHoldOthers = loss.rootsLost;
+            // Named as kept from its pieces or from another's tree, or made
+            // anew: as each row of piecesToCheck checks.
+            loss.named = cards ? "definizione Cartellino ripristinata" : "Causali";
+        }
+        losses.push_back(std::move(loss));
+    }
+    // A table an upgrade added past the file's rows, and a table of the
+    // user's made after it on a page a delete freed below its root: the
+    // order tells nothing, and the table keeps its own tree, named.
+    losses.push_back({"Cartellino added by an upgrade, an empty table of the user's after it",
+                      again("Cartellino", true) + freedByADelete + "CREATE TABLE ZE (a TEXT);",
+                      {"CREATE TABLE Cartellino", "CREATE TABLE ZE"},
+                      {},
+                      {"ZE"},
+                      {"Cartellino"}});
+    losses.push_back(
+        {"Cartellino added by an upgrade, a table of the user's of 50 of its rows "
+         "after it",
+         again("Cartellino", true) + freedByADelete +
+             "CREATE TABLE ZC AS SELECT * FROM Cartellino WHERE rowid <= 50;",
+         {"CREATE TABLE Cartellino", "CREATE TABLE ZC"},
+         {"ZC"},
+         {},
+         {"Cartellino"}});
     for (SchemaLoss loss : disordered) {
         loss.orderTells = false;
         losses.push_back(std::move(loss));
@@ -3223,28 +3315,112 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                              loss.what + (largePages ? ", pages of 4 KiB" : ""));
             const std::string script =
                 (largePages ? "PRAGMA page_size=4096; VACUUM; " : "") + loss.script;
+            QStringList whole = programTables;
+            for (const QString& table : loss.mayLose) whole.removeAll(table);
             all.push_back(Case{
                 .damage = titles.back().c_str(),
-                .apply = schemaLeavesZeroed(loss.zeroed),
+                .apply =
+                    [zero = schemaLeavesZeroed(loss.zeroed), roots = loss.rootsLost](
+                        SmallPagesCompany& c, Pages& p) {
+                        // The roots as the file gave them, before the schema lost them.
+                        std::vector<int> pages;
+                        for (const QString& table : roots) pages.push_back(c.root(table));
+                        zero(c, p);
+                        for (const int page : pages) {
+                            ASSERT_TRUE(p.interior(page) || roots.size() == 1);
+                            p.bytes.replace(p.start(page), p.size, QByteArray(p.size, '\0'));
+                        }
+                    },
                 .named = loss.named             ? loss.named
                          : loss.users.isEmpty() ? "altre parti danneggiate"
                                                 : lostWithSchema,
+                .manyToCheck = !loss.rootsLost.isEmpty(),
                 .ignored = loss.ignored,
-                .whole = programTables,
+                .whole = whole,
                 .made =
                     [script](SmallPagesCompany& c) {
                         Database d(c.db);
                         d.execScript(QString::fromStdString(script));
                     },
+                .mayHoldOthers = loss.mayHoldOthers,
                 .lostWithSchema = loss.users,
                 .unsaid = "nessuna riga persa",
                 .lostEmpty = loss.empty,
-                .alsoUnsaid = loss.orderTells ? QStringList{"ricreata vuota"} : QStringList{},
+                .alsoUnsaid = loss.orderTells && loss.mayLose.isEmpty()
+                                  ? QStringList{"ricreata vuota"}
+                                  : QStringList{},
                 .treeToCheck = loss.treeToCheck,
                 .treeMayCheck = loss.orderTells ? QStringList{} : programTables,
                 .mayBeLost = loss.mayBeLost,
+                .piecesToCheck = loss.rootsLost,
             });
         }
+    // Listino holding a column of the user's, and one record of its tree
+    // garbled into more values than a table has columns, the first one a
+    // number Listino's text column would have made text: not Listino's, and
+    // no column of the user's. The user's column alone is read past
+    // Listino's, and named.
+    all.push_back(Case{
+        .damage = "the schema's leaf holding Listino's definition zeroed, Listino holding a "
+                  "column of the user's and a record garbled into 2,500 values",
+        .apply =
+            [zero = schemaLeavesZeroed({"CREATE TABLE Listino"})](SmallPagesCompany& c, Pages& p) {
+                std::int64_t id = 0;
+                {
+                    Database d(c.db);
+                    id = d.scalar("SELECT max(rowid) FROM Listino").toLongLong();
+                }
+                const Pages::Cell cell = p.cellOf(c.root("Listino"), id);
+                ASSERT_GT(cell.record, 0);
+                ASSERT_LT(cell.size, p.size - 35) << "the record is on its leaf whole";
+                // Every byte but the last a value's type: a number, then nulls.
+                const int header = int(cell.size) - 1;
+                p.bytes[cell.record] = char(0x80 | (header >> 7));
+                p.bytes[cell.record + 1] = char(header & 0x7f);
+                p.bytes[cell.record + 2] = char(1);
+                for (qsizetype at = 3; at < header; ++at) p.bytes[cell.record + at] = '\0';
+                p.bytes[cell.record + header] = char(7);
+                zero(c, p);
+            },
+        .named = "Listino colonna 4 non prevista, valori nella copia di sicurezza",
+        .ignored = {"Listino.Nota"},
+        .whole = programTables.filter(QRegularExpression("^(?!Listino$)")),
+        .made =
+            [](SmallPagesCompany& c) {
+                QStringList columns{"Codice", "Descrizione", "Prezzo"};
+                for (int v = 4; v <= 1500; ++v) columns << QString("c%1").arg(v);
+                // Through the engine alone: the program opens no file whose
+                // text of Listino names other columns.
+                const auto run = [&](const QString& sql, const QString& bound = {}) {
+                    sqlite3* db = nullptr;
+                    sqlite3_stmt* st = nullptr;
+                    ASSERT_EQ(sqlite3_open(c.db.c_str(), &db), SQLITE_OK);
+                    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+                    const QByteArray text = sql.toUtf8(), value = bound.toUtf8();
+                    ASSERT_EQ(sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr), SQLITE_OK)
+                        << sqlite3_errmsg(db);
+                    if (!bound.isEmpty())
+                        sqlite3_bind_text(st, 1, value.constData(), -1, SQLITE_TRANSIENT);
+                    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
+                    sqlite3_finalize(st);
+                    sqlite3_close(db);
+                };
+                QString text;
+                {
+                    Database d(c.db);
+                    d.execScript(
+                        "PRAGMA page_size = 4096; VACUUM; "
+                        "ALTER TABLE Listino ADD COLUMN Nota TEXT; "
+                        "UPDATE Listino SET Nota = 'nota ' || rowid;");
+                    text =
+                        d.scalar("SELECT sql FROM sqlite_master WHERE name = 'Listino'").toString();
+                }
+                run("UPDATE sqlite_master SET sql = ?1 WHERE name = 'Listino'",
+                    QString("CREATE TABLE Listino (%1)").arg(columns.join(", ")));
+                run("INSERT INTO Listino (Codice, c1500) VALUES (7, zeroblob(1000))");
+                run("UPDATE sqlite_master SET sql = ?1 WHERE name = 'Listino'", text);
+            },
+        .unsaid = "nessuna riga persa"});
     // The same page lost with no table of the user's on it: every tree goes
     // back, and still the run does not read as nothing lost.
     all.push_back(Case{.damage = "the schema's leaf holding Listino's definition zeroed",
@@ -3320,12 +3496,17 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
              m.hasNext();) {
             const auto found = m.next();
             const QString table = found.captured(1);
-            EXPECT_TRUE(c.treeToCheck.contains(table) || c.treeMayCheck.contains(table))
+            EXPECT_TRUE(c.treeToCheck.contains(table) || c.treeMayCheck.contains(table) ||
+                        c.piecesToCheck.contains(table))
                 << table.toStdString() << ": " << row.toStdString();
-            if (rootOf.count(table)) {
+            if (rootOf.count(table) && !c.piecesToCheck.contains(table)) {
                 EXPECT_EQ(found.captured(2).toInt(), rootOf[table]) << table.toStdString();
             }
         }
+        for (const QString& table : c.piecesToCheck)
+            EXPECT_TRUE(row.contains(table + " righe da verificare, prese dalla pagina ") ||
+                        row.contains(table + " ricreata vuota"))
+                << table.toStdString() << ": " << row.toStdString();
         // Each table lost with its definition is named by its tree.
         EXPECT_GE(row.count("definizione di una tabella persa con una pagina dello schema, righe "
                             "nella copia di sicurezza a pagina "),
@@ -3406,8 +3587,16 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             }
             // A table of the user's the page held: its rows are named by where
             // its tree starts.
+            // Or its tree was taken, named to check, by a table that may hold
+            // another's rows.
             if (c.mayBeLost.contains(table) && found == after.end()) {
-                EXPECT_TRUE(rows.empty() ||
+                const bool taken = std::any_of(
+                    c.mayHoldOthers.begin(), c.mayHoldOthers.end(), [&](const QString& other) {
+                        return row.contains(QString("%1 righe da verificare, prese dalla pagina %2")
+                                                .arg(other)
+                                                .arg(rootOf[table]));
+                    });
+                EXPECT_TRUE(rows.empty() || taken ||
                             row.contains(QString("definizione di una tabella persa con una pagina "
                                                  "dello schema, righe nella copia di sicurezza a "
                                                  "pagina %1")
@@ -3583,6 +3772,15 @@ TEST(MaintenanceRepair, AValueTakenUnderAnotherNameIsNamedWithIt) {
          {"definizione OreLavoro ripristinata",
           "OreLavoro colonna Ora4 da verificare, valori della colonna Ora5",
           "OreLavoro colonna Min4 da verificare, valori della colonna Min5"}},
+        // Data missing before Reparto, which stands: the column is written as
+        // the upgrade appends Data alone. Damaged, and nothing settles where
+        // its values or Reparto's go.
+        {"Ordini",
+         "ALTER TABLE Ordini DROP COLUMN Data; ALTER TABLE Ordini ADD COLUMN \"Dta\" DATE; "
+         "UPDATE Ordini SET Dta = '2031-07-15';",
+         {"definizione Ordini ripristinata",
+          "Ordini colonna Data da verificare, valori nella copia di sicurezza",
+          "Ordini colonna Reparto da verificare, valori nella copia di sicurezza"}},
         {"Ordini",
          ordini("DataX DATETIME", "DataX"),
          {"Ordini colonna Data ripristinata", "Ordini colonna Reparto ripristinata",

@@ -63,6 +63,44 @@ struct Company {
                 "(SELECT * FROM Ordini ORDER BY Numero)")
             .toString();
     }
+    int root(const QString& table) const {
+        // Read as a repair reads it: the file may be damaged already.
+        Database d(db, Database::Open::Damaged, data::Sharing::Scratch);
+        return d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toInt();
+    }
+    // Every row of every table, by table and row id, as its values' text,
+    // but for the columns ignored ("Listino.Prezzo").
+    using Rows = std::map<QString, std::map<std::int64_t, QString>>;
+    Rows everyRow(const QStringList& ignored = {}) const {
+        Rows rows;
+        Database d(db);
+        QStringList tables;
+        auto list = d.prepare("SELECT name FROM sqlite_master WHERE type = 'table'", false);
+        while (list.step()) tables << list.columnText(0);
+        for (const QString& t : tables) {
+            // The rows of a table without row ids, numbered in key order.
+            const bool rowids =
+                d.scalar("SELECT wr FROM pragma_table_list(?) WHERE schema = 'main'", {t})
+                    .toInt() == 0;
+            auto read = d.prepare(rowids ? QString("SELECT rowid, * FROM \"%1\"").arg(t)
+                                         : QString("SELECT 0, * FROM \"%1\" ORDER BY 2").arg(t),
+                                  false);
+            auto& of = rows[t];
+            // Each value with its storage class: a text that reads as a
+            // number is not the number.
+            for (std::int64_t n = 1; read.step(); ++n) {
+                QString text;
+                for (int c = 1; c < read.columnCount(); ++c)
+                    if (!ignored.contains(t + "." + read.columnName(c)))
+                        text += (read.isNull(c)   ? QString("NULL")
+                                 : read.isText(c) ? "'" + read.columnText(c) + "'"
+                                                  : read.columnText(c)) +
+                                ",";
+                of[rowids ? read.columnInt(0) : n] = text;
+            }
+        }
+        return rows;
+    }
     QStringList log() const {
         Database d(area.dataArea() / "Manutenzione.mdb");
         auto st = d.prepare("SELECT Operazione || ' ' || Esito FROM Manutenzione ORDER BY rowid");
@@ -1002,6 +1040,25 @@ struct Pages {
         }
         for (int i = 0; i <= cells(page); ++i) leaves(child(page, i), out);
     }
+    // Zeroes each leaf of the schema that holds one of the texts; with no
+    // text, every leaf of the schema.
+    void zeroSchemaLeaves(const QList<QByteArray>& texts) {
+        std::vector<int> schema;
+        leaves(1, schema);
+        ASSERT_GT(schema.size(), 1u) << "the schema spans several pages";
+        std::set<int> zeroed;
+        if (texts.isEmpty()) zeroed.insert(schema.begin(), schema.end());
+        for (const QByteArray& text : texts) {
+            bool held = false;
+            for (int page : schema)
+                if (page != 1 && bytes.mid(start(page), size).contains(text)) {
+                    zeroed.insert(page);
+                    held = true;
+                }
+            ASSERT_TRUE(held) << "no leaf of the schema holds " << text.constData();
+        }
+        for (int page : zeroed) bytes.replace(start(page), size, QByteArray(size, '\0'));
+    }
     // The pages of the free list that are not its trunk pages.
     std::vector<int> freePages() const {
         std::vector<int> out;
@@ -1196,44 +1253,6 @@ struct SmallPagesCompany : Company {
         // the engine leaves them unless built to wipe them.
         d.execScript("PRAGMA secure_delete=OFF; DELETE FROM Listino WHERE rowid > 1900;");
     }
-    int root(const QString& table) const {
-        // Read as a repair reads it: the file may be damaged already.
-        Database d(db, Database::Open::Damaged, data::Sharing::Scratch);
-        return d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toInt();
-    }
-    // Every row of every table, by table and row id, as its values' text,
-    // but for the columns ignored ("Listino.Prezzo").
-    using Rows = std::map<QString, std::map<std::int64_t, QString>>;
-    Rows everyRow(const QStringList& ignored = {}) const {
-        Rows rows;
-        Database d(db);
-        QStringList tables;
-        auto list = d.prepare("SELECT name FROM sqlite_master WHERE type = 'table'", false);
-        while (list.step()) tables << list.columnText(0);
-        for (const QString& t : tables) {
-            // The rows of a table without row ids, numbered in key order.
-            const bool rowids =
-                d.scalar("SELECT wr FROM pragma_table_list(?) WHERE schema = 'main'", {t})
-                    .toInt() == 0;
-            auto read = d.prepare(rowids ? QString("SELECT rowid, * FROM \"%1\"").arg(t)
-                                         : QString("SELECT 0, * FROM \"%1\" ORDER BY 2").arg(t),
-                                  false);
-            auto& of = rows[t];
-            // Each value with its storage class: a text that reads as a
-            // number is not the number.
-            for (std::int64_t n = 1; read.step(); ++n) {
-                QString text;
-                for (int c = 1; c < read.columnCount(); ++c)
-                    if (!ignored.contains(t + "." + read.columnName(c)))
-                        text += (read.isNull(c)   ? QString("NULL")
-                                 : read.isText(c) ? "'" + read.columnText(c) + "'"
-                                                  : read.columnText(c)) +
-                                ",";
-                of[rowids ? read.columnInt(0) : n] = text;
-            }
-        }
-        return rows;
-    }
 };
 
 }  // namespace
@@ -1353,27 +1372,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             FAIL() << "no child of page 1 leads to " << text;
         };
     };
-    // Zeroes each leaf of the schema that holds one of the texts; with no
-    // text, every leaf of the schema.
     auto schemaLeavesZeroed = [](QList<QByteArray> texts) {
-        return [texts](SmallPagesCompany&, Pages& p) {
-            std::vector<int> schema;
-            p.leaves(1, schema);
-            ASSERT_GT(schema.size(), 1u) << "the schema spans several pages";
-            std::set<int> zeroed;
-            if (texts.isEmpty()) zeroed.insert(schema.begin(), schema.end());
-            for (const QByteArray& text : texts) {
-                bool held = false;
-                for (int page : schema)
-                    if (page != 1 && p.bytes.mid(p.start(page), p.size).contains(text)) {
-                        zeroed.insert(page);
-                        held = true;
-                    }
-                ASSERT_TRUE(held) << "no leaf of the schema holds " << text.constData();
-            }
-            for (int page : zeroed)
-                p.bytes.replace(p.start(page), p.size, QByteArray(p.size, '\0'));
-        };
+        return [texts](SmallPagesCompany&, Pages& p) { p.zeroSchemaLeaves(texts); };
     };
     auto middleLeafLoses3Cells = [](const char* tree) {
         return [tree](SmallPagesCompany& c, Pages& p) {

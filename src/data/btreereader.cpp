@@ -114,11 +114,16 @@ BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     const bool readable = read_(0, header.data(), header.size()) &&
                           std::memcmp(header.data(), "SQLite format 3", 16) == 0;
     if (!readable && !ownFile) throw notADatabase();
-    pageSize_ = readable ? get16(header, 16) : 0;
-    if (pageSize_ == 1) pageSize_ = 65536;
+    const std::uint32_t stated = readable ? get16(header, 16) : 0;
+    pageSize_ = stated == 1 ? 65536 : stated;
     const bool sized = pageSize_ >= 512 && pageSize_ <= 65536 && (pageSize_ & (pageSize_ - 1)) == 0;
     if (!sized && !ownFile) throw notADatabase();
-    if (ownFile) {
+    // A file's page size is its header's where the header is the engine's and
+    // agrees with the file: a size the format allows, the file a whole number
+    // of such pages, and page 1 under it the schema's table page, whole. Only
+    // a header whose size alone is damaged leaves the size to the pages.
+    if (ownFile &&
+        !(readable && sized && fileSize_ % pageSize_ == 0 && schemaPageReadsAs(pageSize_))) {
         constexpr std::uint32_t kEngineDefault = 4096;
         pageSize_ = guessPageSize().value_or(sized ? pageSize_ : kEngineDefault);
     }
@@ -130,6 +135,51 @@ BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     if (encoding_ < 1 || encoding_ > 3) encoding_ = 1;
     userVersion_ = readable ? get32(header, 60) : 0;
     writeAheadLog_ = readable && (header[18] == 2 || header[19] == 2);
+}
+
+// Whether page 1 read under a page size of size is the schema's table page
+// as a sound file holds it: a table page whose cell pointers and content
+// area lie on it, whose cells and free blocks account for its bytes, and,
+// an inner page, whose children lie within the file. Under a larger size
+// than the true one the page takes in the next one's bytes, which nothing on
+// it accounts for; under a smaller one its cells lie past its end.
+bool BtreeReader::schemaPageReadsAs(std::uint32_t size) {
+    pageSize_ = usable_ = size;
+    pageCount_ = std::uint32_t(std::min<std::uint64_t>(fileSize_ / size, 0xffffffffu));
+    std::string page;
+    if (!readPage(1, page)) return false;
+    constexpr std::size_t header = 100;
+    const std::uint8_t type = std::uint8_t(page[header]);
+    if (type != kTableLeaf && type != kTableInterior) return false;
+    const bool inner = type == kTableInterior;
+    const std::size_t pointers = header + (inner ? 12 : 8);
+    const std::optional<std::size_t> count = cellCount(page, header, pointers);
+    if (!count) return false;
+    std::size_t content = get16(page, header + 5);
+    if (content == 0) content = 65536;
+    if (content < pointers + 2 * *count || content > usable_) return false;
+    const auto withinFile = [&](std::uint32_t child) { return child >= 2 && child <= pageCount_; };
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < *count; ++i) {
+        const std::size_t cell = get16(page, pointers + 2 * i);
+        const std::size_t start = cell + (inner ? 4 : 0);
+        std::uint64_t size = 0, rowid = 0;
+        const std::size_t n = start >= usable_ ? 0 : varint(page, start, usable_, size);
+        if (n == 0) return false;
+        if (inner) {
+            if (!withinFile(get32(page, cell))) return false;
+            spans.emplace_back(cell, start + n);
+            continue;
+        }
+        const std::size_t m = varint(page, start + n, usable_, rowid);
+        if (m == 0) return false;
+        const std::uint64_t local = localSize(size, true);
+        const std::uint64_t end = start + n + m + local + (local < size ? 4 : 0);
+        if (end > usable_) return false;
+        spans.emplace_back(cell, std::max<std::size_t>(std::size_t(end), cell + 4));
+    }
+    if (inner && !withinFile(get32(page, header + 8))) return false;
+    return pageAccountsForItsBytes(page, header, spans);
 }
 
 // The page size under which the most pages of the file read as pages of a

@@ -3570,10 +3570,10 @@ struct BusyCompany : Company {
 
 // A sound file that has been in use, rows deleted through the program's own
 // connection (the engine zeroes each page it frees), is read under its
-// header's page size: a repair leaves the sound file as it is, a lost leaf of
-// the schema costs no row, and a lost leaf of OreDip costs what it costs the
-// file before the deletion, and no other table a row. In files of 4 KiB and
-// 1 KiB pages.
+// header's page size, and so is one whose header lost its page size alone: a
+// repair leaves the sound file as it is, a lost leaf of the schema costs no
+// row, and a lost leaf of OreDip costs what it costs the file before the
+// deletion, and no other table a row. In files of 4 KiB and 1 KiB pages.
 TEST(MaintenanceRepair, AFileThatHasLivedIsReadAsItIs) {
     struct Deletion {
         const char* what;
@@ -3604,6 +3604,8 @@ TEST(MaintenanceRepair, AFileThatHasLivedIsReadAsItIs) {
              p.bytes.replace(p.start(leaf), p.size, QByteArray(p.size, '\0'));
          },
          true},
+        {"the header's page size changed to no page size",
+         [](Company&, Pages& p) { p.put16(16, 0x1234); }},
     };
     for (const int pageSize : {4096, 1024}) {
         SCOPED_TRACE(pageSize);

@@ -72,9 +72,10 @@ public:
 
     // Reads the header of a file of fileSize bytes; throws DbError when it is
     // not a database's. A file of the program's own (ownFile) has no reserved
-    // bytes at the end of its pages and the page size its pages show (the
-    // header's, else the engine's default, when they show none), whatever its
-    // header says: a damaged header still leaves its pages to read.
+    // bytes at the end of its pages, whatever its header says, and the page
+    // size of its header where the header agrees with the file; else the one
+    // its pages show (the header's, else the engine's default, when they show
+    // none): a damaged header still leaves its pages to read.
     BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile = false);
 
     // The text encoding of the file: 1 UTF-8, 2 UTF-16le, 3 UTF-16be.
@@ -238,6 +239,7 @@ private:
         return page < freeListed_.size() && freeListed_[page];
     }
     void claim(std::uint32_t page);
+    bool schemaPageReadsAs(std::uint32_t size);
     std::optional<std::uint32_t> guessPageSize() const;
     std::optional<std::size_t> cellCount(const std::string& page, std::size_t header,
                                          std::size_t pointers) const;

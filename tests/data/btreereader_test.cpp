@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -73,14 +74,14 @@ struct SmallFile {
         const QByteArray file = testing_support::readFile(path);
         bytes.assign(file.constData(), std::size_t(file.size()));
     }
-    data::BtreeReader reader() const {
+    data::BtreeReader reader(bool ownFile = false) const {
         return data::BtreeReader(
             [this](std::uint64_t at, void* buffer, std::size_t n) {
                 if (at + n > bytes.size()) return false;
                 std::memcpy(buffer, bytes.data() + at, n);
                 return true;
             },
-            bytes.size());
+            bytes.size(), ownFile);
     }
     std::size_t start(int page) const { return std::size_t(page - 1) * std::size_t(pageSize); }
     int get16(std::size_t at) const {
@@ -148,6 +149,98 @@ TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
         const data::IndexContents contents = reader.readIndex(std::uint32_t(root), 1, order);
         EXPECT_FALSE(contents.whole);
         EXPECT_EQ(reader.entriesSurveyed(std::uint32_t(root)), contents.entries.size());
+    }
+}
+
+// A file of the program's own is read under its header's page size where
+// the header is the engine's and agrees with the file, and under the size
+// its pages show where the header's size alone is damaged: one the file is
+// not a whole number of, or under which page 1 is no schema page, or none.
+// Neither the pages the engine zeroed as it freed them nor those the free
+// list holds sway the pages' evidence, and a full leaf is a tree's page.
+TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPagesAgreeOn) {
+    // What is left to tell a file's page size: its header, its pages with
+    // the free list the header leads to, or its pages alone.
+    enum Evidence { kHeader, kPagesAndFreeList, kPages };
+    // Rows of T (short, or long enough for an overflow page each), the oldest
+    // deleted, and rows of U after them.
+    const auto lived = [](int rows, bool longRows, int deleted, bool zeroed) {
+        return std::string("PRAGMA secure_delete=") + (zeroed ? "ON; " : "OFF; ") +
+               "CREATE TABLE T (a INTEGER, t TEXT); CREATE INDEX T_a ON T (a); "
+               "CREATE TABLE U (b TEXT); "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(rows) + ") INSERT INTO T SELECT i, " +
+               (longRows ? "printf('%.*c', 2000, 'x') || i" : "'riga ' || i") +
+               " FROM n; "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+               "INSERT INTO U SELECT 'u ' || i FROM n; "
+               "DELETE FROM T WHERE a <= " +
+               std::to_string(deleted) + ";";
+    };
+    struct Shape {
+        const char* what;
+        std::string script;
+        Evidence tells;  // the least that tells its page size
+    };
+    const Shape shapes[] = {
+        {"500 short rows, none deleted", lived(500, false, 0, true), kPages},
+        {"3000 short rows, the oldest 4/5 deleted, their pages zeroed",
+         lived(3000, false, 2400, true), kPages},
+        {"20000 short rows, the oldest 4/5 deleted, their pages zeroed",
+         lived(20000, false, 16000, true), kPages},
+        {"300 long rows, the oldest 4/5 deleted, their pages zeroed", lived(300, true, 240, true),
+         kPagesAndFreeList},
+        {"3000 long rows, the older half deleted, their pages zeroed",
+         lived(3000, true, 1500, true), kPages},
+        {"500 short rows, the oldest 4/5 deleted, their pages left as they were",
+         lived(500, false, 400, false), kPages},
+        // After a table of one page, each row a leaf of its own and an
+        // overflow page: under twice the size every page starts a leaf.
+        {"rows of a leaf and an overflow page each",
+         "CREATE TABLE P (x); INSERT INTO P VALUES (1); CREATE TABLE T (a INTEGER, t TEXT); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+         "INSERT INTO T SELECT i, printf('%.*c', 1910, 'x') FROM n;",
+         kHeader},
+    };
+    struct Header {
+        const char* what;
+        std::function<void(SmallFile&)> change;
+        Evidence leaves;  // what it leaves to tell the page size
+    };
+    const auto sized = [](int size) {
+        return [size](SmallFile& f) {
+            f.bytes[16] = char(size >> 8);
+            f.bytes[17] = char(size);
+        };
+    };
+    const Header headers[] = {
+        {"as it is", [](SmallFile&) {}, kHeader},
+        {"its page size changed to 512", sized(512), kPagesAndFreeList},
+        {"its page size changed to 2048", sized(2048), kPagesAndFreeList},
+        {"its page size changed to 4096", sized(4096), kPagesAndFreeList},
+        {"its page size changed to 1 (65536)", sized(1), kPagesAndFreeList},
+        {"its page size changed to 0", sized(0), kPagesAndFreeList},
+        {"its page size changed to 0x1234", sized(0x1234), kPagesAndFreeList},
+        {"its magic text changed", [](SmallFile& f) { f.bytes[0] = 's'; }, kPagesAndFreeList},
+        {"its page size changed to 0x1234 and its free list lost",
+         [sized](SmallFile& f) {
+             sized(0x1234)(f);
+             std::fill(f.bytes.begin() + 32, f.bytes.begin() + 40, '\0');
+         },
+         kPages},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const SmallFile file(shape.script.c_str());
+        ASSERT_EQ(file.get16(16), 1024);
+        for (const Header& header : headers) {
+            if (header.leaves > shape.tells) continue;
+            SCOPED_TRACE(header.what);
+            SmallFile changed = file;
+            header.change(changed);
+            EXPECT_EQ(changed.reader(true).pageSize(), 1024u)
+                << "the file is " << file.bytes.size() / 1024 << " pages of 1 KiB";
+        }
     }
 }
 

@@ -63,6 +63,44 @@ struct Company {
                 "(SELECT * FROM Ordini ORDER BY Numero)")
             .toString();
     }
+    int root(const QString& table) const {
+        // Read as a repair reads it: the file may be damaged already.
+        Database d(db, Database::Open::Damaged, data::Sharing::Scratch);
+        return d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toInt();
+    }
+    // Every row of every table, by table and row id, as its values' text,
+    // but for the columns ignored ("Listino.Prezzo").
+    using Rows = std::map<QString, std::map<std::int64_t, QString>>;
+    Rows everyRow(const QStringList& ignored = {}) const {
+        Rows rows;
+        Database d(db);
+        QStringList tables;
+        auto list = d.prepare("SELECT name FROM sqlite_master WHERE type = 'table'", false);
+        while (list.step()) tables << list.columnText(0);
+        for (const QString& t : tables) {
+            // The rows of a table without row ids, numbered in key order.
+            const bool rowids =
+                d.scalar("SELECT wr FROM pragma_table_list(?) WHERE schema = 'main'", {t})
+                    .toInt() == 0;
+            auto read = d.prepare(rowids ? QString("SELECT rowid, * FROM \"%1\"").arg(t)
+                                         : QString("SELECT 0, * FROM \"%1\" ORDER BY 2").arg(t),
+                                  false);
+            auto& of = rows[t];
+            // Each value with its storage class: a text that reads as a
+            // number is not the number.
+            for (std::int64_t n = 1; read.step(); ++n) {
+                QString text;
+                for (int c = 1; c < read.columnCount(); ++c)
+                    if (!ignored.contains(t + "." + read.columnName(c)))
+                        text += (read.isNull(c)   ? QString("NULL")
+                                 : read.isText(c) ? "'" + read.columnText(c) + "'"
+                                                  : read.columnText(c)) +
+                                ",";
+                of[rowids ? read.columnInt(0) : n] = text;
+            }
+        }
+        return rows;
+    }
     QStringList log() const {
         Database d(area.dataArea() / "Manutenzione.mdb");
         auto st = d.prepare("SELECT Operazione || ' ' || Esito FROM Manutenzione ORDER BY rowid");
@@ -1002,6 +1040,25 @@ struct Pages {
         }
         for (int i = 0; i <= cells(page); ++i) leaves(child(page, i), out);
     }
+    // Zeroes each leaf of the schema that holds one of the texts; with no
+    // text, every leaf of the schema.
+    void zeroSchemaLeaves(const QList<QByteArray>& texts) {
+        std::vector<int> schema;
+        leaves(1, schema);
+        ASSERT_GT(schema.size(), 1u) << "the schema spans several pages";
+        std::set<int> zeroed;
+        if (texts.isEmpty()) zeroed.insert(schema.begin(), schema.end());
+        for (const QByteArray& text : texts) {
+            bool held = false;
+            for (int page : schema)
+                if (page != 1 && bytes.mid(start(page), size).contains(text)) {
+                    zeroed.insert(page);
+                    held = true;
+                }
+            ASSERT_TRUE(held) << "no leaf of the schema holds " << text.constData();
+        }
+        for (int page : zeroed) bytes.replace(start(page), size, QByteArray(size, '\0'));
+    }
     // The pages of the free list that are not its trunk pages.
     std::vector<int> freePages() const {
         std::vector<int> out;
@@ -1196,44 +1253,6 @@ struct SmallPagesCompany : Company {
         // the engine leaves them unless built to wipe them.
         d.execScript("PRAGMA secure_delete=OFF; DELETE FROM Listino WHERE rowid > 1900;");
     }
-    int root(const QString& table) const {
-        // Read as a repair reads it: the file may be damaged already.
-        Database d(db, Database::Open::Damaged, data::Sharing::Scratch);
-        return d.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}).toInt();
-    }
-    // Every row of every table, by table and row id, as its values' text,
-    // but for the columns ignored ("Listino.Prezzo").
-    using Rows = std::map<QString, std::map<std::int64_t, QString>>;
-    Rows everyRow(const QStringList& ignored = {}) const {
-        Rows rows;
-        Database d(db);
-        QStringList tables;
-        auto list = d.prepare("SELECT name FROM sqlite_master WHERE type = 'table'", false);
-        while (list.step()) tables << list.columnText(0);
-        for (const QString& t : tables) {
-            // The rows of a table without row ids, numbered in key order.
-            const bool rowids =
-                d.scalar("SELECT wr FROM pragma_table_list(?) WHERE schema = 'main'", {t})
-                    .toInt() == 0;
-            auto read = d.prepare(rowids ? QString("SELECT rowid, * FROM \"%1\"").arg(t)
-                                         : QString("SELECT 0, * FROM \"%1\" ORDER BY 2").arg(t),
-                                  false);
-            auto& of = rows[t];
-            // Each value with its storage class: a text that reads as a
-            // number is not the number.
-            for (std::int64_t n = 1; read.step(); ++n) {
-                QString text;
-                for (int c = 1; c < read.columnCount(); ++c)
-                    if (!ignored.contains(t + "." + read.columnName(c)))
-                        text += (read.isNull(c)   ? QString("NULL")
-                                 : read.isText(c) ? "'" + read.columnText(c) + "'"
-                                                  : read.columnText(c)) +
-                                ",";
-                of[rowids ? read.columnInt(0) : n] = text;
-            }
-        }
-        return rows;
-    }
 };
 
 }  // namespace
@@ -1356,27 +1375,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             FAIL() << "no child of page 1 leads to " << text;
         };
     };
-    // Zeroes each leaf of the schema that holds one of the texts; with no
-    // text, every leaf of the schema.
     auto schemaLeavesZeroed = [](QList<QByteArray> texts) {
-        return [texts](SmallPagesCompany&, Pages& p) {
-            std::vector<int> schema;
-            p.leaves(1, schema);
-            ASSERT_GT(schema.size(), 1u) << "the schema spans several pages";
-            std::set<int> zeroed;
-            if (texts.isEmpty()) zeroed.insert(schema.begin(), schema.end());
-            for (const QByteArray& text : texts) {
-                bool held = false;
-                for (int page : schema)
-                    if (page != 1 && p.bytes.mid(p.start(page), p.size).contains(text)) {
-                        zeroed.insert(page);
-                        held = true;
-                    }
-                ASSERT_TRUE(held) << "no leaf of the schema holds " << text.constData();
-            }
-            for (int page : zeroed)
-                p.bytes.replace(p.start(page), p.size, QByteArray(p.size, '\0'));
-        };
+        return [texts](SmallPagesCompany&, Pages& p) { p.zeroSchemaLeaves(texts); };
     };
     auto middleLeafLoses3Cells = [](const char* tree) {
         return [tree](SmallPagesCompany& c, Pages& p) {
@@ -3701,6 +3701,183 @@ TEST(MaintenanceRepair, ASoundFileIsLeftAsItIs) {
         Database d(company.db);
         EXPECT_EQ(d.scalar("SELECT count(*) FROM Ordini WHERE Data IS NOT NULL").toInt(), 0);
         EXPECT_EQ(d.scalar("SELECT count(*) FROM Ordini").toInt(), 300);
+    }
+}
+
+namespace {
+
+// A company that has been in use: many movements, employees, prices, order
+// hours and daily hours, on pages of the given size.
+struct BusyCompany : Company {
+    explicit BusyCompany(int pageSize) {
+        Database d(db);
+        {
+            data::Transaction tx(d);
+            auto& movement = d.cached(
+                "INSERT INTO Movimenti (Progr, Dipendente, Data, Causale, Anno, Ordine, "
+                "Progressivo, Ora, Minuti, RepOrd, RepDip) VALUES (?, ?, ?, 0, 26, ?, 0, 8, ?, "
+                "'R1', 'D')");
+            auto& employee = d.cached(
+                "INSERT INTO Dipendenti (NumOrdine, Cognome, Nome, Reparto) VALUES (?, ?, ?, "
+                "'R1')");
+            auto& price =
+                d.cached("INSERT INTO Listino (Codice, Descrizione, Prezzo) VALUES (?, ?, ?)");
+            auto& hours = d.cached(
+                "INSERT INTO OreLavoro (Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1) "
+                "VALUES (?, ?, 2026, ?, 0, '8', '30')");
+            auto& daily = d.cached(
+                "INSERT INTO OreDip (Dipend, Data, Tipo, Ora1, Min1) VALUES (?, ?, 1, '8', ?)");
+            const auto day = [](int i) {
+                return QDate(2024, 1, 1).addDays(i / 40).toString(Qt::ISODate);
+            };
+            for (int i = 1; i <= kMovements; ++i) {
+                movement.bindInt(1, i).bindInt(2, i % 1000).bindText(3, day(i));
+                movement.bindInt(4, i % 300).bindInt(5, i % 60).run();
+            }
+            for (int i = 1; i <= 1000; ++i)
+                employee.bindInt(1, i)
+                    .bindText(2, QString("Cognome%1").arg(i))
+                    .bindText(3, QString("Nome%1").arg(i))
+                    .run();
+            for (int i = 1; i <= 3000; ++i) {
+                price.bindText(1, QString("L%1").arg(i, 5, 10, QChar('0')));
+                price.bindText(2, QString("Prodotto %1").arg(i)).bindDouble(3, i / 4.0).run();
+            }
+            for (int i = 1; i <= 4000; ++i) {
+                hours.bindInt(1, i % 1000).bindText(2, day(i * 5)).bindInt(3, i % 300).run();
+                daily.bindInt(1, i % 1000).bindText(2, day(i * 5)).bindText(3, QString::number(i));
+                daily.run();
+            }
+            tx.commit();
+        }
+        if (pageSize != 4096) d.execScript(QString("PRAGMA page_size=%1; VACUUM;").arg(pageSize));
+    }
+    static constexpr int kMovements = 20000;
+};
+
+}  // namespace
+
+// A sound file that has been in use, rows deleted through the program's own
+// connection (the engine zeroes each page it frees), is read under its
+// header's page size, and so is one whose header lost its page size alone: a
+// repair leaves the sound file as it is, a lost leaf of the schema costs no
+// row, and a lost leaf of OreDip costs what it costs the file before the
+// deletion, and no other table a row. In files of 4 KiB and 1 KiB pages.
+TEST(MaintenanceRepair, AFileThatHasLivedIsReadAsItIs) {
+    struct Deletion {
+        const char* what;
+        QString script;
+    };
+    const QString movements = "DELETE FROM Movimenti WHERE Progr <= %1;";
+    const Deletion deletions[] = {
+        {"nothing deleted", ""},
+        {"the oldest fifth of the movements deleted", movements.arg(BusyCompany::kMovements / 5)},
+        {"the oldest four fifths of the movements deleted",
+         movements.arg(BusyCompany::kMovements * 4 / 5)},
+        {"every movement deleted", "DELETE FROM Movimenti;"},
+        {"the older half of the order hours deleted",
+         "DELETE FROM OreLavoro WHERE rowid <= (SELECT max(rowid) / 2 FROM OreLavoro);"},
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(Company&, Pages&)> apply;
+        bool oreDipLeaf = false;  // OreDip loses the rows of one leaf, no other table a row
+    };
+    const Damage damages[] = {
+        {"none", [](Company&, Pages&) {}},
+        {"the schema's leaf holding Listino's definition zeroed",
+         [](Company&, Pages& p) { p.zeroSchemaLeaves({"CREATE TABLE Listino"}); }},
+        {"the middle leaf of OreDip zeroed",
+         [](Company& c, Pages& p) {
+             const int leaf = p.middleLeaf(c.root("OreDip"));
+             p.bytes.replace(p.start(leaf), p.size, QByteArray(p.size, '\0'));
+         },
+         true},
+        {"the header's page size changed to no page size",
+         [](Company&, Pages& p) { p.put16(16, 0x1234); }},
+    };
+    for (const int pageSize : {4096, 1024}) {
+        SCOPED_TRACE(pageSize);
+        BusyCompany busy(pageSize);
+        const QByteArray unused = testing_support::readFile(busy.db);
+        // The OreDip rows the lost leaf costs the file before any deletion.
+        std::optional<std::set<std::int64_t>> leafRows;
+        for (const Deletion& deletion : deletions) {
+            SCOPED_TRACE(deletion.what);
+            testing_support::writeFile(busy.db, unused);
+            {
+                Database d(busy.db);
+                d.execScript(deletion.script);
+            }
+            const QByteArray lived = testing_support::readFile(busy.db);
+            {
+                const Pages pages(busy.db);
+                ASSERT_EQ(pages.size, pageSize);
+                for (const int page : pages.freePages())
+                    ASSERT_EQ(pages.bytes.mid(pages.start(page), pages.size),
+                              QByteArray(pages.size, '\0'))
+                        << "the engine zeroes the page " << page << " it freed";
+            }
+            const Company::Rows before = busy.everyRow();
+            for (const Damage& damage : damages) {
+                SCOPED_TRACE(damage.what);
+                Company company;
+                testing_support::writeFile(company.db, lived);
+                Pages pages(company.db);
+                damage.apply(company, pages);
+                testing_support::writeFile(company.db, pages.bytes);
+                const auto outcome = company.run(MaintenanceCommand::Repair);
+                const QStringList log = company.log();
+                if (!outcome.ok || log.size() != 1) {
+                    ADD_FAILURE() << "the repair failed: " << outcome.description.toStdString();
+                    continue;
+                }
+                const QString row = log.front();
+                if (pages.bytes == lived) {
+                    EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, copia di sicurezza "))
+                        << row.toStdString();
+                    EXPECT_EQ(testing_support::readFile(company.db), lived);
+                    continue;
+                }
+                EXPECT_TRUE(usable(company.db));
+                const Company::Rows after = company.everyRow();
+                for (const auto& [table, rows] : before) {
+                    SCOPED_TRACE(table.toStdString());
+                    const auto found = after.find(table);
+                    if (found == after.end()) {
+                        ADD_FAILURE() << "the table is not in the new file";
+                        continue;
+                    }
+                    // No row but those kept as they were, none new.
+                    std::set<std::int64_t> lost;
+                    std::size_t changed = 0;
+                    for (const auto& [id, values] : rows) {
+                        const auto kept = found->second.find(id);
+                        if (kept == found->second.end())
+                            lost.insert(id);
+                        else if (kept->second != values)
+                            ++changed;
+                    }
+                    EXPECT_EQ(changed, 0u);
+                    EXPECT_EQ(found->second.size() + lost.size(), rows.size()) << "rows added";
+                    if (!damage.oreDipLeaf || table != "OreDip") {
+                        EXPECT_EQ(lost.size(), 0u) << "of " << rows.size() << " rows";
+                        continue;
+                    }
+                    // The rows it lacks are those of the lost leaf, each named.
+                    EXPECT_FALSE(lost.empty());
+                    if (!leafRows) leafRows = lost;
+                    EXPECT_EQ(lost, *leafRows);
+                    const auto named = namedStretches(row, table);
+                    const auto unnamed = std::count_if(lost.begin(), lost.end(), [&](auto id) {
+                        return std::none_of(named.begin(), named.end(), [&](const auto& s) {
+                            return s.first <= id && id <= s.second;
+                        });
+                    });
+                    EXPECT_EQ(unnamed, 0) << "rows lost and not named: " << row.toStdString();
+                }
+            }
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 // movements (one leaf page of Movimenti in the middle of the table zeroed, as
 // a lost write leaves it, so that the repair reads the file page by page and
 // builds a new one; and, of 100,000, Movimenti's root page zeroed, so that
-// every leaf of the table is one no tree reaches), against a plain-SQLite
+// every leaf of the table is one no tree reaches; of 300,000, that root and
+// also the schema's leaf of Movimenti's definition, so that its rows are
+// found by the trees no schema row reaches; of 100,000, four fifths of the
+// movements deleted and then a leaf zeroed), against a plain-SQLite
 // floor: the engine copying every row of the same file, undamaged, into a
 // new file with the same tables, indexes, views and triggers, in one
 // transaction.
@@ -24,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -227,12 +231,52 @@ void zeroMiddleLeaf(const fs::path& file, bool root = false) {
     if (!written) throw std::runtime_error("cannot write a page");
 }
 
+// Zeroes the leaf of the schema's tree that holds Movimenti's definition:
+// the table's schema row is lost, and its tree is one no schema row reaches.
+void zeroSchemaLeafOfMovimenti(const fs::path& file) {
+    int pageSize = 0;
+    {
+        data::Database db(file, data::Database::Open::ExistingOnly, data::Sharing::Scratch);
+        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open the company file");
+    std::vector<unsigned char> first(std::size_t(pageSize), 0), page(first.size(), 0);
+    if (::pread(fd, first.data(), first.size(), 0) != pageSize || first[100] != 0x05) {
+        ::close(fd);
+        throw std::runtime_error("the schema is not a tree of several pages");
+    }
+    const std::string wanted = "CREATE TABLE Movimenti";
+    const int cells = int(bigEndian(&first[103], 2));
+    bool zeroed = false;
+    for (int i = 0; i <= cells && !zeroed; ++i) {
+        const std::uint32_t child =
+            i < cells ? bigEndian(&first[bigEndian(&first[112 + 2 * i], 2)], 4)
+                      : bigEndian(&first[108], 4);
+        if (::pread(fd, page.data(), page.size(), off_t(child - 1) * pageSize) != pageSize)
+            break;
+        if (std::search(page.begin(), page.end(), wanted.begin(), wanted.end()) == page.end())
+            continue;
+        std::fill(page.begin(), page.end(), 0);
+        zeroed = ::pwrite(fd, page.data(), page.size(), off_t(child - 1) * pageSize) == pageSize;
+    }
+    ::close(fd);
+    if (!zeroed) throw std::runtime_error("no leaf of the schema holds Movimenti's definition");
+}
+
 // The company of each size, whole and damaged, made once and kept in the
 // benchmark's temporary folder.
 struct Fixture {
     fs::path sound;
     fs::path damaged;
     fs::path rootless;  // Movimenti's root page zeroed, made when first asked for
+    // Movimenti's root page and the schema's leaf of its definition zeroed,
+    // made when first asked for.
+    fs::path lost;
+    // Four fifths of the movements, the oldest, deleted through the
+    // program's connection (the engine zeroes the pages it frees), then the
+    // middle leaf of Movimenti zeroed; made when first asked for.
+    fs::path lived;
 };
 
 class Companies {
@@ -243,8 +287,11 @@ public:
             const fs::path dir = root_.path() / ("ditta" + std::to_string(movements));
             fs::create_directories(dir / "danneggiata");
             fs::create_directories(dir / "senzaradice");
+            fs::create_directories(dir / "senzaschema");
+            fs::create_directories(dir / "vissuta");
             Fixture f{dir / "DorviLavoro.mdb", dir / "danneggiata" / "DorviLavoro.mdb",
-                      dir / "senzaradice" / "DorviLavoro.mdb"};
+                      dir / "senzaradice" / "DorviLavoro.mdb",
+                      dir / "senzaschema" / "DorviLavoro.mdb", dir / "vissuta" / "DorviLavoro.mdb"};
             makeCompany(movements, f.sound);
             fs::copy_file(f.sound, f.damaged);
             zeroMiddleLeaf(f.damaged);
@@ -282,17 +329,33 @@ void setCounters(benchmark::State& state, const fs::path& file, const char* what
 
 // ---- the repair ----------------------------------------------------------------
 
-// The repair of the file with one leaf zeroed (rootless false) or with
-// Movimenti's root zeroed, every leaf of it then reached by no tree.
-void repairRun(benchmark::State& state, bool rootless) {
-    static bench::PeakGrowth leafMemory, rootMemory;
-    bench::PeakGrowth& memory = rootless ? rootMemory : leafMemory;
+// The damage a run repairs.
+enum class Damage {
+    Leaf,            // one leaf of Movimenti zeroed
+    Root,            // Movimenti's root zeroed, every leaf of it reached by no tree
+    RootAndSchema,   // and the schema's leaf of its definition: its tree is found by its rows
+    LeafAfterDeletes // one leaf zeroed in a file four fifths of whose movements were deleted
+};
+
+// The repair of the file with the damage given.
+void repairRun(benchmark::State& state, Damage damage) {
+    static std::map<Damage, bench::PeakGrowth> memories;
+    bench::PeakGrowth& memory = memories[damage];
     const int size = int(state.range(0));
     const Fixture& f = companies().get(size);
-    const fs::path& damaged = rootless ? f.rootless : f.damaged;
-    if (rootless && !fs::exists(damaged)) {
+    const fs::path& damaged = damage == Damage::Leaf            ? f.damaged
+                              : damage == Damage::Root          ? f.rootless
+                              : damage == Damage::RootAndSchema ? f.lost
+                                                                : f.lived;
+    if (!fs::exists(damaged)) {
         fs::copy_file(f.sound, damaged);
-        zeroMiddleLeaf(damaged, true);
+        if (damage == Damage::LeafAfterDeletes) {
+            data::Database db(damaged, data::Database::Open::ExistingOnly,
+                              data::Sharing::Scratch);
+            db.exec(QStringLiteral("DELETE FROM Movimenti WHERE rowid <= ?"), {size / 5 * 4});
+        }
+        zeroMiddleLeaf(damaged, damage == Damage::Root || damage == Damage::RootAndSchema);
+        if (damage == Damage::RootAndSchema) zeroSchemaLeafOfMovimenti(damaged);
     }
     auto fresh = [&] {
         const fs::path folder = companies().work();
@@ -309,6 +372,14 @@ void repairRun(benchmark::State& state, bool rootless) {
     if (!memory.measured(size)) {
         const fs::path folder = fresh();
         memory.measure(size, [&] { once(folder); });
+        // A lost root, and a lost schema row beside it, lose no movement:
+        // every leaf of the table is still in the file.
+        if (damage == Damage::Root || damage == Damage::RootAndSchema) {
+            data::Database db(folder / "DorviLavoro.mdb", data::Database::Open::ExistingOnly,
+                              data::Sharing::Scratch);
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM Movimenti")).toInt() != size)
+                throw std::runtime_error("the repair lost movements");
+        }
     }
     std::int64_t skipped = 0;
     for (auto _ : state) {
@@ -321,11 +392,19 @@ void repairRun(benchmark::State& state, bool rootless) {
 }
 
 void BM_Repair(benchmark::State& state) {
-    repairRun(state, false);
+    repairRun(state, Damage::Leaf);
 }
 
 void BM_RepairRootZeroed(benchmark::State& state) {
-    repairRun(state, true);
+    repairRun(state, Damage::Root);
+}
+
+void BM_RepairRootAndSchemaLeafZeroed(benchmark::State& state) {
+    repairRun(state, Damage::RootAndSchema);
+}
+
+void BM_RepairAfterDeletes(benchmark::State& state) {
+    repairRun(state, Damage::LeafAfterDeletes);
 }
 
 // ---- the floor: plain SQLite -----------------------------------------------------
@@ -422,6 +501,20 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Floor)->Apply(sizes);
 BENCHMARK(BM_Repair)->Apply(sizes);
 BENCHMARK(BM_RepairRootZeroed)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+// A lost schema row beside a lost root: at most half as long again as the
+// root alone, and as much memory.
+BENCHMARK(BM_Floor)->Arg(300'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RepairRootAndSchemaLeafZeroed)
+    ->Arg(300'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_RepairAfterDeletes)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

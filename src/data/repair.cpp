@@ -368,32 +368,33 @@ void mostGiven(const std::vector<std::vector<std::size_t>>& could, std::size_t t
 // order, before any of the user's (a repair and VACUUM keep that order), so
 // their roots rise in that order with nothing between them but the roots of
 // its other tables and indexes and the schema's own pages; a table made later
-// roots past them, on a new page or a freed one. So the order tells the lost
-// tables between two of the program's that the schema still names their
-// trees only where nothing else stands between those two roots: there the
-// tree roots and the pages that hold neither a tree, a free page nor the
-// schema's (a lost table's own root, gone) are as many as the lost tables,
-// and each takes its own in the same order. Past the last one the schema
-// names, the same holds up to the lost tables' places, below the root of
-// every table of the user's the schema names, and the trees past them are the
-// user's. A page freed there, or a page of a table's rows, tells that a later
-// table may stand at a lost one's place: the order tells nothing. A tree so
-// placed holds no record or records that could be its table's (the program's
-// columns, perhaps followed by the user's), and is no copy of the schema (a
-// tree mostly of definitions, a user's table), or the order tells nothing for
-// all the tables between the same two roots. Where the order tells nothing, a
-// lost table takes a tree most of whose records fit it, the one most fit
-// first, never an empty one (which is evidence of nothing), and its rows are
-// named to check with the page the tree starts at. A table whose own root is
-// gone left its rows in the trees below that root: it takes every tree whose
-// records fit it and no other of the program's tables, as many as hold rows
-// of ids apart, the most fitting records first, each named to check. Gives
-// those tables, as the program defines them with their trees' roots, the
-// further trees of tables whose root is gone, and the other trees that hold
-// records.
+// roots past them, on a new page or a freed one. A page there that holds no
+// tree, no free page and nothing of the schema's is a lost table's own root,
+// gone; a free page or a page of a table's rows was made later, and a later
+// table may stand before or after it. So the lost tables between two of the
+// program's that the schema still names take the trees between those two
+// roots only where nothing made later stands there and the trees and gone
+// roots are as many as the lost tables, each its own in the same order. Past
+// the last one the schema names, the lost tables take in order the trees and
+// gone roots that stand before the first page made later and below the root
+// of every table of the user's the schema names, and the trees past them are
+// the user's. A tree so placed holds no record or records that could be its
+// table's (the program's columns, perhaps followed by the user's), and is no
+// copy of the schema (a tree mostly of definitions, a user's table), or the
+// order tells nothing for all the tables between the same two roots. Where
+// the order tells nothing, a lost table takes a tree most of whose records
+// fit it, the one most fit first, never an empty one (which is evidence of
+// nothing), and its rows are named to check with the page the tree starts
+// at. A table whose own root is gone left its rows in the trees below that
+// root, whose ids follow one another: it takes every tree whose records fit
+// it and no other of the program's tables, the most such trees that hold ids
+// apart, each named to check. Gives those tables, as the program defines them
+// with their trees' roots, the further trees of tables whose root is gone,
+// and the other trees that hold records.
 struct LostTrees {
     std::vector<SchemaObject> retaken;
     std::vector<bool> toCheck;        // of each table retaken: its records alone placed the tree
+    std::vector<bool> rootGone;       // of each table retaken: its own root page is gone
     std::vector<std::size_t> widest;  // of each table retaken: the most values a record holds
     // Of a table retaken whose root is gone (its place in retaken): another
     // tree of its rows.
@@ -598,28 +599,35 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     for (std::size_t t = 0; t < count; ++t)
         if (given[t] >= 0) tableOf[t] = int(unplaced[std::size_t(given[t])]);
     // A table whose root is gone: the trees of its rows, those whose records
-    // fit it and no other table of the program's, as many as hold ids apart
-    // with the most fitting records among them; the one with the most is the
-    // tree it takes, the others more of its rows.
+    // fit it and no other table of the program's, the most that hold ids
+    // apart; the one with the most fitting records is the tree it takes, the
+    // others more of its rows.
     std::vector<std::vector<std::size_t>> moreOf(lost.size());
     for (const std::size_t l : unplaced) {
         if (!rootGone[l]) continue;
         std::vector<std::size_t> own;
         for (std::size_t t = 0; t < count; ++t) {
-            if (tableOf[t] >= 0 && tableOf[t] != int(l)) continue;
+            if ((tableOf[t] >= 0 && tableOf[t] != int(l)) || !fits[l][t]) continue;
             bool another = false;
             for (std::size_t at = 0; at < tables.size() && !another; ++at)
                 another = at != lost[l] && fitsWholly[at][t];
             for (std::size_t k = 0; k < lost.size() && !another; ++k)
                 another = k != l && fits[k][t];
-            if (tableOf[t] == int(l) || (fits[l][t] && !another)) own.push_back(t);
+            if (!another) own.push_back(t);
         }
+        // None of its own: the tree it was given, if any, as where the order
+        // tells nothing.
         if (own.empty()) continue;
-        // The most fitting records over trees of ids apart: each tree after
-        // those whose ids end before its own start.
+        // The most trees of ids apart, then the most fitting records among
+        // them: each tree after those whose ids end before its own start.
+        // The trees below a root hold ids that follow one another; a table
+        // of the user's made of some of its rows holds ids they hold too.
         std::sort(own.begin(), own.end(),
                   [&](std::size_t a, std::size_t b) { return ids[a].second < ids[b].second; });
-        std::vector<std::size_t> best(own.size() + 1, 0);
+        const auto weight = [&](std::size_t t) {
+            return (std::uint64_t(1) << 40) + std::uint64_t(could[l][t]);
+        };
+        std::vector<std::uint64_t> best(own.size() + 1, 0);
         std::vector<std::size_t> before(own.size());
         for (std::size_t i = 0; i < own.size(); ++i) {
             before[i] =
@@ -627,7 +635,7 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                                 own.begin(), own.begin() + std::ptrdiff_t(i),
                                 [&](std::size_t t) { return ids[t].second < ids[own[i]].first; }) -
                             own.begin());
-            best[i + 1] = std::max(best[i], best[before[i]] + could[l][own[i]]);
+            best[i + 1] = std::max(best[i], best[before[i]] + weight(own[i]));
         }
         std::vector<std::size_t> chosen;
         for (std::size_t i = own.size(); i > 0;)
@@ -666,6 +674,7 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
         result.retaken.push_back(*tables[lost[l]]);
         result.retaken.back().root = trees[t].root;
         result.toCheck.push_back(toCheck[l]);
+        result.rootGone.push_back(rootGone[l]);
         result.widest.push_back(widest[l][t]);
     }
     for (std::size_t l = 0; l < lost.size(); ++l)
@@ -789,6 +798,9 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
                 if (of == r)
                     skipped.push_back(
                         {o.name, tree.root, tree.root, SkippedRows::Kind::TreeToCheck});
+            // The rows its lost root held, where it was a leaf, cannot be told.
+            if (lostTrees.rootGone[r])
+                skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Unknown});
         }
         if (!f) {
             copySeedRows(reference, out, o.name);

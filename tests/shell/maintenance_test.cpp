@@ -3074,6 +3074,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         QStringList rootsLost = {};    // program tables whose root page is zeroed too
         QStringList mayLose = {};      // program tables that may lose rows, each named
         QStringList mayHoldOthers = {};  // program tables that may hold another's rows, named
+        bool piecesAt1K = false;  // at 1 KiB the lost root leads to several pages: nothing lost
     };
     std::vector<SchemaLoss> losses = {
         {"Listino empty and a table of the user's of its shape",
@@ -3259,12 +3260,27 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {},
          nullptr,
          {"ZX"}},
+        // Rows of ids past Causali's that Listino could hold as well: no tree
+        // of Causali's alone.
+        {"Causali's root too, a table of the user's of texts Causali and Listino could hold",
+         causali + "CREATE TABLE ZL (a TEXT, b TEXT, c TEXT); "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                   "INSERT INTO ZL (rowid, a, b, c) SELECT 1000 + i, 'l' || i, 'm' || i, "
+                   "'n' || i FROM n;",
+         {"CREATE TABLE Causali", "CREATE TABLE ZL"},
+         {},
+         {},
+         {},
+         {},
+         nullptr,
+         {"ZL"}},
     };
     for (SchemaLoss loss : rootsGone) {
         const bool cards = loss.zeroed.front().contains("Cartellino");
         const bool emptied = loss.script.find("DELETE FROM Cartellino") != std::string::npos;
         loss.rootsLost = {cards ? "Cartellino" : "Causali"};
-        // Causali's rows fit one leaf of 4 KiB: its root alone.
+        // Causali's rows fit one leaf of 4 KiB, its root alone, and several of 1 KiB.
+        loss.piecesAt1K = !cards;
         if (!cards || emptied) {
             loss.mayLose = loss.rootsLost;
             loss.mayHoldOthers = loss.rootsLost;
@@ -3315,19 +3331,23 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                              loss.what + (largePages ? ", pages of 4 KiB" : ""));
             const std::string script =
                 (largePages ? "PRAGMA page_size=4096; VACUUM; " : "") + loss.script;
+            // A root of pages of 1 KiB that leads to several: the table keeps
+            // every row, and the tables of the user's are named.
+            const bool pieces = loss.piecesAt1K && !largePages;
             QStringList whole = programTables;
-            for (const QString& table : loss.mayLose) whole.removeAll(table);
+            if (!pieces)
+                for (const QString& table : loss.mayLose) whole.removeAll(table);
             all.push_back(Case{
                 .damage = titles.back().c_str(),
                 .apply =
-                    [zero = schemaLeavesZeroed(loss.zeroed), roots = loss.rootsLost](
-                        SmallPagesCompany& c, Pages& p) {
+                    [zero = schemaLeavesZeroed(loss.zeroed), roots = loss.rootsLost,
+                     pieces](SmallPagesCompany& c, Pages& p) {
                         // The roots as the file gave them, before the schema lost them.
                         std::vector<int> pages;
                         for (const QString& table : roots) pages.push_back(c.root(table));
                         zero(c, p);
                         for (const int page : pages) {
-                            ASSERT_TRUE(p.interior(page) || roots.size() == 1);
+                            ASSERT_TRUE(p.interior(page) || (roots.size() == 1 && !pieces));
                             p.bytes.replace(p.start(page), p.size, QByteArray(p.size, '\0'));
                         }
                     },
@@ -3342,16 +3362,16 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                         Database d(c.db);
                         d.execScript(QString::fromStdString(script));
                     },
-                .mayHoldOthers = loss.mayHoldOthers,
-                .lostWithSchema = loss.users,
+                .mayHoldOthers = pieces ? QStringList{} : loss.mayHoldOthers,
+                .lostWithSchema = pieces ? loss.users + loss.mayBeLost : loss.users,
                 .unsaid = "nessuna riga persa",
                 .lostEmpty = loss.empty,
-                .alsoUnsaid = loss.orderTells && loss.mayLose.isEmpty()
+                .alsoUnsaid = loss.orderTells && (loss.mayLose.isEmpty() || pieces)
                                   ? QStringList{"ricreata vuota"}
                                   : QStringList{},
                 .treeToCheck = loss.treeToCheck,
                 .treeMayCheck = loss.orderTells ? QStringList{} : programTables,
-                .mayBeLost = loss.mayBeLost,
+                .mayBeLost = pieces ? QStringList{} : loss.mayBeLost,
                 .piecesToCheck = loss.rootsLost,
             });
         }
@@ -3423,6 +3443,21 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         .unsaid = "nessuna riga persa"});
     // The same page lost with no table of the user's on it: every tree goes
     // back, and still the run does not read as nothing lost.
+    // Pages of 512 bytes: the text of Dipendenti runs on to a page of its
+    // own, between the tables' first pages, which the lost leaf of the
+    // schema no longer reaches. It is the schema's: the order still tells.
+    all.push_back(Case{
+        .damage = "pages of 512 bytes, the schema's leaf holding Dipendenti's definition zeroed",
+        .apply = schemaLeavesZeroed({"CREATE TABLE Dipendenti"}),
+        .named = "definizione Dipendenti ripristinata",
+        .whole = programTables,
+        .made =
+            [](SmallPagesCompany& c) {
+                Database d(c.db);
+                d.execScript("PRAGMA page_size=512; VACUUM;");
+            },
+        .unsaid = "nessuna riga persa",
+        .alsoUnsaid = {"ricreata vuota", "righe da verificare"}});
     all.push_back(Case{.damage = "the schema's leaf holding Listino's definition zeroed",
                        .apply = schemaLeavesZeroed({"CREATE TABLE Listino"}),
                        .named = "altre parti danneggiate",

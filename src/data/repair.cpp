@@ -1004,9 +1004,9 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // own, each its evidence does not confirm named to check.
     std::set<std::uint32_t> furtherLeaves;
     for (const auto& [of, tree] : lostTrees.more) {
-        const auto owner = std::find_if(tables.begin(), tables.end(), [&](const TableToCopy& t) {
-            return t.found == &lostTrees.retaken[of];
-        });
+        const SchemaObject* retaken = &lostTrees.retaken[of];
+        const auto owner = std::find_if(tables.begin(), tables.end(),
+                                        [&](const TableToCopy& t) { return t.found == retaken; });
         if (owner == tables.end()) continue;
         const std::size_t at = std::size_t(owner - tables.begin());
         for (const auto& [page, cells] : tree.leaves) {

@@ -3625,11 +3625,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             // Or its tree was taken, named to check, by a table that may hold
             // another's rows.
             if (c.mayBeLost.contains(table) && found == after.end()) {
+                const int root = rootOf[table];
                 const bool taken = std::any_of(
                     c.mayHoldOthers.begin(), c.mayHoldOthers.end(), [&](const QString& other) {
                         return row.contains(QString("%1 righe da verificare, prese dalla pagina %2")
                                                 .arg(other)
-                                                .arg(rootOf[table]));
+                                                .arg(root));
                     });
                 EXPECT_TRUE(rows.empty() || taken ||
                             row.contains(QString("definizione di una tabella persa con una pagina "

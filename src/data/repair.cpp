@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
@@ -361,49 +362,386 @@ void mostGiven(const std::vector<std::vector<std::size_t>>& could, std::size_t t
     }
 }
 
+// Of trees each holding the row ids from ids[t].first to ids[t].second, the
+// most that hold ids apart, then the most weight among them.
+std::vector<std::size_t> mostApart(std::vector<std::size_t> trees,
+                                   const std::vector<std::pair<std::int64_t, std::int64_t>>& ids,
+                                   const std::function<std::uint64_t(std::size_t)>& weight) {
+    // Each tree after those whose ids end before its own start.
+    std::sort(trees.begin(), trees.end(),
+              [&](std::size_t a, std::size_t b) { return ids[a].second < ids[b].second; });
+    const auto worth = [&](std::size_t t) { return (std::uint64_t(1) << 40) + weight(t); };
+    std::vector<std::uint64_t> best(trees.size() + 1, 0);
+    std::vector<std::size_t> before(trees.size());
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        before[i] =
+            std::size_t(std::partition_point(
+                            trees.begin(), trees.begin() + std::ptrdiff_t(i),
+                            [&](std::size_t t) { return ids[t].second < ids[trees[i]].first; }) -
+                        trees.begin());
+        best[i + 1] = std::max(best[i], best[before[i]] + worth(trees[i]));
+    }
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = trees.size(); i > 0;)
+        if (best[i] == best[i - 1]) {
+            --i;
+        } else {
+            chosen.push_back(trees[i - 1]);
+            i = before[i - 1];
+        }
+    return chosen;
+}
+
+// The objects of the program's schema that have pages, in the order the
+// program makes them: each table, the indexes the engine makes for its keys,
+// and its own indexes.
+struct MadeObject {
+    enum class Kind : std::uint8_t { Table, KeyIndex, Index };
+    QString name;
+    std::size_t table = 0;  // its table's place among the program's tables
+    Kind kind = Kind::Table;
+};
+std::vector<MadeObject> madeInOrder(Database& reference,
+                                    const std::vector<const SchemaObject*>& tables) {
+    QHash<QString, std::size_t> tableAt;
+    for (std::size_t at = 0; at < tables.size(); ++at)
+        tableAt.insert(tables[at]->name.toLower(), at);
+    std::vector<MadeObject> made;
+    Statement objects = reference.prepare(
+        QStringLiteral("SELECT type, name, tbl_name FROM main.sqlite_master WHERE rootpage > 0 "
+                       "ORDER BY rootpage"),
+        false);
+    while (objects.step()) {
+        const auto at = tableAt.find(objects.columnText(2).toLower());
+        if (at == tableAt.end()) continue;
+        const QString name = objects.columnText(1);
+        made.push_back({name, *at,
+                        objects.columnText(0) == QLatin1String("table") ? MadeObject::Kind::Table
+                        : name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive)
+                            ? MadeObject::Kind::KeyIndex
+                            : MadeObject::Kind::Index});
+    }
+    return made;
+}
+
+// What stands on a page where the program made its tables: a root (of a
+// table or an index the schema names) or a page of the schema, which leave
+// the order as it was made; a tree of table pages no schema row reaches; an
+// index page no tree reaches, a lost index's root; a page that holds none of
+// these, the root of a table or index lost with it; or something made later
+// (a free page, a page of a table's rows).
+enum class Stands : std::uint8_t { Root, Tree, IndexRoot, RootGone, Later };
+
+// Where the order in which the program made its objects puts the roots of
+// the tables and indexes whose schema rows were lost, run by run of lost
+// tables between the same two roots the schema names.
+struct OrderPlaces {
+    // Of each lost table: whether the order tells its root, and the tree
+    // there (none: its root is gone).
+    std::vector<bool> told;
+    std::vector<std::optional<std::size_t>> place;
+    // Of each lost table the order does not tell: whether its root may be gone.
+    std::vector<bool> rootGone;
+    // Of each lost table: the first lost table of its run.
+    std::vector<std::size_t> run;
+    // The roots the order gives lost indexes, by name (0: the root is gone).
+    QHash<QString, std::uint32_t> indexRoots;
+};
+
+// The places of a run of lost tables, asked of the three orders a file's
+// roots can stand in: as the program makes a company (each table, its key
+// indexes, its own indexes), as VACUUM remakes it (every table with its key
+// indexes, then every other index), and as a repair rebuilds it (the other
+// indexes past the rows). A table fits a tree or a gone root, an index an
+// index page no tree reaches or a gone root; every place between two roots
+// the schema names is one of the run's objects. Past the last of them, the
+// run's objects take the places in order until one fits none.
+struct RunItem {
+    bool table = false;
+    std::size_t lost = 0;  // a table: its place among the lost ones
+    QString index;         // an index: its name
+};
+struct RunPlace {
+    Stands stands = Stands::Later;
+    std::uint32_t page = 0;
+};
+// Whether the places take the items in order, each fitting its own; where
+// closed, the places and items must be as many.
+bool itemsPlaced(const std::vector<RunItem>& items, const std::vector<RunPlace>& places,
+                 bool closed) {
+    if (closed ? items.size() != places.size() : items.size() > places.size()) return false;
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        const Stands s = places[n].stands;
+        if (s != Stands::RootGone && s != (items[n].table ? Stands::Tree : Stands::IndexRoot))
+            return false;
+    }
+    return true;
+}
+
+OrderPlaces placesInOrder(BtreeReader& reader, const std::vector<const SchemaObject*>& tables,
+                          const std::vector<std::size_t>& lost,
+                          const std::vector<std::uint32_t>& roots,
+                          const std::vector<MadeObject>& made,
+                          const QHash<QString, std::uint32_t>& knownIndexes,
+                          const QHash<std::uint32_t, std::size_t>& treeAt,
+                          std::uint32_t usersLowest, const std::vector<std::uint32_t>& schemaRoots,
+                          const QByteArray& texts) {
+    std::string bytes;
+    const auto standsAt = [&](std::uint32_t page) {
+        const std::uint32_t from = reader.reachedFrom(page);
+        if (from == page) return Stands::Root;
+        if (from != 0)
+            return std::find(schemaRoots.begin(), schemaRoots.end(), from) != schemaRoots.end()
+                       ? Stands::Root
+                       : Stands::Later;
+        if (reader.onFreeList(page)) return Stands::Later;
+        if (treeAt.contains(page)) return Stands::Tree;
+        const std::uint8_t type = reader.pageType(page);
+        if (type == BtreeReader::kIndexLeafPage || type == BtreeReader::kIndexInteriorPage)
+            return Stands::IndexRoot;
+        if (type == BtreeReader::kTableLeafPage || type == BtreeReader::kTableInteriorPage)
+            return Stands::Later;
+        // The rest of a long definition of the program's, whose schema row
+        // went with a page: the schema's own.
+        if (reader.pageBytes(page, bytes)) {
+            std::size_t end = bytes.size();
+            while (end > 4 && bytes[end - 1] == '\0') --end;
+            if (end > 4 && texts.contains(QByteArrayView(bytes.data() + 4, qsizetype(end - 4))))
+                return Stands::Root;
+        }
+        return Stands::RootGone;
+    };
+    // The lost indexes of each table, the key indexes and the others, as made.
+    std::vector<QStringList> keyIndexes(tables.size()), ownIndexes(tables.size());
+    for (const MadeObject& o : made) {
+        if (o.kind == MadeObject::Kind::Table || knownIndexes.contains(o.name.toLower())) continue;
+        (o.kind == MadeObject::Kind::KeyIndex ? keyIndexes : ownIndexes)[o.table] << o.name;
+    }
+    OrderPlaces result;
+    result.told.assign(lost.size(), false);
+    result.place.assign(lost.size(), std::nullopt);
+    result.rootGone.assign(lost.size(), false);
+    result.run.assign(lost.size(), 0);
+    for (std::size_t l = 0; l < lost.size();) {
+        // The lost tables between the same two roots the schema names, and
+        // the table whose root is the lower one.
+        std::optional<std::size_t> before;
+        const auto below = [&](std::size_t at) {
+            std::uint32_t root = 1;
+            for (std::size_t k = 0; k < at; ++k) root = std::max(root, roots[k]);
+            return root;
+        };
+        const auto above = [&](std::size_t at) {
+            std::uint32_t root = 0;
+            for (std::size_t k = at + 1; k < tables.size() && root == 0; ++k) root = roots[k];
+            return root;
+        };
+        const std::uint32_t from = below(lost[l]), to = above(lost[l]);
+        for (std::size_t k = 0; k < lost[l]; ++k)
+            if (roots[k] != 0 && roots[k] == from) before = k;
+        std::size_t end = l + 1;
+        while (end < lost.size() && below(lost[end]) == from) ++end;
+        const std::size_t run = end - l;
+        // Every place between the two roots; past the last of the program's,
+        // as far as the first page made later.
+        const std::uint32_t limit = to != 0
+                                        ? to
+                                        : std::uint32_t(std::min<std::uint64_t>(
+                                              reader.pageCount() + std::uint64_t(1), usersLowest));
+        std::vector<RunPlace> places;
+        bool later = false;
+        for (std::uint32_t page = from + 1; page < limit; ++page) {
+            const Stands stands = standsAt(page);
+            if (stands == Stands::Later) {
+                later = true;
+                if (to == 0) break;
+            }
+            if (stands != Stands::Root && stands != Stands::Later) places.push_back({stands, page});
+            // Past the last root the schema names, no run is longer than
+            // every object of the program's.
+            if (to == 0 && places.size() > made.size()) break;
+        }
+        // The run's objects in each order a file's roots can stand in.
+        std::vector<std::vector<RunItem>> orders(3);
+        const auto indexes = [&](std::vector<RunItem>& items, const QStringList& names) {
+            for (const QString& name : names) items.push_back({false, 0, name});
+        };
+        for (std::size_t o = 0; o < orders.size(); ++o) {
+            std::vector<RunItem>& items = orders[o];
+            if (before) {
+                indexes(items, keyIndexes[*before]);
+                if (o == 0) indexes(items, ownIndexes[*before]);
+            }
+            for (std::size_t i = l; i < end; ++i) {
+                items.push_back({true, i, {}});
+                indexes(items, keyIndexes[lost[i]]);
+                if (o == 0) indexes(items, ownIndexes[lost[i]]);
+            }
+            if (o == 1 && to == 0)
+                for (const QStringList& own : ownIndexes) indexes(items, own);
+        }
+        // The order whose objects take the places, the most of them where
+        // several do, between two roots the schema names only where nothing
+        // made later stands there.
+        std::optional<std::size_t> taken;
+        for (std::size_t o = 0; o < orders.size() && !(later && to != 0); ++o)
+            if (itemsPlaced(orders[o], places, to != 0) &&
+                (!taken || orders[o].size() > orders[*taken].size()))
+                taken = o;
+        if (taken) {
+            for (std::size_t i = 0; i < orders[*taken].size(); ++i) {
+                const RunItem& item = orders[*taken][i];
+                const RunPlace& p = places[i];
+                if (!item.table) {
+                    result.indexRoots.insert(item.index, p.stands == Stands::RootGone ? 0 : p.page);
+                    continue;
+                }
+                result.told[item.lost] = true;
+                if (p.stands == Stands::Tree) result.place[item.lost] = treeAt.value(p.page);
+            }
+        } else {
+            // No order places every object: the tables alone, each on a
+            // tree or a gone root, as many as they.
+            std::vector<RunPlace> tablePlaces;
+            for (const RunPlace& p : places)
+                if (p.stands == Stands::Tree || p.stands == Stands::RootGone)
+                    tablePlaces.push_back(p);
+            const std::size_t told = to != 0 ? (!later && tablePlaces.size() == run ? run : 0)
+                                             : std::min(run, tablePlaces.size());
+            const bool gone =
+                std::any_of(tablePlaces.begin(), tablePlaces.end(),
+                            [](const auto& p) { return p.stands == Stands::RootGone; });
+            for (std::size_t i = 0; i < run; ++i) {
+                if (i < told) {
+                    result.told[l + i] = true;
+                    if (tablePlaces[i].stands == Stands::Tree)
+                        result.place[l + i] = treeAt.value(tablePlaces[i].page);
+                }
+                // Where the order does not say whose root is gone, it may be
+                // any of the tables between the same roots.
+                result.rootGone[l + i] = told == 0 && gone;
+            }
+        }
+        for (std::size_t i = l; i < end; ++i) result.run[i] = l;
+        l = end;
+    }
+    return result;
+}
+
 // The trees of table pages that no tree of the damaged file's schema reaches
 // any more, each a table whose schema row was lost. A tree goes back to one
-// of the program's tables lost so on evidence, and no user's row goes into a
-// program table unnamed. The program makes a company's tables at once, in its
-// order, before any of the user's (a repair and VACUUM keep that order), so
-// their roots rise in that order with nothing between them but the roots of
-// its other tables and indexes and the schema's own pages; a table made later
-// roots past them, on a new page or a freed one. A page there that holds no
-// tree, no free page and nothing of the schema's is a lost table's own root,
-// gone; a free page or a page of a table's rows was made later, and a later
-// table may stand before or after it. So the lost tables between two of the
-// program's that the schema still names take the trees between those two
-// roots only where nothing made later stands there and the trees and gone
-// roots are as many as the lost tables, each its own in the same order. Past
-// the last one the schema names, the lost tables take in order the trees and
-// gone roots that stand before the first page made later and below the root
-// of every table of the user's the schema names, and the trees past them are
-// the user's. A tree so placed holds no record or records that could be its
-// table's (the program's columns, perhaps followed by the user's), and is no
-// copy of the schema (a tree mostly of definitions, a user's table), or the
-// order tells nothing for all the tables between the same two roots. Where
-// the order tells nothing, a lost table takes a tree most of whose records
-// fit it, the one most fit first, never an empty one (which is evidence of
-// nothing), and its rows are named to check with the page the tree starts
-// at. A table whose own root is gone left its rows in the trees below that
-// root, whose ids follow one another: it takes every tree whose records fit
-// it and no other of the program's tables, the most such trees that hold ids
-// apart, each named to check. Gives those tables, as the program defines them
-// with their trees' roots, the further trees of tables whose root is gone,
-// and the other trees that hold records.
+// of the program's tables lost so on evidence, asked in the order of its
+// weight, and no user's row goes into a program table unnamed:
+//
+// 1. The table's own sound indexes, where the schema still names them or the
+//    order places them and their entries fit the program's definitions: a
+//    tree most of whose rows they list as they stand is the table's, whatever
+//    other table its records could fit; a tree whose rows they do not list is
+//    not (a table of the user's, or rows deleted from the table: no table's);
+//    a table whose indexes list rows is not empty.
+// 2. The order the file's tables were made in. The program makes a company's
+//    tables at once, in its order, before any of the user's (a repair and
+//    VACUUM keep that order), so their roots rise in that order with nothing
+//    between them but the roots of its indexes and the schema's own pages; a
+//    table made later roots past them, on a new page or a freed one. A page
+//    there that holds no tree, no free page and nothing of the schema's is a
+//    lost table's own root, gone, or a lost index's where the order puts an
+//    index; a free page or a page of a table's rows was made later, and a
+//    later table may stand before or after it. So the lost tables between
+//    two of the program's that the schema still names take the trees between
+//    those two roots only where nothing made later stands there and the
+//    places are as many as the lost objects, each its own in the same order.
+//    Past the last one the schema names, the lost tables take in order the
+//    places that stand before the first page made later and below the root
+//    of every table of the user's the schema names, and the trees past them
+//    are the user's. A tree so placed holds no record or records that could
+//    be its table's (the program's columns, perhaps followed by the user's),
+//    and is no copy of the schema (a tree mostly of definitions, a user's
+//    table), or the order tells nothing for all the tables between the same
+//    two roots.
+// 3. The records' shape. Where the order tells nothing, a lost table takes a
+//    tree most of whose records fit it, the one most fit first, never an
+//    empty one (which is evidence of nothing), and its rows are named to
+//    check with the page the tree starts at.
+//
+// A table whose own root is gone left its rows in the trees below that root,
+// whose ids follow one another: it takes every tree its indexes list, or,
+// with no index of it to read, every tree whose records fit it and no other
+// of the program's tables; of those, the most that hold ids apart. Gives
+// those tables, as the program defines them with their trees' roots, the
+// further trees of tables whose root is gone, the other trees that hold
+// records and the roots of the lost indexes the order placed.
 struct LostTrees {
     std::vector<SchemaObject> retaken;
     std::vector<bool> toCheck;        // of each table retaken: its records alone placed the tree
-    std::vector<bool> rootGone;       // of each table retaken: its own root page is gone
+    std::vector<bool> rootGone;       // of each table retaken: its own root page may be gone
+    std::vector<bool> byIndexes;      // of each table retaken: its indexes placed its trees
     std::vector<std::size_t> widest;  // of each table retaken: the most values a record holds
     // Of a table retaken whose root is gone (its place in retaken): another
     // tree of its rows.
     std::vector<std::pair<std::size_t, BtreeReader::UnreachedTree>> more;
     std::vector<BtreeReader::UnreachedTree> untaken;
+    // The lost indexes whose roots the order placed, by name.
+    QHash<QString, std::uint32_t> indexRoots;
 };
+
+// What a lost table's own indexes say of the trees: where it has an index
+// that lists every row, sound, whether most rows of each tree are listed as
+// they stand.
+struct IndexesSay {
+    bool speak = false;     // an index of the table lists every row, sound
+    bool listsAny = false;  // and it lists rows
+};
+
+// The sound indexes of each lost table, where the schema names them or the
+// order places them: the program's definition of each read at its root.
+// A placed one is its table's only where its entries fit that definition.
+std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
+    BtreeReader& reader, Database& reference, const std::vector<const SchemaObject*>& tables,
+    const std::vector<TableLayout>& layouts, const std::vector<std::size_t>& lost,
+    const std::vector<MadeObject>& made, const QHash<QString, std::uint32_t>& knownIndexes,
+    const QHash<QString, std::uint32_t>& placedIndexes, std::vector<IndexesSay>& say) {
+    std::vector<IndexDefinition> definitions;
+    std::vector<std::pair<std::size_t, bool>> of;  // of each definition: its lost table, placed
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        for (const MadeObject& o : made) {
+            if (o.kind == MadeObject::Kind::Table || o.table != lost[l]) continue;
+            const QString key = o.name.toLower();
+            const bool placed = !knownIndexes.contains(key);
+            const std::uint32_t root =
+                placed ? placedIndexes.value(o.name) : knownIndexes.value(key);
+            if (root == 0) continue;
+            if (std::optional<IndexDefinition> d =
+                    indexDefinition(reference, tables[lost[l]]->name, o.name, root)) {
+                definitions.push_back(std::move(*d));
+                of.emplace_back(l, placed);
+            }
+        }
+    std::vector<IndexCheck> checks = indexChecks(reader, definitions);
+    std::vector<std::vector<IndexCheck>> sound(lost.size());
+    say.assign(lost.size(), {});
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        IndexCheck& check = checks[i];
+        const auto [l, placed] = of[i];
+        if (!check.contents.ordered || (placed && !check.contents.whole)) continue;
+        if (check.contents.whole && !check.partial) {
+            say[l].speak = true;
+            say[l].listsAny = say[l].listsAny || !check.contents.entries.empty();
+        }
+        sound[l].push_back(std::move(check));
+    }
+    std::vector<std::unique_ptr<TableEvidence>> evidence(lost.size());
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        if (say[l].speak)
+            evidence[l] = std::make_unique<TableEvidence>(layouts[lost[l]], std::move(sound[l]),
+                                                          reader.textEncoding());
+    return evidence;
+}
+
 LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                             const std::vector<SchemaObject>& wanted,
                             const QHash<QString, const SchemaObject*>& foundByName,
+                            const QHash<QString, std::uint32_t>& knownIndexes,
                             const std::vector<std::uint32_t>& schemaRoots) {
     std::vector<const SchemaObject*> tables;  // the program's, in the order it makes them
     std::vector<TableLayout> layouts;
@@ -425,29 +763,49 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     // By rising root.
     std::vector<BtreeReader::UnreachedTree> trees = reader.unreachedTrees();
     const std::size_t count = trees.size();
+    QHash<std::uint32_t, std::size_t> treeAt;
+    for (std::size_t t = 0; t < count; ++t) treeAt.insert(trees[t].root, t);
+    // The lowest root of a table of the user's the schema still names: the
+    // trees past it were made after it, none the program made at once.
+    std::uint32_t usersLowest = std::numeric_limits<std::uint32_t>::max();
+    for (auto f = foundByName.cbegin(); f != foundByName.cend(); ++f)
+        if (f.value()->type == QLatin1String("table") && f.value()->root != 0 &&
+            !program.contains(f.key()))
+            usersLowest = std::min(usersLowest, f.value()->root);
+    const std::vector<MadeObject> made = madeInOrder(reference, tables);
+    const OrderPlaces order = placesInOrder(reader, tables, lost, roots, made, knownIndexes, treeAt,
+                                            usersLowest, schemaRoots, texts);
+    std::vector<IndexesSay> say;
+    const std::vector<std::unique_ptr<TableEvidence>> indexes = lostTablesIndexes(
+        reader, reference, tables, layouts, lost, made, knownIndexes, order.indexRoots, say);
+
     // Of each tree: whether it holds no record, or mostly definitions, and
     // the range of its row ids; of each lost table and each tree, how many of
     // its records could be the table's (whole, or the program's columns
-    // followed by more values) and the most values such a record holds, and
+    // followed by more values) and the most values such a record holds,
     // whether most of them fit it where no table of the program's could hold
-    // them whole; of each tree, whether most of its records fit whole a table
-    // of the program's other than a lost one.
+    // them whole, and whether its indexes list most of them as they stand;
+    // of each tree, whether most of its records fit whole a table of the
+    // program's other than a lost one.
     std::vector<bool> empty(count, false), definitions(count, false);
     std::vector<std::pair<std::int64_t, std::int64_t>> ids(count);
     std::vector<std::vector<std::size_t>> could(lost.size(), std::vector<std::size_t>(count, 0));
     std::vector<std::vector<std::size_t>> widest(lost.size(), std::vector<std::size_t>(count, 0));
     std::vector<std::vector<bool>> fits(lost.size(), std::vector<bool>(count, false));
     std::vector<std::vector<bool>> atPlace(lost.size(), std::vector<bool>(count, false));
+    std::vector<std::vector<bool>> listed(lost.size(), std::vector<bool>(count, false));
+    std::vector<std::vector<std::size_t>> listedRows(lost.size(),
+                                                     std::vector<std::size_t>(count, 0));
     // Of each table of the program's and each tree: whether most of the
     // tree's records fit the table whole.
     std::vector<std::vector<bool>> fitsWholly(tables.size(), std::vector<bool>(count, false));
     const int encoding = reader.textEncoding();
     std::vector<StoredValue> values;
     std::vector<bool> whole(tables.size());
-    std::vector<std::size_t> fit(lost.size()), wholly(tables.size());
+    std::vector<std::size_t> fitting(lost.size()), wholly(tables.size());
     for (std::size_t t = 0; t < count; ++t) {
         std::size_t records = 0, defined = 0;
-        fit.assign(lost.size(), 0);
+        fitting.assign(lost.size(), 0);
         wholly.assign(tables.size(), 0);
         ids[t] = {std::numeric_limits<std::int64_t>::max(),
                   std::numeric_limits<std::int64_t>::min()};
@@ -473,141 +831,92 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                         ++could[l][t];
                         widest[l][t] = std::max(widest[l][t], values.size());
                     }
-                    if (whole[at] || (more && !any)) ++fit[l];
+                    if (whole[at] || (more && !any)) ++fitting[l];
+                    if (indexes[l] && confirmedByItsTable(indexes[l]->fit(c.rowid, values)))
+                        ++listedRows[l][t];
                 }
             }
         empty[t] = records == 0;
         definitions[t] = 2 * defined > records;
         for (std::size_t l = 0; l < lost.size(); ++l) {
-            fits[l][t] = !empty[t] && !definitions[t] && 2 * fit[l] > records;
+            fits[l][t] = !empty[t] && !definitions[t] && 2 * fitting[l] > records;
             atPlace[l][t] = !definitions[t] && (empty[t] || 2 * could[l][t] > records);
+            listed[l][t] = !empty[t] && 2 * listedRows[l][t] > records;
         }
         for (std::size_t at = 0; at < tables.size(); ++at)
             fitsWholly[at][t] = !empty[t] && 2 * wholly[at] > records;
     }
-    // The lowest root of a table of the user's the schema still names: the
-    // trees past it were made after it, none the program made at once.
-    std::uint32_t usersLowest = std::numeric_limits<std::uint32_t>::max();
-    for (auto f = foundByName.cbegin(); f != foundByName.cend(); ++f)
-        if (f.value()->type == QLatin1String("table") && f.value()->root != 0 &&
-            !program.contains(f.key()))
-            usersLowest = std::min(usersLowest, f.value()->root);
-    // What stands on a page where the program made its tables: a root (of a
-    // table or an index, known or lost with its definition) or a page of the
-    // schema, which leave the order as it was made; a tree no schema row
-    // reaches; a page that holds none of these, a lost table's own root; or
-    // something made later (a free page, a page of a table's rows).
-    enum class Stands { Root, Tree, RootGone, Later };
-    QHash<std::uint32_t, std::size_t> treeAt;
-    for (std::size_t t = 0; t < count; ++t) treeAt.insert(trees[t].root, t);
-    std::string bytes;
-    const auto standsAt = [&](std::uint32_t page) {
-        const std::uint32_t from = reader.reachedFrom(page);
-        if (from == page) return Stands::Root;
-        if (from != 0)
-            return std::find(schemaRoots.begin(), schemaRoots.end(), from) != schemaRoots.end()
-                       ? Stands::Root
-                       : Stands::Later;
-        if (reader.onFreeList(page)) return Stands::Later;
-        if (treeAt.contains(page)) return Stands::Tree;
-        const std::uint8_t type = reader.pageType(page);
-        if (type == BtreeReader::kIndexLeafPage || type == BtreeReader::kIndexInteriorPage)
-            return Stands::Root;
-        if (type == BtreeReader::kTableLeafPage || type == BtreeReader::kTableInteriorPage)
-            return Stands::Later;
-        // The rest of a long definition of the program's, whose schema row
-        // went with a page: the schema's own.
-        if (reader.pageBytes(page, bytes)) {
-            std::size_t end = bytes.size();
-            while (end > 4 && bytes[end - 1] == '\0') --end;
-            if (end > 4 && texts.contains(QByteArrayView(bytes.data() + 4, qsizetype(end - 4))))
-                return Stands::Root;
-        }
-        return Stands::RootGone;
+    // Of each tree: whether a lost table's own indexes list it. No other
+    // table's records, order or shape take it from that table.
+    std::vector<bool> listedByOne(count, false);
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        for (std::size_t t = 0; t < count; ++t) listedByOne[t] = listedByOne[t] || listed[l][t];
+    // Whether a tree may be a lost table's by the evidence that speaks for it:
+    // its indexes, else what the order or the records say (asked).
+    const auto mayBe = [&](std::size_t l, std::size_t t, bool asked) {
+        if (say[l].speak) return empty[t] ? !say[l].listsAny : listed[l][t];
+        return asked && !listedByOne[t];
     };
-    // Of each tree, the lost table (its place among them) given it, or -1.
+
+    // By the order: a run of tables told where every tree placed may be its
+    // table's.
     std::vector<int> tableOf(count, -1);
     std::vector<bool> toCheck(lost.size(), true), rootGone(lost.size(), false);
     std::vector<std::size_t> unplaced;  // lost tables the order gives no tree
     for (std::size_t l = 0; l < lost.size();) {
-        // The lost tables between the same two roots the schema names.
-        const auto below = [&](std::size_t at) {
-            std::uint32_t root = 1;
-            for (std::size_t k = 0; k < at; ++k) root = std::max(root, roots[k]);
-            return root;
-        };
-        const auto above = [&](std::size_t at) {
-            std::uint32_t root = 0;
-            for (std::size_t k = at + 1; k < tables.size() && root == 0; ++k) root = roots[k];
-            return root;
-        };
-        const std::uint32_t from = below(lost[l]), to = above(lost[l]);
         std::size_t end = l + 1;
-        while (end < lost.size() && below(lost[end]) == from) ++end;
-        const std::size_t run = end - l;
-        // The places of the lost tables' roots, in the order of the pages:
-        // of each, the tree there, or none where the root is gone. Past the
-        // last of the program's, as far as the lost tables' places or the
-        // first page made later: the tables placed before it are told.
-        const std::uint32_t limit = to != 0
-                                        ? to
-                                        : std::uint32_t(std::min<std::uint64_t>(
-                                              reader.pageCount() + std::uint64_t(1), usersLowest));
-        std::vector<std::optional<std::size_t>> places;
-        bool later = false;
-        for (std::uint32_t page = from + 1; page < limit && (to != 0 || places.size() < run);
-             ++page) {
-            const Stands stands = standsAt(page);
-            if (stands == Stands::Later) {
-                later = true;
-                if (to == 0) break;
-            }
-            if (stands == Stands::Tree) places.emplace_back(treeAt.value(page));
-            if (stands == Stands::RootGone) places.emplace_back(std::nullopt);
-        }
-        const bool gone =
-            std::any_of(places.begin(), places.end(), [](const auto& p) { return !p.has_value(); });
-        const std::size_t told =
-            to != 0 ? (!later && places.size() == run ? run : 0) : std::min(run, places.size());
+        while (end < lost.size() && order.run[end] == l) ++end;
         bool tells = true;
-        for (std::size_t i = 0; tells && i < told; ++i)
-            tells = !places[i] || atPlace[l + i][*places[i]];
-        for (std::size_t i = 0; i < run; ++i)
-            if (tells && i < told && places[i]) {
-                tableOf[*places[i]] = int(l + i);
-                toCheck[l + i] = false;
-            } else {
-                unplaced.push_back(l + i);
-                // Where the order does not say whose root is gone, it may be
-                // any of the tables between the same roots.
-                rootGone[l + i] = i < told ? !places[i] : told == 0 && gone;
+        for (std::size_t i = l; i < end && tells; ++i)
+            if (order.told[i] && order.place[i])
+                tells = mayBe(i, *order.place[i], atPlace[i][*order.place[i]]);
+        for (std::size_t i = l; i < end; ++i) {
+            if (tells && order.told[i] && order.place[i]) {
+                tableOf[*order.place[i]] = int(i);
+                toCheck[i] = false;
+                continue;
             }
+            unplaced.push_back(i);
+            rootGone[i] = order.told[i] ? !order.place[i] : order.rootGone[i];
+        }
         l = end;
     }
-    // Where the order tells nothing: a tree whose records fit, the one most
-    // of them fit first.
+    // Where the order tells nothing: a tree the table's indexes list, else a
+    // tree whose records fit, the one most of them fit first.
     std::vector<std::vector<std::size_t>> candidates(unplaced.size());
     for (std::size_t i = 0; i < unplaced.size(); ++i) {
         const std::size_t l = unplaced[i];
         for (std::size_t t = 0; t < count; ++t)
-            if (tableOf[t] < 0 && fits[l][t]) candidates[i].push_back(t);
-        std::stable_sort(candidates[i].begin(), candidates[i].end(),
-                         [&](std::size_t a, std::size_t b) { return could[l][a] > could[l][b]; });
+            if (tableOf[t] < 0 && mayBe(l, t, fits[l][t]) && !empty[t]) candidates[i].push_back(t);
+        std::stable_sort(
+            candidates[i].begin(), candidates[i].end(), [&](std::size_t a, std::size_t b) {
+                return listedRows[l][a] != listedRows[l][b] ? listedRows[l][a] > listedRows[l][b]
+                                                            : could[l][a] > could[l][b];
+            });
     }
     std::vector<int> given;
     mostGiven(candidates, count, given);
     for (std::size_t t = 0; t < count; ++t)
-        if (given[t] >= 0) tableOf[t] = int(unplaced[std::size_t(given[t])]);
-    // A table whose root is gone: the trees of its rows, those whose records
-    // fit it and no other table of the program's, the most that hold ids
-    // apart; the one with the most fitting records is the tree it takes, the
-    // others more of its rows.
+        if (given[t] >= 0) {
+            const std::size_t l = unplaced[std::size_t(given[t])];
+            tableOf[t] = int(l);
+            if (say[l].speak) toCheck[l] = false;
+        }
+    // A table whose root is gone: the trees of its rows, those its indexes
+    // list or, with none to read, whose records fit it and no other table of
+    // the program's, the most that hold ids apart; the one with the most
+    // rows is the tree it takes, the others more of its rows.
     std::vector<std::vector<std::size_t>> moreOf(lost.size());
     for (const std::size_t l : unplaced) {
         if (!rootGone[l]) continue;
         std::vector<std::size_t> own;
         for (std::size_t t = 0; t < count; ++t) {
-            if ((tableOf[t] >= 0 && tableOf[t] != int(l)) || !fits[l][t]) continue;
+            if (tableOf[t] >= 0 && tableOf[t] != int(l)) continue;
+            if (say[l].speak) {
+                if (listed[l][t]) own.push_back(t);
+                continue;
+            }
+            if (!fits[l][t] || listedByOne[t]) continue;
             bool another = false;
             for (std::size_t at = 0; at < tables.size() && !another; ++at)
                 another = at != lost[l] && fitsWholly[at][t];
@@ -618,39 +927,20 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
         // None of its own: the tree it was given, if any, as where the order
         // tells nothing.
         if (own.empty()) continue;
-        // The most trees of ids apart, then the most fitting records among
-        // them: each tree after those whose ids end before its own start.
         // The trees below a root hold ids that follow one another; a table
         // of the user's made of some of its rows holds ids they hold too.
-        std::sort(own.begin(), own.end(),
-                  [&](std::size_t a, std::size_t b) { return ids[a].second < ids[b].second; });
-        const auto weight = [&](std::size_t t) {
-            return (std::uint64_t(1) << 40) + std::uint64_t(could[l][t]);
-        };
-        std::vector<std::uint64_t> best(own.size() + 1, 0);
-        std::vector<std::size_t> before(own.size());
-        for (std::size_t i = 0; i < own.size(); ++i) {
-            before[i] =
-                std::size_t(std::partition_point(
-                                own.begin(), own.begin() + std::ptrdiff_t(i),
-                                [&](std::size_t t) { return ids[t].second < ids[own[i]].first; }) -
-                            own.begin());
-            best[i + 1] = std::max(best[i], best[before[i]] + weight(own[i]));
-        }
-        std::vector<std::size_t> chosen;
-        for (std::size_t i = own.size(); i > 0;)
-            if (best[i] == best[i - 1]) {
-                --i;
-            } else {
-                chosen.push_back(own[i - 1]);
-                i = before[i - 1];
-            }
-        const std::size_t first = *std::max_element(
-            chosen.begin(), chosen.end(),
-            [&](std::size_t a, std::size_t b) { return could[l][a] < could[l][b]; });
+        const std::vector<std::size_t> chosen = mostApart(std::move(own), ids, [&](std::size_t t) {
+            return std::uint64_t(say[l].speak ? listedRows[l][t] : could[l][t]);
+        });
+        const std::size_t first =
+            *std::max_element(chosen.begin(), chosen.end(), [&](std::size_t a, std::size_t b) {
+                return say[l].speak ? listedRows[l][a] < listedRows[l][b]
+                                    : could[l][a] < could[l][b];
+            });
         for (std::size_t t = 0; t < count; ++t)
             if (tableOf[t] == int(l)) tableOf[t] = -1;
         tableOf[first] = int(l);
+        if (say[l].speak) toCheck[l] = false;
         for (const std::size_t t : chosen)
             if (t != first) {
                 tableOf[t] = int(l);
@@ -658,6 +948,8 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
             }
     }
     LostTrees result;
+    for (auto r = order.indexRoots.cbegin(); r != order.indexRoots.cend(); ++r)
+        if (r.value() != 0) result.indexRoots.insert(r.key(), r.value());
     std::vector<std::size_t> retakenAt(lost.size(), 0);
     std::vector<bool> further(count, false);
     for (std::size_t l = 0; l < lost.size(); ++l)
@@ -675,6 +967,7 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
         result.retaken.back().root = trees[t].root;
         result.toCheck.push_back(toCheck[l]);
         result.rootGone.push_back(rootGone[l]);
+        result.byIndexes.push_back(say[l].speak);
         result.widest.push_back(widest[l][t]);
     }
     for (std::size_t l = 0; l < lost.size(); ++l)
@@ -698,6 +991,69 @@ QString withValuesPast(const ProgramTable& table, std::size_t widest) {
     // Before the table's constraints, as columns are added.
     for (qsizetype k = 0; k < added.size(); ++k) parts.insert(table.columns.size() + k, added[k]);
     return text.head + parts.join(QLatin1Char(',')) + text.tail;
+}
+
+// Whether one of a table's sound indexes lists every row of it.
+bool listsEveryRow(const TableEvidence& evidence) {
+    return std::any_of(evidence.indexes().begin(), evidence.indexes().end(),
+                       [](const IndexCheck& i) { return i.contents.whole && !i.partial; });
+}
+
+// Of each table one of whose indexes lists every row: the ids its indexes
+// list that lie in the stretches skipped names it lost, rising.
+std::map<std::size_t, std::vector<std::int64_t>> listedInLostStretches(
+    const std::vector<TableToCopy>& tables, const FileEvidence& evidence,
+    const std::vector<SkippedRows>& skipped) {
+    std::map<std::size_t, std::vector<std::int64_t>> listed;
+    for (std::size_t at = 0; at < tables.size(); ++at) {
+        if (!tables[at].found || !listsEveryRow(evidence.of(at))) continue;
+        std::vector<const SkippedRows*> stretches;
+        for (const SkippedRows& s : skipped)
+            if (s.kind == SkippedRows::Kind::Rows && s.table == tables[at].name)
+                stretches.push_back(&s);
+        if (stretches.empty()) continue;
+        std::vector<std::int64_t>& ids = listed[at];
+        for (const IndexCheck& index : evidence.of(at).indexes()) {
+            if (!index.contents.whole || index.partial) continue;
+            const std::vector<IndexEntry>& entries = index.contents.entries;
+            for (const SkippedRows* s : stretches)
+                for (auto e =
+                         std::lower_bound(entries.begin(), entries.end(),
+                                          IndexEntry::of(std::max<std::int64_t>(s->first, 0), 0));
+                     e != entries.end() && (!s->last || e->rowid() <= *s->last); ++e)
+                    ids.push_back(e->rowid());
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
+    return listed;
+}
+
+// Names of a table's rows lost only those its indexes list (ids, rising): the
+// rows a table lost are the ids its indexes list that no tree kept. A row
+// id they do not list held no row, or a row deleted.
+void nameListedOnly(const QString& table, const std::vector<std::int64_t>& ids,
+                    std::vector<SkippedRows>& skipped) {
+    std::vector<std::int64_t> lost;
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < skipped.size();) {
+        const SkippedRows& s = skipped[i];
+        if (s.kind != SkippedRows::Kind::Rows || s.table != table) {
+            ++i;
+            continue;
+        }
+        for (auto id = std::lower_bound(ids.begin(), ids.end(), s.first);
+             id != ids.end() && (!s.last || *id <= *s.last); ++id)
+            lost.push_back(*id);
+        if (!first) first = i;
+        skipped.erase(skipped.begin() + std::ptrdiff_t(i));
+    }
+    if (!first) return;
+    std::sort(lost.begin(), lost.end());
+    lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
+    std::vector<SkippedRows> named;
+    nameStretches(table, lost, SkippedRows::Kind::Rows, named);
+    skipped.insert(skipped.begin() + std::ptrdiff_t(*first), named.begin(), named.end());
 }
 
 // Builds the new file from the program's schema and whatever the damaged one
@@ -734,11 +1090,19 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         const SchemaObject* f = foundByName.value(o.name.toLower());
         return o.type == QLatin1String("table") && (!f || f->type != QLatin1String("table"));
     });
+    // Where each index of the damaged file starts, by name.
+    QHash<QString, std::uint32_t> indexRoots;
+    for (const auto* objects : {&schema.objects, &schema.keyIndexes})
+        for (const SchemaObject& o : *objects)
+            if (o.type == QLatin1String("index") && o.root != 0 &&
+                !indexRoots.contains(o.name.toLower()))
+                indexRoots.insert(o.name.toLower(), o.root);
     LostTrees lostTrees;
     if (tableLost || schema.pagesLost) {
         std::vector<std::uint32_t> schemaRoots{1};
         schemaRoots.insert(schemaRoots.end(), schema.cutOff.begin(), schema.cutOff.end());
-        lostTrees = treesOfLostTables(reader, reference, wanted, foundByName, schemaRoots);
+        lostTrees =
+            treesOfLostTables(reader, reference, wanted, foundByName, indexRoots, schemaRoots);
         const std::vector<ProgramTable>& programs = programTables(schemaNameOf(file));
         for (std::size_t r = 0; r < lostTrees.retaken.size(); ++r) {
             SchemaObject& o = lostTrees.retaken[r];
@@ -750,7 +1114,13 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             foundByName.insert(o.name.toLower(), &o);
             roots.push_back(o.root);
         }
-        if (!lostTrees.retaken.empty()) reader.survey(roots);
+        // The lost indexes the order placed are read as the schema's own.
+        for (auto r = lostTrees.indexRoots.cbegin(); r != lostTrees.indexRoots.cend(); ++r)
+            if (!indexRoots.contains(r.key().toLower())) {
+                indexRoots.insert(r.key().toLower(), r.value());
+                roots.push_back(r.value());
+            }
+        if (!lostTrees.retaken.empty() || !lostTrees.indexRoots.isEmpty()) reader.survey(roots);
         if (!schema.pagesLost) lostTrees.untaken.clear();
     }
 
@@ -766,13 +1136,6 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     std::vector<SkippedRows> skipped;
     bool whole = true;  // every object of the program's schema is in the new file
 
-    // Where each index of the damaged file starts, by name.
-    QHash<QString, std::uint32_t> indexRoots;
-    for (const auto* objects : {&schema.objects, &schema.keyIndexes})
-        for (const SchemaObject& o : *objects)
-            if (o.type == QLatin1String("index") && o.root != 0 &&
-                !indexRoots.contains(o.name.toLower()))
-                indexRoots.insert(o.name.toLower(), o.root);
     std::vector<TableToCopy> tables;
     Database scratch(memory, Database::Open::Create, Sharing::Scratch);
     const std::vector<ProgramTable>& programs = programTables(schemaNameOf(file));
@@ -794,12 +1157,17 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Definition, o.name});
             if (lostTrees.toCheck[r])
                 skipped.push_back({o.name, f->root, f->root, SkippedRows::Kind::TreeToCheck});
+            // The further trees of a table whose root is gone are named, but
+            // where its indexes placed them: then each row of them they do
+            // not list is.
             for (const auto& [of, tree] : lostTrees.more)
-                if (of == r)
+                if (of == r && !lostTrees.byIndexes[r])
                     skipped.push_back(
                         {o.name, tree.root, tree.root, SkippedRows::Kind::TreeToCheck});
-            // The rows its lost root held, where it was a leaf, cannot be told.
-            if (lostTrees.rootGone[r])
+            // The rows its lost root held, where it was a leaf, cannot be
+            // told but by its indexes, which name each row they list that no
+            // tree kept.
+            if (lostTrees.rootGone[r] && !lostTrees.byIndexes[r])
                 skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Unknown});
         }
         if (!f) {
@@ -993,7 +1361,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // table's evidence does not confirm named to check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
     std::vector<StoredValue> values;
-    std::vector<std::size_t> candidates, fits;
+    std::vector<std::size_t> candidates, fits, listed;
     // Of each table: the stretches of row ids it named lost or to check.
     std::vector<std::vector<const SkippedRows*>> named(tables.size());
     for (const SkippedRows& s : skipped)
@@ -1033,13 +1401,23 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         }
         if (candidates.empty()) continue;
         // Each record read once, asked of every table that may take the leaf.
+        // A leaf none of whose rows a table's indexes list, where one lists
+        // every row, is not that table's: a table of the user's, or rows
+        // deleted from it.
         fits.assign(candidates.size(), 0);
+        listed.assign(candidates.size(), 0);
         for (const BtreeReader::Cell& c : cells) {
             if (!reader.rowAt(page, c.cell, values)) continue;
-            for (std::size_t k = 0; k < candidates.size(); ++k)
+            for (std::size_t k = 0; k < candidates.size(); ++k) {
                 if (fitsWhole(tables[candidates[k]].layout, values, reader.textEncoding()))
                     ++fits[k];
+                if (listsEveryRow(evidence->of(candidates[k])) &&
+                    confirmedByItsTable(evidence->of(candidates[k]).fit(c.rowid, values)))
+                    ++listed[k];
+            }
         }
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            if (listed[k] == 0 && listsEveryRow(evidence->of(candidates[k]))) fits[k] = 0;
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
         constexpr std::size_t kNone = std::size_t(-1);
@@ -1063,6 +1441,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
                 orphans[owner].push_back(
                     {c.rowid, int(owner), page, c.cell, evidence->of(owner).fit(c.rowid, values)});
     }
+    const std::map<std::size_t, std::vector<std::int64_t>> listedLost =
+        listedInLostStretches(tables, *evidence, skipped);
     evidence.reset();
     // A tree no table took is a table whose definition went with a page of
     // the schema, whether or not its rows went elsewhere: its rows stay in
@@ -1079,6 +1459,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     for (auto& [at, rows] : orphans)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped, true);
+    for (const auto& [at, ids] : listedLost) nameListedOnly(tables[at].name, ids, skipped);
     // Views, triggers and the other indexes after the rows: a trigger changes
     // no copied row.
     // The indexes are built from the rows sorted in pieces as large as the

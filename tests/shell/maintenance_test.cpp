@@ -2391,7 +2391,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                          inner = p.child(inner, p.cells(inner));
                      p.put32(p.header(inner) + 8, p.middleLeaf(c.root("Listino")));
                  },
-                 "Movimenti id ",
+                 "Listino id ",
                  {"Listino", 1000},
                  false,
                  true,
@@ -2419,7 +2419,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                      }
                      FAIL() << "no Listino leaf past row id " << lastKey;
                  },
-                 "Movimenti id ",
+                 "Listino id ",
                  {"Listino", 1600},
                  true,
                  true,
@@ -3075,6 +3075,10 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         QStringList mayLose = {};      // program tables that may lose rows, each named
         QStringList mayHoldOthers = {};  // program tables that may hold another's rows, named
         bool piecesAt1K = false;  // at 1 KiB the lost root leads to several pages: nothing lost
+        // The tables whose root page is zeroed have indexes that list their
+        // rows: their trees are those the indexes list, named neither to check
+        // nor as having lost rows.
+        bool indexed = false;
     };
     std::vector<SchemaLoss> losses = {
         {"Listino empty and a table of the user's of its shape",
@@ -3170,13 +3174,13 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {},
          {"Listino"}},
         // The user's tree at Listino's place could be Listino's, and the tree
-        // at Cartellino's place is Listino's.
+        // at Cartellino's place is Listino's; Cartellino's index lists its own.
         {"Listino and Cartellino made again after a table of the user's of Listino's shape",
          suppliers + again("Listino") + again("Cartellino") + "VACUUM;",
          {"CREATE TABLE Listino", "CREATE TABLE Fornitori"},
          {"Fornitori"},
          {},
-         {"Listino", "Cartellino"}},
+         {"Listino"}},
         // A copy of the schema at Listino's place.
         {"Cartellino and Listino made again after a copy of the schema",
          "CREATE TABLE Zs AS SELECT * FROM sqlite_master; " + again("Cartellino") +
@@ -3186,7 +3190,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {},
          {"Listino"}},
         // Past a table of the user's the schema still names, one of
-        // Cartellino's shape and Cartellino's own.
+        // Cartellino's shape and Cartellino's own, which its index lists.
         {"Cartellino made again after a table of the user's the schema names and one of its "
          "shape",
          "CREATE TABLE KU (a INTEGER); INSERT INTO KU VALUES (1); "
@@ -3195,7 +3199,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {"CREATE TABLE Cartellino", "CREATE TABLE ZC"},
          {"ZC"},
          {},
-         {"Cartellino"},
+         {},
          {},
          nullptr,
          {"KU"}},
@@ -3279,14 +3283,15 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         const bool cards = loss.zeroed.front().contains("Cartellino");
         const bool emptied = loss.script.find("DELETE FROM Cartellino") != std::string::npos;
         loss.rootsLost = {cards ? "Cartellino" : "Causali"};
+        loss.indexed = true;
         // Causali's rows fit one leaf of 4 KiB, its root alone, and several of 1 KiB.
         loss.piecesAt1K = !cards;
         if (!cards || emptied) {
             loss.mayLose = loss.rootsLost;
             loss.mayHoldOthers = loss.rootsLost;
-            // Named as kept from its pieces or from another's tree, or made
-            // anew: as each row of piecesToCheck checks.
-            loss.named = cards ? "definizione Cartellino ripristinata" : "Causali";
+            // Made anew where its index lists no row or no tree of the rows it
+            // lists is left.
+            loss.named = cards ? "Cartellino ricreata vuota" : "Causali";
         }
         losses.push_back(std::move(loss));
     }
@@ -3340,8 +3345,8 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             all.push_back(Case{
                 .damage = titles.back().c_str(),
                 .apply =
-                    [zero = schemaLeavesZeroed(loss.zeroed), roots = loss.rootsLost,
-                     pieces](SmallPagesCompany& c, Pages& p) {
+                    [zero = schemaLeavesZeroed(loss.zeroed), roots = loss.rootsLost, pieces](
+                        SmallPagesCompany& c, Pages& p) {
                         // The roots as the file gave them, before the schema lost them.
                         std::vector<int> pages;
                         for (const QString& table : roots) pages.push_back(c.root(table));
@@ -3366,13 +3371,15 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 .lostWithSchema = pieces ? loss.users + loss.mayBeLost : loss.users,
                 .unsaid = "nessuna riga persa",
                 .lostEmpty = loss.empty,
-                .alsoUnsaid = loss.orderTells && (loss.mayLose.isEmpty() || pieces)
-                                  ? QStringList{"ricreata vuota"}
-                                  : QStringList{},
+                .alsoUnsaid = (loss.orderTells && (loss.mayLose.isEmpty() || pieces)
+                                   ? QStringList{"ricreata vuota"}
+                                   : QStringList{}) +
+                              (loss.indexed ? QStringList{loss.rootsLost.front() + " righe perse"}
+                                            : QStringList{}),
                 .treeToCheck = loss.treeToCheck,
                 .treeMayCheck = loss.orderTells ? QStringList{} : programTables,
                 .mayBeLost = pieces ? QStringList{} : loss.mayBeLost,
-                .piecesToCheck = loss.rootsLost,
+                .piecesToCheck = loss.indexed ? QStringList{} : loss.rootsLost,
             });
         }
     // Listino holding a column of the user's, and one record of its tree

@@ -3039,14 +3039,16 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
     // rows and indexes: as no program makes a company, where the order of
     // the roots misleads.
     // With upgrade, as an upgrade adds it to a file that lacked it: made
-    // after every other table, past their rows.
-    const auto again = [](const QString& table, bool upgrade = false) {
+    // after every other table, past their rows. Meanwhile is run after the
+    // table is dropped, before it is made again.
+    const auto again = [](const QString& table, bool upgrade = false,
+                          const std::string& meanwhile = {}) {
         Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
         reference.execScript(data::schemaText("DorviLavoro"));
         const QString old = upgrade ? "temp.Old_" : "Old_";
-        QString script =
-            QString("CREATE %2 AS SELECT * FROM %1; DROP TABLE %1; %3")
-                .arg(table, upgrade ? "TEMP TABLE Old_" : "TABLE Old_", upgrade ? "VACUUM; " : "");
+        QString script = QString("CREATE %2 AS SELECT * FROM %1; DROP TABLE %1; %3%4")
+                             .arg(table, upgrade ? "TEMP TABLE Old_" : "TABLE Old_",
+                                  upgrade ? "VACUUM; " : "", QString::fromStdString(meanwhile));
         auto texts = reference.prepare(
             "SELECT sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL ORDER BY "
             "type = 'index', rowid",
@@ -3264,6 +3266,39 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {},
          nullptr,
          {"ZX"}},
+        // Rows of the user's of its shape whose ids follow its own: taken as
+        // one of its trees only named to check by their page, or named as the
+        // user's.
+        {"Cartellino's root too, beside a table of the user's of its shape holding ids past "
+         "its own",
+         "CREATE TABLE ZP AS SELECT * FROM Cartellino WHERE rowid <= 10; "
+         "UPDATE ZP SET rowid = rowid + 1000;",
+         {"CREATE TABLE Cartellino", "CREATE TABLE ZP"},
+         {},
+         {},
+         {},
+         {},
+         nullptr,
+         {"ZP"},
+         true,
+         {},
+         {"Cartellino"},
+         {"Cartellino"}},
+        // Rows of ids past Causali's, each of four texts, that Causali and
+        // Listino, whose definition went too, could each hold with a column of
+        // the user's after theirs: no tree of Causali's alone.
+        {"Causali's root too and Listino's definition, a table of the user's of four texts",
+         causali + "CREATE TABLE ZM (a TEXT, b TEXT, c TEXT, d TEXT); "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                   "INSERT INTO ZM (rowid, a, b, c, d) SELECT 1000 + i, 'l' || i, 'm' || i, "
+                   "'n' || i, 'o' || i FROM n;",
+         {"CREATE TABLE Causali", "CREATE TABLE Listino", "CREATE TABLE ZM"},
+         {},
+         {},
+         {},
+         {},
+         nullptr,
+         {"ZM"}},
         // Rows of ids past Causali's that Listino could hold as well: no tree
         // of Causali's alone.
         {"Causali's root too, a table of the user's of texts Causali and Listino could hold",
@@ -3313,6 +3348,19 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {"ZC"},
          {},
          {"Cartellino"}});
+    // Causali dropped, an empty table of the user's made on its first page
+    // and new prices on the page of its key, then Causali made again past
+    // them: a page of a table's rows between Calendario's and Movimenti's
+    // roots was written later, and the empty tree at Causali's place tells
+    // nothing. Causali keeps its own tree, named.
+    losses.push_back(
+        {"Causali made again after an empty table of the user's and new prices "
+         "took the pages it left",
+         causali + again("Causali", false, "CREATE TABLE ZE (a TEXT); " + priceRows),
+         {"CREATE TABLE Causali", "CREATE TABLE ZE"},
+         {},
+         {"ZE"},
+         {"Causali"}});
     for (SchemaLoss loss : disordered) {
         loss.orderTells = false;
         losses.push_back(std::move(loss));

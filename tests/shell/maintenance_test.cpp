@@ -3266,39 +3266,6 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          {},
          nullptr,
          {"ZX"}},
-        // Rows of the user's of its shape whose ids follow its own: taken as
-        // one of its trees only named to check by their page, or named as the
-        // user's.
-        {"Cartellino's root too, beside a table of the user's of its shape holding ids past "
-         "its own",
-         "CREATE TABLE ZP AS SELECT * FROM Cartellino WHERE rowid <= 10; "
-         "UPDATE ZP SET rowid = rowid + 1000;",
-         {"CREATE TABLE Cartellino", "CREATE TABLE ZP"},
-         {},
-         {},
-         {},
-         {},
-         nullptr,
-         {"ZP"},
-         true,
-         {},
-         {"Cartellino"},
-         {"Cartellino"}},
-        // Rows of ids past Causali's, each of four texts, that Causali and
-        // Listino, whose definition went too, could each hold with a column of
-        // the user's after theirs: no tree of Causali's alone.
-        {"Causali's root too and Listino's definition, a table of the user's of four texts",
-         causali + "CREATE TABLE ZM (a TEXT, b TEXT, c TEXT, d TEXT); "
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-                   "INSERT INTO ZM (rowid, a, b, c, d) SELECT 1000 + i, 'l' || i, 'm' || i, "
-                   "'n' || i, 'o' || i FROM n;",
-         {"CREATE TABLE Causali", "CREATE TABLE Listino", "CREATE TABLE ZM"},
-         {},
-         {},
-         {},
-         {},
-         nullptr,
-         {"ZM"}},
         // Rows of ids past Causali's that Listino could hold as well: no tree
         // of Causali's alone.
         {"Causali's root too, a table of the user's of texts Causali and Listino could hold",
@@ -3314,6 +3281,37 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
          nullptr,
          {"ZL"}},
     };
+    // Listino, which has no index, keeps the trees whose records fit it and
+    // no other table of the program's, the most that hold ids apart: a
+    // further tree of them is named by its page.
+    auto withoutIndex = [&](const char* what, std::string script, QList<QByteArray> zeroed,
+                            QStringList users, QStringList mayBeLost) {
+        SchemaLoss loss{what, std::move(script), std::move(zeroed), std::move(users)};
+        loss.mayBeLost = std::move(mayBeLost);
+        loss.rootsLost = {"Listino"};
+        loss.mayHoldOthers = {"Listino"};
+        loss.named = "Listino righe da verificare, prese dalla pagina ";
+        return loss;
+    };
+    // Rows of the user's of its shape whose ids follow its own: taken as
+    // one of its trees only named to check by their page, or named as the
+    // user's.
+    losses.push_back(withoutIndex(
+        "Listino's root too, beside a table of the user's of its shape holding ids past its own",
+        "CREATE TABLE ZP AS SELECT * FROM Listino WHERE rowid <= 10; "
+        "UPDATE ZP SET rowid = rowid + 5000;",
+        {"CREATE TABLE Listino", "CREATE TABLE ZP"}, {}, {"ZP"}));
+    // Rows of ids past Listino's, each of four texts, that Listino and
+    // Causali, whose definition went too, could each hold with a column of
+    // the user's after theirs: no tree of Listino's alone, and not Causali's,
+    // whose indexes do not list them.
+    losses.push_back(withoutIndex(
+        "Listino's root too and Causali's definition, a table of the user's of four texts",
+        causali + "CREATE TABLE ZM (a TEXT, b TEXT, c TEXT, d TEXT); "
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                  "INSERT INTO ZM (rowid, a, b, c, d) SELECT 5000 + i, 'l' || i, 'm' || i, "
+                  "'n' || i, 'o' || i FROM n;",
+        {"CREATE TABLE Listino", "CREATE TABLE Causali", "CREATE TABLE ZM"}, {"ZM"}, {}));
     for (SchemaLoss loss : rootsGone) {
         const bool cards = loss.zeroed.front().contains("Cartellino");
         const bool emptied = loss.script.find("DELETE FROM Cartellino") != std::string::npos;
@@ -3711,7 +3709,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                 ASSERT_NE(was, rows.end()) << "row id " << id << " was not in the file";
                 EXPECT_EQ(was->second, values) << "row id " << id;
             }
-            if (c.nothingLost || c.whole.contains(table)) {
+            // A table that may hold another's rows keeps at least its own.
+            if ((c.nothingLost || c.whole.contains(table)) && c.mayHoldOthers.contains(table)) {
+                EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [&](const auto& r) {
+                    return found->second.count(r.first) != 0;
+                })) << "every row is kept";
+            } else if (c.nothingLost || c.whole.contains(table)) {
                 EXPECT_EQ(found->second.size(), rows.size()) << "every row is kept";
             }
             // Every row not brought over is named: by its row id, or its table

@@ -436,10 +436,10 @@ enum class Stands : std::uint8_t { Root, Tree, IndexRoot, RootGone, Later };
 // the tables and indexes whose schema rows were lost, run by run of lost
 // tables between the same two roots the schema names.
 struct OrderPlaces {
-    // Of each lost table: whether the order tells its root, and the tree
+    // Of each lost table: whether the order places its root, and the tree
     // there (none: its root is gone).
-    std::vector<bool> told;
-    std::vector<std::optional<std::size_t>> place;
+    std::vector<bool> placed;
+    std::vector<std::optional<std::size_t>> tree;
     // Of each lost table the order does not tell: whether its root may be gone.
     std::vector<bool> rootGone;
     // Of each lost table: the first lost table of its run.
@@ -518,8 +518,8 @@ OrderPlaces placesInOrder(BtreeReader& reader, const std::vector<const SchemaObj
         (o.kind == MadeObject::Kind::KeyIndex ? keyIndexes : ownIndexes)[o.table] << o.name;
     }
     OrderPlaces result;
-    result.told.assign(lost.size(), false);
-    result.place.assign(lost.size(), std::nullopt);
+    result.placed.assign(lost.size(), false);
+    result.tree.assign(lost.size(), std::nullopt);
     result.rootGone.assign(lost.size(), false);
     result.run.assign(lost.size(), 0);
     for (std::size_t l = 0; l < lost.size();) {
@@ -596,8 +596,8 @@ OrderPlaces placesInOrder(BtreeReader& reader, const std::vector<const SchemaObj
                     result.indexRoots.insert(item.index, p.stands == Stands::RootGone ? 0 : p.page);
                     continue;
                 }
-                result.told[item.lost] = true;
-                if (p.stands == Stands::Tree) result.place[item.lost] = treeAt.value(p.page);
+                result.placed[item.lost] = true;
+                if (p.stands == Stands::Tree) result.tree[item.lost] = treeAt.value(p.page);
             }
         } else {
             // No order places every object: the tables alone, each on a
@@ -606,20 +606,21 @@ OrderPlaces placesInOrder(BtreeReader& reader, const std::vector<const SchemaObj
             for (const RunPlace& p : places)
                 if (p.stands == Stands::Tree || p.stands == Stands::RootGone)
                     tablePlaces.push_back(p);
-            const std::size_t told = to != 0 ? (!later && tablePlaces.size() == run ? run : 0)
-                                             : std::min(run, tablePlaces.size());
+            const std::size_t tablesPlaced = to != 0
+                                                 ? (!later && tablePlaces.size() == run ? run : 0)
+                                                 : std::min(run, tablePlaces.size());
             const bool gone =
                 std::any_of(tablePlaces.begin(), tablePlaces.end(),
                             [](const auto& p) { return p.stands == Stands::RootGone; });
             for (std::size_t i = 0; i < run; ++i) {
-                if (i < told) {
-                    result.told[l + i] = true;
+                if (i < tablesPlaced) {
+                    result.placed[l + i] = true;
                     if (tablePlaces[i].stands == Stands::Tree)
-                        result.place[l + i] = treeAt.value(tablePlaces[i].page);
+                        result.tree[l + i] = treeAt.value(tablePlaces[i].page);
                 }
                 // Where the order does not say whose root is gone, it may be
                 // any of the tables between the same roots.
-                result.rootGone[l + i] = told == 0 && gone;
+                result.rootGone[l + i] = tablesPlaced == 0 && gone;
             }
         }
         for (std::size_t i = l; i < end; ++i) result.run[i] = l;
@@ -738,6 +739,229 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
     return evidence;
 }
 
+// What the records of the trees no schema row reaches say, asked once of
+// every record: of each tree, and of each lost table and each tree.
+struct TreeRecords {
+    explicit TreeRecords(std::size_t lost, std::size_t tables, std::size_t trees)
+        : holdsNone(trees, false),
+          mostlyDefinitions(trees, false),
+          idRange(trees),
+          ofItsShape(lost, std::vector<std::size_t>(trees, 0)),
+          mostValues(lost, std::vector<std::size_t>(trees, 0)),
+          mostFitIt(lost, std::vector<bool>(trees, false)),
+          mayStandAtItsPlace(lost, std::vector<bool>(trees, false)),
+          listedRows(lost, std::vector<std::size_t>(trees, 0)),
+          mostListed(lost, std::vector<bool>(trees, false)),
+          mostFitWhole(tables, std::vector<bool>(trees, false)),
+          listedByALostTable(trees, false) {}
+    // Of each tree: it holds no record; most of its records are definitions
+    // (a copy of the schema); the lowest and highest row ids it holds.
+    std::vector<bool> holdsNone, mostlyDefinitions;
+    std::vector<std::pair<std::int64_t, std::int64_t>> idRange;
+    // Of each lost table and each tree: how many records could be the
+    // table's (its columns, perhaps followed by a user's), and the most
+    // values such a record holds; whether most of them fit it where no
+    // table of the program's could hold them whole; whether it may stand at
+    // the table's place in the order (empty, or most records of its shape);
+    // how many rows the table's indexes list as they stand, and whether most.
+    std::vector<std::vector<std::size_t>> ofItsShape, mostValues;
+    std::vector<std::vector<bool>> mostFitIt, mayStandAtItsPlace;
+    std::vector<std::vector<std::size_t>> listedRows;
+    std::vector<std::vector<bool>> mostListed;
+    // Of each table of the program's and each tree: whether most of the
+    // tree's records fit the table whole.
+    std::vector<std::vector<bool>> mostFitWhole;
+    // Of each tree: whether a lost table's indexes list most of its rows.
+    std::vector<bool> listedByALostTable;
+};
+
+TreeRecords readTreeRecords(BtreeReader& reader,
+                            const std::vector<BtreeReader::UnreachedTree>& trees,
+                            const std::vector<TableLayout>& layouts,
+                            const std::vector<std::size_t>& lost,
+                            const std::vector<std::unique_ptr<TableEvidence>>& indexes) {
+    TreeRecords r(lost.size(), layouts.size(), trees.size());
+    const int encoding = reader.textEncoding();
+    std::vector<StoredValue> values;
+    std::vector<bool> fitsTableWhole(layouts.size());
+    std::vector<std::size_t> fittingIt(lost.size()), fittingWhole(layouts.size());
+    for (std::size_t t = 0; t < trees.size(); ++t) {
+        std::size_t records = 0, defined = 0;
+        fittingIt.assign(lost.size(), 0);
+        fittingWhole.assign(layouts.size(), 0);
+        r.idRange[t] = {std::numeric_limits<std::int64_t>::max(),
+                        std::numeric_limits<std::int64_t>::min()};
+        for (const auto& [page, cells] : trees[t].leaves)
+            for (const BtreeReader::Cell& c : cells) {
+                r.idRange[t].first = std::min(r.idRange[t].first, c.rowid);
+                r.idRange[t].second = std::max(r.idRange[t].second, c.rowid);
+                if (!reader.rowAt(page, c.cell, values)) continue;
+                ++records;
+                if (definesAnObject(values, encoding)) ++defined;
+                bool fitsOneWhole = false;
+                for (std::size_t at = 0; at < layouts.size(); ++at) {
+                    fitsTableWhole[at] = fitsWhole(layouts[at], values, encoding);
+                    fitsOneWhole = fitsOneWhole || fitsTableWhole[at];
+                    if (fitsTableWhole[at]) ++fittingWhole[at];
+                }
+                // A record may be a lost table's with columns of the user's
+                // after its own.
+                for (std::size_t l = 0; l < lost.size(); ++l) {
+                    const std::size_t at = lost[l];
+                    const bool withMore =
+                        !fitsTableWhole[at] && fitsWithMore(layouts[at], values, encoding);
+                    if (fitsTableWhole[at] || withMore) {
+                        ++r.ofItsShape[l][t];
+                        r.mostValues[l][t] = std::max(r.mostValues[l][t], values.size());
+                    }
+                    if (fitsTableWhole[at] || (withMore && !fitsOneWhole)) ++fittingIt[l];
+                    if (indexes[l] && confirmedByItsTable(indexes[l]->fit(c.rowid, values)))
+                        ++r.listedRows[l][t];
+                }
+            }
+        r.holdsNone[t] = records == 0;
+        r.mostlyDefinitions[t] = 2 * defined > records;
+        for (std::size_t l = 0; l < lost.size(); ++l) {
+            r.mostFitIt[l][t] =
+                records > 0 && !r.mostlyDefinitions[t] && 2 * fittingIt[l] > records;
+            r.mayStandAtItsPlace[l][t] =
+                !r.mostlyDefinitions[t] && (records == 0 || 2 * r.ofItsShape[l][t] > records);
+            r.mostListed[l][t] = records > 0 && 2 * r.listedRows[l][t] > records;
+            r.listedByALostTable[t] = r.listedByALostTable[t] || r.mostListed[l][t];
+        }
+        for (std::size_t at = 0; at < layouts.size(); ++at)
+            r.mostFitWhole[at][t] = records > 0 && 2 * fittingWhole[at] > records;
+    }
+    return r;
+}
+
+// The trees given to the lost tables, as the evidence is asked.
+struct TreesGiven {
+    TreesGiven(std::size_t lost, std::size_t trees)
+        : tableOf(trees, -1), toCheck(lost, true), rootGone(lost, false), moreOf(lost) {}
+    std::vector<int> tableOf;           // of each tree: the lost table given it, or -1
+    std::vector<bool> toCheck;          // of each lost table: its records alone placed its tree
+    std::vector<bool> rootGone;         // of each lost table: its own root page may be gone
+    std::vector<std::size_t> unplaced;  // lost tables the order gives no tree
+    std::vector<std::vector<std::size_t>> moreOf;  // of each lost table: its further trees
+};
+
+// Whether a tree may be a lost table's: where its indexes speak, a tree most
+// of whose rows they list, or an empty one where they list none; else where
+// the other evidence says so (others), a tree no lost table's indexes list.
+bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records, std::size_t l, std::size_t t,
+                  bool others) {
+    if (say.speak) return records.holdsNone[t] ? !say.listsAny : records.mostListed[l][t];
+    return others && !records.listedByALostTable[t];
+}
+
+// The order: each run of lost tables the order tells, where every tree it
+// places may be its table's, takes them; the others are left unplaced, their
+// root gone where the order puts a gone root at their place.
+void giveByOrder(const OrderPlaces& order, const TreeRecords& records,
+                 const std::vector<IndexesSay>& say, TreesGiven& given) {
+    const std::size_t lost = order.placed.size();
+    for (std::size_t l = 0; l < lost;) {
+        std::size_t end = l + 1;
+        while (end < lost && order.run[end] == l) ++end;
+        bool orderHolds = true;
+        for (std::size_t i = l; i < end && orderHolds; ++i)
+            if (order.placed[i] && order.tree[i])
+                orderHolds = mayBeItsTree(say[i], records, i, *order.tree[i],
+                                          records.mayStandAtItsPlace[i][*order.tree[i]]);
+        for (std::size_t i = l; i < end; ++i) {
+            if (orderHolds && order.placed[i] && order.tree[i]) {
+                given.tableOf[*order.tree[i]] = int(i);
+                given.toCheck[i] = false;
+                continue;
+            }
+            given.unplaced.push_back(i);
+            given.rootGone[i] = order.placed[i] ? !order.tree[i] : order.rootGone[i];
+        }
+        l = end;
+    }
+}
+
+// Where the order tells nothing: a tree the table's indexes list, else a
+// tree whose records fit, never an empty one; the one whose rows are most
+// listed, else most of its shape, first.
+void giveByRecords(const TreeRecords& records, const std::vector<IndexesSay>& say,
+                   TreesGiven& given) {
+    const std::size_t count = given.tableOf.size();
+    std::vector<std::vector<std::size_t>> candidates(given.unplaced.size());
+    for (std::size_t i = 0; i < given.unplaced.size(); ++i) {
+        const std::size_t l = given.unplaced[i];
+        for (std::size_t t = 0; t < count; ++t)
+            if (given.tableOf[t] < 0 && !records.holdsNone[t] &&
+                mayBeItsTree(say[l], records, l, t, records.mostFitIt[l][t]))
+                candidates[i].push_back(t);
+        std::stable_sort(
+            candidates[i].begin(), candidates[i].end(), [&](std::size_t a, std::size_t b) {
+                const auto& listed = records.listedRows[l];
+                return listed[a] != listed[b] ? listed[a] > listed[b]
+                                              : records.ofItsShape[l][a] > records.ofItsShape[l][b];
+            });
+    }
+    std::vector<int> taken;
+    mostGiven(candidates, count, taken);
+    for (std::size_t t = 0; t < count; ++t)
+        if (taken[t] >= 0) {
+            const std::size_t l = given.unplaced[std::size_t(taken[t])];
+            given.tableOf[t] = int(l);
+            if (say[l].speak) given.toCheck[l] = false;
+        }
+}
+
+// A table whose root is gone: the trees of its rows, those its indexes list
+// or, with none to read, whose records fit it and no other table of the
+// program's, the most that hold ids apart; the one with the most rows is the
+// tree it takes, the others more of its rows. The trees below a root hold
+// ids that follow one another; a table of the user's made of some of its
+// rows holds ids they hold too.
+void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay>& say,
+                        const std::vector<std::size_t>& lost, TreesGiven& given) {
+    const std::size_t count = given.tableOf.size();
+    for (const std::size_t l : given.unplaced) {
+        if (!given.rootGone[l]) continue;
+        std::vector<std::size_t> itsTrees;
+        for (std::size_t t = 0; t < count; ++t) {
+            if (given.tableOf[t] >= 0 && given.tableOf[t] != int(l)) continue;
+            if (say[l].speak) {
+                if (records.mostListed[l][t]) itsTrees.push_back(t);
+                continue;
+            }
+            if (!records.mostFitIt[l][t] || records.listedByALostTable[t]) continue;
+            bool another = false;
+            for (std::size_t at = 0; at < records.mostFitWhole.size() && !another; ++at)
+                another = at != lost[l] && records.mostFitWhole[at][t];
+            for (std::size_t k = 0; k < lost.size() && !another; ++k)
+                another = k != l && records.mostFitIt[k][t];
+            if (!another) itsTrees.push_back(t);
+        }
+        // None of its own: the tree it was given, if any, as where the order
+        // tells nothing.
+        if (itsTrees.empty()) continue;
+        const auto rows = [&](std::size_t t) {
+            return say[l].speak ? records.listedRows[l][t] : records.ofItsShape[l][t];
+        };
+        const std::vector<std::size_t> chosen =
+            mostApart(std::move(itsTrees), records.idRange,
+                      [&](std::size_t t) { return std::uint64_t(rows(t)); });
+        const std::size_t first =
+            *std::max_element(chosen.begin(), chosen.end(),
+                              [&](std::size_t a, std::size_t b) { return rows(a) < rows(b); });
+        for (std::size_t t = 0; t < count; ++t)
+            if (given.tableOf[t] == int(l)) given.tableOf[t] = -1;
+        given.tableOf[first] = int(l);
+        if (say[l].speak) given.toCheck[l] = false;
+        for (const std::size_t t : chosen)
+            if (t != first) {
+                given.tableOf[t] = int(l);
+                given.moreOf[l].push_back(t);
+            }
+    }
+}
+
 LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                             const std::vector<SchemaObject>& wanted,
                             const QHash<QString, const SchemaObject*>& foundByName,
@@ -778,202 +1002,43 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     std::vector<IndexesSay> say;
     const std::vector<std::unique_ptr<TableEvidence>> indexes = lostTablesIndexes(
         reader, reference, tables, layouts, lost, made, knownIndexes, order.indexRoots, say);
+    const TreeRecords records = readTreeRecords(reader, trees, layouts, lost, indexes);
 
-    // Of each tree: whether it holds no record, or mostly definitions, and
-    // the range of its row ids; of each lost table and each tree, how many of
-    // its records could be the table's (whole, or the program's columns
-    // followed by more values) and the most values such a record holds,
-    // whether most of them fit it where no table of the program's could hold
-    // them whole, and whether its indexes list most of them as they stand;
-    // of each tree, whether most of its records fit whole a table of the
-    // program's other than a lost one.
-    std::vector<bool> empty(count, false), definitions(count, false);
-    std::vector<std::pair<std::int64_t, std::int64_t>> ids(count);
-    std::vector<std::vector<std::size_t>> could(lost.size(), std::vector<std::size_t>(count, 0));
-    std::vector<std::vector<std::size_t>> widest(lost.size(), std::vector<std::size_t>(count, 0));
-    std::vector<std::vector<bool>> fits(lost.size(), std::vector<bool>(count, false));
-    std::vector<std::vector<bool>> atPlace(lost.size(), std::vector<bool>(count, false));
-    std::vector<std::vector<bool>> listed(lost.size(), std::vector<bool>(count, false));
-    std::vector<std::vector<std::size_t>> listedRows(lost.size(),
-                                                     std::vector<std::size_t>(count, 0));
-    // Of each table of the program's and each tree: whether most of the
-    // tree's records fit the table whole.
-    std::vector<std::vector<bool>> fitsWholly(tables.size(), std::vector<bool>(count, false));
-    const int encoding = reader.textEncoding();
-    std::vector<StoredValue> values;
-    std::vector<bool> whole(tables.size());
-    std::vector<std::size_t> fitting(lost.size()), wholly(tables.size());
-    for (std::size_t t = 0; t < count; ++t) {
-        std::size_t records = 0, defined = 0;
-        fitting.assign(lost.size(), 0);
-        wholly.assign(tables.size(), 0);
-        ids[t] = {std::numeric_limits<std::int64_t>::max(),
-                  std::numeric_limits<std::int64_t>::min()};
-        for (const auto& [page, cells] : trees[t].leaves)
-            for (const BtreeReader::Cell& c : cells) {
-                ids[t].first = std::min(ids[t].first, c.rowid);
-                ids[t].second = std::max(ids[t].second, c.rowid);
-                if (!reader.rowAt(page, c.cell, values)) continue;
-                ++records;
-                if (definesAnObject(values, encoding)) ++defined;
-                bool any = false;
-                for (std::size_t at = 0; at < tables.size(); ++at) {
-                    whole[at] = fitsWhole(layouts[at], values, encoding);
-                    any = any || whole[at];
-                    if (whole[at]) ++wholly[at];
-                }
-                // A record may be a lost table's with columns of the user's
-                // after its own.
-                for (std::size_t l = 0; l < lost.size(); ++l) {
-                    const std::size_t at = lost[l];
-                    const bool more = !whole[at] && fitsWithMore(layouts[at], values, encoding);
-                    if (whole[at] || more) {
-                        ++could[l][t];
-                        widest[l][t] = std::max(widest[l][t], values.size());
-                    }
-                    if (whole[at] || (more && !any)) ++fitting[l];
-                    if (indexes[l] && confirmedByItsTable(indexes[l]->fit(c.rowid, values)))
-                        ++listedRows[l][t];
-                }
-            }
-        empty[t] = records == 0;
-        definitions[t] = 2 * defined > records;
-        for (std::size_t l = 0; l < lost.size(); ++l) {
-            fits[l][t] = !empty[t] && !definitions[t] && 2 * fitting[l] > records;
-            atPlace[l][t] = !definitions[t] && (empty[t] || 2 * could[l][t] > records);
-            listed[l][t] = !empty[t] && 2 * listedRows[l][t] > records;
-        }
-        for (std::size_t at = 0; at < tables.size(); ++at)
-            fitsWholly[at][t] = !empty[t] && 2 * wholly[at] > records;
-    }
-    // Of each tree: whether a lost table's own indexes list it. No other
-    // table's records, order or shape take it from that table.
-    std::vector<bool> listedByOne(count, false);
-    for (std::size_t l = 0; l < lost.size(); ++l)
-        for (std::size_t t = 0; t < count; ++t) listedByOne[t] = listedByOne[t] || listed[l][t];
-    // Whether a tree may be a lost table's by the evidence that speaks for it:
-    // its indexes, else what the order or the records say (asked).
-    const auto mayBe = [&](std::size_t l, std::size_t t, bool asked) {
-        if (say[l].speak) return empty[t] ? !say[l].listsAny : listed[l][t];
-        return asked && !listedByOne[t];
-    };
+    // The evidence asked in the order of its weight: the tables' indexes
+    // speak wherever the order or the records are asked.
+    TreesGiven given(lost.size(), count);
+    giveByOrder(order, records, say, given);
+    giveByRecords(records, say, given);
+    giveBelowGoneRoots(records, say, lost, given);
 
-    // By the order: a run of tables told where every tree placed may be its
-    // table's.
-    std::vector<int> tableOf(count, -1);
-    std::vector<bool> toCheck(lost.size(), true), rootGone(lost.size(), false);
-    std::vector<std::size_t> unplaced;  // lost tables the order gives no tree
-    for (std::size_t l = 0; l < lost.size();) {
-        std::size_t end = l + 1;
-        while (end < lost.size() && order.run[end] == l) ++end;
-        bool tells = true;
-        for (std::size_t i = l; i < end && tells; ++i)
-            if (order.told[i] && order.place[i])
-                tells = mayBe(i, *order.place[i], atPlace[i][*order.place[i]]);
-        for (std::size_t i = l; i < end; ++i) {
-            if (tells && order.told[i] && order.place[i]) {
-                tableOf[*order.place[i]] = int(i);
-                toCheck[i] = false;
-                continue;
-            }
-            unplaced.push_back(i);
-            rootGone[i] = order.told[i] ? !order.place[i] : order.rootGone[i];
-        }
-        l = end;
-    }
-    // Where the order tells nothing: a tree the table's indexes list, else a
-    // tree whose records fit, the one most of them fit first.
-    std::vector<std::vector<std::size_t>> candidates(unplaced.size());
-    for (std::size_t i = 0; i < unplaced.size(); ++i) {
-        const std::size_t l = unplaced[i];
-        for (std::size_t t = 0; t < count; ++t)
-            if (tableOf[t] < 0 && mayBe(l, t, fits[l][t]) && !empty[t]) candidates[i].push_back(t);
-        std::stable_sort(
-            candidates[i].begin(), candidates[i].end(), [&](std::size_t a, std::size_t b) {
-                return listedRows[l][a] != listedRows[l][b] ? listedRows[l][a] > listedRows[l][b]
-                                                            : could[l][a] > could[l][b];
-            });
-    }
-    std::vector<int> given;
-    mostGiven(candidates, count, given);
-    for (std::size_t t = 0; t < count; ++t)
-        if (given[t] >= 0) {
-            const std::size_t l = unplaced[std::size_t(given[t])];
-            tableOf[t] = int(l);
-            if (say[l].speak) toCheck[l] = false;
-        }
-    // A table whose root is gone: the trees of its rows, those its indexes
-    // list or, with none to read, whose records fit it and no other table of
-    // the program's, the most that hold ids apart; the one with the most
-    // rows is the tree it takes, the others more of its rows.
-    std::vector<std::vector<std::size_t>> moreOf(lost.size());
-    for (const std::size_t l : unplaced) {
-        if (!rootGone[l]) continue;
-        std::vector<std::size_t> own;
-        for (std::size_t t = 0; t < count; ++t) {
-            if (tableOf[t] >= 0 && tableOf[t] != int(l)) continue;
-            if (say[l].speak) {
-                if (listed[l][t]) own.push_back(t);
-                continue;
-            }
-            if (!fits[l][t] || listedByOne[t]) continue;
-            bool another = false;
-            for (std::size_t at = 0; at < tables.size() && !another; ++at)
-                another = at != lost[l] && fitsWholly[at][t];
-            for (std::size_t k = 0; k < lost.size() && !another; ++k)
-                another = k != l && fits[k][t];
-            if (!another) own.push_back(t);
-        }
-        // None of its own: the tree it was given, if any, as where the order
-        // tells nothing.
-        if (own.empty()) continue;
-        // The trees below a root hold ids that follow one another; a table
-        // of the user's made of some of its rows holds ids they hold too.
-        const std::vector<std::size_t> chosen = mostApart(std::move(own), ids, [&](std::size_t t) {
-            return std::uint64_t(say[l].speak ? listedRows[l][t] : could[l][t]);
-        });
-        const std::size_t first =
-            *std::max_element(chosen.begin(), chosen.end(), [&](std::size_t a, std::size_t b) {
-                return say[l].speak ? listedRows[l][a] < listedRows[l][b]
-                                    : could[l][a] < could[l][b];
-            });
-        for (std::size_t t = 0; t < count; ++t)
-            if (tableOf[t] == int(l)) tableOf[t] = -1;
-        tableOf[first] = int(l);
-        if (say[l].speak) toCheck[l] = false;
-        for (const std::size_t t : chosen)
-            if (t != first) {
-                tableOf[t] = int(l);
-                moreOf[l].push_back(t);
-            }
-    }
     LostTrees result;
     for (auto r = order.indexRoots.cbegin(); r != order.indexRoots.cend(); ++r)
         if (r.value() != 0) result.indexRoots.insert(r.key(), r.value());
     std::vector<std::size_t> retakenAt(lost.size(), 0);
     std::vector<bool> further(count, false);
     for (std::size_t l = 0; l < lost.size(); ++l)
-        for (const std::size_t t : moreOf[l]) further[t] = true;
+        for (const std::size_t t : given.moreOf[l]) further[t] = true;
     for (std::size_t t = 0; t < count; ++t) {
         if (further[t]) continue;
-        if (tableOf[t] < 0) {
+        if (given.tableOf[t] < 0) {
             // A tree that holds no row leaves nothing to seek.
-            if (!empty[t]) result.untaken.push_back(std::move(trees[t]));
+            if (!records.holdsNone[t]) result.untaken.push_back(std::move(trees[t]));
             continue;
         }
-        const std::size_t l = std::size_t(tableOf[t]);
+        const std::size_t l = std::size_t(given.tableOf[t]);
         retakenAt[l] = result.retaken.size();
         result.retaken.push_back(*tables[lost[l]]);
         result.retaken.back().root = trees[t].root;
-        result.toCheck.push_back(toCheck[l]);
-        result.rootGone.push_back(rootGone[l]);
+        result.toCheck.push_back(given.toCheck[l]);
+        result.rootGone.push_back(given.rootGone[l]);
         result.byIndexes.push_back(say[l].speak);
-        result.widest.push_back(widest[l][t]);
+        result.widest.push_back(records.mostValues[l][t]);
     }
     for (std::size_t l = 0; l < lost.size(); ++l)
-        for (const std::size_t t : moreOf[l]) {
+        for (const std::size_t t : given.moreOf[l]) {
             result.more.emplace_back(retakenAt[l], std::move(trees[t]));
-            result.widest[retakenAt[l]] = std::max(result.widest[retakenAt[l]], widest[l][t]);
+            result.widest[retakenAt[l]] =
+                std::max(result.widest[retakenAt[l]], records.mostValues[l][t]);
         }
     return result;
 }

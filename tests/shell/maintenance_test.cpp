@@ -4251,3 +4251,409 @@ TEST(MaintenanceRepair, LeftoversOfAKilledRepairGoOnlyWhileNoRepairRuns) {
     data::removeRepairLeftovers(c.db);
     EXPECT_EQ(testing_support::folderEntries(folder), std::set<std::string>{"DorviLavoro.mdb"});
 }
+
+// A table whose root page or schema row was lost keeps the rows its own
+// indexes list, and those alone: a tree of the same records none of whose
+// rows they list (an archive of the user's, rows deleted from the table) is
+// not its own, a tree whose rows they list is, whatever other table its
+// records fit, and an index whose root went with its definition costs no
+// row. In files of 1 KiB pages and of 4 KiB ones; a file the program made,
+// its tables' and indexes' trees and definitions in the program's order, or
+// one a compaction rebuilt, every index's past every table's.
+TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
+    struct Case {
+        std::string what;
+        std::string script;  // run in the company before its rows are taken
+        // Made in the company after the script.
+        std::function<void(SmallPagesCompany&)> made = {};
+        std::function<void(SmallPagesCompany&, Pages&)> damage;
+        QStringList whole;       // tables that keep every row as it was, and no other row
+        QStringList unsaid;      // what the log row must not say
+        bool noIdNamed = false;  // no row id of any table is named
+        // Row ids deleted from Movimenti: none back, none named.
+        std::pair<std::int64_t, std::int64_t> deleted = {0, -1};
+        QString namedByPage = {};  // a table of the user's lost with the schema, named by its tree
+        QStringList lost = {};     // tables of the user's lost with the schema
+        // A table none of whose tree's pages is named as a lost table of the
+        // user's.
+        QString noPageNamed = {};
+        QByteArray schemaLeft = {};  // a definition the damaged schema still holds
+        // The file laid out as the program makes it, not as SmallPagesCompany's
+        // compaction left it.
+        bool asTheProgramMakesIt = false;
+    };
+    const auto rootZeroed = [](const char* tree) {
+        return [tree](SmallPagesCompany& c, Pages& p) {
+            const int root = c.root(tree);
+            ASSERT_GT(root, 1);
+            p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
+        };
+    };
+    const auto schemaLeavesAndRootZeroed = [rootZeroed](QList<QByteArray> texts, const char* tree) {
+        return [texts, zeroRoot = rootZeroed(tree)](SmallPagesCompany& c, Pages& p) {
+            zeroRoot(c, p);
+            if (!testing::Test::HasFatalFailure()) p.zeroSchemaLeaves(texts);
+        };
+    };
+    // The header's free list gone: its first trunk page and its count.
+    const auto freeListLost = [](SmallPagesCompany&, Pages& p) {
+        p.bytes.replace(32, 8, QByteArray(8, '\0'));
+    };
+    const auto both = [](auto first, auto second) {
+        return [first, second](SmallPagesCompany& c, Pages& p) {
+            first(c, p);
+            if (!testing::Test::HasFatalFailure()) second(c, p);
+        };
+    };
+    // Lays the company's file out anew as the program makes one, under its
+    // page size: the program's tables and indexes at once, in the program's
+    // order, then the rows under their own ids. (A VACUUM puts every index
+    // past every table.)
+    const auto layOutAsTheProgramMakesIt = [](SmallPagesCompany& c, int pageSize) {
+        fs::path old = c.db;
+        old += ".old";
+        fs::rename(c.db, old);
+        int stamp = 0;
+        {
+            Database d(old);
+            stamp = d.scalar("PRAGMA user_version").toInt();
+        }
+        Database d(c.db, Database::Open::Create, data::Sharing::Scratch);
+        d.execScript(QString("PRAGMA page_size=%1; ").arg(pageSize) +
+                     data::schemaText("DorviLavoro") +
+                     QString("\n; PRAGMA user_version=%1;").arg(stamp));
+        d.attach(old, "old");
+        data::Transaction tx(d);
+        for (const data::ProgramTable& t : data::programTables("DorviLavoro")) {
+            if (t.name == "_ViewBase") continue;
+            const QString columns = d.columnNames(t.name).join(", ");
+            d.execScript(QString("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM old.%1;")
+                             .arg(t.name, columns));
+        }
+        tx.commit();
+        d.detach("old");
+        fs::remove(old);
+    };
+    // Cartellino added by an upgrade, with its rows and its index, to a
+    // compacted file that lacked it, then Movimenti's first rows deleted and
+    // an empty table of the user's made on a page they freed, its definition
+    // too long to share a leaf of the schema with the index's. A table of
+    // the user's made before the upgrade (on Cartellino's leaf of the schema)
+    // or after it (on the index's), its definition of a length the engine is
+    // tried with, leaves the index's definition on a leaf apart.
+    const auto addedByAnUpgrade = [](SmallPagesCompany& c) {
+        Database d(c.db);
+        d.execScript(
+            "CREATE TEMP TABLE Old_ AS SELECT * FROM Cartellino; DROP TABLE Cartellino; VACUUM;");
+        const int pageSize = d.scalar("PRAGMA page_size").toInt();
+        QStringList definitions;
+        {
+            Database reference(fs::path(":memory:"), Database::Open::Create,
+                               data::Sharing::Scratch);
+            reference.execScript(data::schemaText("DorviLavoro"));
+            auto texts = reference.prepare(
+                "SELECT sql FROM sqlite_master WHERE tbl_name = 'Cartellino' ORDER BY "
+                "type = 'index'",
+                false);
+            while (texts.step()) definitions << texts.columnText(0);
+        }
+        ASSERT_EQ(definitions.size(), 2);
+        // A table of the user's whose definition is that many characters longer.
+        const auto tableOf = [](const char* name, int longer) {
+            return QString("CREATE TABLE %1 (a TEXT DEFAULT '%2'); ")
+                .arg(name, QString(longer, '-'));
+        };
+        // The place in key order of the schema's leaf that holds each
+        // definition of those names.
+        const auto leavesOf = [&d](const QStringList& names) {
+            std::vector<int> cells;
+            auto st = d.prepare(
+                "SELECT ncell FROM dbstat WHERE name = 'sqlite_schema' AND pagetype = 'leaf' "
+                "ORDER BY path",
+                false);
+            while (st.step()) cells.push_back(st.columnInt(0));
+            std::vector<int> leaves;
+            for (const QString& name : names) {
+                int before = d.scalar(
+                                  "SELECT count(*) FROM sqlite_schema WHERE rowid < "
+                                  "(SELECT rowid FROM sqlite_schema WHERE name = ?)",
+                                  {name})
+                                 .toInt();
+                int leaf = 0;
+                while (leaf + 1 < int(cells.size()) && before >= cells[leaf])
+                    before -= cells[leaf++];
+                leaves.push_back(leaf);
+            }
+            return leaves;
+        };
+        const QString last = tableOf("ZE", pageSize - 136);
+        const QString cards = definitions[0] +
+                              "; INSERT INTO Cartellino SELECT * FROM temp.Old_; DROP TABLE "
+                              "temp.Old_; " +
+                              definitions[1] + "; ";
+        for (const bool before : {false, true})
+            for (int longer = 0; longer < pageSize - 136; longer += 4) {
+                const char* name = before ? "ZP" : "ZQ";
+                const QString made = tableOf(name, longer);
+                d.execScript("SAVEPOINT trial; " + (before ? made + cards : cards + made) + last);
+                const auto leaves = leavesOf({"Cartellino", "Cartellino_Dipend", name, "ZE"});
+                d.execScript("ROLLBACK TO trial; RELEASE trial;");
+                if (leaves[1] != leaves[0] && leaves[3] != leaves[1] &&
+                    leaves[2] == leaves[before ? 0 : 1]) {
+                    d.execScript((before ? made + cards : cards + made) +
+                                 "DELETE FROM Movimenti WHERE rowid <= 1000; " + last);
+                    return;
+                }
+            }
+        FAIL() << "no length leaves the index's definition on a leaf apart";
+    };
+    std::vector<Case> cases;
+    const char* columns =
+        "Progr, Dipendente, Terminale, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, "
+        "Flag, DataComp, OrdComp, RepOrd, RepDip";
+    // Each index of the program's with its root page and its definition
+    // lost, in a file the program made: between the tables' roots, beside
+    // their definitions. The tables' pages hold every row: none is lost or
+    // to check.
+    for (const char* index :
+         {"Dipendenti_Cognome", "Causali_Descrizione", "Movimenti_Calcolo", "Movimenti_Data",
+          "Movimenti_Giornale", "Movimenti_Ordine", "OreLavoro_Data", "OreLavoro_Ordine",
+          "OreLavoro_Aperti", "OreDip_Data", "Cartellino_Dipend"})
+        cases.push_back(Case{.what = std::string("the root and the schema's leaf of ") + index,
+                             .damage = schemaLeavesAndRootZeroed(
+                                 {QByteArray("CREATE INDEX ") + index + " ON"}, index),
+                             .whole = {"*"},
+                             .unsaid = {"righe perse", "ricreata vuota", "da verificare"},
+                             .noIdNamed = true,
+                             .asTheProgramMakesIt = true});
+    // An archive of the user's of purged movements, beside the movements
+    // left, its definition lost with Movimenti's and Movimenti's root: the
+    // archive's rows are none of Movimenti's, whose indexes list the live rows
+    // alone; the archive is named by its page. Its rows under new ids (those
+    // of movements purged earlier without an archive), or under their own.
+    cases.push_back(Case{
+        .what = "an archive of purged movements under new row ids",
+        .script = "DELETE FROM Movimenti WHERE rowid <= 600; CREATE TABLE MovArch AS SELECT * FROM "
+                  "Movimenti WHERE rowid BETWEEN 601 AND 1200; DELETE FROM Movimenti WHERE rowid "
+                  "BETWEEN 601 AND 1200;",
+        .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti", "CREATE TABLE MovArch"},
+                                            "Movimenti"),
+        .whole = {"Movimenti"},
+        .namedByPage = "MovArch",
+        .lost = {"MovArch"}});
+    cases.push_back(
+        Case{.what = "an archive of purged movements under their own row ids",
+             .script = std::string("CREATE TABLE MovArch AS SELECT * FROM Movimenti WHERE 0; "
+                                   "INSERT INTO MovArch (rowid, ") +
+                       columns +
+                       ") SELECT rowid, * FROM Movimenti WHERE rowid <= 600; "
+                       "DELETE FROM Movimenti WHERE rowid <= 600;",
+             .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti", "CREATE TABLE MovArch"},
+                                                 "Movimenti"),
+             .whole = {"Movimenti"},
+             .namedByPage = "MovArch",
+             .lost = {"MovArch"}});
+    // Movements deleted leaving their records on free pages, the free list
+    // then lost: the pages no tree reaches hold rows Movimenti's indexes do
+    // not list.
+    cases.push_back(
+        Case{.what = "movements deleted, the free list lost",
+             .script = "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid <= 600;",
+             .damage = both(rootZeroed("Movimenti"), freeListLost),
+             .whole = {"Movimenti"},
+             .unsaid = {"Movimenti righe perse"},
+             .deleted = {1, 600}});
+    cases.push_back(Case{
+        .what = "movements deleted in the middle, the free list and Movimenti's definition lost",
+        .script = "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN 1201 AND "
+                  "1800;",
+        .damage =
+            both(schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti"}, "Movimenti"), freeListLost),
+        .whole = {"Movimenti"},
+        .unsaid = {"Movimenti righe perse"},
+        .deleted = {1201, 1800}});
+    // Dipendenti's definition and root lost in a file the program made; the
+    // employees' records fit Cartellino whole (a surname and a name where
+    // Cartellino's numbers would be, every other value a number or empty),
+    // and Dipendenti_Cognome lists them: every one is Dipendenti's, none a
+    // table of the user's.
+    cases.push_back(
+        Case{.what = "Dipendenti's root and definition, its records fitting Cartellino",
+             .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Dipendenti"}, "Dipendenti"),
+             .whole = {"Dipendenti"},
+             .unsaid = {"Dipendenti righe perse"},
+             .noPageNamed = "Dipendenti",
+             .asTheProgramMakesIt = true});
+    // A table an upgrade added past the file's rows, its index's definition
+    // left, and an empty table of the user's made after it on a page a
+    // delete freed: the index lists the table's own tree.
+    cases.push_back(
+        Case{.what = "Cartellino added by an upgrade, an empty table of the user's after it",
+             .made = addedByAnUpgrade,
+             .damage =
+                 [](SmallPagesCompany&, Pages& p) {
+                     p.zeroSchemaLeaves({"CREATE TABLE Cartellino", "CREATE TABLE ZE"});
+                 },
+             .whole = {"Cartellino"},
+             .lost = {"ZP", "ZE"},
+             .schemaLeft = "CREATE INDEX Cartellino_Dipend ON"});
+    const QString lostWithSchema =
+        "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
+        "sicurezza a pagina %1";
+    for (const Case& c : cases)
+        for (const bool largePages : {false, true}) {
+            SCOPED_TRACE(c.what + (largePages ? ", pages of 4 KiB" : ", pages of 1 KiB"));
+            SmallPagesCompany company;
+            const bool layout = c.asTheProgramMakesIt;
+            if (layout) layOutAsTheProgramMakesIt(company, largePages ? 4096 : 1024);
+            {
+                Database d(company.db);
+                d.execScript(QString::fromStdString(
+                    (largePages && !layout ? "PRAGMA page_size=4096; VACUUM; " : "") + c.script));
+            }
+            if (c.made) c.made(company);
+            if (testing::Test::HasFatalFailure()) return;
+            const SmallPagesCompany::Rows before = company.everyRow();
+            QStringList whole = c.whole;
+            if (whole == QStringList{"*"}) {
+                whole.clear();
+                for (const auto& [table, rows] : before) whole << table;
+            }
+            QByteArray damaged;
+            int namedRoot = 0;
+            std::set<int> ownPages;
+            {
+                Pages pages(company.db);
+                if (!c.namedByPage.isEmpty()) namedRoot = company.root(c.namedByPage);
+                if (!c.noPageNamed.isEmpty()) {
+                    std::vector<int> all;
+                    pages.pagesOf(company.root(c.noPageNamed), all);
+                    ownPages.insert(all.begin(), all.end());
+                }
+                c.damage(company, pages);
+                if (testing::Test::HasFatalFailure()) return;
+                if (!c.schemaLeft.isEmpty()) {
+                    std::vector<int> schema;
+                    pages.leaves(1, schema);
+                    ASSERT_TRUE(std::any_of(schema.begin(), schema.end(),
+                                            [&](int page) {
+                                                return pages.bytes
+                                                    .mid(pages.start(page), pages.size)
+                                                    .contains(c.schemaLeft);
+                                            }))
+                        << "the schema still holds " << c.schemaLeft.constData();
+                }
+                damaged = pages.bytes;
+            }
+            testing_support::writeFile(company.db, damaged);
+            ASSERT_FALSE(usable(company.db)) << "the damage must show";
+
+            framework::corvaneM().DirDitta = company.area.company();
+            framework::corvaneM().DirDati = company.area.dataArea();
+            framework::corvaneM().DataElab = QDate(2026, 1, 5);
+            platform::MessageRecorder messages;
+            shell::maintenanceCommand(MaintenanceCommand::Repair);
+            const QStringList log = company.log();
+            ASSERT_EQ(log.size(), 1);
+            const QString row = log.front();
+            ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
+            EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
+            EXPECT_EQ("RP " + messages.last().text, row);
+            EXPECT_TRUE(usable(company.db));
+            EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
+            // The safety copy keeps the damaged file's bytes.
+            int copies = 0;
+            for (const std::string& name : testing_support::folderEntries(company.area.company()))
+                if (name.starts_with("Dorvilavoro")) {
+                    ++copies;
+                    EXPECT_EQ(testing_support::readFile(company.area.company() / name), damaged);
+                }
+            EXPECT_EQ(copies, 1);
+
+            for (const QString& unsaid : c.unsaid)
+                EXPECT_FALSE(row.contains(unsaid)) << row.toStdString();
+            if (c.noIdNamed) {
+                for (const auto& [table, rows] : before)
+                    EXPECT_TRUE(namedStretches(row, table).empty())
+                        << table.toStdString() << ": " << row.toStdString();
+            }
+            if (!c.namedByPage.isEmpty()) {
+                EXPECT_TRUE(row.contains(
+                    QRegularExpression("(?:\\(|; )" + lostWithSchema.arg(namedRoot) + "(?:;|\\))")))
+                    << c.namedByPage.toStdString() << " at page " << namedRoot << ": "
+                    << row.toStdString();
+            }
+            for (auto m = QRegularExpression(lostWithSchema.arg("(\\d+)")).globalMatch(row);
+                 m.hasNext();) {
+                const int page = m.next().captured(1).toInt();
+                EXPECT_FALSE(ownPages.count(page))
+                    << "page " << page << " of " << c.noPageNamed.toStdString() << ": "
+                    << row.toStdString();
+            }
+            // Rows deleted are neither back nor named.
+            if (c.deleted.first <= c.deleted.second) {
+                for (const auto& [first, last] : namedStretches(row, "Movimenti"))
+                    EXPECT_TRUE(last < c.deleted.first || c.deleted.second < first)
+                        << "a deleted row named: " << row.toStdString();
+            }
+
+            const SmallPagesCompany::Rows after = company.everyRow();
+            for (const auto& [table, rows] : before) {
+                SCOPED_TRACE(table.toStdString());
+                const auto found = after.find(table);
+                if (c.lost.contains(table)) {
+                    EXPECT_EQ(found, after.end());
+                    continue;
+                }
+                ASSERT_NE(found, after.end());
+                // No row that the file did not hold under its id; but a row
+                // named to check may hold what the damage made of it.
+                const auto toCheck = namedToCheck(row, table);
+                int added = 0, changed = 0, missing = 0;
+                std::int64_t example = 0;
+                for (const auto& [id, values] : found->second) {
+                    const auto rowId = id;  // clang before 16 captures no structured binding
+                    const auto was = rows.find(id);
+                    if (was == rows.end()) {
+                        ++added;
+                        example = id;
+                    } else if (was->second != values &&
+                               (whole.contains(table) ||
+                                std::none_of(toCheck.begin(), toCheck.end(), [&](const auto& s) {
+                                    return s.first <= rowId && rowId <= s.second;
+                                }))) {
+                        ++changed;
+                        example = id;
+                    }
+                }
+                EXPECT_EQ(added, 0) << "row ids the file did not hold, as " << example;
+                EXPECT_EQ(changed, 0) << "rows changed, as " << example;
+                if (c.deleted.first <= c.deleted.second && table == "Movimenti") {
+                    EXPECT_TRUE(found->second.lower_bound(c.deleted.first) ==
+                                found->second.upper_bound(c.deleted.second))
+                        << "a deleted row is back";
+                }
+                // Every row not brought over is named: by its row id, or its
+                // table as lost whole or as having lost rows that cannot be
+                // told; a table kept whole loses none.
+                const bool tableNamed =
+                    row.contains(table + " ricreata vuota") || row.contains(table + " righe perse");
+                const auto named = namedStretches(row, table);
+                int unnamed = 0;
+                for (const auto& [id, values] : rows) {
+                    if (found->second.count(id)) continue;
+                    ++missing;
+                    example = id;
+                    const auto rowId = id;
+                    if (!tableNamed && std::none_of(named.begin(), named.end(), [&](const auto& s) {
+                            return s.first <= rowId && rowId <= s.second;
+                        }))
+                        ++unnamed;
+                }
+                EXPECT_EQ(unnamed, 0) << "rows lost and not named, as " << example;
+                if (whole.contains(table)) {
+                    EXPECT_EQ(missing, 0) << "rows lost, as " << example;
+                }
+            }
+        }
+}

@@ -362,15 +362,19 @@ void mostGiven(const std::vector<std::vector<std::size_t>>& could, std::size_t t
     }
 }
 
-// Of trees each holding the row ids from ids[t].first to ids[t].second, the
-// most that hold ids apart, then the most weight among them.
+// Of trees each holding the row ids from ids[t].first to ids[t].second,
+// trees that hold ids apart: the most of them, then the most weight among
+// them; or, rowsFirst, the most weight, then the most of them.
 std::vector<std::size_t> mostApart(std::vector<std::size_t> trees,
                                    const std::vector<std::pair<std::int64_t, std::int64_t>>& ids,
-                                   const std::function<std::uint64_t(std::size_t)>& weight) {
+                                   const std::function<std::uint64_t(std::size_t)>& weight,
+                                   bool rowsFirst = false) {
     // Each tree after those whose ids end before its own start.
     std::sort(trees.begin(), trees.end(),
               [&](std::size_t a, std::size_t b) { return ids[a].second < ids[b].second; });
-    const auto worth = [&](std::size_t t) { return (std::uint64_t(1) << 40) + weight(t); };
+    const auto worth = [&](std::size_t t) {
+        return rowsFirst ? (weight(t) << 20) + 1 : (std::uint64_t(1) << 40) + weight(t);
+    };
     std::vector<std::uint64_t> best(trees.size() + 1, 0);
     std::vector<std::size_t> before(trees.size());
     for (std::size_t i = 0; i < trees.size(); ++i) {
@@ -944,9 +948,11 @@ void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay
         const auto rows = [&](std::size_t t) {
             return say[l].speak ? records.listedRows[l][t] : records.ofItsShape[l][t];
         };
-        const std::vector<std::size_t> chosen =
-            mostApart(std::move(itsTrees), records.idRange,
-                      [&](std::size_t t) { return std::uint64_t(rows(t)); });
+        // Where its indexes speak, the trees holding the most rows they list
+        // (a tree of rows deleted holds old copies of some of them too).
+        const std::vector<std::size_t> chosen = mostApart(
+            std::move(itsTrees), records.idRange,
+            [&](std::size_t t) { return std::uint64_t(rows(t)); }, say[l].speak);
         const std::size_t first =
             *std::max_element(chosen.begin(), chosen.end(),
                               [&](std::size_t a, std::size_t b) { return rows(a) < rows(b); });
@@ -1056,6 +1062,13 @@ QString withValuesPast(const ProgramTable& table, std::size_t widest) {
     // Before the table's constraints, as columns are added.
     for (qsizetype k = 0; k < added.size(); ++k) parts.insert(table.columns.size() + k, added[k]);
     return text.head + parts.join(QLatin1Char(',')) + text.tail;
+}
+
+// Keeps a row of a page no tree of its table reaches for the table, but one
+// whose id an index that lists every row of the table omits (no index lists
+// it): a row deleted, whose page kept its bytes.
+void keepUnlessDeleted(std::vector<BtreeReader::Stray>& rows, const BtreeReader::Stray& row) {
+    if (row.fit != RowFit::Unlisted) rows.push_back(row);
 }
 
 // Whether one of a table's sound indexes lists every row of it.
@@ -1446,8 +1459,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             furtherLeaves.insert(page);
             for (const BtreeReader::Cell& c : cells)
                 if (reader.rowAt(page, c.cell, values))
-                    orphans[at].push_back(
-                        {c.rowid, int(at), page, c.cell, evidence->of(at).fit(c.rowid, values)});
+                    keepUnlessDeleted(orphans[at], {c.rowid, int(at), page, c.cell,
+                                                    evidence->of(at).fit(c.rowid, values)});
         }
     }
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
@@ -1503,8 +1516,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         if (owner == kNone) continue;
         for (const BtreeReader::Cell& c : cells)
             if (reader.rowAt(page, c.cell, values))
-                orphans[owner].push_back(
-                    {c.rowid, int(owner), page, c.cell, evidence->of(owner).fit(c.rowid, values)});
+                keepUnlessDeleted(orphans[owner], {c.rowid, int(owner), page, c.cell,
+                                                   evidence->of(owner).fit(c.rowid, values)});
     }
     const std::map<std::size_t, std::vector<std::int64_t>> listedLost =
         listedInLostStretches(tables, *evidence, skipped);

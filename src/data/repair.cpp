@@ -686,7 +686,8 @@ struct LostTrees {
     // tree of its rows.
     std::vector<std::pair<std::size_t, BtreeReader::UnreachedTree>> more;
     std::vector<BtreeReader::UnreachedTree> untaken;
-    // The lost indexes whose roots the order placed, by name.
+    // The lost indexes whose roots the order placed that tell their tables'
+    // rows, by name.
     QHash<QString, std::uint32_t> indexRoots;
 };
 
@@ -698,17 +699,25 @@ struct IndexesSay {
     bool listsAny = false;  // and it lists rows
 };
 
-// The sound indexes of each lost table, where the schema names them or the
-// order places them: the program's definition of each read at its root.
-// A placed one is its table's only where its entries fit that definition.
+// Of each lost table, one index that lists every row of it, sound, where the
+// schema names it or the order places it: the program's definition of it read
+// at its root, its entries fitting that definition, whole and in order. The
+// one of the fewest keys is read first, the next only where it is not sound:
+// one index tells which rows are the table's. Gives the evidence of each
+// table that has one, and the placed ones taken, by name.
 std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
     BtreeReader& reader, Database& reference, const std::vector<const SchemaObject*>& tables,
     const std::vector<TableLayout>& layouts, const std::vector<std::size_t>& lost,
     const std::vector<MadeObject>& made, const QHash<QString, std::uint32_t>& knownIndexes,
-    const QHash<QString, std::uint32_t>& placedIndexes, std::vector<IndexesSay>& say) {
-    std::vector<IndexDefinition> definitions;
-    std::vector<std::pair<std::size_t, bool>> of;  // of each definition: its lost table, placed
-    for (std::size_t l = 0; l < lost.size(); ++l)
+    const QHash<QString, std::uint32_t>& placedIndexes, std::vector<IndexesSay>& say,
+    QHash<QString, std::uint32_t>& placedTaken) {
+    struct Candidate {
+        IndexDefinition definition;
+        QString name;
+        bool placed = false;
+    };
+    std::vector<std::vector<Candidate>> candidates(lost.size());
+    for (std::size_t l = 0; l < lost.size(); ++l) {
         for (const MadeObject& o : made) {
             if (o.kind == MadeObject::Kind::Table || o.table != lost[l]) continue;
             const QString key = o.name.toLower();
@@ -716,30 +725,41 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
             const std::uint32_t root =
                 placed ? placedIndexes.value(o.name) : knownIndexes.value(key);
             if (root == 0) continue;
-            if (std::optional<IndexDefinition> d =
-                    indexDefinition(reference, tables[lost[l]]->name, o.name, root)) {
-                definitions.push_back(std::move(*d));
-                of.emplace_back(l, placed);
-            }
+            std::optional<IndexDefinition> d =
+                indexDefinition(reference, tables[lost[l]]->name, o.name, root);
+            if (d && !d->partial) candidates[l].push_back({std::move(*d), o.name, placed});
         }
-    std::vector<IndexCheck> checks = indexChecks(reader, definitions);
-    std::vector<std::vector<IndexCheck>> sound(lost.size());
-    say.assign(lost.size(), {});
-    for (std::size_t i = 0; i < checks.size(); ++i) {
-        IndexCheck& check = checks[i];
-        const auto [l, placed] = of[i];
-        if (!check.contents.ordered || (placed && !check.contents.whole)) continue;
-        if (check.contents.whole && !check.partial) {
-            say[l].speak = true;
-            say[l].listsAny = say[l].listsAny || !check.contents.entries.empty();
-        }
-        sound[l].push_back(std::move(check));
+        std::stable_sort(candidates[l].begin(), candidates[l].end(),
+                         [](const Candidate& a, const Candidate& b) {
+                             return a.definition.keys.size() < b.definition.keys.size();
+                         });
     }
+    say.assign(lost.size(), {});
     std::vector<std::unique_ptr<TableEvidence>> evidence(lost.size());
-    for (std::size_t l = 0; l < lost.size(); ++l)
-        if (say[l].speak)
-            evidence[l] = std::make_unique<TableEvidence>(layouts[lost[l]], std::move(sound[l]),
+    std::vector<std::size_t> next(lost.size(), 0);
+    for (;;) {
+        // Each table without a sound index yet, its next candidate, read at once.
+        std::vector<IndexDefinition> round;
+        std::vector<std::size_t> of;
+        for (std::size_t l = 0; l < lost.size(); ++l)
+            if (!say[l].speak && next[l] < candidates[l].size()) {
+                round.push_back(candidates[l][next[l]].definition);
+                of.push_back(l);
+            }
+        if (round.empty()) break;
+        std::vector<IndexCheck> checks = indexChecks(reader, round);
+        for (std::size_t i = 0; i < checks.size(); ++i) {
+            const std::size_t l = of[i];
+            const Candidate& c = candidates[l][next[l]++];
+            if (!checks[i].contents.ordered || !checks[i].contents.whole) continue;
+            say[l] = {true, !checks[i].contents.entries.empty()};
+            if (c.placed) placedTaken.insert(c.name, c.definition.root);
+            std::vector<IndexCheck> one;
+            one.push_back(std::move(checks[i]));
+            evidence[l] = std::make_unique<TableEvidence>(layouts[lost[l]], std::move(one),
                                                           reader.textEncoding());
+        }
+    }
     return evidence;
 }
 
@@ -1006,8 +1026,10 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     const OrderPlaces order = placesInOrder(reader, tables, lost, roots, made, knownIndexes, treeAt,
                                             usersLowest, schemaRoots, texts);
     std::vector<IndexesSay> say;
-    const std::vector<std::unique_ptr<TableEvidence>> indexes = lostTablesIndexes(
-        reader, reference, tables, layouts, lost, made, knownIndexes, order.indexRoots, say);
+    LostTrees result;
+    const std::vector<std::unique_ptr<TableEvidence>> indexes =
+        lostTablesIndexes(reader, reference, tables, layouts, lost, made, knownIndexes,
+                          order.indexRoots, say, result.indexRoots);
     const TreeRecords records = readTreeRecords(reader, trees, layouts, lost, indexes);
 
     // The evidence asked in the order of its weight: the tables' indexes
@@ -1017,9 +1039,6 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     giveByRecords(records, say, given);
     giveBelowGoneRoots(records, say, lost, given);
 
-    LostTrees result;
-    for (auto r = order.indexRoots.cbegin(); r != order.indexRoots.cend(); ++r)
-        if (r.value() != 0) result.indexRoots.insert(r.key(), r.value());
     std::vector<std::size_t> retakenAt(lost.size(), 0);
     std::vector<bool> further(count, false);
     for (std::size_t l = 0; l < lost.size(); ++l)
@@ -1090,19 +1109,27 @@ std::map<std::size_t, std::vector<std::int64_t>> listedInLostStretches(
             if (s.kind == SkippedRows::Kind::Rows && s.table == tables[at].name)
                 stretches.push_back(&s);
         if (stretches.empty()) continue;
+        std::sort(stretches.begin(), stretches.end(),
+                  [](const SkippedRows* a, const SkippedRows* b) { return a->first < b->first; });
+        // Each index's ids rise: joined to the others' as they come.
         std::vector<std::int64_t>& ids = listed[at];
+        std::vector<std::int64_t> ofIndex, joined;
         for (const IndexCheck& index : evidence.of(at).indexes()) {
             if (!index.contents.whole || index.partial) continue;
             const std::vector<IndexEntry>& entries = index.contents.entries;
+            ofIndex.clear();
             for (const SkippedRows* s : stretches)
                 for (auto e =
                          std::lower_bound(entries.begin(), entries.end(),
                                           IndexEntry::of(std::max<std::int64_t>(s->first, 0), 0));
                      e != entries.end() && (!s->last || e->rowid() <= *s->last); ++e)
-                    ids.push_back(e->rowid());
+                    if (ofIndex.empty() || ofIndex.back() < e->rowid())
+                        ofIndex.push_back(e->rowid());
+            joined.clear();
+            std::set_union(ids.begin(), ids.end(), ofIndex.begin(), ofIndex.end(),
+                           std::back_inserter(joined));
+            ids.swap(joined);
         }
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     }
     return listed;
 }
@@ -1489,7 +1516,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             for (std::size_t k = 0; k < candidates.size(); ++k) {
                 if (fitsWhole(tables[candidates[k]].layout, values, reader.textEncoding()))
                     ++fits[k];
-                if (listsEveryRow(evidence->of(candidates[k])) &&
+                if (listed[k] == 0 && listsEveryRow(evidence->of(candidates[k])) &&
                     confirmedByItsTable(evidence->of(candidates[k]).fit(c.rowid, values)))
                     ++listed[k];
             }

@@ -4497,6 +4497,77 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
              .whole = {"Cartellino"},
              .lost = {"ZP", "ZE"},
              .schemaLeft = "CREATE INDEX Cartellino_Dipend ON"});
+    // A few movements copied under their own row ids into small tables of
+    // the user's, whose definitions went with Movimenti's and its root: each
+    // copy is a tree Movimenti's indexes list, but Movimenti's own tree of
+    // those ids holds more of the rows they list. Movimenti keeps its own
+    // tree; the copies are the user's tables lost with the schema.
+    {
+        std::string copies;
+        QList<QByteArray> zeroed{"CREATE TABLE Movimenti"};
+        QStringList lost;
+        for (int k = 0; k < 3; ++k) {
+            const std::string name = "MovCopia" + std::to_string(k);
+            copies += "CREATE TABLE " + name + " AS SELECT * FROM Movimenti WHERE 0; INSERT INTO " +
+                      name + " (rowid, " + columns + ") SELECT rowid, * FROM Movimenti WHERE " +
+                      "rowid BETWEEN " + std::to_string(4 * k + 1) + " AND " +
+                      std::to_string(4 * k + 4) + "; ";
+            zeroed << QByteArray("CREATE TABLE ") + name.c_str();
+            lost << QString::fromStdString(name);
+        }
+        cases.push_back(Case{.what = "a few movements copied under their own row ids",
+                             .script = copies,
+                             .damage = schemaLeavesAndRootZeroed(zeroed, "Movimenti"),
+                             .whole = {"Movimenti"},
+                             .namedByPage = "MovCopia0",
+                             .lost = lost});
+    }
+    // The holidays copied under their own row ids into a table of the
+    // user's with two columns more, of Listino's shape, its definition lost
+    // with Calendario's and Listino's: Calendario's index lists the copy, so
+    // Listino, which has no index, does not take it.
+    const std::string holidaysCopied =
+        "CREATE TABLE MieFerie (Data, Nota TEXT, Ore REAL); INSERT INTO MieFerie (rowid, Data, "
+        "Nota, Ore) SELECT rowid, Data, 'nota ' || rowid, rowid / 4.0 FROM Calendario; ";
+    const QList<QByteArray> holidaysLost{"CREATE TABLE Listino", "CREATE TABLE Calendario",
+                                         "CREATE TABLE MieFerie"};
+    // Listino's root gone too, the copy holding ids its rows left.
+    cases.push_back(Case{.what = "the holidays copied, of Listino's shape, Listino's root gone",
+                         .script = "DELETE FROM Listino WHERE rowid <= 300; " + holidaysCopied,
+                         .damage = schemaLeavesAndRootZeroed(holidaysLost, "Listino"),
+                         .whole = {"Calendario"},
+                         .namedByPage = "MieFerie",
+                         .lost = {"MieFerie"},
+                         .asTheProgramMakesIt = true});
+    // Listino made again after the copy, holding fewer rows than it: the
+    // records alone place Listino's tree, and the copy is not Listino's,
+    // though more of its records fit it.
+    const std::string listino = [] {
+        Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
+        reference.execScript(data::schemaText("DorviLavoro"));
+        return reference.scalar("SELECT sql FROM sqlite_master WHERE name = 'Listino'")
+            .toString()
+            .toStdString();
+    }();
+    cases.push_back(Case{
+        .what = "the holidays copied, of Listino's shape, Listino made again after it",
+        .script = "CREATE TEMP TABLE Old_ AS SELECT rowid AS r, Codice, Descrizione, Prezzo FROM "
+                  "Listino WHERE rowid <= 200; DROP TABLE Listino; " +
+                  holidaysCopied + listino +
+                  "; INSERT INTO Listino (rowid, Codice, Descrizione, Prezzo) SELECT r, Codice, "
+                  "Descrizione, Prezzo FROM temp.Old_; DROP TABLE temp.Old_;",
+        .damage = [holidaysLost](SmallPagesCompany&,
+                                 Pages& p) { p.zeroSchemaLeaves(holidaysLost); },
+        .whole = {"Listino", "Calendario"},
+        .namedByPage = "MieFerie",
+        .lost = {"MieFerie"},
+        .asTheProgramMakesIt = true});
+    // Dipendenti's and Cartellino's roots gone: each leaf of employees,
+    // whose records fit Cartellino whole too, is Dipendenti's, whose indexes
+    // list its rows, not Cartellino's, whose index lists none of them.
+    cases.push_back(Case{.what = "Dipendenti's and Cartellino's roots",
+                         .damage = both(rootZeroed("Dipendenti"), rootZeroed("Cartellino")),
+                         .whole = {"Dipendenti", "Cartellino"}});
     const QString lostWithSchema =
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
         "sicurezza a pagina %1";

@@ -95,6 +95,11 @@ public:
     // The most entries one index lists: about as many rows as the table has.
     std::size_t entries() const;
     const std::vector<IndexCheck>& indexes() const { return indexes_; }
+    // Gives back the indexes' evidence; the table has none after.
+    std::vector<IndexCheck> takeIndexes() {
+        places_.clear();
+        return std::move(indexes_);
+    }
 
 private:
     // The hash of the values of a stored row that index lists it by.

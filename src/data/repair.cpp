@@ -235,14 +235,27 @@ bool withoutRowids(Database& out, const QString& table) {
 // definitions say of a row its own table does not confirm.
 class FileEvidence {
 public:
+    // read: indexes read already, by root.
     FileEvidence(const BtreeReader& reader, const std::vector<TableToCopy>& tables,
-                 bool& indexesDamaged)
+                 bool& indexesDamaged, std::map<std::uint32_t, IndexCheck> read)
         : tables_(tables) {
-        // Every index of every table at once, each on a thread of its own.
+        // Every index of every table at once, each on a thread of its own,
+        // but those read already.
         std::vector<IndexDefinition> all;
         for (const TableToCopy& t : tables)
-            if (t.found) all.insert(all.end(), t.indexes.begin(), t.indexes.end());
-        std::vector<IndexCheck> checks = indexChecks(reader, all);
+            if (t.found)
+                for (const IndexDefinition& d : t.indexes)
+                    if (!read.count(d.root)) all.push_back(d);
+        std::vector<IndexCheck> fresh = indexChecks(reader, all);
+        std::vector<IndexCheck> checks;
+        std::size_t nextFresh = 0;
+        for (const TableToCopy& t : tables)
+            if (t.found)
+                for (const IndexDefinition& d : t.indexes) {
+                    const auto r = read.find(d.root);
+                    checks.push_back(r != read.end() ? std::move(r->second)
+                                                     : std::move(fresh[nextFresh++]));
+                }
         std::size_t next = 0;
         evidence_.resize(tables.size());
         for (std::size_t at = 0; at < tables.size(); ++at) {
@@ -689,6 +702,8 @@ struct LostTrees {
     // The lost indexes whose roots the order placed that tell their tables'
     // rows, by name.
     QHash<QString, std::uint32_t> indexRoots;
+    // What the indexes asked of the lost tables list, by root: read once.
+    std::map<std::uint32_t, IndexCheck> indexesRead;
 };
 
 // What a lost table's own indexes say of the trees: where it has an index
@@ -710,7 +725,7 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
     const std::vector<TableLayout>& layouts, const std::vector<std::size_t>& lost,
     const std::vector<MadeObject>& made, const QHash<QString, std::uint32_t>& knownIndexes,
     const QHash<QString, std::uint32_t>& placedIndexes, std::vector<IndexesSay>& say,
-    QHash<QString, std::uint32_t>& placedTaken) {
+    QHash<QString, std::uint32_t>& placedTaken, std::vector<std::uint32_t>& roots) {
     struct Candidate {
         IndexDefinition definition;
         QString name;
@@ -735,6 +750,7 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
                          });
     }
     say.assign(lost.size(), {});
+    roots.assign(lost.size(), 0);
     std::vector<std::unique_ptr<TableEvidence>> evidence(lost.size());
     std::vector<std::size_t> next(lost.size(), 0);
     for (;;) {
@@ -753,6 +769,7 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
             const Candidate& c = candidates[l][next[l]++];
             if (!checks[i].contents.ordered || !checks[i].contents.whole) continue;
             say[l] = {true, !checks[i].contents.entries.empty()};
+            roots[l] = c.definition.root;
             if (c.placed) placedTaken.insert(c.name, c.definition.root);
             std::vector<IndexCheck> one;
             one.push_back(std::move(checks[i]));
@@ -787,7 +804,8 @@ struct TreeRecords {
     // values such a record holds; whether most of them fit it where no
     // table of the program's could hold them whole; whether it may stand at
     // the table's place in the order (empty, or most records of its shape);
-    // how many rows the table's indexes list as they stand, and whether most.
+    // how many rows the table's indexes list as they stand (told by rows
+    // spread over it), and whether most.
     std::vector<std::vector<std::size_t>> ofItsShape, mostValues;
     std::vector<std::vector<bool>> mostFitIt, mayStandAtItsPlace;
     std::vector<std::vector<std::size_t>> listedRows;
@@ -809,8 +827,13 @@ TreeRecords readTreeRecords(BtreeReader& reader,
     std::vector<StoredValue> values;
     std::vector<bool> fitsTableWhole(layouts.size());
     std::vector<std::size_t> fittingIt(lost.size()), fittingWhole(layouts.size());
+    // The indexes are asked of rows spread over each tree, as many as tell
+    // whether most of its rows are listed.
+    constexpr std::size_t kAsked = 64;
     for (std::size_t t = 0; t < trees.size(); ++t) {
-        std::size_t records = 0, defined = 0;
+        std::size_t records = 0, defined = 0, cells = 0, seen = 0, asked = 0;
+        for (const auto& leaf : trees[t].leaves) cells += leaf.second.size();
+        const std::size_t stride = std::max<std::size_t>(1, cells / kAsked);
         fittingIt.assign(lost.size(), 0);
         fittingWhole.assign(layouts.size(), 0);
         r.idRange[t] = {std::numeric_limits<std::int64_t>::max(),
@@ -819,8 +842,10 @@ TreeRecords readTreeRecords(BtreeReader& reader,
             for (const BtreeReader::Cell& c : cells) {
                 r.idRange[t].first = std::min(r.idRange[t].first, c.rowid);
                 r.idRange[t].second = std::max(r.idRange[t].second, c.rowid);
+                const bool ask = seen++ % stride == 0;
                 if (!reader.rowAt(page, c.cell, values)) continue;
                 ++records;
+                if (ask) ++asked;
                 if (definesAnObject(values, encoding)) ++defined;
                 bool fitsOneWhole = false;
                 for (std::size_t at = 0; at < layouts.size(); ++at) {
@@ -839,7 +864,7 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                         r.mostValues[l][t] = std::max(r.mostValues[l][t], values.size());
                     }
                     if (fitsTableWhole[at] || (withMore && !fitsOneWhole)) ++fittingIt[l];
-                    if (indexes[l] && confirmedByItsTable(indexes[l]->fit(c.rowid, values)))
+                    if (ask && indexes[l] && confirmedByItsTable(indexes[l]->fit(c.rowid, values)))
                         ++r.listedRows[l][t];
                 }
             }
@@ -850,7 +875,9 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                 records > 0 && !r.mostlyDefinitions[t] && 2 * fittingIt[l] > records;
             r.mayStandAtItsPlace[l][t] =
                 !r.mostlyDefinitions[t] && (records == 0 || 2 * r.ofItsShape[l][t] > records);
-            r.mostListed[l][t] = records > 0 && 2 * r.listedRows[l][t] > records;
+            r.mostListed[l][t] = asked > 0 && 2 * r.listedRows[l][t] > asked;
+            // As many of its rows as the rows asked tell.
+            if (asked > 0) r.listedRows[l][t] = r.listedRows[l][t] * records / asked;
             r.listedByALostTable[t] = r.listedByALostTable[t] || r.mostListed[l][t];
         }
         for (std::size_t at = 0; at < layouts.size(); ++at)
@@ -1027,10 +1054,14 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                                             usersLowest, schemaRoots, texts);
     std::vector<IndexesSay> say;
     LostTrees result;
+    std::vector<std::uint32_t> indexRead;  // of each lost table: the root of the index asked
     const std::vector<std::unique_ptr<TableEvidence>> indexes =
         lostTablesIndexes(reader, reference, tables, layouts, lost, made, knownIndexes,
-                          order.indexRoots, say, result.indexRoots);
+                          order.indexRoots, say, result.indexRoots, indexRead);
     const TreeRecords records = readTreeRecords(reader, trees, layouts, lost, indexes);
+    // What they list is read once: the copy of the tables' rows asks it again.
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        if (indexes[l]) result.indexesRead.emplace(indexRead[l], indexes[l]->takeIndexes().front());
 
     // The evidence asked in the order of its weight: the tables' indexes
     // speak wherever the order or the records are asked.
@@ -1429,7 +1460,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         const auto l = layoutByRoot.find(root);
         return l != layoutByRoot.end() && fitsWhole(*l->second, values, reader.textEncoding());
     });
-    std::optional<FileEvidence> evidence(std::in_place, reader, tables, indexesDamaged);
+    std::optional<FileEvidence> evidence(std::in_place, reader, tables, indexesDamaged,
+                                         std::move(lostTrees.indexesRead));
     // The rows of each table found among another's pages, by that table, and
     // what the table's evidence said of each row it kept that is named to
     // check.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/temparea.h"
+#include "data/dberror.h"
 #include "storedvalues.h"
 
 namespace {
@@ -153,15 +154,11 @@ TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
 }
 
 // A file of the program's own is read under its header's page size where
-// the header is the engine's and agrees with the file, and under the size
-// its pages show where the header's size alone is damaged: one the file is
-// not a whole number of, or under which page 1 is no schema page, or none.
-// Neither the pages the engine zeroed as it freed them nor those the free
-// list holds sway the pages' evidence, and a full leaf is a tree's page.
+// that is one the format allows and the pages do not contradict it: a file
+// cut or grown mid-page, or a damaged page 1, leaves it standing. Where the
+// header's size is damaged the pages alone tell the size, free or zeroed
+// pages and the free list swaying nothing, and a full leaf is a tree's page.
 TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPagesAgreeOn) {
-    // What is left to tell a file's page size: its header, its pages with
-    // the free list the header leads to, or its pages alone.
-    enum Evidence { kHeader, kPagesAndFreeList, kPages };
     // Rows of T (short, or long enough for an overflow page each), the oldest
     // deleted, and rows of U after them.
     const auto lived = [](int rows, bool longRows, int deleted, bool zeroed) {
@@ -180,32 +177,28 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
     struct Shape {
         const char* what;
         std::string script;
-        Evidence tells;  // the least that tells its page size
     };
     const Shape shapes[] = {
-        {"500 short rows, none deleted", lived(500, false, 0, true), kPages},
+        {"500 short rows, none deleted", lived(500, false, 0, true)},
         {"3000 short rows, the oldest 4/5 deleted, their pages zeroed",
-         lived(3000, false, 2400, true), kPages},
+         lived(3000, false, 2400, true)},
         {"20000 short rows, the oldest 4/5 deleted, their pages zeroed",
-         lived(20000, false, 16000, true), kPages},
-        {"300 long rows, the oldest 4/5 deleted, their pages zeroed", lived(300, true, 240, true),
-         kPagesAndFreeList},
+         lived(20000, false, 16000, true)},
+        {"300 long rows, the oldest 4/5 deleted, their pages zeroed", lived(300, true, 240, true)},
         {"3000 long rows, the older half deleted, their pages zeroed",
-         lived(3000, true, 1500, true), kPages},
+         lived(3000, true, 1500, true)},
         {"500 short rows, the oldest 4/5 deleted, their pages left as they were",
-         lived(500, false, 400, false), kPages},
+         lived(500, false, 400, false)},
         // After a table of one page, each row a leaf of its own and an
         // overflow page: under twice the size every page starts a leaf.
         {"rows of a leaf and an overflow page each",
          "CREATE TABLE P (x); INSERT INTO P VALUES (1); CREATE TABLE T (a INTEGER, t TEXT); "
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
-         "INSERT INTO T SELECT i, printf('%.*c', 1910, 'x') FROM n;",
-         kHeader},
+         "INSERT INTO T SELECT i, printf('%.*c', 1910, 'x') FROM n;"},
     };
     struct Header {
         const char* what;
         std::function<void(SmallFile&)> change;
-        Evidence leaves;  // what it leaves to tell the page size
     };
     const auto sized = [](int size) {
         return [size](SmallFile& f) {
@@ -214,33 +207,50 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
         };
     };
     const Header headers[] = {
-        {"as it is", [](SmallFile&) {}, kHeader},
-        {"its page size changed to 512", sized(512), kPagesAndFreeList},
-        {"its page size changed to 2048", sized(2048), kPagesAndFreeList},
-        {"its page size changed to 4096", sized(4096), kPagesAndFreeList},
-        {"its page size changed to 1 (65536)", sized(1), kPagesAndFreeList},
-        {"its page size changed to 0", sized(0), kPagesAndFreeList},
-        {"its page size changed to 0x1234", sized(0x1234), kPagesAndFreeList},
-        {"its magic text changed", [](SmallFile& f) { f.bytes[0] = 's'; }, kPagesAndFreeList},
+        {"as it is", [](SmallFile&) {}},
+        {"its page size changed to 512", sized(512)},
+        {"its page size changed to 2048", sized(2048)},
+        {"its page size changed to 4096", sized(4096)},
+        {"its page size changed to 1 (65536)", sized(1)},
+        {"its page size changed to 0", sized(0)},
+        {"its page size changed to 0x1234", sized(0x1234)},
+        {"its page size changed to 0x0300", sized(0x0300)},
+        {"its magic text changed", [](SmallFile& f) { f.bytes[0] = 's'; }},
         {"its page size changed to 0x1234 and its free list lost",
          [sized](SmallFile& f) {
              sized(0x1234)(f);
              std::fill(f.bytes.begin() + 32, f.bytes.begin() + 40, '\0');
-         },
-         kPages},
+         }},
+        // The header's size stands where page 1 does not read as the
+        // schema's, or the file is no whole number of pages.
+        {"the file cut 100 bytes into its last page",
+         [](SmallFile& f) { f.bytes.resize(f.bytes.size() - 100); }},
+        {"the file grown by 100 bytes", [](SmallFile& f) { f.bytes.append(100, 'z'); }},
+        {"page 1's fragment byte one more", [](SmallFile& f) { ++f.bytes[107]; }},
+        {"page 1's cell count one more", [](SmallFile& f) { ++f.bytes[104]; }},
+        {"page 1's cell count one fewer", [](SmallFile& f) { --f.bytes[104]; }},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
         const SmallFile file(shape.script.c_str());
         ASSERT_EQ(file.get16(16), 1024);
         for (const Header& header : headers) {
-            if (header.leaves > shape.tells) continue;
             SCOPED_TRACE(header.what);
             SmallFile changed = file;
             header.change(changed);
             EXPECT_EQ(changed.reader(true).pageSize(), 1024u)
                 << "the file is " << file.bytes.size() / 1024 << " pages of 1 KiB";
         }
+    }
+    // A file not the program's is no database where its header's page size
+    // is not one the format allows.
+    SmallFile other(lived(500, false, 0, true).c_str());
+    EXPECT_EQ(other.reader().pageSize(), 1024u);
+    for (const int size : {0, 256, 0x0300, 0x1234, 0x8001}) {
+        SCOPED_TRACE(size);
+        SmallFile changed = other;
+        sized(size)(changed);
+        EXPECT_THROW(changed.reader(), data::DbError);
     }
 }
 

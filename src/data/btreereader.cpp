@@ -118,21 +118,19 @@ BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     pageSize_ = stated == 1 ? 65536 : stated;
     const bool sized = pageSize_ >= 512 && pageSize_ <= 65536 && (pageSize_ & (pageSize_ - 1)) == 0;
     if (!sized && !ownFile) throw notADatabase();
-    // A file's page size is its header's where the header is the engine's, the
-    // size is one the format allows and the pages read under it: page 1 the
-    // schema's table page, whole, or else most of the other pages that begin
-    // as a tree's page whole. A file cut or grown mid-page, or damage on page
-    // 1, is no evidence against the header; only a size the format does not
-    // allow, or one the pages contradict, leaves the size to the pages.
+    // A file's page size is its header's where that is one the format allows
+    // and page 1 reads whole under it as a page of a tree. Else it is the size
+    // under which the most pages read whole, the header's among them: under
+    // a size not its own no page does (a page read under a larger size takes
+    // in the next one's bytes, which nothing on it accounts for; under a
+    // smaller one its cells and content lie past its end), so a file cut or
+    // grown mid-page, or damage on page 1, leaves the header's size standing.
+    // Where no page reads whole under any size, the header's size stands, or
+    // the engine's default where it gives none the format allows.
     if (ownFile) {
         const std::uint32_t headerSize = pageSize_;
-        const auto pagesReadUnder = [&](std::uint32_t size) {
-            if (schemaPageReadsAs(size)) return true;
-            const TreePages pages = treePagesUnder(size);
-            return pages.whole > 0 && 2 * pages.whole >= pages.begun;
-        };
         constexpr std::uint32_t kEngineDefault = 4096;
-        pageSize_ = readable && sized && pagesReadUnder(headerSize)
+        pageSize_ = sized && firstPageReadsUnder(headerSize)
                         ? headerSize
                         : guessPageSize().value_or(sized ? headerSize : kEngineDefault);
     }
@@ -154,89 +152,64 @@ void BtreeReader::readUnder(std::uint32_t size) {
 
 // Whether a page whose tree header starts at `header` reads whole under the
 // page size read under, as a page of a sound file does: a page of a tree
-// whose cell pointers and content area lie on it, each cell on it whole, and
-// whose cells and free blocks account for its bytes. Under a larger size
-// than its own a page takes in the next one's bytes, which nothing on it
-// accounts for; under a smaller one its cells and content lie past its end.
-bool BtreeReader::readsAsTreePage(const std::string& page, std::size_t header) const {
+// whose content area lies on it, past its cell pointers, and whose cells,
+// free blocks and fragments account for every byte from there to its end.
+bool BtreeReader::readsWhole(const std::string& page, std::size_t header) const {
     const std::uint8_t type = std::uint8_t(page[header]);
     const bool table = type == kTableLeaf || type == kTableInterior;
     const bool inner = type == kTableInterior || type == kIndexInterior;
     if (!table && type != kIndexLeaf && type != kIndexInterior) return false;
     const std::size_t pointers = header + (inner ? 12 : 8);
-    const std::optional<std::size_t> count = cellCount(page, header, pointers);
-    if (!count) return false;
+    const std::size_t count = get16(page, header + 3);
     std::size_t content = get16(page, header + 5);
     if (content == 0) content = 65536;
-    if (content < pointers + 2 * *count || content > usable_) return false;
+    if (content < pointers + 2 * count || content > usable_) return false;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    for (std::size_t i = 0; i < *count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
+        // A cell: a child's page number on an inner page, the payload's size
+        // (on a table's inner page the key), a table leaf's row id, and the
+        // payload's bytes on the page with the first overflow page's number.
         const std::size_t cell = get16(page, pointers + 2 * i);
-        std::size_t at = cell + (inner ? 4 : 0);
-        std::uint64_t size = 0;
-        const std::size_t n = at >= usable_ ? 0 : varint(page, at, usable_, size);
-        if (n == 0) return false;
-        at += n;
-        std::uint64_t end = at;
+        std::uint64_t size = 0, rowid = 0;
+        std::uint64_t end = cell + (inner ? 4 : 0);
+        end += varint(page, std::size_t(end), usable_, size);
+        if (type == kTableLeaf) end += varint(page, std::size_t(end), usable_, rowid);
         if (type != kTableInterior) {
-            std::uint64_t rowid = 0;
-            const std::size_t m = type == kTableLeaf ? varint(page, at, usable_, rowid) : 0;
-            if (type == kTableLeaf && m == 0) return false;
             const std::uint64_t local = localSize(size, table);
-            end = at + m + local + (local < size ? 4 : 0);
+            end += local + (local < size ? 4 : 0);
         }
-        if (end > usable_) return false;
         spans.emplace_back(cell, std::max<std::size_t>(std::size_t(end), cell + 4));
     }
     return pageAccountsForItsBytes(page, header, spans);
 }
 
-// Whether page 1 read under a page size of size is the schema's table page
-// as a sound file holds it, whole.
-bool BtreeReader::schemaPageReadsAs(std::uint32_t size) {
+bool BtreeReader::firstPageReadsUnder(std::uint32_t size) {
     readUnder(size);
     std::string page;
-    if (!readPage(1, page)) return false;
-    constexpr std::size_t header = 100;
-    const std::uint8_t type = std::uint8_t(page[header]);
-    return (type == kTableLeaf || type == kTableInterior) && readsAsTreePage(page, header);
+    return readPage(1, page) && readsWhole(page, 100);
 }
 
-BtreeReader::TreePages BtreeReader::treePagesUnder(std::uint32_t size) {
+std::size_t BtreeReader::wholePagesUnder(std::uint32_t size) {
     constexpr std::uint32_t kSample = 256;
-    readUnder(size);
-    TreePages pages;
+    std::size_t whole = firstPageReadsUnder(size) ? 1 : 0;
     std::string page;
     // Pages spread over the whole file: its first ones may all have been freed.
     const std::uint32_t step = std::max<std::uint32_t>(1, pageCount_ / kSample);
-    for (std::uint64_t number = 2; number <= pageCount_; number += step) {
-        const std::uint8_t type = pageType(std::uint32_t(number));
-        if (type != kTableLeaf && type != kTableInterior && type != kIndexLeaf &&
-            type != kIndexInterior)
-            continue;
-        ++pages.begun;
-        if (readPage(std::uint32_t(number), page) && readsAsTreePage(page, 0)) ++pages.whole;
-    }
-    return pages;
+    for (std::uint64_t number = 2; number <= pageCount_; number += step)
+        if (readPage(std::uint32_t(number), page) && readsWhole(page, 0)) ++whole;
+    return whole;
 }
 
-// The page size under which the largest share of the pages that begin as a
-// tree's page read whole (of two alike, the one under which more do):
-// under any other size hardly any does. Nothing when none does under any.
+// The page size under which the most pages read whole; nothing where none
+// does under any.
 std::optional<std::uint32_t> BtreeReader::guessPageSize() {
     std::optional<std::uint32_t> best;
-    TreePages most;
-    for (std::uint32_t size = 512; size <= 65536; size *= 2) {
-        const TreePages pages = treePagesUnder(size);
-        if (pages.whole == 0) continue;
-        // pages.whole / pages.begun against most.whole / most.begun.
-        const std::uint64_t share = std::uint64_t(pages.whole) * most.begun,
-                            bestShare = std::uint64_t(most.whole) * pages.begun;
-        if (!best || share > bestShare || (share == bestShare && pages.whole > most.whole)) {
+    std::size_t most = 0;
+    for (std::uint32_t size = 512; size <= 65536; size *= 2)
+        if (const std::size_t whole = wholePagesUnder(size); whole > most) {
+            most = whole;
             best = size;
-            most = pages;
         }
-    }
     return best;
 }
 

@@ -73,10 +73,10 @@ public:
     // Reads the header of a file of fileSize bytes; throws DbError when it is
     // not a database's. A file of the program's own (ownFile) has no reserved
     // bytes at the end of its pages, whatever its header says, and the page
-    // size of its header where that is one the format allows and the pages
-    // do not contradict it; else the one its pages show (the header's, else
-    // the engine's default, when they show none): a damaged header still
-    // leaves its pages to read.
+    // size of its header where that is one the format allows and its pages
+    // read under it; else the one its pages show (the header's, else the
+    // engine's default, when they show none): a damaged header still leaves
+    // its pages to read.
     BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile = false);
 
     // The text encoding of the file: 1 UTF-8, 2 UTF-16le, 3 UTF-16be.
@@ -241,16 +241,12 @@ private:
     }
     void claim(std::uint32_t page);
     void readUnder(std::uint32_t size);
-    bool readsAsTreePage(const std::string& page, std::size_t header) const;
-    bool schemaPageReadsAs(std::uint32_t size);
-    // Of the pages past the first (as far as a sample goes) read under a
-    // page size: how many begin as a page of a tree, and how many of those
-    // read whole.
-    struct TreePages {
-        std::size_t begun = 0;
-        std::size_t whole = 0;
-    };
-    TreePages treePagesUnder(std::uint32_t size);
+    bool readsWhole(const std::string& page, std::size_t header) const;
+    // Whether page 1 reads whole under a page size of size.
+    bool firstPageReadsUnder(std::uint32_t size);
+    // How many pages of a sample (page 1 and others spread over the file)
+    // read whole under a page size of size.
+    std::size_t wholePagesUnder(std::uint32_t size);
     std::optional<std::uint32_t> guessPageSize();
     std::optional<std::size_t> cellCount(const std::string& page, std::size_t header,
                                          std::size_t pointers) const;

@@ -57,18 +57,18 @@ TEST(ValueHash, EqualValuesHashAlikeAndOthersApart) {
               data::valueHash(data::valueHash(0, integer(2)), integer(1)));
 }
 
-// A small database file of 1 KiB pages, its bytes in memory, and what the
-// page reader makes of them.
+// A small database file of 1 KiB pages (or of the size given), its bytes in
+// memory, and what the page reader makes of them.
 struct SmallFile {
     std::string bytes;
     int pageSize = 1024;
 
-    explicit SmallFile(const char* script) {
+    explicit SmallFile(const char* script, int size = 1024) : pageSize(size) {
         testing_support::TempArea area;
         const std::string path = (area.root() / "file.db").string();
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        const std::string all = std::string("PRAGMA page_size=1024; ") + script;
+        const std::string all = "PRAGMA page_size=" + std::to_string(size) + "; " + script;
         EXPECT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -195,6 +195,14 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
          "CREATE TABLE P (x); INSERT INTO P VALUES (1); CREATE TABLE T (a INTEGER, t TEXT); "
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
          "INSERT INTO T SELECT i, printf('%.*c', 1910, 'x') FROM n;"},
+        // Its first 600 pages past page 1 freed and zeroed.
+        {"a dropped table's pages zeroed before the rest",
+         "PRAGMA secure_delete=ON; CREATE TABLE Old (t TEXT); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO Old SELECT printf('%.*c', 2000, 'x') FROM n; "
+         "CREATE TABLE T (a INTEGER, t TEXT); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+         "INSERT INTO T SELECT i, 'riga ' || i FROM n; DROP TABLE Old;"},
     };
     struct Header {
         const char* what;
@@ -229,6 +237,23 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
         {"page 1's fragment byte one more", [](SmallFile& f) { ++f.bytes[107]; }},
         {"page 1's cell count one more", [](SmallFile& f) { ++f.bytes[104]; }},
         {"page 1's cell count one fewer", [](SmallFile& f) { --f.bytes[104]; }},
+        // Where page 1 does not read, the other pages tell; where they do not
+        // either, page 1 tells, and where no page does, the header.
+        {"its page size changed to 0x0300 and page 1's fragment byte one more",
+         [sized](SmallFile& f) {
+             sized(0x0300)(f);
+             ++f.bytes[107];
+         }},
+        {"its page size changed to 0x0300 and every page past page 1 zeroed",
+         [sized](SmallFile& f) {
+             sized(0x0300)(f);
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+         }},
+        {"page 1's fragment byte one more and every page past it zeroed",
+         [](SmallFile& f) {
+             ++f.bytes[107];
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+         }},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -252,6 +277,62 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
         sized(size)(changed);
         EXPECT_THROW(changed.reader(), data::DbError);
     }
+}
+
+// Every page size the format allows is read right from the pages where the
+// header's size is damaged, or page 1, or both: of a file of tables without
+// rows (each an empty page, whose content area at 64 KiB starts at 0), of
+// short rows, and of rows long enough for overflow pages.
+TEST(BtreeReaderPageSize, EveryPageSizeIsReadFromThePages) {
+    const auto rows = [](int count, int length) {
+        return "CREATE TABLE T (a INTEGER, t TEXT); CREATE INDEX T_a ON T (a); "
+               "CREATE TABLE U (b TEXT); CREATE TABLE V (c TEXT); "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(count) + ") INSERT INTO T SELECT i, printf('%.*c', " +
+               std::to_string(length) + ", 'x') || i FROM n WHERE i <= " + std::to_string(count) +
+               ";";
+    };
+    struct Shape {
+        const char* what;
+        std::string script;
+    };
+    const Shape shapes[] = {
+        {"tables without rows", rows(0, 0)},
+        {"3000 short rows", rows(3000, 10)},
+        {"100 rows of 20000 bytes", rows(100, 20000)},
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(SmallFile&)> apply;
+    };
+    const auto unsized = [](SmallFile& f) {
+        f.bytes[16] = char(0x03);
+        f.bytes[17] = char(0x00);
+    };
+    const Damage damages[] = {
+        {"its page size changed to 0x0300", unsized},
+        {"page 1 zeroed past its header",
+         [](SmallFile& f) {
+             std::fill(f.bytes.begin() + 100, f.bytes.begin() + f.pageSize, '\0');
+         }},
+        {"its page size changed to 0x0300 and page 1's fragment byte one more",
+         [unsized](SmallFile& f) {
+             unsized(f);
+             ++f.bytes[107];
+         }},
+    };
+    for (int size = 512; size <= 65536; size *= 2)
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << size << ", " << shape.what);
+            const SmallFile file(shape.script.c_str(), size);
+            ASSERT_EQ(file.get16(16), size == 65536 ? 1 : size);
+            for (const Damage& damage : damages) {
+                SCOPED_TRACE(damage.what);
+                SmallFile damaged = file;
+                damage.apply(damaged);
+                EXPECT_EQ(damaged.reader(true).pageSize(), std::uint32_t(size));
+            }
+        }
 }
 
 // A leaf the free list holds too is the tree's, the free list being

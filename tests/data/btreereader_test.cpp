@@ -154,10 +154,10 @@ TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
 }
 
 // A file of the program's own is read under its header's page size where
-// that is one the format allows and the pages do not contradict it: a file
-// cut or grown mid-page, or a damaged page 1, leaves it standing. Where the
-// header's size is damaged the pages alone tell the size, free or zeroed
-// pages and the free list swaying nothing, and a full leaf is a tree's page.
+// that is one the format allows and the pages show no other: a file cut or
+// grown mid-page, or a damaged page 1, leaves it standing. Where the
+// header's size is damaged the pages tell the size, free or zeroed pages and
+// the free list swaying nothing, and a full leaf is a tree's page.
 TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPagesAgreeOn) {
     // Rows of T (short, or long enough for an overflow page each), the oldest
     // deleted, and rows of U after them.

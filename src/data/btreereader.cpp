@@ -118,16 +118,21 @@ BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     pageSize_ = stated == 1 ? 65536 : stated;
     const bool sized = pageSize_ >= 512 && pageSize_ <= 65536 && (pageSize_ & (pageSize_ - 1)) == 0;
     if (!sized && !ownFile) throw notADatabase();
-    // A file's page size is its header's where the header is the engine's and
-    // agrees with the file: a size the format allows, the file a whole number
-    // of such pages, and page 1 under it the schema's table page, whole. Only
-    // a header whose size alone is damaged leaves the size to the pages, and
-    // of those a zeroed page or one the free list holds tells nothing: the
-    // engine zeroes the pages it frees, and a file that has lived has many.
-    if (ownFile &&
-        !(readable && sized && fileSize_ % pageSize_ == 0 && schemaPageReadsAs(pageSize_))) {
+    // A file's page size is its header's where that is one the format allows
+    // and page 1 reads whole under it as a page of a tree. Else it is the size
+    // under which the most pages read whole, the header's among them: under
+    // a size not its own no page does (a page read under a larger size takes
+    // in the next one's bytes, which nothing on it accounts for; under a
+    // smaller one its cells and content lie past its end), so a file cut or
+    // grown mid-page, or damage on page 1, leaves the header's size standing.
+    // Where no page reads whole under any size, the header's size stands, or
+    // the engine's default where it gives none the format allows.
+    if (ownFile) {
+        const std::uint32_t headerSize = pageSize_;
         constexpr std::uint32_t kEngineDefault = 4096;
-        pageSize_ = guessPageSize().value_or(sized ? pageSize_ : kEngineDefault);
+        pageSize_ = sized && firstPageReadsUnder(headerSize)
+                        ? headerSize
+                        : guessPageSize().value_or(sized ? headerSize : kEngineDefault);
     }
     const std::uint32_t reserved = ownFile ? 0 : std::uint8_t(header[20]);
     if (reserved + 480 > pageSize_) throw notADatabase();
@@ -139,106 +144,73 @@ BtreeReader::BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile)
     writeAheadLog_ = readable && (header[18] == 2 || header[19] == 2);
 }
 
-// Whether page 1 read under a page size of size is the schema's table page
-// as a sound file holds it: a table page whose cell pointers and content
-// area lie on it, whose cells and free blocks account for its bytes, and,
-// an inner page, whose children lie within the file. Under a larger size
-// than the true one the page takes in the next one's bytes, which nothing on
-// it accounts for; under a smaller one its cells lie past its end.
-bool BtreeReader::schemaPageReadsAs(std::uint32_t size) {
+// Reads the pages from now on under a page size of size, none reserved.
+void BtreeReader::readUnder(std::uint32_t size) {
     pageSize_ = usable_ = size;
     pageCount_ = std::uint32_t(std::min<std::uint64_t>(fileSize_ / size, 0xffffffffu));
-    std::string page;
-    if (!readPage(1, page)) return false;
-    constexpr std::size_t header = 100;
+}
+
+// Whether a page whose tree header starts at `header` reads whole under the
+// page size read under, as a page of a sound file does: a page of a tree
+// whose content area lies on it, past its cell pointers, and whose cells,
+// free blocks and fragments account for every byte from there to its end.
+bool BtreeReader::readsWhole(const std::string& page, std::size_t header) const {
     const std::uint8_t type = std::uint8_t(page[header]);
-    if (type != kTableLeaf && type != kTableInterior) return false;
-    const bool inner = type == kTableInterior;
+    const bool table = type == kTableLeaf || type == kTableInterior;
+    const bool inner = type == kTableInterior || type == kIndexInterior;
+    if (!table && type != kIndexLeaf && type != kIndexInterior) return false;
     const std::size_t pointers = header + (inner ? 12 : 8);
-    const std::optional<std::size_t> count = cellCount(page, header, pointers);
-    if (!count) return false;
+    const std::size_t count = get16(page, header + 3);
     std::size_t content = get16(page, header + 5);
     if (content == 0) content = 65536;
-    if (content < pointers + 2 * *count || content > usable_) return false;
-    const auto withinFile = [&](std::uint32_t child) { return child >= 2 && child <= pageCount_; };
+    if (content < pointers + 2 * count || content > usable_) return false;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    for (std::size_t i = 0; i < *count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
+        // A cell: a child's page number on an inner page, the payload's size
+        // (on a table's inner page the key), a table leaf's row id, and the
+        // payload's bytes on the page with the first overflow page's number.
         const std::size_t cell = get16(page, pointers + 2 * i);
-        const std::size_t start = cell + (inner ? 4 : 0);
         std::uint64_t size = 0, rowid = 0;
-        const std::size_t n = start >= usable_ ? 0 : varint(page, start, usable_, size);
-        if (n == 0) return false;
-        if (inner) {
-            if (!withinFile(get32(page, cell))) return false;
-            spans.emplace_back(cell, start + n);
-            continue;
+        std::uint64_t end = cell + (inner ? 4 : 0);
+        end += varint(page, std::size_t(end), usable_, size);
+        if (type == kTableLeaf) end += varint(page, std::size_t(end), usable_, rowid);
+        if (type != kTableInterior) {
+            const std::uint64_t local = localSize(size, table);
+            end += local + (local < size ? 4 : 0);
         }
-        const std::size_t m = varint(page, start + n, usable_, rowid);
-        if (m == 0) return false;
-        const std::uint64_t local = localSize(size, true);
-        const std::uint64_t end = start + n + m + local + (local < size ? 4 : 0);
-        if (end > usable_) return false;
         spans.emplace_back(cell, std::max<std::size_t>(std::size_t(end), cell + 4));
     }
-    if (inner && !withinFile(get32(page, header + 8))) return false;
     return pageAccountsForItsBytes(page, header, spans);
 }
 
-// The page size under which the most pages of the file read as pages of a
-// tree: the smallest of those that do about as well (a multiple of the true
-// size finds as many, half of it half as many); nothing when no size finds
-// any. Pages that begin zeroed and the pages the free list holds under a
-// size are left out of its count: they are no tree's, and no damage.
-std::optional<std::uint32_t> BtreeReader::guessPageSize() const {
-    constexpr std::uint64_t kSample = 256;
-    double bestShare = 0;
-    std::vector<std::pair<std::uint32_t, double>> shares;
-    std::string bytes(8, '\0'), header(100, '\0'), trunk;
-    const bool headerRead = read_(0, header.data(), header.size());
-    for (std::uint32_t size = 512; size <= 65536; size *= 2) {
-        const std::uint64_t pages = std::min<std::uint64_t>(fileSize_ / size, kSample + 1);
-        if (pages < 2) continue;
-        // The pages of the sample the free list holds under this size.
-        std::vector<bool> listed(pages + 1, false);
-        const std::uint64_t inFile = fileSize_ / size;
-        std::uint64_t trunks = 0;
-        for (std::uint64_t next = headerRead ? get32(header, 32) : 0;
-             next != 0 && next <= inFile && ++trunks <= kSample; next = get32(trunk, 0)) {
-            trunk.resize(size);
-            if (!read_((next - 1) * size, trunk.data(), size)) break;
-            if (next <= pages) listed[next] = true;
-            const std::uint64_t count = get32(trunk, 4);
-            if (count > size / 4 - 2) break;
-            for (std::uint64_t i = 0; i < count; ++i)
-                if (const std::uint32_t leaf = get32(trunk, 8 + 4 * i); leaf <= pages)
-                    listed[leaf] = true;
+bool BtreeReader::firstPageReadsUnder(std::uint32_t size) {
+    readUnder(size);
+    std::string page;
+    return readPage(1, page) && readsWhole(page, 100);
+}
+
+std::size_t BtreeReader::wholePagesUnder(std::uint32_t size) {
+    constexpr std::uint32_t kSample = 256;
+    std::size_t whole = firstPageReadsUnder(size) ? 1 : 0;
+    std::string page;
+    // Pages spread over the whole file: its first ones may all have been freed.
+    const std::uint32_t step = std::max<std::uint32_t>(1, pageCount_ / kSample);
+    for (std::uint64_t number = 2; number <= pageCount_; number += step)
+        if (readPage(std::uint32_t(number), page) && readsWhole(page, 0)) ++whole;
+    return whole;
+}
+
+// The page size under which the most pages read whole; nothing where none
+// does under any.
+std::optional<std::uint32_t> BtreeReader::guessPageSize() {
+    std::optional<std::uint32_t> best;
+    std::size_t most = 0;
+    for (std::uint32_t size = 512; size <= 65536; size *= 2)
+        if (const std::size_t whole = wholePagesUnder(size); whole > most) {
+            most = whole;
+            best = size;
         }
-        std::uint64_t trees = 0, read = 0;
-        for (std::uint64_t n = 2; n <= pages; ++n) {
-            if (listed[n]) continue;
-            if (!read_((n - 1) * size, bytes.data(), bytes.size())) break;
-            if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; })) continue;
-            ++read;
-            const std::uint8_t type = std::uint8_t(bytes[0]);
-            const std::uint32_t count = get16(bytes, 3), content = get16(bytes, 5);
-            const bool leaf = type == kTableLeaf || type == kIndexLeaf;
-            const bool tree = leaf || type == kTableInterior || type == kIndexInterior;
-            // The cell pointers follow a header of 8 bytes on a leaf, of 12 on
-            // an inner page: a full leaf leaves fewer than 4 bytes past them.
-            const std::uint32_t pointers = leaf ? 8 : 12;
-            if (tree && content <= size &&
-                pointers + 2 * count <= std::max<std::uint32_t>(content, pointers))
-                ++trees;
-        }
-        if (read == 0) continue;
-        const double share = double(trees) / double(read);
-        shares.emplace_back(size, share);
-        bestShare = std::max(bestShare, share);
-    }
-    if (bestShare == 0) return std::nullopt;
-    for (const auto& [size, share] : shares)
-        if (share >= bestShare * 0.75) return size;
-    return std::nullopt;
+    return best;
 }
 
 bool BtreeReader::readPage(std::uint32_t number, std::string& bytes) {
@@ -610,7 +582,7 @@ void BtreeReader::walkTable(std::uint32_t number, std::optional<std::int64_t> lo
 // pointers were overwritten points into the middle of cells.
 bool BtreeReader::pageAccountsForItsBytes(
     const std::string& page, std::size_t header,
-    const std::vector<std::pair<std::size_t, std::size_t>>& cells) {
+    const std::vector<std::pair<std::size_t, std::size_t>>& cells) const {
     std::size_t content = get16(page, header + 5);
     if (content == 0) content = 65536;
     std::vector<std::pair<std::size_t, std::size_t>> used = cells;

@@ -73,9 +73,10 @@ public:
     // Reads the header of a file of fileSize bytes; throws DbError when it is
     // not a database's. A file of the program's own (ownFile) has no reserved
     // bytes at the end of its pages, whatever its header says, and the page
-    // size of its header where the header agrees with the file; else the one
-    // its pages show (the header's, else the engine's default, when they show
-    // none): a damaged header still leaves its pages to read.
+    // size of its header where that is one the format allows and its pages
+    // read under it; else the one its pages show (the header's, else the
+    // engine's default, when they show none): a damaged header still leaves
+    // its pages to read.
     BtreeReader(ReadAt read, std::uint64_t fileSize, bool ownFile = false);
 
     // The text encoding of the file: 1 UTF-8, 2 UTF-16le, 3 UTF-16be.
@@ -239,8 +240,14 @@ private:
         return page < freeListed_.size() && freeListed_[page];
     }
     void claim(std::uint32_t page);
-    bool schemaPageReadsAs(std::uint32_t size);
-    std::optional<std::uint32_t> guessPageSize() const;
+    void readUnder(std::uint32_t size);
+    bool readsWhole(const std::string& page, std::size_t header) const;
+    // Whether page 1 reads whole under a page size of size.
+    bool firstPageReadsUnder(std::uint32_t size);
+    // How many pages of a sample (page 1 and others spread over the file)
+    // read whole under a page size of size.
+    std::size_t wholePagesUnder(std::uint32_t size);
+    std::optional<std::uint32_t> guessPageSize();
     std::optional<std::size_t> cellCount(const std::string& page, std::size_t header,
                                          std::size_t pointers) const;
     std::vector<Cell> leafCells(const std::string& page) const;
@@ -263,8 +270,9 @@ private:
               std::optional<std::int64_t> low, std::optional<std::int64_t> high);
     void interior(const std::string& page, std::size_t header, std::size_t count,
                   std::optional<std::int64_t> low, std::optional<std::int64_t> high, int depth);
-    bool pageAccountsForItsBytes(const std::string& page, std::size_t header,
-                                 const std::vector<std::pair<std::size_t, std::size_t>>& cells);
+    bool pageAccountsForItsBytes(
+        const std::string& page, std::size_t header,
+        const std::vector<std::pair<std::size_t, std::size_t>>& cells) const;
     void indexEntry(IndexContents& contents);
     template <typename Take>
     bool walkIndex(std::uint32_t number, int depth, std::vector<bool>& seen, const Take& take);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/temparea.h"
+#include "data/dberror.h"
 #include "storedvalues.h"
 
 namespace {
@@ -56,18 +57,18 @@ TEST(ValueHash, EqualValuesHashAlikeAndOthersApart) {
               data::valueHash(data::valueHash(0, integer(2)), integer(1)));
 }
 
-// A small database file of 1 KiB pages, its bytes in memory, and what the
-// page reader makes of them.
+// A small database file of 1 KiB pages (or of the size given), its bytes in
+// memory, and what the page reader makes of them.
 struct SmallFile {
     std::string bytes;
     int pageSize = 1024;
 
-    explicit SmallFile(const char* script) {
+    explicit SmallFile(const char* script, int size = 1024) : pageSize(size) {
         testing_support::TempArea area;
         const std::string path = (area.root() / "file.db").string();
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        const std::string all = std::string("PRAGMA page_size=1024; ") + script;
+        const std::string all = "PRAGMA page_size=" + std::to_string(size) + "; " + script;
         EXPECT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -153,15 +154,11 @@ TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
 }
 
 // A file of the program's own is read under its header's page size where
-// the header is the engine's and agrees with the file, and under the size
-// its pages show where the header's size alone is damaged: one the file is
-// not a whole number of, or under which page 1 is no schema page, or none.
-// Neither the pages the engine zeroed as it freed them nor those the free
-// list holds sway the pages' evidence, and a full leaf is a tree's page.
+// that is one the format allows and the pages show no other: a file cut or
+// grown mid-page, or a damaged page 1, leaves it standing. Where the
+// header's size is damaged the pages tell the size, free or zeroed pages and
+// the free list swaying nothing, and a full leaf is a tree's page.
 TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPagesAgreeOn) {
-    // What is left to tell a file's page size: its header, its pages with
-    // the free list the header leads to, or its pages alone.
-    enum Evidence { kHeader, kPagesAndFreeList, kPages };
     // Rows of T (short, or long enough for an overflow page each), the oldest
     // deleted, and rows of U after them.
     const auto lived = [](int rows, bool longRows, int deleted, bool zeroed) {
@@ -180,32 +177,36 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
     struct Shape {
         const char* what;
         std::string script;
-        Evidence tells;  // the least that tells its page size
     };
     const Shape shapes[] = {
-        {"500 short rows, none deleted", lived(500, false, 0, true), kPages},
+        {"500 short rows, none deleted", lived(500, false, 0, true)},
         {"3000 short rows, the oldest 4/5 deleted, their pages zeroed",
-         lived(3000, false, 2400, true), kPages},
+         lived(3000, false, 2400, true)},
         {"20000 short rows, the oldest 4/5 deleted, their pages zeroed",
-         lived(20000, false, 16000, true), kPages},
-        {"300 long rows, the oldest 4/5 deleted, their pages zeroed", lived(300, true, 240, true),
-         kPagesAndFreeList},
+         lived(20000, false, 16000, true)},
+        {"300 long rows, the oldest 4/5 deleted, their pages zeroed", lived(300, true, 240, true)},
         {"3000 long rows, the older half deleted, their pages zeroed",
-         lived(3000, true, 1500, true), kPages},
+         lived(3000, true, 1500, true)},
         {"500 short rows, the oldest 4/5 deleted, their pages left as they were",
-         lived(500, false, 400, false), kPages},
+         lived(500, false, 400, false)},
         // After a table of one page, each row a leaf of its own and an
         // overflow page: under twice the size every page starts a leaf.
         {"rows of a leaf and an overflow page each",
          "CREATE TABLE P (x); INSERT INTO P VALUES (1); CREATE TABLE T (a INTEGER, t TEXT); "
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
-         "INSERT INTO T SELECT i, printf('%.*c', 1910, 'x') FROM n;",
-         kHeader},
+         "INSERT INTO T SELECT i, printf('%.*c', 1910, 'x') FROM n;"},
+        // Its first 600 pages past page 1 freed and zeroed.
+        {"a dropped table's pages zeroed before the rest",
+         "PRAGMA secure_delete=ON; CREATE TABLE Old (t TEXT); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO Old SELECT printf('%.*c', 2000, 'x') FROM n; "
+         "CREATE TABLE T (a INTEGER, t TEXT); "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+         "INSERT INTO T SELECT i, 'riga ' || i FROM n; DROP TABLE Old;"},
     };
     struct Header {
         const char* what;
         std::function<void(SmallFile&)> change;
-        Evidence leaves;  // what it leaves to tell the page size
     };
     const auto sized = [](int size) {
         return [size](SmallFile& f) {
@@ -214,27 +215,51 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
         };
     };
     const Header headers[] = {
-        {"as it is", [](SmallFile&) {}, kHeader},
-        {"its page size changed to 512", sized(512), kPagesAndFreeList},
-        {"its page size changed to 2048", sized(2048), kPagesAndFreeList},
-        {"its page size changed to 4096", sized(4096), kPagesAndFreeList},
-        {"its page size changed to 1 (65536)", sized(1), kPagesAndFreeList},
-        {"its page size changed to 0", sized(0), kPagesAndFreeList},
-        {"its page size changed to 0x1234", sized(0x1234), kPagesAndFreeList},
-        {"its magic text changed", [](SmallFile& f) { f.bytes[0] = 's'; }, kPagesAndFreeList},
+        {"as it is", [](SmallFile&) {}},
+        {"its page size changed to 512", sized(512)},
+        {"its page size changed to 2048", sized(2048)},
+        {"its page size changed to 4096", sized(4096)},
+        {"its page size changed to 1 (65536)", sized(1)},
+        {"its page size changed to 0", sized(0)},
+        {"its page size changed to 0x1234", sized(0x1234)},
+        {"its page size changed to 0x0300", sized(0x0300)},
+        {"its magic text changed", [](SmallFile& f) { f.bytes[0] = 's'; }},
         {"its page size changed to 0x1234 and its free list lost",
          [sized](SmallFile& f) {
              sized(0x1234)(f);
              std::fill(f.bytes.begin() + 32, f.bytes.begin() + 40, '\0');
-         },
-         kPages},
+         }},
+        // The header's size stands where page 1 does not read as the
+        // schema's, or the file is no whole number of pages.
+        {"the file cut 100 bytes into its last page",
+         [](SmallFile& f) { f.bytes.resize(f.bytes.size() - 100); }},
+        {"the file grown by 100 bytes", [](SmallFile& f) { f.bytes.append(100, 'z'); }},
+        {"page 1's fragment byte one more", [](SmallFile& f) { ++f.bytes[107]; }},
+        {"page 1's cell count one more", [](SmallFile& f) { ++f.bytes[104]; }},
+        {"page 1's cell count one fewer", [](SmallFile& f) { --f.bytes[104]; }},
+        // Where page 1 does not read, the other pages tell; where they do not
+        // either, page 1 tells, and where no page does, the header.
+        {"its page size changed to 0x0300 and page 1's fragment byte one more",
+         [sized](SmallFile& f) {
+             sized(0x0300)(f);
+             ++f.bytes[107];
+         }},
+        {"its page size changed to 0x0300 and every page past page 1 zeroed",
+         [sized](SmallFile& f) {
+             sized(0x0300)(f);
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+         }},
+        {"page 1's fragment byte one more and every page past it zeroed",
+         [](SmallFile& f) {
+             ++f.bytes[107];
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+         }},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
         const SmallFile file(shape.script.c_str());
         ASSERT_EQ(file.get16(16), 1024);
         for (const Header& header : headers) {
-            if (header.leaves > shape.tells) continue;
             SCOPED_TRACE(header.what);
             SmallFile changed = file;
             header.change(changed);
@@ -242,6 +267,72 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
                 << "the file is " << file.bytes.size() / 1024 << " pages of 1 KiB";
         }
     }
+    // A file not the program's is no database where its header's page size
+    // is not one the format allows.
+    SmallFile other(lived(500, false, 0, true).c_str());
+    EXPECT_EQ(other.reader().pageSize(), 1024u);
+    for (const int size : {0, 256, 0x0300, 0x1234, 0x8001}) {
+        SCOPED_TRACE(size);
+        SmallFile changed = other;
+        sized(size)(changed);
+        EXPECT_THROW(changed.reader(), data::DbError);
+    }
+}
+
+// Every page size the format allows is read right from the pages where the
+// header's size is damaged, or page 1, or both: of a file of tables without
+// rows (each an empty page, whose content area at 64 KiB starts at 0), of
+// short rows, and of rows long enough for overflow pages.
+TEST(BtreeReaderPageSize, EveryPageSizeIsReadFromThePages) {
+    const auto rows = [](int count, int length) {
+        return "CREATE TABLE T (a INTEGER, t TEXT); CREATE INDEX T_a ON T (a); "
+               "CREATE TABLE U (b TEXT); CREATE TABLE V (c TEXT); "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(count) + ") INSERT INTO T SELECT i, printf('%.*c', " +
+               std::to_string(length) + ", 'x') || i FROM n WHERE i <= " + std::to_string(count) +
+               ";";
+    };
+    struct Shape {
+        const char* what;
+        std::string script;
+    };
+    const Shape shapes[] = {
+        {"tables without rows", rows(0, 0)},
+        {"3000 short rows", rows(3000, 10)},
+        {"100 rows of 20000 bytes", rows(100, 20000)},
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(SmallFile&)> apply;
+    };
+    const auto unsized = [](SmallFile& f) {
+        f.bytes[16] = char(0x03);
+        f.bytes[17] = char(0x00);
+    };
+    const Damage damages[] = {
+        {"its page size changed to 0x0300", unsized},
+        {"page 1 zeroed past its header",
+         [](SmallFile& f) {
+             std::fill(f.bytes.begin() + 100, f.bytes.begin() + f.pageSize, '\0');
+         }},
+        {"its page size changed to 0x0300 and page 1's fragment byte one more",
+         [unsized](SmallFile& f) {
+             unsized(f);
+             ++f.bytes[107];
+         }},
+    };
+    for (int size = 512; size <= 65536; size *= 2)
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << size << ", " << shape.what);
+            const SmallFile file(shape.script.c_str(), size);
+            ASSERT_EQ(file.get16(16), size == 65536 ? 1 : size);
+            for (const Damage& damage : damages) {
+                SCOPED_TRACE(damage.what);
+                SmallFile damaged = file;
+                damage.apply(damaged);
+                EXPECT_EQ(damaged.reader(true).pageSize(), std::uint32_t(size));
+            }
+        }
 }
 
 // A leaf the free list holds too is the tree's, the free list being

@@ -1012,6 +1012,7 @@ struct Pages {
     int size = 0;
     explicit Pages(const fs::path& file) : bytes(testing_support::readFile(file)) {
         size = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+        if (size == 1) size = 65536;
     }
     qsizetype start(int page) const { return qsizetype(page - 1) * size; }
     qsizetype header(int page) const { return start(page) + (page == 1 ? 100 : 0); }
@@ -3973,6 +3974,80 @@ TEST(MaintenanceRepair, AFileThatHasLivedIsReadAsItIs) {
             }
         }
     }
+}
+
+// A company file of every page size the format allows is read under its own
+// page size whether its header lost its page size or its first page lost
+// everything past the header: a repair keeps every row of every table, of
+// short rows and of rows long enough for overflow pages alike.
+TEST(MaintenanceRepair, AFileOfEveryPageSizeKeepsEveryRowWhenItsHeaderOrFirstPageIsLost) {
+    struct Damage {
+        const char* what;
+        std::function<void(Pages&)> apply;
+    };
+    const Damage damages[] = {
+        {"the header's page size changed to no page size (0x0300)",
+         [](Pages& p) { p.put16(16, 0x0300); }},
+        {"page 1 zeroed past its header",
+         [](Pages& p) { p.bytes.replace(100, p.size - 100, QByteArray(p.size - 100, '\0')); }},
+    };
+    for (int pageSize = 512; pageSize <= 65536; pageSize *= 2)
+        for (const bool longRows : {false, true}) {
+            SCOPED_TRACE(testing::Message() << pageSize << (longRows ? ", 1 row in 50 long" : ""));
+            // One schedule and a price list, every 50th row long enough for
+            // overflow pages at every size but the largest, and no orders.
+            Company made;
+            {
+                Database d(made.db);
+                data::Transaction tx(d);
+                d.exec("DELETE FROM Ordini");
+                d.exec("INSERT INTO Orari (CodOr, Descrizione, ArrStr) VALUES (1, 'Normale', 5)");
+                auto& price =
+                    d.cached("INSERT INTO Listino (Codice, Descrizione, Prezzo) VALUES (?, ?, ?)");
+                for (int i = 1; i <= 3000; ++i) {
+                    const QString text = QString("Prodotto %1 ").arg(i, 4, 10, QChar('0'));
+                    price.bindText(1, QString("L%1").arg(i));
+                    price.bindText(2, longRows && i % 50 == 0 ? text.repeated(200) : text);
+                    price.bindDouble(3, i / 4.0).run();
+                }
+                tx.commit();
+                d.execScript(QString("PRAGMA page_size=%1; VACUUM;").arg(pageSize));
+            }
+            const QByteArray sound = testing_support::readFile(made.db);
+            const Company::Rows before = made.everyRow();
+            for (const Damage& damage : damages) {
+                SCOPED_TRACE(damage.what);
+                Company company;
+                testing_support::writeFile(company.db, sound);
+                Pages pages(company.db);
+                ASSERT_EQ(pages.size, pageSize);
+                damage.apply(pages);
+                testing_support::writeFile(company.db, pages.bytes);
+                const auto outcome = company.run(MaintenanceCommand::Repair);
+                const QStringList log = company.log();
+                if (!outcome.ok || log.size() != 1) {
+                    ADD_FAILURE() << "the repair failed: " << outcome.description.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(usable(company.db));
+                EXPECT_EQ(Pages(company.db).size, pageSize);
+                const Company::Rows after = company.everyRow();
+                for (const auto& [table, rows] : before) {
+                    SCOPED_TRACE(table.toStdString());
+                    const auto found = after.find(table);
+                    const std::size_t kept =
+                        found == after.end()
+                            ? 0
+                            : std::size_t(std::count_if(rows.begin(), rows.end(), [&](auto& r) {
+                                  const auto k = found->second.find(r.first);
+                                  return k != found->second.end() && k->second == r.second;
+                              }));
+                    const std::size_t present = found == after.end() ? 0 : found->second.size();
+                    EXPECT_EQ(kept, rows.size()) << log.front().toStdString();
+                    EXPECT_EQ(present, kept) << "rows added";
+                }
+            }
+        }
 }
 
 // An older file whose table lacks columns of the program's, beside which a

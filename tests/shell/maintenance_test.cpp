@@ -157,6 +157,17 @@ bool usable(const fs::path& file) {
     return true;
 }
 
+// Runs the repair command on the company's database as a user does, its
+// messages recorded, and gives what they said.
+std::vector<platform::MessageRecorder::Message> repairAsAUser(const Company& company) {
+    framework::corvaneM().DirDitta = company.area.company();
+    framework::corvaneM().DirDati = company.area.dataArea();
+    framework::corvaneM().DataElab = QDate(2026, 1, 5);
+    platform::MessageRecorder messages;
+    shell::maintenanceCommand(MaintenanceCommand::Repair);
+    return messages.all();
+}
+
 // A company whose Movimenti (a table with indexes) and Listino (one without)
 // hold 3000 rows each, one of them marked in the middle.
 struct DamagedCompany : Company {
@@ -805,11 +816,7 @@ TEST(MaintenanceRepair, EveryRowLeftBehindIsNamedAndTheRunIsNotPlainSuccess) {
         SCOPED_TRACE(c.marker.toStdString());
         LargeDamagedCompany company;
         company.damageLeafPageHolding(c.marker);
-        framework::corvaneM().DirDitta = company.area.company();
-        framework::corvaneM().DirDati = company.area.dataArea();
-        framework::corvaneM().DataElab = QDate(2026, 1, 5);
-        platform::MessageRecorder messages;
-        shell::maintenanceCommand(MaintenanceCommand::Repair);
+        const auto messages = repairAsAUser(company);
 
         const std::vector<std::int64_t> missing = company.missing(c.table);
         ASSERT_FALSE(missing.empty()) << "the damage must lose rows";
@@ -819,9 +826,9 @@ TEST(MaintenanceRepair, EveryRowLeftBehindIsNamedAndTheRunIsNotPlainSuccess) {
         EXPECT_TRUE(
             log.front().startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: "))
             << log.front().toStdString();
-        ASSERT_EQ(messages.all().size(), 1u) << "the screen says what was left behind";
-        EXPECT_EQ("RP " + messages.last().text, log.front());
-        EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
+        ASSERT_EQ(messages.size(), 1u) << "the screen says what was left behind";
+        EXPECT_EQ("RP " + messages.back().text, log.front());
+        EXPECT_EQ(messages.back().icon, platform::Icon::Exclamation);
 
         // The stretches the log names hold every missing row id.
         const auto named = namedStretches(log.front(), c.table);
@@ -3549,22 +3556,18 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         else
             ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
-        framework::corvaneM().DirDitta = company.area.company();
-        framework::corvaneM().DirDati = company.area.dataArea();
-        framework::corvaneM().DataElab = QDate(2026, 1, 5);
-        platform::MessageRecorder messages;
-        shell::maintenanceCommand(MaintenanceCommand::Repair);
+        const auto messages = repairAsAUser(company);
         const QStringList log = company.log();
         ASSERT_EQ(log.size(), 1);
         const QString row = log.front();
         // A repair that rebuilt the file never says plain success.
-        ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
+        ASSERT_EQ(messages.size(), 1u) << row.toStdString();
         ASSERT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, parti illeggibili saltate: ") ||
                     row.startsWith("RP DorviLavoro.mdb ESEGUITO, indici ricostruiti, ") ||
                     row.startsWith("RP DorviLavoro.mdb ESEGUITO, definizione "))
-            << messages.last().text.toStdString();
-        EXPECT_EQ("RP " + messages.last().text, row);
-        EXPECT_EQ(messages.last().icon, platform::Icon::Exclamation);
+            << messages.back().text.toStdString();
+        EXPECT_EQ("RP " + messages.back().text, row);
+        EXPECT_EQ(messages.back().icon, platform::Icon::Exclamation);
         EXPECT_TRUE(row.contains(c.named)) << row.toStdString();
         if (c.unsaid) {
             EXPECT_FALSE(row.contains(c.unsaid)) << row.toStdString();
@@ -4694,17 +4697,13 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             testing_support::writeFile(company.db, damaged);
             ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
-            framework::corvaneM().DirDitta = company.area.company();
-            framework::corvaneM().DirDati = company.area.dataArea();
-            framework::corvaneM().DataElab = QDate(2026, 1, 5);
-            platform::MessageRecorder messages;
-            shell::maintenanceCommand(MaintenanceCommand::Repair);
+            const auto messages = repairAsAUser(company);
             const QStringList log = company.log();
             ASSERT_EQ(log.size(), 1);
             const QString row = log.front();
-            ASSERT_EQ(messages.all().size(), 1u) << row.toStdString();
+            ASSERT_EQ(messages.size(), 1u) << row.toStdString();
             EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
-            EXPECT_EQ("RP " + messages.last().text, row);
+            EXPECT_EQ("RP " + messages.back().text, row);
             EXPECT_TRUE(usable(company.db));
             EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
             // The safety copy keeps the damaged file's bytes.

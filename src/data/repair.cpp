@@ -706,9 +706,8 @@ struct LostTrees {
     std::map<std::uint32_t, IndexCheck> indexesRead;
 };
 
-// What a lost table's own indexes say of the trees: where it has an index
-// that lists every row, sound, whether most rows of each tree are listed as
-// they stand.
+// Whether a lost table's own indexes speak of its trees: an index of it that
+// lists every row is sound, and whether it lists any row.
 struct IndexesSay {
     bool speak = false;     // an index of the table lists every row, sound
     bool listsAny = false;  // and it lists rows

@@ -397,7 +397,10 @@ struct TreeRecords {
           mostFitIt(lost, std::vector<bool>(trees, false)),
           mayStandAtItsPlace(lost, std::vector<bool>(trees, false)),
           listedRows(lost, std::vector<std::size_t>(trees, 0)),
+          idsListed(lost, std::vector<std::size_t>(trees, 0)),
+          records(trees, 0),
           mostListed(lost, std::vector<bool>(trees, false)),
+          fewListed(lost, std::vector<bool>(trees, false)),
           mostFitWhole(tables, std::vector<bool>(trees, false)),
           listedByALostTable(trees, false) {}
     // Of each tree: it holds no record; most of its records are definitions
@@ -409,12 +412,15 @@ struct TreeRecords {
     // values such a record holds; whether most of them fit it where no
     // table of the program's could hold them whole; whether it may stand at
     // the table's place in the order (empty, or most records of its shape);
-    // how many rows the table's indexes list as they stand (told by rows
-    // spread over it), and whether most.
+    // how many rows the table's index lists as they stand, and how many of
+    // their ids it lists at all (with these values or others), counted over
+    // every row; whether it lists most rows as they stand, and whether it
+    // lists hardly any id (fewer than one in four).
     std::vector<std::vector<std::size_t>> ofItsShape, mostValues;
     std::vector<std::vector<bool>> mostFitIt, mayStandAtItsPlace;
-    std::vector<std::vector<std::size_t>> listedRows;
-    std::vector<std::vector<bool>> mostListed;
+    std::vector<std::vector<std::size_t>> listedRows, idsListed;
+    std::vector<std::size_t> records;  // of each tree: the records read
+    std::vector<std::vector<bool>> mostListed, fewListed;
     // Of each table of the program's and each tree: whether most of the
     // tree's records fit the table whole.
     std::vector<std::vector<bool>> mostFitWhole;
@@ -432,13 +438,10 @@ TreeRecords readTreeRecords(BtreeReader& reader,
     std::vector<StoredValue> values;
     std::vector<bool> fitsTableWhole(layouts.size());
     std::vector<std::size_t> fittingIt(lost.size()), fittingWhole(layouts.size());
-    // The indexes are asked of rows spread over each tree, as many as tell
-    // whether most of its rows are listed.
-    constexpr std::size_t kAsked = 64;
+    // The indexes are asked of every row: a sample could line up with a
+    // pattern of the ids purged.
     for (std::size_t t = 0; t < trees.size(); ++t) {
-        std::size_t records = 0, defined = 0, cells = 0, seen = 0, asked = 0;
-        for (const auto& leaf : trees[t].leaves) cells += leaf.second.size();
-        const std::size_t stride = std::max<std::size_t>(1, cells / kAsked);
+        std::size_t records = 0, defined = 0;
         fittingIt.assign(lost.size(), 0);
         fittingWhole.assign(layouts.size(), 0);
         r.idRange[t] = {std::numeric_limits<std::int64_t>::max(),
@@ -447,10 +450,8 @@ TreeRecords readTreeRecords(BtreeReader& reader,
             for (const BtreeReader::Cell& c : cells) {
                 r.idRange[t].first = std::min(r.idRange[t].first, c.rowid);
                 r.idRange[t].second = std::max(r.idRange[t].second, c.rowid);
-                const bool ask = seen++ % stride == 0;
                 if (!reader.rowAt(page, c.cell, values)) continue;
                 ++records;
-                if (ask) ++asked;
                 if (definesAnObject(values, encoding)) ++defined;
                 bool fitsOneWhole = false;
                 for (std::size_t at = 0; at < layouts.size(); ++at) {
@@ -469,24 +470,45 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                         r.mostValues[l][t] = std::max(r.mostValues[l][t], values.size());
                     }
                     if (fitsTableWhole[at] || (withMore && !fitsOneWhole)) ++fittingIt[l];
-                    if (ask && indexes[l] && confirmedByItsTable(indexes[l]->fit(c.rowid, values)))
-                        ++r.listedRows[l][t];
+                    if (!indexes[l]) continue;
+                    const RowFit fit = indexes[l]->fit(c.rowid, values);
+                    if (confirmedByItsTable(fit)) ++r.listedRows[l][t];
+                    if (confirmedByItsTable(fit) || fit == RowFit::Contradicted)
+                        ++r.idsListed[l][t];
                 }
             }
         r.holdsNone[t] = records == 0;
+        r.records[t] = records;
         r.mostlyDefinitions[t] = 2 * defined > records;
         for (std::size_t l = 0; l < lost.size(); ++l) {
             r.mostFitIt[l][t] =
                 records > 0 && !r.mostlyDefinitions[t] && 2 * fittingIt[l] > records;
             r.mayStandAtItsPlace[l][t] =
                 !r.mostlyDefinitions[t] && (records == 0 || 2 * r.ofItsShape[l][t] > records);
-            r.mostListed[l][t] = asked > 0 && 2 * r.listedRows[l][t] > asked;
-            // As many of its rows as the rows asked tell.
-            if (asked > 0) r.listedRows[l][t] = r.listedRows[l][t] * records / asked;
-            r.listedByALostTable[t] = r.listedByALostTable[t] || r.mostListed[l][t];
+            r.mostListed[l][t] = records > 0 && 2 * r.listedRows[l][t] > records;
+            r.fewListed[l][t] = 4 * r.idsListed[l][t] < records;
         }
         for (std::size_t at = 0; at < layouts.size(); ++at)
             r.mostFitWhole[at][t] = records > 0 && 2 * fittingWhole[at] > records;
+    }
+    // A tree a lost table's indexes list is that table's, where no tree of
+    // more rows they list holds its ids too: a row they list whose id the
+    // table's own tree holds is no row of that table (one index may list a
+    // row of another table whose first value is its row id).
+    for (std::size_t l = 0; l < lost.size(); ++l) {
+        std::optional<std::size_t> most;
+        for (std::size_t t = 0; t < trees.size(); ++t)
+            if (r.mostListed[l][t] && (!most || r.listedRows[l][t] > r.listedRows[l][*most]))
+                most = t;
+        for (std::size_t t = 0; t < trees.size(); ++t) {
+            if (!r.mostListed[l][t]) continue;
+            const bool heldThere = most && t != *most &&
+                                   r.listedRows[l][t] < r.listedRows[l][*most] &&
+                                   r.idRange[*most].first <= r.idRange[t].first &&
+                                   r.idRange[t].second <= r.idRange[*most].second;
+            if (heldThere) r.mostListed[l][t] = false;
+            r.listedByALostTable[t] = r.listedByALostTable[t] || !heldThere;
+        }
     }
     return r;
 }
@@ -503,11 +525,16 @@ struct TreesGiven {
 };
 
 // Whether a tree may be a lost table's: where its indexes speak, a tree most
-// of whose rows they list, or an empty one where they list none; else where
-// the other evidence says so (others), a tree no lost table's indexes list.
+// of whose rows they list, or one of whose ids they list more than a few
+// where the other evidence says so (others), or an empty one where they list
+// none; else where the other evidence says so, a tree no lost table's
+// indexes list.
 bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records, std::size_t l, std::size_t t,
                   bool others) {
-    if (say.speak) return records.holdsNone[t] ? !say.listsAny : records.mostListed[l][t];
+    if (say.speak)
+        return records.holdsNone[t]
+                   ? !say.listsAny
+                   : records.mostListed[l][t] || (others && !records.fewListed[l][t]);
     return others && !records.listedByALostTable[t];
 }
 
@@ -568,12 +595,13 @@ void giveByRecords(const TreeRecords& records, const std::vector<IndexesSay>& sa
         }
 }
 
-// A table whose root is gone: the trees of its rows, those its indexes list
-// or, with none to read, whose records fit it and no other table of the
-// program's, the most that hold ids apart; the one with the most rows is the
-// tree it takes, the others more of its rows. The trees below a root hold
-// ids that follow one another; a table of the user's made of some of its
-// rows holds ids they hold too.
+// A table whose root is gone: the trees of its rows, those of whose ids its
+// indexes list more than a few or, with none to read, whose records fit it
+// and no other table of the program's, the most that hold ids apart; the one
+// with the most rows is the tree it takes, the others more of its rows. The
+// trees below a root hold ids that follow one another; a table of the
+// user's made of some of its rows holds ids they hold too, and of trees
+// holding the same ids the table's is the one its indexes list more wholly.
 void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay>& say,
                         const std::vector<std::size_t>& lost, TreesGiven& given) {
     const std::size_t count = given.tableOf.size();
@@ -583,7 +611,7 @@ void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay
         for (std::size_t t = 0; t < count; ++t) {
             if (given.tableOf[t] >= 0 && given.tableOf[t] != int(l)) continue;
             if (say[l].speak) {
-                if (records.mostListed[l][t]) itsTrees.push_back(t);
+                if (!records.holdsNone[t] && !records.fewListed[l][t]) itsTrees.push_back(t);
                 continue;
             }
             if (!records.mostFitIt[l][t] || records.listedByALostTable[t]) continue;
@@ -601,10 +629,18 @@ void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay
             return say[l].speak ? records.listedRows[l][t] : records.ofItsShape[l][t];
         };
         // Where its indexes speak, the trees holding the most rows they list
-        // (a tree of rows deleted holds old copies of some of them too).
-        const std::vector<std::size_t> chosen = mostApart(
-            std::move(itsTrees), records.idRange,
-            [&](std::size_t t) { return std::uint64_t(rows(t)); }, say[l].speak);
+        // as they stand, each weighed by how wholly they list it (a tree of
+        // rows deleted holds old copies of some of them too; a user's copy
+        // of some rows, or an archive of rows purged, some ids they list),
+        // then by the ids they list (an index damaged yet in order).
+        const auto weight = [&](std::size_t t) {
+            if (!say[l].speak) return std::uint64_t(rows(t));
+            const std::uint64_t listed = records.listedRows[l][t];
+            return ((listed * listed / std::max<std::uint64_t>(1, records.records[t])) << 12) +
+                   std::min<std::uint64_t>(records.idsListed[l][t], (1 << 12) - 1);
+        };
+        const std::vector<std::size_t> chosen =
+            mostApart(std::move(itsTrees), records.idRange, weight, say[l].speak);
         const std::size_t first =
             *std::max_element(chosen.begin(), chosen.end(),
                               [&](std::size_t a, std::size_t b) { return rows(a) < rows(b); });

@@ -236,10 +236,12 @@ bool withoutRowids(Database& out, const QString& table) {
 // definitions say of a row its own table does not confirm.
 class FileEvidence {
 public:
-    // read: indexes read already, by root.
+    // read: indexes read already, by root; further: of each table, the
+    // further trees of its rows (a table whose root is gone).
     FileEvidence(const BtreeReader& reader, const std::vector<TableToCopy>& tables,
-                 bool& indexesDamaged, std::map<std::uint32_t, IndexCheck> read)
-        : tables_(tables) {
+                 bool& indexesDamaged, std::map<std::uint32_t, IndexCheck> read,
+                 std::vector<std::vector<std::uint32_t>> further)
+        : tables_(tables), further_(std::move(further)) {
         // Every index of every table at once, each on a thread of its own,
         // but those read already.
         std::vector<IndexDefinition> all;
@@ -277,7 +279,10 @@ public:
 
     // The table of the program's own other than the one at skip whose
     // indexes list the row as it stands, each of them that lists its id,
-    // where its own tree holds no row of that id they confirm; else, of a row
+    // where none of its own trees holds a row of that id they confirm (a
+    // row on a tree of a table whose definition and root stand stays that
+    // table's whatever another's indexes list, but where the other table
+    // holds the id nowhere: a leaf of its written in the wrong place); else, of a row
     // its own table could not have stored (foreign), one whose definition
     // could have with a value for each of its columns.
     BtreeReader::OtherOwner owner(BtreeReader& reader, std::size_t skip, std::int64_t id,
@@ -291,11 +296,12 @@ public:
             // whose value is its row id.
             const RowFit fit = evidence_[at]->fit(id, values);
             if (fit != RowFit::Confirmed) continue;
-            // A row the other table's own tree already holds on another leaf
-            // as they list it is what they list: this one is no stray of that
-            // table, but a copy of it (a table the user made so, or a leaf
-            // written in the place of one of this table's).
-            const std::uint32_t holder = reader.rowOf(tables_[at].found->root, id, record_, held_);
+            // A row the other table's own trees (its further trees too, where
+            // its root is gone) already hold on another leaf as they list it
+            // is what they list: this one is no stray of that table, but a
+            // copy of it (a table the user made so, or a leaf written in the
+            // place of one of this table's).
+            const std::uint32_t holder = heldBy(reader, at, id);
             if (holder != 0 && holder != reader.leafRead() &&
                 confirmedByItsTable(evidence_[at]->fit(id, held_))) {
                 holds = {int(at), false, fit, true};
@@ -326,7 +332,17 @@ public:
     }
 
 private:
+    // The leaf of one of the table's trees that holds a row of the id, its
+    // record in held_; 0 where none does.
+    std::uint32_t heldBy(BtreeReader& reader, std::size_t table, std::int64_t id) {
+        std::uint32_t holder = reader.rowOf(tables_[table].found->root, id, record_, held_);
+        for (const std::uint32_t root : further_[table])
+            if (holder == 0) holder = reader.rowOf(root, id, record_, held_);
+        return holder;
+    }
+
     const std::vector<TableToCopy>& tables_;
+    std::vector<std::vector<std::uint32_t>> further_;
     std::vector<std::unique_ptr<TableEvidence>> evidence_;
     std::string record_;  // the row another table's tree holds under an id
     std::vector<StoredValue> held_;
@@ -366,11 +382,44 @@ QString withValuesPast(const ProgramTable& table, std::size_t widest) {
     return text.head + parts.join(QLatin1Char(',')) + text.tail;
 }
 
-// Keeps a row of a page no tree of its table reaches for the table, but one
-// whose id an index that lists every row of the table omits (no index lists
-// it): a row deleted, whose page kept its bytes.
-void keepUnlessDeleted(std::vector<BtreeReader::Stray>& rows, const BtreeReader::Stray& row) {
-    if (row.fit != RowFit::Unlisted) rows.push_back(row);
+// The rows of a leaf or a tree that no tree of their table reaches, found
+// for the table.
+struct FoundRows {
+    std::size_t table = 0;
+    std::vector<BtreeReader::Stray> rows;
+};
+
+// Keeps for each table the rows of the leaves and trees found for it that
+// no tree of it reaches (rows, by table). A row whose id an index that lists
+// every row omits (no index lists it) is a row deleted, whose page kept its
+// bytes, but where the index lists most ids of the rows the leaf adds (those
+// no row kept, or another leaf's row the index confirms, holds): the index
+// is then damaged, and never drops a row alone. A freed leaf holds old
+// copies of rows moved elsewhere beside the rows deleted.
+void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
+                       const std::vector<FoundRows>& found,
+                       const std::vector<std::vector<std::int64_t>>& kept) {
+    // Of each table, the ids of rows the index confirms, once for each leaf.
+    std::map<std::size_t, std::vector<std::int64_t>> confirmed;
+    for (const FoundRows& f : found)
+        for (const BtreeReader::Stray& r : f.rows)
+            if (confirmedByItsTable(r.fit)) confirmed[f.table].push_back(r.rowid);
+    for (auto& [table, ids] : confirmed) std::sort(ids.begin(), ids.end());
+    for (const FoundRows& f : found) {
+        const std::vector<std::int64_t>& ids = confirmed[f.table];
+        const std::vector<std::int64_t>& own = kept[f.table];
+        std::size_t adds = 0, listed = 0;
+        for (const BtreeReader::Stray& r : f.rows) {
+            const auto [from, to] = std::equal_range(ids.begin(), ids.end(), r.rowid);
+            const auto others = (to - from) - (confirmedByItsTable(r.fit) ? 1 : 0);
+            if (others > 0 || std::binary_search(own.begin(), own.end(), r.rowid)) continue;
+            ++adds;
+            if (confirmedByItsTable(r.fit) || r.fit == RowFit::Contradicted) ++listed;
+        }
+        const bool damagedIndex = 2 * listed > adds;
+        for (const BtreeReader::Stray& r : f.rows)
+            if (damagedIndex || r.fit != RowFit::Unlisted) rows[f.table].push_back(r);
+    }
 }
 
 // Whether one of a table's sound indexes lists every row of it.
@@ -712,13 +761,19 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         const auto l = layoutByRoot.find(root);
         return l != layoutByRoot.end() && fitsWhole(*l->second, values, reader.textEncoding());
     });
+    // Of each table whose root is gone, the further trees of its rows.
+    std::vector<std::vector<std::uint32_t>> further(tables.size());
+    for (const auto& [of, tree] : lostTrees.more)
+        for (std::size_t at = 0; at < tables.size(); ++at)
+            if (tables[at].found == &lostTrees.retaken[of]) further[at].push_back(tree.root);
     std::optional<FileEvidence> evidence(std::in_place, reader, tables, indexesDamaged,
-                                         std::move(lostTrees.indexesRead));
+                                         std::move(lostTrees.indexesRead), std::move(further));
     // The rows of each table found among another's pages, by that table, and
     // what the table's evidence said of each row it kept that is named to
     // check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> strays;
     std::vector<std::map<std::int64_t, RowFit>> checked(tables.size());
+    std::vector<std::vector<std::int64_t>> kept(tables.size());  // of each table: the ids it kept
     for (std::size_t at = 0; at < tables.size(); ++at) {
         const TableToCopy& t = tables[at];
         // The engine's check of one table does not see a page another tree
@@ -740,6 +795,7 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
                 return evidence->owner(reader, at, id, values, foreign, reader.textEncoding());
             },
             ofOthers, skipped, checked[at]);
+        kept[at] = copy.takeKept();
         for (const BtreeReader::Stray& s : ofOthers) strays[std::size_t(s.owner)].push_back(s);
     }
     // A leaf no tree reaches any more is the table's whose lost row ids, or
@@ -750,7 +806,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // table's evidence does not confirm named to check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
     std::vector<StoredValue> values;
-    std::vector<std::size_t> candidates, fits, listed;
+    std::vector<std::size_t> candidates, fits, listed, confirmed;
+    std::vector<FoundRows> unreached;
     // Of each table: the stretches of row ids it named lost or to check.
     std::vector<std::vector<const SkippedRows*>> named(tables.size());
     for (const SkippedRows& s : skipped)
@@ -766,12 +823,13 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
                                         [&](const TableToCopy& t) { return t.found == retaken; });
         if (owner == tables.end()) continue;
         const std::size_t at = std::size_t(owner - tables.begin());
+        unreached.push_back({at, {}});
         for (const auto& [page, cells] : tree.leaves) {
             furtherLeaves.insert(page);
             for (const BtreeReader::Cell& c : cells)
                 if (reader.rowAt(page, c.cell, values))
-                    keepUnlessDeleted(orphans[at], {c.rowid, int(at), page, c.cell,
-                                                    evidence->of(at).fit(c.rowid, values)});
+                    unreached.back().rows.push_back({c.rowid, int(at), page, c.cell,
+                                                 evidence->of(at).fit(c.rowid, values)});
         }
     }
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
@@ -790,23 +848,30 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         }
         if (candidates.empty()) continue;
         // Each record read once, asked of every table that may take the leaf.
-        // A leaf none of whose rows a table's indexes list, where one lists
-        // every row, is not that table's: a table of the user's, or rows
-        // deleted from it.
+        // A leaf none of whose rows a table's indexes list as they stand, or
+        // of whose rows they list hardly any id (fewer than one in four),
+        // where one lists every row, is not that table's: a table of the
+        // user's, or rows deleted from it.
         fits.assign(candidates.size(), 0);
         listed.assign(candidates.size(), 0);
+        confirmed.assign(candidates.size(), 0);
+        std::size_t records = 0;
         for (const BtreeReader::Cell& c : cells) {
             if (!reader.rowAt(page, c.cell, values)) continue;
+            ++records;
             for (std::size_t k = 0; k < candidates.size(); ++k) {
                 if (fitsWhole(tables[candidates[k]].layout, values, reader.textEncoding()))
                     ++fits[k];
-                if (listed[k] == 0 && listsEveryRow(evidence->of(candidates[k])) &&
-                    confirmedByItsTable(evidence->of(candidates[k]).fit(c.rowid, values)))
-                    ++listed[k];
+                if (!listsEveryRow(evidence->of(candidates[k]))) continue;
+                const RowFit fit = evidence->of(candidates[k]).fit(c.rowid, values);
+                if (confirmedByItsTable(fit)) ++confirmed[k];
+                if (confirmedByItsTable(fit) || fit == RowFit::Contradicted) ++listed[k];
             }
         }
         for (std::size_t k = 0; k < candidates.size(); ++k)
-            if (listed[k] == 0 && listsEveryRow(evidence->of(candidates[k]))) fits[k] = 0;
+            if ((confirmed[k] == 0 || 4 * listed[k] < records) &&
+                listsEveryRow(evidence->of(candidates[k])))
+                fits[k] = 0;
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
         constexpr std::size_t kNone = std::size_t(-1);
@@ -825,11 +890,14 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             if (owner != kNone || !several) break;
         }
         if (owner == kNone) continue;
+        unreached.push_back({owner, {}});
         for (const BtreeReader::Cell& c : cells)
             if (reader.rowAt(page, c.cell, values))
-                keepUnlessDeleted(orphans[owner], {c.rowid, int(owner), page, c.cell,
-                                                   evidence->of(owner).fit(c.rowid, values)});
+                unreached.back().rows.push_back({c.rowid, int(owner), page, c.cell,
+                                             evidence->of(owner).fit(c.rowid, values)});
     }
+    keepUnlessDeleted(orphans, unreached, kept);
+    unreached = {};
     const std::map<std::size_t, std::vector<std::int64_t>> listedLost =
         listedInLostStretches(tables, *evidence, skipped);
     evidence.reset();
@@ -842,12 +910,14 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         skipped.push_back({QString(), tree.root, tree.root, SkippedRows::Kind::DefinitionLost});
     if (schema.pagesLost && lostTrees.untaken.empty())
         skipped.push_back({QString(), 0, std::nullopt, SkippedRows::Kind::Unknown});
-    for (auto& [at, rows] : strays)
-        takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), checked[at], skipped);
+    // A table's own rows go in before any row of it found among another's
+    // pages, which takes no id its table holds.
     for (auto& [at, rows] : orphans)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped, true);
+    for (auto& [at, rows] : strays)
+        takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
+                       std::move(rows), checked[at], skipped);
     for (const auto& [at, ids] : listedLost) nameListedOnly(tables[at].name, ids, skipped);
     // Views, triggers and the other indexes after the rows: a trigger changes
     // no copied row.

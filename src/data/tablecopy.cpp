@@ -189,7 +189,9 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
             release.run();
             unname(table, SkippedRows::Kind::Rows, id, skipped);
             if (heldToCheck) unname(table, SkippedRows::Kind::Check, id, skipped);
-            if (toCheck && !confirmedByItsTable(strays[i].fit)) written.push_back(id);
+            // A row one of its table's indexes omits or lists otherwise is
+            // one to check, whatever another index says.
+            if (toCheck && strays[i].fit != RowFit::Confirmed) written.push_back(id);
         } else {
             rollback.run();
             release.run();

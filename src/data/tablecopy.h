@@ -44,6 +44,9 @@ public:
               std::vector<BtreeReader::Stray>& strays, std::vector<SkippedRows>& skipped,
               std::map<std::int64_t, RowFit>& checked);
 
+    // Gives the row ids kept, rising, once the table is copied.
+    std::vector<std::int64_t> takeKept() { return std::move(kept_); }
+
 private:
     void name(std::vector<RowIdStretch>& lost, std::vector<SkippedRows>& skipped) const;
 
@@ -65,7 +68,7 @@ void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
 // strayReplaces chooses it (checked tells what the table's evidence said of
 // each row kept that is named to check; any other row kept it confirmed),
 // and is no longer named in skipped but, where toCheck, as one to check
-// unless its fit is its table's indexes' confirmation.
+// unless every index of its table that lists its id confirms it.
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,

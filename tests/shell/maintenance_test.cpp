@@ -1100,6 +1100,51 @@ struct Pages {
         }
         return changed;
     }
+    // The row ids the damage made an index disagree on.
+    std::set<std::int64_t> touched;
+    // The integer a value of serial type type holds at `at`.
+    std::int64_t integerAt(std::int64_t type, qsizetype at) const {
+        static constexpr int kWidths[] = {0, 1, 2, 3, 4, 6, 8};
+        if (type == 8) return 0;
+        if (type == 9) return 1;
+        std::int64_t v = qint8(bytes[at]);
+        for (int i = 1; i < kWidths[type]; ++i) v = (v << 8) | uchar(bytes[at + i]);
+        return v;
+    }
+    // The row id entry i of an index page lists.
+    std::int64_t entryRowid(int page, int i) const {
+        qsizetype at = cell(page, i) + (interior(page) ? 4 : 0);
+        varint(at);
+        const auto [type, where] = record(at).back();
+        return integerAt(type, where);
+    }
+    // The leaf of an index that lists the row id.
+    int indexLeafOf(int root, std::int64_t rowid) const {
+        std::vector<int> all;
+        leaves(root, all);
+        for (int page : all)
+            for (int i = 0; i < cells(page); ++i)
+                if (entryRowid(page, i) == rowid) return page;
+        return 0;
+    }
+    // Gives count entries of an index leaf, from entry first, the row id
+    // after their own (the entries' order kept where the keys differ);
+    // notes the rows whose entries changed.
+    void shiftRowids(int page, int first, int count) {
+        for (int i = first; i < first + count && i < cells(page); ++i) {
+            qsizetype at = cell(page, i);
+            varint(at);
+            const auto [type, where] = record(at).back();
+            const std::int64_t rowid = integerAt(type, where);
+            // The next row id must fit the bytes of this one.
+            if (!(type == 1 && rowid < 127) && !(type == 2 && rowid < 32767)) continue;
+            if (type == 1)
+                bytes[where] = char(rowid + 1);
+            else
+                put16(where, int(rowid + 1));
+            touched.insert(rowid);
+        }
+    }
     // The leaf in the middle of a tree.
     int middleLeaf(int root) const {
         std::vector<int> all;
@@ -4349,7 +4394,12 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         QStringList unsaid;      // what the log row must not say
         bool noIdNamed = false;  // no row id of any table is named
         // Row ids deleted from Movimenti: none back, none named.
-        std::pair<std::int64_t, std::int64_t> deleted = {0, -1};
+        std::function<bool(std::int64_t)> deleted = {};
+        // Deleted rows an index left stale still lists may be back, each
+        // named to check, and named lost.
+        bool deletedBackToCheck = false;
+        // The rows whose index entries the damage changed are named to check.
+        bool touchedToCheck = false;
         QString namedByPage = {};  // a table of the user's lost with the schema, named by its tree
         QStringList lost = {};     // tables of the user's lost with the schema
         // A table none of whose tree's pages is named as a lost table of the
@@ -4359,6 +4409,10 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         // The file laid out as the program makes it, not as SmallPagesCompany's
         // compaction left it.
         bool asTheProgramMakesIt = false;
+    };
+    const auto between = [](std::int64_t first, std::int64_t last) {
+        return std::function<bool(std::int64_t)>(
+            [first, last](std::int64_t id) { return first <= id && id <= last; });
     };
     const auto rootZeroed = [](const char* tree) {
         return [tree](SmallPagesCompany& c, Pages& p) {
@@ -4540,7 +4594,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
              .damage = both(rootZeroed("Movimenti"), freeListLost),
              .whole = {"Movimenti"},
              .unsaid = {"Movimenti righe perse"},
-             .deleted = {1, 600}});
+             .deleted = between(1, 600)});
     cases.push_back(Case{
         .what = "movements deleted in the middle, the free list and Movimenti's definition lost",
         .script = "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN 1201 AND "
@@ -4549,7 +4603,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             both(schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti"}, "Movimenti"), freeListLost),
         .whole = {"Movimenti"},
         .unsaid = {"Movimenti righe perse"},
-        .deleted = {1201, 1800}});
+        .deleted = between(1201, 1800)});
     // Dipendenti's definition and root lost in a file the program made; the
     // employees' records fit Cartellino whole (a surname and a name where
     // Cartellino's numbers would be, every other value a number or empty),
@@ -4646,6 +4700,187 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
     cases.push_back(Case{.what = "Dipendenti's and Cartellino's roots",
                          .damage = both(rootZeroed("Dipendenti"), rootZeroed("Cartellino")),
                          .whole = {"Dipendenti", "Cartellino"}});
+    // A table's own index confirms its rows; alone it never drops, moves or
+    // empties one. Movimenti's root and definition lost, its key index
+    // damaged yet whole and in order: the entries of a leaf list the next
+    // row id, as many as a leaf of the table holds. Every movement stays, the rows the index now disagrees on
+    // named to check.
+    const auto movementsLost = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti"}, "Movimenti");
+    for (const std::string where : {"first", "middle", "last"})
+        cases.push_back(Case{
+            .what = "entries of the " + where +
+                    " leaf of Movimenti's key index listing the next row id",
+            .damage = both(movementsLost,
+                           [where](SmallPagesCompany& c, Pages& p) {
+                               std::vector<int> all, full;
+                               p.leaves(c.root("sqlite_autoindex_Movimenti_1"), all);
+                               for (const int leaf : all)
+                                   if (p.cells(leaf) >= 45) full.push_back(leaf);
+                               ASSERT_GT(full.size(), 2u);
+                               const int leaf = where == "first"    ? full.front()
+                                                : where == "middle" ? full[full.size() / 2]
+                                                                    : full.back();
+                               // As many as a leaf of the table holds at most.
+                               p.shiftRowids(leaf, 1, std::min(p.cells(leaf) - 3, 150));
+                           }),
+            .whole = {"Movimenti"},
+            .unsaid = {"righe perse"},
+            .touchedToCheck = true});
+    // A leaf of the key index as an earlier state of the file held it (a
+    // write lost), the index still whole and in order. The file's bytes and
+    // the index's leaves in that state.
+    struct Earlier {
+        QByteArray bytes;
+        std::set<int> leaves;
+    };
+    const auto keptEarlier = [](SmallPagesCompany& c, Earlier& e) {
+        Pages p(c.db);
+        std::vector<int> all;
+        p.leaves(c.root("sqlite_autoindex_Movimenti_1"), all);
+        e = {p.bytes, {all.begin(), all.end()}};
+    };
+    const auto putBack = [](std::shared_ptr<Earlier> e) {
+        return [e](SmallPagesCompany& c, Pages& p) {
+            std::vector<int> all;
+            p.leaves(c.root("sqlite_autoindex_Movimenti_1"), all);
+            int put = 0;
+            for (const int leaf : all)
+                if (e->leaves.count(leaf) &&
+                    p.bytes.mid(p.start(leaf), p.size) != e->bytes.mid(p.start(leaf), p.size)) {
+                    p.bytes.replace(p.start(leaf), p.size, e->bytes.mid(p.start(leaf), p.size));
+                    ++put;
+                }
+            ASSERT_GT(put, 0) << "no leaf of the index changed";
+        };
+    };
+    {
+        // Thirty movements deleted and entered again under their ids: the
+        // index's leaf from between the two omits them.
+        auto earlier = std::make_shared<Earlier>();
+        cases.push_back(Case{
+            .what = "a leaf of Movimenti's key index from before thirty movements were entered "
+                    "again",
+            .made =
+                [earlier, keptEarlier, columns](SmallPagesCompany& c) {
+                    Database d(c.db);
+                    d.execScript(QString("CREATE TEMP TABLE Again_ AS SELECT rowid AS r, %1 FROM "
+                                         "Movimenti WHERE rowid BETWEEN 1500 AND 1529; DELETE "
+                                         "FROM Movimenti WHERE rowid BETWEEN 1500 AND 1529;")
+                                     .arg(columns));
+                    keptEarlier(c, *earlier);
+                    d.execScript(QString("INSERT INTO Movimenti (rowid, %1) SELECT r, %1 FROM "
+                                         "temp.Again_;")
+                                     .arg(columns));
+                },
+            .damage = both(movementsLost,
+                           [put = putBack(earlier)](SmallPagesCompany& c, Pages& p) {
+                               put(c, p);
+                               for (std::int64_t id = 1500; id <= 1529; ++id) p.touched.insert(id);
+                           }),
+            .whole = {"Movimenti"},
+            .unsaid = {"righe perse"},
+            .touchedToCheck = true});
+    }
+    {
+        // The index's leaves from before 348 movements were deleted, their
+        // records left on freed pages, the free list lost: the deleted rows
+        // the stale leaves list may come back, named to check; no live one
+        // is lost.
+        auto earlier = std::make_shared<Earlier>();
+        cases.push_back(Case{
+            .what = "leaves of Movimenti's key index from before 348 movements were deleted",
+            .made =
+                [earlier, keptEarlier](SmallPagesCompany& c) {
+                    keptEarlier(c, *earlier);
+                    Database d(c.db);
+                    d.execScript(
+                        "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN "
+                        "1201 AND 1548;");
+                },
+            .damage = both(both(movementsLost, putBack(earlier)), freeListLost),
+            .whole = {"Movimenti"},
+            .deleted = between(1201, 1548),
+            .deletedBackToCheck = true});
+    }
+    // A copy of the user's of the movements, its definition and root left:
+    // its rows stay its own whatever Movimenti's index lists, and none of
+    // them goes into Movimenti.
+    const std::string copied = "CREATE TABLE MovCopia AS SELECT * FROM Movimenti";
+    const std::string changed = " SET Ora = 99, RepOrd = 'ZZ' WHERE rowid % 3 = 0; ";
+    for (const auto& [what, script] : std::vector<std::pair<std::string, std::string>>{
+             {"a copy of the movements, a third of it changed",
+              copied + "; UPDATE MovCopia" + changed},
+             {"a copy of the movements with their row ids first, a third of it changed",
+              "CREATE TABLE MovCopia AS SELECT rowid AS id, * FROM Movimenti; UPDATE MovCopia" +
+                  changed},
+             {"a copy of the movements, a third of the movements changed after it",
+              copied + "; UPDATE Movimenti" + changed},
+             {"an untouched copy of the movements", copied + ";"},
+             {"a copy of half the movements, a third of it changed",
+              copied + " WHERE rowid % 2 = 0; UPDATE MovCopia" + changed}})
+        cases.push_back(Case{.what = what,
+                             .script = script,
+                             .damage = movementsLost,
+                             .whole = {"Movimenti", "MovCopia"},
+                             .schemaLeft = "CREATE TABLE MovCopia"});
+    // An archive of the user's of movements under their own row ids, those
+    // of a pattern purged from Movimenti (the engine wiping them), the
+    // definitions of both and Movimenti's root lost: Movimenti's index is
+    // asked of every row, whatever pattern the ids purged make.
+    for (const auto& [what, last, purged] :
+         std::vector<std::tuple<std::string, int, std::function<bool(std::int64_t)>>>{
+             {"the even movements of an archive purged", 1000,
+              [](std::int64_t id) { return id <= 1000 && id % 2 == 0; }},
+             {"nine in ten movements of an archive purged", 640,
+              [](std::int64_t id) { return id <= 640 && id % 10 != 0; }}})
+        cases.push_back(Case{
+            .what = what,
+            .script = std::string("CREATE TABLE MovArch AS SELECT * FROM Movimenti WHERE 0; "
+                                  "INSERT INTO MovArch (rowid, ") +
+                      columns + ") SELECT rowid, * FROM Movimenti WHERE rowid <= " +
+                      std::to_string(last) +
+                      "; PRAGMA secure_delete=ON; DELETE FROM Movimenti WHERE rowid <= " +
+                      std::to_string(last) +
+                      (last == 1000 ? " AND rowid % 2 = 0;" : " AND rowid % 10 <> 0;"),
+            .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti", "CREATE TABLE MovArch"},
+                                                "Movimenti"),
+            .whole = {"Movimenti"},
+            .deleted = purged,
+            .namedByPage = "MovArch",
+            .lost = {"MovArch"}});
+    // Orari's key index lost with its root and the schema's leaf that names
+    // it: an index whose root is zeroed says nothing, and Orari keeps its
+    // tree.
+    for (const bool asMade : {true, false})
+        for (const int schedules : {1, 5})
+            cases.push_back(Case{
+                .what = "Orari's key index lost, " + std::to_string(schedules) + " schedules" +
+                        (asMade ? ", the file as the program makes it" : ", after a VACUUM"),
+                .script = "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n "
+                          "WHERE v < " +
+                          std::to_string(schedules) +
+                          ") INSERT INTO Orari (CodOr, Descrizione, Pausa) SELECT v, 'Orario ' || "
+                          "v, v % 3 FROM n;",
+                .damage = schemaLeavesAndRootZeroed({"sqlite_autoindex_Orari_1"},
+                                                    "sqlite_autoindex_Orari_1"),
+                .whole = {"*"},
+                .unsaid = {"Orari ricreata vuota", "righe perse"},
+                .noPageNamed = "Orari",
+                .asTheProgramMakesIt = asMade});
+    // Cartellino's definition and its index's root lost: every row kept,
+    // and nothing named lost.
+    for (const bool asMade : {false, true})
+        cases.push_back(Case{
+            .what = std::string("Cartellino's definition and its index's root") +
+                    (asMade ? ", the file as the program makes it" : ""),
+            .damage = both(
+                [](SmallPagesCompany&, Pages& p) {
+                    p.zeroSchemaLeaves({"CREATE TABLE Cartellino"});
+                },
+                rootZeroed("Cartellino_Dipend")),
+            .whole = {"Cartellino"},
+            .unsaid = {"Cartellino righe perse"},
+            .asTheProgramMakesIt = asMade});
     const QString lostWithSchema =
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
         "sicurezza a pagina %1";
@@ -4669,6 +4904,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                 for (const auto& [table, rows] : before) whole << table;
             }
             QByteArray damaged;
+            std::set<std::int64_t> touched;
             int namedRoot = 0;
             std::set<int> ownPages;
             {
@@ -4693,6 +4929,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                         << "the schema still holds " << c.schemaLeft.constData();
                 }
                 damaged = pages.bytes;
+                touched = pages.touched;
             }
             testing_support::writeFile(company.db, damaged);
             ASSERT_FALSE(usable(company.db)) << "the damage must show";
@@ -4736,10 +4973,26 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                     << row.toStdString();
             }
             // Rows deleted are neither back nor named.
-            if (c.deleted.first <= c.deleted.second) {
+            if (c.deleted && !c.deletedBackToCheck) {
                 for (const auto& [first, last] : namedStretches(row, "Movimenti"))
-                    EXPECT_TRUE(last < c.deleted.first || c.deleted.second < first)
-                        << "a deleted row named: " << row.toStdString();
+                    for (std::int64_t id = first; id <= std::min<std::int64_t>(last, 1 << 20);
+                         ++id)
+                        if (c.deleted(id)) {
+                            ADD_FAILURE() << "a deleted row named: " << row.toStdString();
+                            break;
+                        }
+            }
+            // The rows the damage made the index disagree on are named to check.
+            const auto movementsToCheck = namedToCheck(row, "Movimenti");
+            const auto toCheckThere = [&](std::int64_t id) {
+                return std::any_of(movementsToCheck.begin(), movementsToCheck.end(),
+                                   [&](const auto& s) { return s.first <= id && id <= s.second; });
+            };
+            if (c.touchedToCheck) {
+                EXPECT_FALSE(touched.empty());
+                const auto unnamed = std::count_if(touched.begin(), touched.end(),
+                                                   [&](std::int64_t id) { return !toCheckThere(id); });
+                EXPECT_EQ(unnamed, 0) << "rows not named to check: " << row.toStdString();
             }
 
             const SmallPagesCompany::Rows after = company.everyRow();
@@ -4759,6 +5012,10 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                 for (const auto& [id, values] : found->second) {
                     const auto rowId = id;  // clang before 16 captures no structured binding
                     const auto was = rows.find(id);
+                    // A deleted row a stale index lists, back and named.
+                    if (was == rows.end() && table == "Movimenti" && c.deletedBackToCheck &&
+                        c.deleted(id) && toCheckThere(id))
+                        continue;
                     if (was == rows.end()) {
                         ++added;
                         example = id;
@@ -4773,9 +5030,9 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                 }
                 EXPECT_EQ(added, 0) << "row ids the file did not hold, as " << example;
                 EXPECT_EQ(changed, 0) << "rows changed, as " << example;
-                if (c.deleted.first <= c.deleted.second && table == "Movimenti") {
-                    EXPECT_TRUE(found->second.lower_bound(c.deleted.first) ==
-                                found->second.upper_bound(c.deleted.second))
+                if (c.deleted && !c.deletedBackToCheck && table == "Movimenti") {
+                    EXPECT_TRUE(std::none_of(found->second.begin(), found->second.end(),
+                                             [&](const auto& r) { return c.deleted(r.first); }))
                         << "a deleted row is back";
                 }
                 // Every row not brought over is named: by its row id, or its

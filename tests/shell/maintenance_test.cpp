@@ -4826,13 +4826,14 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
     // An archive of the user's of movements under their own row ids, those
     // of a pattern purged from Movimenti (the engine wiping them), the
     // definitions of both and Movimenti's root lost: Movimenti's index is
-    // asked of every row, whatever pattern the ids purged make.
+    // asked of every row, whatever pattern the ids purged make (every
+    // twentieth or tenth row of the archive is one kept).
     for (const auto& [what, last, purged] :
          std::vector<std::tuple<std::string, int, std::function<bool(std::int64_t)>>>{
-             {"the even movements of an archive purged", 1000,
-              [](std::int64_t id) { return id <= 1000 && id % 2 == 0; }},
+             {"the even movements of an archive purged", 1280,
+              [](std::int64_t id) { return id <= 1280 && id % 2 == 0; }},
              {"nine in ten movements of an archive purged", 640,
-              [](std::int64_t id) { return id <= 640 && id % 10 != 0; }}})
+              [](std::int64_t id) { return id <= 640 && id % 10 != 1; }}})
         cases.push_back(Case{
             .what = what,
             .script = std::string("CREATE TABLE MovArch AS SELECT * FROM Movimenti WHERE 0; "
@@ -4841,7 +4842,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                       std::to_string(last) +
                       "; PRAGMA secure_delete=ON; DELETE FROM Movimenti WHERE rowid <= " +
                       std::to_string(last) +
-                      (last == 1000 ? " AND rowid % 2 = 0;" : " AND rowid % 10 <> 0;"),
+                      (last == 1280 ? " AND rowid % 2 = 0;" : " AND rowid % 10 <> 1;"),
             .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti", "CREATE TABLE MovArch"},
                                                 "Movimenti"),
             .whole = {"Movimenti"},

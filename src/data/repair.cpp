@@ -366,7 +366,6 @@ QStringList columnsIndexed(Database& reference, const QString& table,
     return columns;
 }
 
-
 // The text of one of the program's tables with a column of no type for each
 // value its records hold past the program's columns, named by its place
 // ("4"), where a user's columns stand: the file's own text of them was lost.
@@ -493,31 +492,83 @@ void nameListedOnly(const QString& table, const std::vector<std::int64_t>& ids,
     skipped.insert(skipped.begin() + std::ptrdiff_t(*first), named.begin(), named.end());
 }
 
-// Builds the new file from the program's schema and whatever the damaged one
-// still holds; gives what could not be brought over.
-std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, const fs::path& file,
-                                 const fs::path& target, bool& indexesDamaged) {
-    const QString templateSql = templateOf(file);
-    BtreeReader reader(
-        [&](std::uint64_t at, void* buffer, std::size_t n) { return source.read(at, buffer, n); },
-        source.size(), !templateSql.isEmpty());
-    const fs::path memory(":memory:");
-    Database reference(memory, Database::Open::Create, Sharing::Scratch);
-    if (!templateSql.isEmpty()) reference.execScript(templateSql);
-    const std::vector<SchemaObject> wanted = schemaObjects(reference);
-    QSet<QString> wantedNames;
+// What the steps of a rebuild share: the damaged file as they read it, and
+// the new file as they build it.
+struct RebuildState {
+    const fs::path& file;
+    const fs::path& target;
+    Database& damaged;  // as the engine reads it
+    bool& indexesDamaged;
+    const fs::path& memory;
+    BtreeReader& reader;  // the damaged file's pages
+    Database& reference;  // the program's schema for the file
+
+    std::vector<SchemaObject> wanted;                 // the program's schema
+    QSet<QString> wantedNames;                        // lower case
+    DamagedSchema schema;                             // what the damaged file's schema still says
+    QHash<QString, const SchemaObject*> foundByName;  // lower case
+    std::vector<std::uint32_t> roots;                 // of the trees surveyed
+    QHash<QString, std::uint32_t> indexRoots;         // where each index starts, by name
+    LostTrees lostTrees;
+
+    Database out;  // the new file
+    std::optional<Transaction> tx;
+    std::vector<SkippedRows> skipped;
+    bool whole = true;  // every object of the program's schema is in the new file
+    std::vector<TableToCopy> tables;
+    Database scratch;         // where the damaged file's texts are read
+    QSet<QString> ownTables;  // the program's, lower case
+    // The layout of each table, by its root; the one whose tree is read.
+    std::map<std::uint32_t, const TableLayout*> layoutByRoot;
+    const TableLayout* reading = nullptr;
+    std::uint32_t readingRoot = 0;
+    std::optional<FileEvidence> evidence;  // while the rows are read
+    // The rows of each table found among another's pages, by that table, and
+    // what the table's evidence said of each row it kept that is named to
+    // check.
+    std::map<std::size_t, std::vector<BtreeReader::Stray>> strays;
+    std::vector<std::map<std::int64_t, RowFit>> checked;
+    std::vector<std::vector<std::int64_t>> kept;  // of each table: the ids it kept, rising
+    // The rows of leaves no tree reaches that a table takes, by that table.
+    std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
+};
+
+// Reads the damaged file's schema beside the program's, and surveys the
+// trees it names.
+void surveyDamagedFile(RebuildState& state) {
+    auto& reader = state.reader;
+    auto& reference = state.reference;
+    auto& wanted = state.wanted;
+    auto& wantedNames = state.wantedNames;
+    auto& schema = state.schema;
+    auto& foundByName = state.foundByName;
+    auto& roots = state.roots;
+    wanted = schemaObjects(reference);
     for (const SchemaObject& o : wanted) wantedNames.insert(o.name.toLower());
-    const DamagedSchema schema = damagedSchema(reader, wanted);
+    schema = damagedSchema(reader, wanted);
     const std::vector<SchemaObject>& found = schema.objects;
-    QHash<QString, const SchemaObject*> foundByName;
     for (const SchemaObject& o : found)
         if (!foundByName.contains(o.name.toLower())) foundByName.insert(o.name.toLower(), &o);
-    std::vector<std::uint32_t> roots{1};
+    roots = {1};
     roots.insert(roots.end(), schema.cutOff.begin(), schema.cutOff.end());
     for (const auto* objects : {&schema.objects, &schema.keyIndexes})
         for (const SchemaObject& o : *objects)
             if (o.root != 0) roots.push_back(o.root);
     reader.survey(roots);
+}
+
+// Gives back the trees of tables whose schema rows were lost, and reads
+// where each index of the damaged file starts.
+void giveBackLostTrees(RebuildState& state) {
+    auto& reader = state.reader;
+    auto& reference = state.reference;
+    const auto& file = state.file;
+    const auto& wanted = state.wanted;
+    const auto& schema = state.schema;
+    auto& foundByName = state.foundByName;
+    auto& roots = state.roots;
+    auto& indexRoots = state.indexRoots;
+    auto& lostTrees = state.lostTrees;
     // A table whose schema row was lost keeps its tree where the order the
     // file's tables were made in places it, or where nothing tells and its
     // records fit the program's definition, its rows named to check; a tree
@@ -528,13 +579,11 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         return o.type == QLatin1String("table") && (!f || f->type != QLatin1String("table"));
     });
     // Where each index of the damaged file starts, by name.
-    QHash<QString, std::uint32_t> indexRoots;
     for (const auto* objects : {&schema.objects, &schema.keyIndexes})
         for (const SchemaObject& o : *objects)
             if (o.type == QLatin1String("index") && o.root != 0 &&
                 !indexRoots.contains(o.name.toLower()))
                 indexRoots.insert(o.name.toLower(), o.root);
-    LostTrees lostTrees;
     if (tableLost || schema.pagesLost) {
         std::vector<std::uint32_t> schemaRoots{1};
         schemaRoots.insert(schemaRoots.end(), schema.cutOff.begin(), schema.cutOff.end());
@@ -560,21 +609,40 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         if (!lostTrees.retaken.empty() || !lostTrees.indexRoots.isEmpty()) reader.survey(roots);
         if (!schema.pagesLost) lostTrees.untaken.clear();
     }
+}
 
-    Database out(target, Database::Open::Create, Sharing::Scratch);
+// Makes the new file and begins its transaction.
+void openNewFile(RebuildState& state) {
+    auto& reader = state.reader;
+    const auto& target = state.target;
+    auto& out = state.out;
+    out = Database(target, Database::Open::Create, Sharing::Scratch);
     // The new file is on disk whole before it takes the old one's place.
     out.execScript(
         QStringLiteral("PRAGMA synchronous=FULL; PRAGMA page_size=%1").arg(reader.pageSize()));
-    Transaction tx(out);
+    state.tx.emplace(out);
     // The rows go in on the writer's thread, whose memory the reading's
     // cannot reuse: half the usual page cache serves rows written in id order
     // until the indexes are built.
     out.execScript(QStringLiteral("PRAGMA cache_size=-8192"));
-    std::vector<SkippedRows> skipped;
-    bool whole = true;  // every object of the program's schema is in the new file
+}
 
-    std::vector<TableToCopy> tables;
-    Database scratch(memory, Database::Open::Create, Sharing::Scratch);
+// Makes the tables of the program's schema in the new file, and reads by
+// what layout each takes the damaged file's rows.
+void makeProgramTables(RebuildState& state) {
+    auto& reader = state.reader;
+    auto& reference = state.reference;
+    const auto& file = state.file;
+    const auto& memory = state.memory;
+    const auto& wanted = state.wanted;
+    const auto& foundByName = state.foundByName;
+    const auto& indexRoots = state.indexRoots;
+    const auto& lostTrees = state.lostTrees;
+    auto& out = state.out;
+    auto& skipped = state.skipped;
+    auto& tables = state.tables;
+    auto& scratch = state.scratch;
+    scratch = Database(memory, Database::Open::Create, Sharing::Scratch);
     const std::vector<ProgramTable>& programs = programTables(schemaNameOf(file));
     // Tables: as the program's schema defines them, whatever the damaged file
     // says (seeded as it seeds them, and named as lost when the damaged file
@@ -651,8 +719,18 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::DroppedColumn, c});
         tables.push_back(std::move(table));
     }
+}
+
+// Makes the tables the program does not know in the new file, by the damaged
+// file's text of each.
+void makeUserTables(RebuildState& state) {
+    const auto& found = state.schema.objects;
+    const auto& wantedNames = state.wantedNames;
+    auto& out = state.out;
+    auto& skipped = state.skipped;
+    auto& tables = state.tables;
+    auto& ownTables = state.ownTables;
     // A table the program does not know keeps the damaged file's text.
-    QSet<QString> ownTables;
     for (const TableToCopy& t : tables) ownTables.insert(t.name.toLower());
     for (const SchemaObject& o : found) {
         if (o.type != QLatin1String("table") || wantedNames.contains(o.name.toLower())) continue;
@@ -663,57 +741,71 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             skipped.push_back({o.name, 0, std::nullopt, SkippedRows::Kind::Unknown});
         }
     }
-    // Unique indexes before the rows, so that a row the keys refuse is named;
-    // the others are built after them, from the rows sorted once. Indexes,
-    // views and triggers of the damaged file that the program's schema lacks
-    // are made only for tables the program does not know, as the engine
-    // tells which table each is made for.
-    auto make = [&](bool keys) {
-        static const QRegularExpression unique(QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        auto now = [&](const SchemaObject& o) {
-            return o.type != QLatin1String("table") &&
-                   (o.type == QLatin1String("index") && unique.match(o.sql).hasMatch()) == keys;
-        };
-        for (const SchemaObject& o : wanted) {
-            if (!now(o)) continue;
-            try {
-                out.execScript(o.sql);
-            } catch (const DbError&) {
-                whole = false;
-            }
-        }
-        for (const SchemaObject& o : found) {
-            if (!now(o) || wantedNames.contains(o.name.toLower())) continue;
-            try {
-                makeFromDamagedText(out, o.sql);
-            } catch (const DbError&) {
-                // A text refused (more than one statement, not a definition)
-                // or naming what the new file lacks: not carried over, named.
-                skipped.push_back(
-                    {o.table, 0, std::nullopt, SkippedRows::Kind::DefinitionRefused, o.name});
-                continue;
-            }
-            // The table the engine made it for, whatever the damaged file's
-            // row of it named.
-            const QString made =
-                out.scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE name = ?1"),
-                           {o.name})
-                    .toString();
-            if (made.isEmpty() || !ownTables.contains(made.toLower())) continue;
-            out.execScript(QStringLiteral("DROP %1 IF EXISTS main.%2")
-                               .arg(o.type == QLatin1String("view")      ? QStringLiteral("VIEW")
-                                    : o.type == QLatin1String("trigger") ? QStringLiteral("TRIGGER")
-                                                                         : QStringLiteral("INDEX"),
-                                    quotedName(o.name)));
-            skipped.push_back(
-                {made, 0, std::nullopt, SkippedRows::Kind::DefinitionRemoved, o.name});
-        }
-    };
-    make(true);
+}
 
-    // Each table's layout and indexes: the program's definitions, else the
-    // damaged file's text of the table and its indexes.
+// Makes the new file's unique indexes (keys), else its other indexes, views
+// and triggers. Unique indexes before the rows, so that a row the keys refuse
+// is named; the others are built after them, from the rows sorted once.
+// Indexes, views and triggers of the damaged file that the program's schema
+// lacks are made only for tables the program does not know, as the engine
+// tells which table each is made for.
+void makeIndexesViewsAndTriggers(RebuildState& state, bool keys) {
+    const auto& wanted = state.wanted;
+    const auto& found = state.schema.objects;
+    const auto& wantedNames = state.wantedNames;
+    const auto& ownTables = state.ownTables;
+    auto& out = state.out;
+    auto& skipped = state.skipped;
+    auto& whole = state.whole;
+    static const QRegularExpression unique(QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    auto now = [&](const SchemaObject& o) {
+        return o.type != QLatin1String("table") &&
+               (o.type == QLatin1String("index") && unique.match(o.sql).hasMatch()) == keys;
+    };
+    for (const SchemaObject& o : wanted) {
+        if (!now(o)) continue;
+        try {
+            out.execScript(o.sql);
+        } catch (const DbError&) {
+            whole = false;
+        }
+    }
+    for (const SchemaObject& o : found) {
+        if (!now(o) || wantedNames.contains(o.name.toLower())) continue;
+        try {
+            makeFromDamagedText(out, o.sql);
+        } catch (const DbError&) {
+            // A text refused (more than one statement, not a definition)
+            // or naming what the new file lacks: not carried over, named.
+            skipped.push_back(
+                {o.table, 0, std::nullopt, SkippedRows::Kind::DefinitionRefused, o.name});
+            continue;
+        }
+        // The table the engine made it for, whatever the damaged file's
+        // row of it named.
+        const QString made =
+            out.scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE name = ?1"),
+                       {o.name})
+                .toString();
+        if (made.isEmpty() || !ownTables.contains(made.toLower())) continue;
+        out.execScript(QStringLiteral("DROP %1 IF EXISTS main.%2")
+                           .arg(o.type == QLatin1String("view")      ? QStringLiteral("VIEW")
+                                : o.type == QLatin1String("trigger") ? QStringLiteral("TRIGGER")
+                                                                     : QStringLiteral("INDEX"),
+                                quotedName(o.name)));
+        skipped.push_back({made, 0, std::nullopt, SkippedRows::Kind::DefinitionRemoved, o.name});
+    }
+}
+
+// Reads each table's layout and indexes: the program's definitions, else the
+// damaged file's text of the table and its indexes.
+void readLayoutsAndIndexes(RebuildState& state) {
+    auto& reference = state.reference;
+    const auto& schema = state.schema;
+    const auto& indexRoots = state.indexRoots;
+    auto& tables = state.tables;
+    auto& scratch = state.scratch;
     for (TableToCopy& t : tables) {
         if (!t.found) continue;
         Database& defs = t.ofProgram ? reference : scratch;
@@ -749,31 +841,57 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
                 t.indexes.push_back(std::move(*d));
         }
     }
-    // Of a page two trees reach: whether a record fits whole the table of
-    // one of them (the one read, by its own root).
-    std::map<std::uint32_t, const TableLayout*> layoutByRoot;
+}
+
+// Of a page two trees reach: whether a record fits whole the table of
+// one of them (the one read, by its own root).
+void fitSharedPagesToTables(RebuildState& state) {
+    auto& reader = state.reader;
+    const auto& tables = state.tables;
+    auto& layoutByRoot = state.layoutByRoot;
+    auto& reading = state.reading;
+    auto& readingRoot = state.readingRoot;
     for (const TableToCopy& t : tables)
         if (t.found && t.found->root != 0) layoutByRoot.emplace(t.found->root, &t.layout);
-    const TableLayout* reading = nullptr;
-    std::uint32_t readingRoot = 0;
     reader.setTreeFit([&](std::uint32_t root, const std::vector<StoredValue>& values) {
         if (root == readingRoot) return fitsWhole(*reading, values, reader.textEncoding());
         const auto l = layoutByRoot.find(root);
         return l != layoutByRoot.end() && fitsWhole(*l->second, values, reader.textEncoding());
     });
+}
+
+// Reads the evidence of every table the damaged file still has.
+void readEvidence(RebuildState& state) {
+    auto& reader = state.reader;
+    const auto& tables = state.tables;
+    auto& indexesDamaged = state.indexesDamaged;
+    auto& lostTrees = state.lostTrees;
+    auto& evidence = state.evidence;
     // Of each table whose root is gone, the further trees of its rows.
     std::vector<std::vector<std::uint32_t>> further(tables.size());
     for (const auto& [of, tree] : lostTrees.more)
         for (std::size_t at = 0; at < tables.size(); ++at)
             if (tables[at].found == &lostTrees.retaken[of]) further[at].push_back(tree.root);
-    std::optional<FileEvidence> evidence(std::in_place, reader, tables, indexesDamaged,
-                                         std::move(lostTrees.indexesRead), std::move(further));
-    // The rows of each table found among another's pages, by that table, and
-    // what the table's evidence said of each row it kept that is named to
-    // check.
-    std::map<std::size_t, std::vector<BtreeReader::Stray>> strays;
-    std::vector<std::map<std::int64_t, RowFit>> checked(tables.size());
-    std::vector<std::vector<std::int64_t>> kept(tables.size());  // of each table: the ids it kept
+    evidence.emplace(reader, tables, indexesDamaged, std::move(lostTrees.indexesRead),
+                     std::move(further));
+}
+
+// Copies each table's rows into the new file, and keeps those of other tables
+// found among its pages for them.
+void copyTablesRows(RebuildState& state) {
+    auto& reader = state.reader;
+    auto& damaged = state.damaged;
+    const auto& tables = state.tables;
+    auto& out = state.out;
+    auto& skipped = state.skipped;
+    auto& reading = state.reading;
+    auto& readingRoot = state.readingRoot;
+    auto& evidence = state.evidence;
+    auto& strays = state.strays;
+    auto& checked = state.checked;
+    auto& kept = state.kept;
+    checked.resize(tables.size());
+    kept.resize(tables.size());
     for (std::size_t at = 0; at < tables.size(); ++at) {
         const TableToCopy& t = tables[at];
         // The engine's check of one table does not see a page another tree
@@ -798,13 +916,24 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         kept[at] = copy.takeKept();
         for (const BtreeReader::Stray& s : ofOthers) strays[std::size_t(s.owner)].push_back(s);
     }
+}
+
+// Keeps for their tables the rows of leaves no tree reaches and of the
+// further trees of a table whose root is gone.
+void keepRowsOfUnreachedLeaves(RebuildState& state) {
+    auto& reader = state.reader;
+    const auto& tables = state.tables;
+    const auto& lostTrees = state.lostTrees;
+    const auto& skipped = state.skipped;
+    const auto& evidence = state.evidence;
+    const auto& kept = state.kept;
+    auto& orphans = state.orphans;
     // A leaf no tree reaches any more is the table's whose lost row ids, or
     // the ids of rows it kept but doubts, take in each of its own, and whose
     // definition most of its records fit whole, where one table alone is:
     // its rows are kept where their ids are free or where the row kept is
     // one the table doubts and the evidence prefers the leaf's, each its
     // table's evidence does not confirm named to check.
-    std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
     std::vector<StoredValue> values;
     std::vector<std::size_t> candidates, fits, listed, confirmed;
     std::vector<FoundRows> unreached;
@@ -828,8 +957,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
             furtherLeaves.insert(page);
             for (const BtreeReader::Cell& c : cells)
                 if (reader.rowAt(page, c.cell, values))
-                    unreached.back().rows.push_back({c.rowid, int(at), page, c.cell,
-                                                 evidence->of(at).fit(c.rowid, values)});
+                    unreached.back().rows.push_back(
+                        {c.rowid, int(at), page, c.cell, evidence->of(at).fit(c.rowid, values)});
         }
     }
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
@@ -893,11 +1022,25 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         unreached.push_back({owner, {}});
         for (const BtreeReader::Cell& c : cells)
             if (reader.rowAt(page, c.cell, values))
-                unreached.back().rows.push_back({c.rowid, int(owner), page, c.cell,
-                                             evidence->of(owner).fit(c.rowid, values)});
+                unreached.back().rows.push_back(
+                    {c.rowid, int(owner), page, c.cell, evidence->of(owner).fit(c.rowid, values)});
     }
     keepUnlessDeleted(orphans, unreached, kept);
-    unreached = {};
+}
+
+// Takes back the rows found away from their tables, and names what is lost:
+// the trees no table took, and the rows lost that indexes list.
+void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
+    auto& reader = state.reader;
+    const auto& schema = state.schema;
+    const auto& tables = state.tables;
+    const auto& lostTrees = state.lostTrees;
+    auto& out = state.out;
+    auto& skipped = state.skipped;
+    auto& evidence = state.evidence;
+    auto& strays = state.strays;
+    auto& checked = state.checked;
+    auto& orphans = state.orphans;
     const std::map<std::size_t, std::vector<std::int64_t>> listedLost =
         listedInLostStretches(tables, *evidence, skipped);
     evidence.reset();
@@ -911,7 +1054,8 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     if (schema.pagesLost && lostTrees.untaken.empty())
         skipped.push_back({QString(), 0, std::nullopt, SkippedRows::Kind::Unknown});
     // A table's own rows go in before any row of it found among another's
-    // pages, which takes no id its table holds.
+    // pages: such a row takes the place only of a row its table's indexes
+    // do not confirm.
     for (auto& [at, rows] : orphans)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped, true);
@@ -919,13 +1063,29 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped);
     for (const auto& [at, ids] : listedLost) nameListedOnly(tables[at].name, ids, skipped);
-    // Views, triggers and the other indexes after the rows: a trigger changes
-    // no copied row.
+}
+
+// Views, triggers and the other indexes after the rows: a trigger changes
+// no copied row.
+void makeTheOtherIndexesViewsAndTriggers(RebuildState& state) {
+    auto& out = state.out;
     // The indexes are built from the rows sorted in pieces as large as the
     // page cache: the usual one again, now that every table's evidence is
     // given back.
     out.execScript(QStringLiteral("PRAGMA cache_size=-16384"));
-    make(false);
+    makeIndexesViewsAndTriggers(state, false);
+}
+
+// Names the definitions restored, commits the new file and checks it.
+void finishNewFile(RebuildState& state) {
+    auto& reader = state.reader;
+    const auto& target = state.target;
+    const auto& wanted = state.wanted;
+    const auto& foundByName = state.foundByName;
+    auto& out = state.out;
+    auto& tx = *state.tx;
+    auto& skipped = state.skipped;
+    const auto& whole = state.whole;
     // Every index, view and trigger the damaged file did not define as the
     // program does is named as restored.
     for (const SchemaObject& o : wanted) {
@@ -940,7 +1100,41 @@ std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, co
     // of its pages and their order is enough.
     if (out.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
         throwDamaged(target);
-    return skipped;
+}
+
+// Builds the new file from the program's schema and whatever the damaged one
+// still holds; gives what could not be brought over.
+std::vector<SkippedRows> rebuild(const EngineFile& source, Database& damaged, const fs::path& file,
+                                 const fs::path& target, bool& indexesDamaged) {
+    const QString templateSql = templateOf(file);
+    BtreeReader reader(
+        [&](std::uint64_t at, void* buffer, std::size_t n) { return source.read(at, buffer, n); },
+        source.size(), !templateSql.isEmpty());
+    const fs::path memory(":memory:");
+    Database reference(memory, Database::Open::Create, Sharing::Scratch);
+    if (!templateSql.isEmpty()) reference.execScript(templateSql);
+    RebuildState state{.file = file,
+                       .target = target,
+                       .damaged = damaged,
+                       .indexesDamaged = indexesDamaged,
+                       .memory = memory,
+                       .reader = reader,
+                       .reference = reference};
+    surveyDamagedFile(state);
+    giveBackLostTrees(state);
+    openNewFile(state);
+    makeProgramTables(state);
+    makeUserTables(state);
+    makeIndexesViewsAndTriggers(state, true);
+    readLayoutsAndIndexes(state);
+    fitSharedPagesToTables(state);
+    readEvidence(state);
+    copyTablesRows(state);
+    keepRowsOfUnreachedLeaves(state);
+    takeBackStraysAndNameWhatIsLost(state);
+    makeTheOtherIndexesViewsAndTriggers(state);
+    finishNewFile(state);
+    return std::move(state.skipped);
 }
 
 // What the engine finds in a file as the program opens it: its header and

@@ -4703,29 +4703,29 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
     // A table's own index confirms its rows; alone it never drops, moves or
     // empties one. Movimenti's root and definition lost, its key index
     // damaged yet whole and in order: the entries of a leaf list the next
-    // row id, as many as a leaf of the table holds. Every movement stays, the rows the index now disagrees on
-    // named to check.
+    // row id, as many as a leaf of the table holds. Every movement stays, the rows the index now
+    // disagrees on named to check.
     const auto movementsLost = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti"}, "Movimenti");
     for (const std::string where : {"first", "middle", "last"})
-        cases.push_back(Case{
-            .what = "entries of the " + where +
-                    " leaf of Movimenti's key index listing the next row id",
-            .damage = both(movementsLost,
-                           [where](SmallPagesCompany& c, Pages& p) {
-                               std::vector<int> all, full;
-                               p.leaves(c.root("sqlite_autoindex_Movimenti_1"), all);
-                               for (const int leaf : all)
-                                   if (p.cells(leaf) >= 45) full.push_back(leaf);
-                               ASSERT_GT(full.size(), 2u);
-                               const int leaf = where == "first"    ? full.front()
-                                                : where == "middle" ? full[full.size() / 2]
-                                                                    : full.back();
-                               // As many as a leaf of the table holds at most.
-                               p.shiftRowids(leaf, 1, std::min(p.cells(leaf) - 3, 150));
-                           }),
-            .whole = {"Movimenti"},
-            .unsaid = {"righe perse"},
-            .touchedToCheck = true});
+        cases.push_back(
+            Case{.what = "entries of the " + where +
+                         " leaf of Movimenti's key index listing the next row id",
+                 .damage = both(movementsLost,
+                                [where](SmallPagesCompany& c, Pages& p) {
+                                    std::vector<int> all, full;
+                                    p.leaves(c.root("sqlite_autoindex_Movimenti_1"), all);
+                                    for (const int leaf : all)
+                                        if (p.cells(leaf) >= 45) full.push_back(leaf);
+                                    ASSERT_GT(full.size(), 2u);
+                                    const int leaf = where == "first"    ? full.front()
+                                                     : where == "middle" ? full[full.size() / 2]
+                                                                         : full.back();
+                                    // As many as a leaf of the table holds at most.
+                                    p.shiftRowids(leaf, 1, std::min(p.cells(leaf) - 3, 150));
+                                }),
+                 .whole = {"Movimenti"},
+                 .unsaid = {"righe perse"},
+                 .touchedToCheck = true});
     // A leaf of the key index as an earlier state of the file held it (a
     // write lost), the index still whole and in order. The file's bytes and
     // the index's leaves in that state.
@@ -4787,20 +4787,20 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         // the stale leaves list may come back, named to check; no live one
         // is lost.
         auto earlier = std::make_shared<Earlier>();
-        cases.push_back(Case{
-            .what = "leaves of Movimenti's key index from before 348 movements were deleted",
-            .made =
-                [earlier, keptEarlier](SmallPagesCompany& c) {
-                    keptEarlier(c, *earlier);
-                    Database d(c.db);
-                    d.execScript(
-                        "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN "
-                        "1201 AND 1548;");
-                },
-            .damage = both(both(movementsLost, putBack(earlier)), freeListLost),
-            .whole = {"Movimenti"},
-            .deleted = between(1201, 1548),
-            .deletedBackToCheck = true});
+        cases.push_back(
+            Case{.what = "leaves of Movimenti's key index from before 348 movements were deleted",
+                 .made =
+                     [earlier, keptEarlier](SmallPagesCompany& c) {
+                         keptEarlier(c, *earlier);
+                         Database d(c.db);
+                         d.execScript(
+                             "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN "
+                             "1201 AND 1548;");
+                     },
+                 .damage = both(both(movementsLost, putBack(earlier)), freeListLost),
+                 .whole = {"Movimenti"},
+                 .deleted = between(1201, 1548),
+                 .deletedBackToCheck = true});
     }
     // A copy of the user's of the movements, its definition and root left:
     // its rows stay its own whatever Movimenti's index lists, and none of
@@ -4838,8 +4838,8 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             .what = what,
             .script = std::string("CREATE TABLE MovArch AS SELECT * FROM Movimenti WHERE 0; "
                                   "INSERT INTO MovArch (rowid, ") +
-                      columns + ") SELECT rowid, * FROM Movimenti WHERE rowid <= " +
-                      std::to_string(last) +
+                      columns +
+                      ") SELECT rowid, * FROM Movimenti WHERE rowid <= " + std::to_string(last) +
                       "; PRAGMA secure_delete=ON; DELETE FROM Movimenti WHERE rowid <= " +
                       std::to_string(last) +
                       (last == 1280 ? " AND rowid % 2 = 0;" : " AND rowid % 10 <> 1;"),
@@ -4871,17 +4871,15 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
     // Cartellino's definition and its index's root lost: every row kept,
     // and nothing named lost.
     for (const bool asMade : {false, true})
-        cases.push_back(Case{
-            .what = std::string("Cartellino's definition and its index's root") +
-                    (asMade ? ", the file as the program makes it" : ""),
-            .damage = both(
-                [](SmallPagesCompany&, Pages& p) {
-                    p.zeroSchemaLeaves({"CREATE TABLE Cartellino"});
-                },
-                rootZeroed("Cartellino_Dipend")),
-            .whole = {"Cartellino"},
-            .unsaid = {"Cartellino righe perse"},
-            .asTheProgramMakesIt = asMade});
+        cases.push_back(
+            Case{.what = std::string("Cartellino's definition and its index's root") +
+                         (asMade ? ", the file as the program makes it" : ""),
+                 .damage = both([](SmallPagesCompany&,
+                                   Pages& p) { p.zeroSchemaLeaves({"CREATE TABLE Cartellino"}); },
+                                rootZeroed("Cartellino_Dipend")),
+                 .whole = {"Cartellino"},
+                 .unsaid = {"Cartellino righe perse"},
+                 .asTheProgramMakesIt = asMade});
     const QString lostWithSchema =
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
         "sicurezza a pagina %1";
@@ -4976,8 +4974,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             // Rows deleted are neither back nor named.
             if (c.deleted && !c.deletedBackToCheck) {
                 for (const auto& [first, last] : namedStretches(row, "Movimenti"))
-                    for (std::int64_t id = first; id <= std::min<std::int64_t>(last, 1 << 20);
-                         ++id)
+                    for (std::int64_t id = first; id <= std::min<std::int64_t>(last, 1 << 20); ++id)
                         if (c.deleted(id)) {
                             ADD_FAILURE() << "a deleted row named: " << row.toStdString();
                             break;
@@ -4991,8 +4988,9 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             };
             if (c.touchedToCheck) {
                 EXPECT_FALSE(touched.empty());
-                const auto unnamed = std::count_if(touched.begin(), touched.end(),
-                                                   [&](std::int64_t id) { return !toCheckThere(id); });
+                const auto unnamed =
+                    std::count_if(touched.begin(), touched.end(),
+                                  [&](std::int64_t id) { return !toCheckThere(id); });
                 EXPECT_EQ(unnamed, 0) << "rows not named to check: " << row.toStdString();
             }
 

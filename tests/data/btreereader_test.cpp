@@ -282,7 +282,9 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
 // Every page size the format allows is read right from the pages where the
 // header's size is damaged, or page 1, or both: of a file of tables without
 // rows (each an empty page, whose content area at 64 KiB starts at 0), of
-// short rows, and of rows long enough for overflow pages.
+// short rows, and of rows long enough for overflow pages, those of a file
+// whose only pages but page 1 are such rows' leaves and overflow pages
+// among them.
 TEST(BtreeReaderPageSize, EveryPageSizeIsReadFromThePages) {
     const auto rows = [](int count, int length) {
         return "CREATE TABLE T (a INTEGER, t TEXT); CREATE INDEX T_a ON T (a); "
@@ -300,6 +302,12 @@ TEST(BtreeReaderPageSize, EveryPageSizeIsReadFromThePages) {
         {"tables without rows", rows(0, 0)},
         {"3000 short rows", rows(3000, 10)},
         {"100 rows of 20000 bytes", rows(100, 20000)},
+        // Each table's one leaf a single cell, which ends in the number of
+        // its first overflow page.
+        {"two tables of a row of 100000 bytes each",
+         "CREATE TABLE T (t TEXT); CREATE TABLE U (u TEXT); "
+         "INSERT INTO T VALUES (printf('%.*c', 100000, 'x')); "
+         "INSERT INTO U VALUES (printf('%.*c', 100000, 'y'));"},
     };
     struct Damage {
         const char* what;
@@ -319,6 +327,14 @@ TEST(BtreeReaderPageSize, EveryPageSizeIsReadFromThePages) {
          [unsized](SmallFile& f) {
              unsized(f);
              ++f.bytes[107];
+         }},
+        // A size the format allows, but not the file's.
+        {"its page size halved (512 doubled) and page 1 zeroed past its header",
+         [](SmallFile& f) {
+             const int other = f.pageSize == 512 ? 1024 : f.pageSize / 2;
+             f.bytes[16] = char(other >> 8);
+             f.bytes[17] = char(other);
+             std::fill(f.bytes.begin() + 100, f.bytes.begin() + f.pageSize, '\0');
          }},
     };
     for (int size = 512; size <= 65536; size *= 2)

@@ -5058,3 +5058,265 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             }
         }
 }
+
+// A lost table's trees are placed by one of its indexes only where that
+// index is sound: read whole, in key order, and listing every row. An index
+// whose leaves were exchanged with another's, or a partial one, is passed over
+// for the next, and the table keeps its own tree; a table whose indexes list
+// rows takes no empty tree the order puts at its place (a table of the user's
+// made there). No tree of a table kept whole is named as a table lost with the
+// schema. The rows a table lost are named by the ids any of its indexes
+// lists, each index lacking one of them. In files of 1 KiB pages and of 4 KiB
+// ones.
+TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
+    struct Case {
+        std::string what;
+        std::string script;  // run in the company before its rows are taken
+        std::function<void(SmallPagesCompany&, Pages&)> damage;
+        QStringList whole = {};  // tables that keep every row as it was, none of them named
+        QStringList lost = {};   // tables of the user's lost with the schema
+        // A table that loses rows: each one named by its id, and no other id.
+        QString namedById = {};
+        QList<QByteArray> schemaLeft = {};  // definitions the damaged schema still holds
+    };
+    // The program's definitions of a table and its indexes, as it makes them.
+    const auto definitionsOf = [](const char* table) {
+        Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
+        reference.execScript(data::schemaText("DorviLavoro"));
+        std::string sql;
+        auto texts = reference.prepare(
+            "SELECT sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL ORDER BY "
+            "type = 'index'",
+            false);
+        texts.bindText(1, QString(table));
+        while (texts.step()) sql += texts.columnText(0).toStdString() + "; ";
+        return sql;
+    };
+    const auto leavesOf = [](SmallPagesCompany& c, Pages& p, const char* tree) {
+        std::vector<int> leaves;
+        const int root = c.root(tree);
+        if (root > 1) p.leaves(root, leaves);
+        return leaves;
+    };
+    const auto exchange = [](Pages& p, int a, int b) {
+        const QByteArray first = p.bytes.mid(p.start(a), p.size);
+        p.bytes.replace(p.start(a), p.size, p.bytes.mid(p.start(b), p.size));
+        p.bytes.replace(p.start(b), p.size, first);
+    };
+    const auto zeroed = [](Pages& p, int page) {
+        p.bytes.replace(p.start(page), p.size, QByteArray(p.size, '\0'));
+    };
+    // The entry of an index that lists a row given another row id.
+    const auto entryMoved = [](SmallPagesCompany& c, Pages& p, const char* index,
+                               std::int64_t rowid, std::int64_t to) {
+        std::vector<int> pages;
+        p.pagesOf(c.root(index), pages);
+        for (int page : pages)
+            for (int i = 0; i < p.cells(page); ++i) {
+                qsizetype at = p.cell(page, i) + (p.interior(page) ? 4 : 0);
+                p.varint(at);
+                const auto [type, where] = p.record(at).back();
+                if (type == 2 && p.get16(where) == rowid) {
+                    p.put16(where, int(to));
+                    return;
+                }
+            }
+        FAIL() << "no entry of " << index << " lists row " << rowid;
+    };
+    std::vector<Case> cases;
+    // Dipendenti's definition lost, and the leaves of its key's index
+    // exchanged with Movimenti_Data's, last first: the key's index reads
+    // whole but out of order, listing movements; Dipendenti_Cognome tells
+    // the employees' tree.
+    cases.push_back(
+        Case{.what = "Dipendenti's definition, its key's leaves exchanged with Movimenti_Data's",
+             .damage =
+                 [leavesOf, exchange](SmallPagesCompany& c, Pages& p) {
+                     const auto keys = leavesOf(c, p, "sqlite_autoindex_Dipendenti_1");
+                     const auto dates = leavesOf(c, p, "Movimenti_Data");
+                     ASSERT_GT(keys.size(), 1u);
+                     ASSERT_GE(dates.size(), keys.size());
+                     for (std::size_t k = 0; k < keys.size(); ++k)
+                         exchange(p, keys[k], dates[dates.size() - 1 - k]);
+                     p.zeroSchemaLeaves({"CREATE TABLE Dipendenti"});
+                 },
+             .whole = {"Dipendenti"},
+             .schemaLeft = {"CREATE INDEX Dipendenti_Cognome ON"}});
+    // OreLavoro's definition lost, and a leaf of each of its indexes of the
+    // fewest keys zeroed: the next, OreLavoro_Aperti, lists only the rows of
+    // open work; the key's index tells the tree.
+    cases.push_back(
+        Case{.what = "OreLavoro's definition, a leaf of OreLavoro_Data and of OreLavoro_Ordine",
+             .damage =
+                 [leavesOf, zeroed](SmallPagesCompany& c, Pages& p) {
+                     for (const char* index : {"OreLavoro_Data", "OreLavoro_Ordine"}) {
+                         const auto leaves = leavesOf(c, p, index);
+                         ASSERT_GT(leaves.size(), 1u) << index;
+                         zeroed(p, leaves[leaves.size() / 2]);
+                     }
+                     p.zeroSchemaLeaves({"CREATE TABLE OreLavoro"});
+                 },
+             .whole = {"OreLavoro"},
+             .schemaLeft = {"CREATE INDEX OreLavoro_Aperti ON"}});
+    // Cartellino made again by an upgrade after an empty table of the user's,
+    // then the file compacted: the empty table's root stands where Cartellino's
+    // did, and both definitions are lost. The long definition of the user's
+    // own index keeps Cartellino_Dipend's on a leaf of the schema apart.
+    cases.push_back(Case{
+        .what = "Cartellino made again after an empty table of the user's, compacted",
+        .script = "CREATE TEMP TABLE Old_ AS SELECT * FROM Cartellino; DROP TABLE Cartellino; "
+                  "CREATE TABLE ZV (a TEXT); CREATE INDEX ZV_a ON ZV (a) WHERE a <> '" +
+                  std::string(3500, '-') + "'; " + definitionsOf("Cartellino") +
+                  "INSERT INTO Cartellino SELECT * FROM temp.Old_; DROP TABLE temp.Old_; VACUUM;",
+        .damage =
+            [](SmallPagesCompany&, Pages& p) {
+                p.zeroSchemaLeaves({"CREATE TABLE Cartellino", "CREATE TABLE ZV"});
+            },
+        .whole = {"Cartellino"},
+        .lost = {"ZV"},
+        .schemaLeft = {"CREATE INDEX Cartellino_Dipend ON"}});
+    // Movimenti's definition lost and its middle leaf zeroed; each of its
+    // indexes lacks the entry of another row of that leaf, its entry given the
+    // id of a row ten past it on the leaf.
+    cases.push_back(
+        Case{.what = "Movimenti's definition and a leaf, each index lacking another of its rows",
+             .damage =
+                 [entryMoved, zeroed](SmallPagesCompany& c, Pages& p) {
+                     const int leaf = p.middleLeaf(c.root("Movimenti"));
+                     ASSERT_GT(p.cells(leaf), 16);
+                     qsizetype at = p.cell(leaf, 0);
+                     p.varint(at);
+                     const std::int64_t first = p.varint(at);
+                     std::int64_t next = first + 1;
+                     for (const char* index :
+                          {"sqlite_autoindex_Movimenti_1", "Movimenti_Calcolo", "Movimenti_Data",
+                           "Movimenti_Giornale", "Movimenti_Ordine"}) {
+                         entryMoved(c, p, index, next, next + 10);
+                         ++next;
+                         if (testing::Test::HasFatalFailure()) return;
+                     }
+                     zeroed(p, leaf);
+                     p.zeroSchemaLeaves({"CREATE TABLE Movimenti"});
+                 },
+             .namedById = "Movimenti",
+             .schemaLeft = {"CREATE INDEX Movimenti_Data ON"}});
+    const QRegularExpression pageNamed(
+        "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
+        "sicurezza a pagina (\\d+)");
+    for (const Case& c : cases)
+        for (const bool largePages : {false, true}) {
+            SCOPED_TRACE(c.what + (largePages ? ", pages of 4 KiB" : ", pages of 1 KiB"));
+            SmallPagesCompany company;
+            {
+                Database d(company.db);
+                d.execScript(QString::fromStdString(
+                    (largePages ? "PRAGMA page_size=4096; VACUUM; " : "") + c.script));
+            }
+            const SmallPagesCompany::Rows before = company.everyRow();
+            QByteArray damaged;
+            std::map<int, QString> pageOf;  // the pages of the trees of the tables kept whole
+            {
+                Pages pages(company.db);
+                for (const QString& table : c.whole) {
+                    std::vector<int> all;
+                    pages.pagesOf(company.root(table), all);
+                    for (int page : all) pageOf[page] = table;
+                }
+                c.damage(company, pages);
+                if (testing::Test::HasFatalFailure()) return;
+                std::vector<int> schema;
+                pages.leaves(1, schema);
+                for (const QByteArray& left : c.schemaLeft)
+                    ASSERT_TRUE(std::any_of(
+                        schema.begin(), schema.end(),
+                        [&](int page) {
+                            return pages.bytes.mid(pages.start(page), pages.size).contains(left);
+                        }))
+                        << "the schema still holds " << left.constData();
+                damaged = pages.bytes;
+            }
+            testing_support::writeFile(company.db, damaged);
+            ASSERT_FALSE(usable(company.db)) << "the damage must show";
+
+            const auto messages = repairAsAUser(company);
+            const QStringList log = company.log();
+            ASSERT_EQ(log.size(), 1);
+            const QString row = log.front();
+            ASSERT_EQ(messages.size(), 1u) << row.toStdString();
+            EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
+            EXPECT_TRUE(usable(company.db));
+            // No tree of a table kept whole is named as a table lost with the schema.
+            for (auto m = pageNamed.globalMatch(row); m.hasNext();) {
+                const int page = m.next().captured(1).toInt();
+                EXPECT_FALSE(pageOf.count(page))
+                    << "page " << page << " of " << pageOf[page].toStdString() << ": "
+                    << row.toStdString();
+            }
+
+            const SmallPagesCompany::Rows after = company.everyRow();
+            for (const auto& [table, rows] : before) {
+                SCOPED_TRACE(table.toStdString());
+                const auto found = after.find(table);
+                if (c.lost.contains(table)) {
+                    EXPECT_EQ(found, after.end());
+                    continue;
+                }
+                ASSERT_NE(found, after.end());
+                // No row that the file did not hold under its id; but a row
+                // named to check may hold what the damage made of it.
+                const auto toCheck = namedToCheck(row, table);
+                const auto named = namedStretches(row, table);
+                const auto within = [](const auto& stretches, std::int64_t id) {
+                    return std::any_of(stretches.begin(), stretches.end(), [&](const auto& s) {
+                        return s.first <= id && id <= s.second;
+                    });
+                };
+                int added = 0, changed = 0, missing = 0, unnamed = 0, keptNamed = 0, neverHeld = 0;
+                std::int64_t example = 0;
+                for (const auto& [id, values] : found->second) {
+                    const auto was = rows.find(id);
+                    if (was == rows.end()) {
+                        ++added;
+                        example = id;
+                    } else if (was->second != values &&
+                               (c.whole.contains(table) || !within(toCheck, id))) {
+                        ++changed;
+                        example = id;
+                    }
+                    if (within(named, id)) ++keptNamed;
+                }
+                EXPECT_EQ(added, 0) << "row ids the file did not hold, as " << example;
+                EXPECT_EQ(changed, 0) << "rows changed, as " << example;
+                // Every row not brought over is named: by its row id, or its
+                // table as lost whole or as having lost rows that cannot be
+                // told.
+                const bool tableNamed =
+                    row.contains(table + " ricreata vuota") || row.contains(table + " righe perse");
+                std::int64_t unnamedExample = 0;
+                for (const auto& [id, values] : rows) {
+                    if (found->second.count(id)) continue;
+                    ++missing;
+                    example = id;
+                    if ((!tableNamed || table == c.namedById) && !within(named, id)) {
+                        ++unnamed;
+                        unnamedExample = id;
+                    }
+                }
+                EXPECT_EQ(unnamed, 0) << "rows lost and not named, as " << unnamedExample << ": "
+                                      << row.toStdString();
+                if (table == c.namedById) {
+                    for (const auto& [first, last] : named)
+                        for (std::int64_t id = first; id <= last && last - first < 100000; ++id)
+                            if (!rows.count(id)) ++neverHeld;
+                    EXPECT_GT(missing, 0);
+                    EXPECT_EQ(keptNamed, 0) << "rows kept named lost: " << row.toStdString();
+                    EXPECT_EQ(neverHeld, 0) << "ids no row held named: " << row.toStdString();
+                }
+                if (c.whole.contains(table)) {
+                    EXPECT_EQ(missing, 0) << "rows lost, as " << example;
+                    EXPECT_TRUE(named.empty() && toCheck.empty() && !tableNamed)
+                        << row.toStdString();
+                }
+            }
+        }
+}

@@ -236,11 +236,17 @@ bool withoutRowids(Database& out, const QString& table) {
 // definitions say of a row its own table does not confirm.
 class FileEvidence {
 public:
+    // A further tree of a table's rows: the lowest and highest row ids it
+    // holds, and its root.
+    struct FurtherTree {
+        std::int64_t first = 0, last = 0;
+        std::uint32_t root = 0;
+    };
     // read: indexes read already, by root; further: of each table, the
-    // further trees of its rows (a table whose root is gone).
+    // further trees of its rows (a table whose root is gone), by rising ids.
     FileEvidence(const BtreeReader& reader, const std::vector<TableToCopy>& tables,
                  bool& indexesDamaged, std::map<std::uint32_t, IndexCheck> read,
-                 std::vector<std::vector<std::uint32_t>> further)
+                 std::vector<std::vector<FurtherTree>> further)
         : tables_(tables), further_(std::move(further)) {
         // Every index of every table at once, each on a thread of its own,
         // but those read already.
@@ -336,13 +342,17 @@ private:
     // record in held_; 0 where none does.
     std::uint32_t heldBy(BtreeReader& reader, std::size_t table, std::int64_t id) {
         std::uint32_t holder = reader.rowOf(tables_[table].found->root, id, record_, held_);
-        for (const std::uint32_t root : further_[table])
-            if (holder == 0) holder = reader.rowOf(root, id, record_, held_);
+        // The further trees hold ids apart: the one whose ids hold it.
+        const std::vector<FurtherTree>& trees = further_[table];
+        for (auto t = std::partition_point(trees.begin(), trees.end(),
+                                           [&](const FurtherTree& f) { return f.last < id; });
+             holder == 0 && t != trees.end() && t->first <= id; ++t)
+            holder = reader.rowOf(t->root, id, record_, held_);
         return holder;
     }
 
     const std::vector<TableToCopy>& tables_;
-    std::vector<std::vector<std::uint32_t>> further_;
+    std::vector<std::vector<FurtherTree>> further_;
     std::vector<std::unique_ptr<TableEvidence>> evidence_;
     std::string record_;  // the row another table's tree holds under an id
     std::vector<StoredValue> held_;
@@ -868,10 +878,22 @@ void readEvidence(RebuildState& state) {
     auto& lostTrees = state.lostTrees;
     auto& evidence = state.evidence;
     // Of each table whose root is gone, the further trees of its rows.
-    std::vector<std::vector<std::uint32_t>> further(tables.size());
-    for (const auto& [of, tree] : lostTrees.more)
+    std::vector<std::vector<FileEvidence::FurtherTree>> further(tables.size());
+    for (const auto& [of, tree] : lostTrees.more) {
+        FileEvidence::FurtherTree f{std::numeric_limits<std::int64_t>::max(),
+                                    std::numeric_limits<std::int64_t>::min(), tree.root};
+        for (const auto& leaf : tree.leaves)
+            for (const BtreeReader::Cell& c : leaf.second) {
+                f.first = std::min(f.first, c.rowid);
+                f.last = std::max(f.last, c.rowid);
+            }
         for (std::size_t at = 0; at < tables.size(); ++at)
-            if (tables[at].found == &lostTrees.retaken[of]) further[at].push_back(tree.root);
+            if (tables[at].found == &lostTrees.retaken[of] && f.first <= f.last)
+                further[at].push_back(f);
+    }
+    for (auto& trees : further)
+        std::sort(trees.begin(), trees.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     evidence.emplace(reader, tables, indexesDamaged, std::move(lostTrees.indexesRead),
                      std::move(further));
 }

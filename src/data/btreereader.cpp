@@ -193,8 +193,10 @@ std::size_t BtreeReader::wholePagesUnder(std::uint32_t size) {
     constexpr std::uint32_t kSample = 256;
     std::size_t whole = firstPageReadsUnder(size) ? 1 : 0;
     std::string page;
-    // Pages spread over the whole file: its first ones may all have been freed.
-    const std::uint32_t step = std::max<std::uint32_t>(1, pageCount_ / kSample);
+    // Up to kSample pages spread over the whole file: its first ones may all
+    // have been freed.
+    const std::uint32_t step = std::max<std::uint32_t>(
+        1, std::uint32_t((std::uint64_t(pageCount_) + kSample - 1) / kSample));
     for (std::uint64_t number = 2; number <= pageCount_; number += step)
         if (readPage(std::uint32_t(number), page) && readsWhole(page, 0)) ++whole;
     return whole;

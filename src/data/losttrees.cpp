@@ -470,7 +470,9 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                         r.mostValues[l][t] = std::max(r.mostValues[l][t], values.size());
                     }
                     if (fitsTableWhole[at] || (withMore && !fitsOneWhole)) ++fittingIt[l];
-                    if (!indexes[l]) continue;
+                    // Its index is asked of the records that could be its
+                    // rows: it lists no other.
+                    if (!indexes[l] || !(fitsTableWhole[at] || withMore)) continue;
                     const RowFit fit = indexes[l]->fit(c.rowid, values);
                     if (confirmedByItsTable(fit)) ++r.listedRows[l][t];
                     if (confirmedByItsTable(fit) || fit == RowFit::Contradicted)

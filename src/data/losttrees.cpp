@@ -489,28 +489,10 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                 !r.mostlyDefinitions[t] && (records == 0 || 2 * r.ofItsShape[l][t] > records);
             r.mostListed[l][t] = records > 0 && 2 * r.listedRows[l][t] > records;
             r.fewListed[l][t] = 4 * r.idsListed[l][t] < records;
+            r.listedByALostTable[t] = r.listedByALostTable[t] || r.mostListed[l][t];
         }
         for (std::size_t at = 0; at < layouts.size(); ++at)
             r.mostFitWhole[at][t] = records > 0 && 2 * fittingWhole[at] > records;
-    }
-    // A tree a lost table's indexes list is that table's, where no tree of
-    // more rows they list holds its ids too: a row they list whose id the
-    // table's own tree holds is no row of that table (one index may list a
-    // row of another table whose first value is its row id).
-    for (std::size_t l = 0; l < lost.size(); ++l) {
-        std::optional<std::size_t> most;
-        for (std::size_t t = 0; t < trees.size(); ++t)
-            if (r.mostListed[l][t] && (!most || r.listedRows[l][t] > r.listedRows[l][*most]))
-                most = t;
-        for (std::size_t t = 0; t < trees.size(); ++t) {
-            if (!r.mostListed[l][t]) continue;
-            const bool heldThere = most && t != *most &&
-                                   r.listedRows[l][t] < r.listedRows[l][*most] &&
-                                   r.idRange[*most].first <= r.idRange[t].first &&
-                                   r.idRange[t].second <= r.idRange[*most].second;
-            if (heldThere) r.mostListed[l][t] = false;
-            r.listedByALostTable[t] = r.listedByALostTable[t] || !heldThere;
-        }
     }
     return r;
 }

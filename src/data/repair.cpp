@@ -401,33 +401,33 @@ struct FoundRows {
 // Keeps for each table the rows of the leaves and trees found for it that
 // no tree of it reaches (rows, by table). A row whose id an index that lists
 // every row omits (no index lists it) is a row deleted, whose page kept its
-// bytes, but where the index lists most ids of the rows the leaf adds (those
-// no row kept, or another leaf's row the index confirms, holds): the index
-// is then damaged, and never drops a row alone. A freed leaf holds old
-// copies of rows moved elsewhere beside the rows deleted.
+// bytes, where every row of the leaf the indexes list is held elsewhere too
+// (another leaf's row they confirm): a freed leaf holds old copies of rows
+// moved elsewhere beside the rows deleted. A leaf that adds rows the indexes
+// list is the table's own: the rows there they omit are kept, named to
+// check (an index never drops a row alone).
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found,
-                       const std::vector<std::vector<std::int64_t>>& kept) {
+                       std::vector<FoundRows> found) {
     // Of each table, the ids of rows the index confirms, once for each leaf.
     std::map<std::size_t, std::vector<std::int64_t>> confirmed;
     for (const FoundRows& f : found)
         for (const BtreeReader::Stray& r : f.rows)
             if (confirmedByItsTable(r.fit)) confirmed[f.table].push_back(r.rowid);
     for (auto& [table, ids] : confirmed) std::sort(ids.begin(), ids.end());
-    for (const FoundRows& f : found) {
+    for (FoundRows& f : found) {
         const std::vector<std::int64_t>& ids = confirmed[f.table];
-        const std::vector<std::int64_t>& own = kept[f.table];
-        std::size_t adds = 0, listed = 0;
+        bool adds = false;  // a row the indexes list that the leaf alone holds
         for (const BtreeReader::Stray& r : f.rows) {
+            if (!confirmedByItsTable(r.fit) && r.fit != RowFit::Contradicted) continue;
             const auto [from, to] = std::equal_range(ids.begin(), ids.end(), r.rowid);
             const auto others = (to - from) - (confirmedByItsTable(r.fit) ? 1 : 0);
-            if (others > 0 || std::binary_search(own.begin(), own.end(), r.rowid)) continue;
-            ++adds;
-            if (confirmedByItsTable(r.fit) || r.fit == RowFit::Contradicted) ++listed;
+            adds = others == 0;
+            if (adds) break;
         }
-        const bool damagedIndex = 2 * listed > adds;
+        std::vector<BtreeReader::Stray>& kept = rows[f.table];
         for (const BtreeReader::Stray& r : f.rows)
-            if (damagedIndex || r.fit != RowFit::Unlisted) rows[f.table].push_back(r);
+            if (adds || r.fit != RowFit::Unlisted) kept.push_back(r);
+        f.rows = {};  // each leaf's rows given back as they are kept
     }
 }
 
@@ -538,7 +538,6 @@ struct RebuildState {
     // check.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> strays;
     std::vector<std::map<std::int64_t, RowFit>> checked;
-    std::vector<std::vector<std::int64_t>> kept;  // of each table: the ids it kept, rising
     // The rows of leaves no tree reaches that a table takes, by that table.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
 };
@@ -911,9 +910,7 @@ void copyTablesRows(RebuildState& state) {
     auto& evidence = state.evidence;
     auto& strays = state.strays;
     auto& checked = state.checked;
-    auto& kept = state.kept;
     checked.resize(tables.size());
-    kept.resize(tables.size());
     for (std::size_t at = 0; at < tables.size(); ++at) {
         const TableToCopy& t = tables[at];
         // The engine's check of one table does not see a page another tree
@@ -935,7 +932,6 @@ void copyTablesRows(RebuildState& state) {
                 return evidence->owner(reader, at, id, values, foreign, reader.textEncoding());
             },
             ofOthers, skipped, checked[at]);
-        kept[at] = copy.takeKept();
         for (const BtreeReader::Stray& s : ofOthers) strays[std::size_t(s.owner)].push_back(s);
     }
 }
@@ -948,7 +944,6 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     const auto& lostTrees = state.lostTrees;
     const auto& skipped = state.skipped;
     const auto& evidence = state.evidence;
-    const auto& kept = state.kept;
     auto& orphans = state.orphans;
     // A leaf no tree reaches any more is the table's whose lost row ids, or
     // the ids of rows it kept but doubts, take in each of its own, and whose
@@ -1047,7 +1042,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
                 unreached.back().rows.push_back(
                     {c.rowid, int(owner), page, c.cell, evidence->of(owner).fit(c.rowid, values)});
     }
-    keepUnlessDeleted(orphans, unreached, kept);
+    keepUnlessDeleted(orphans, std::move(unreached));
 }
 
 // Takes back the rows found away from their tables, and names what is lost:

@@ -44,9 +44,6 @@ public:
               std::vector<BtreeReader::Stray>& strays, std::vector<SkippedRows>& skipped,
               std::map<std::int64_t, RowFit>& checked);
 
-    // Gives the row ids kept, rising, once the table is copied.
-    std::vector<std::int64_t> takeKept() { return std::move(kept_); }
-
 private:
     void name(std::vector<RowIdStretch>& lost, std::vector<SkippedRows>& skipped) const;
 

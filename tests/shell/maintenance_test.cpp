@@ -4726,60 +4726,93 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                  .whole = {"Movimenti"},
                  .unsaid = {"righe perse"},
                  .touchedToCheck = true});
-    // A leaf of the key index as an earlier state of the file held it (a
-    // write lost), the index still whole and in order. The file's bytes and
-    // the index's leaves in that state.
+    // Leaves of Movimenti's indexes as an earlier state of the file held them
+    // (writes lost), each index still whole and in order: the file's bytes
+    // and the indexes' leaves in that state.
     struct Earlier {
         QByteArray bytes;
         std::set<int> leaves;
     };
-    const auto keptEarlier = [](SmallPagesCompany& c, Earlier& e) {
-        Pages p(c.db);
-        std::vector<int> all;
-        p.leaves(c.root("sqlite_autoindex_Movimenti_1"), all);
-        e = {p.bytes, {all.begin(), all.end()}};
-    };
-    const auto putBack = [](std::shared_ptr<Earlier> e) {
-        return [e](SmallPagesCompany& c, Pages& p) {
+    const QStringList keyIndex{"sqlite_autoindex_Movimenti_1"};
+    const QStringList everyIndex{"sqlite_autoindex_Movimenti_1", "Movimenti_Calcolo",
+                                 "Movimenti_Data", "Movimenti_Giornale", "Movimenti_Ordine"};
+    const auto leavesOf = [](SmallPagesCompany& c, const Pages& p, const QStringList& indexes) {
+        std::set<int> out;
+        for (const QString& index : indexes) {
             std::vector<int> all;
-            p.leaves(c.root("sqlite_autoindex_Movimenti_1"), all);
+            p.leaves(c.root(index), all);
+            out.insert(all.begin(), all.end());
+        }
+        return out;
+    };
+    const auto keptEarlier = [leavesOf](SmallPagesCompany& c, Earlier& e,
+                                        const QStringList& indexes) {
+        Pages p(c.db);
+        e = {p.bytes, leavesOf(c, p, indexes)};
+    };
+    const auto putBack = [leavesOf](std::shared_ptr<Earlier> e, QStringList indexes) {
+        return [e, indexes, leavesOf](SmallPagesCompany& c, Pages& p) {
             int put = 0;
-            for (const int leaf : all)
+            for (const int leaf : leavesOf(c, p, indexes))
                 if (e->leaves.count(leaf) &&
                     p.bytes.mid(p.start(leaf), p.size) != e->bytes.mid(p.start(leaf), p.size)) {
                     p.bytes.replace(p.start(leaf), p.size, e->bytes.mid(p.start(leaf), p.size));
                     ++put;
                 }
-            ASSERT_GT(put, 0) << "no leaf of the index changed";
+            ASSERT_GT(put, 0) << "no leaf of the indexes changed";
         };
     };
-    {
-        // Thirty movements deleted and entered again under their ids: the
-        // index's leaf from between the two omits them.
-        auto earlier = std::make_shared<Earlier>();
+    // Thirty movements deleted and entered again under their ids, or added:
+    // the leaves of the key index, or of every index of the table, from
+    // before they were entered omit them. They share leaves of the table
+    // with movements the indexes list, and are kept, named to check.
+    for (const bool every : {false, true}) {
+        const QStringList stale = every ? everyIndex : keyIndex;
+        const std::string which = every ? "every index's leaves" : "the key index's leaves";
+        auto again = std::make_shared<Earlier>();
         cases.push_back(Case{
-            .what = "a leaf of Movimenti's key index from before thirty movements were entered "
-                    "again",
+            .what = which + " from before thirty movements were entered again",
             .made =
-                [earlier, keptEarlier, columns](SmallPagesCompany& c) {
+                [again, keptEarlier, columns, stale](SmallPagesCompany& c) {
                     Database d(c.db);
                     d.execScript(QString("CREATE TEMP TABLE Again_ AS SELECT rowid AS r, %1 FROM "
                                          "Movimenti WHERE rowid BETWEEN 1500 AND 1529; DELETE "
                                          "FROM Movimenti WHERE rowid BETWEEN 1500 AND 1529;")
                                      .arg(columns));
-                    keptEarlier(c, *earlier);
+                    keptEarlier(c, *again, stale);
                     d.execScript(QString("INSERT INTO Movimenti (rowid, %1) SELECT r, %1 FROM "
                                          "temp.Again_;")
                                      .arg(columns));
                 },
             .damage = both(movementsLost,
-                           [put = putBack(earlier)](SmallPagesCompany& c, Pages& p) {
+                           [put = putBack(again, stale)](SmallPagesCompany& c, Pages& p) {
                                put(c, p);
                                for (std::int64_t id = 1500; id <= 1529; ++id) p.touched.insert(id);
                            }),
             .whole = {"Movimenti"},
             .unsaid = {"righe perse"},
             .touchedToCheck = true});
+        auto added = std::make_shared<Earlier>();
+        cases.push_back(
+            Case{.what = which + " from before thirty movements were added",
+                 .made =
+                     [added, keptEarlier, columns, stale](SmallPagesCompany& c) {
+                         keptEarlier(c, *added, stale);
+                         Database d(c.db);
+                         d.execScript(QString("INSERT INTO Movimenti (%1) SELECT %1 FROM Movimenti "
+                                              "WHERE rowid BETWEEN 2971 AND 3000;")
+                                          .arg(columns)
+                                          .replace("SELECT Progr,", "SELECT Progr + 30,"));
+                     },
+                 .damage = both(movementsLost,
+                                [put = putBack(added, stale)](SmallPagesCompany& c, Pages& p) {
+                                    put(c, p);
+                                    for (std::int64_t id = 3001; id <= 3030; ++id)
+                                        p.touched.insert(id);
+                                }),
+                 .whole = {"Movimenti"},
+                 .unsaid = {"righe perse"},
+                 .touchedToCheck = true});
     }
     {
         // The index's leaves from before 348 movements were deleted, their
@@ -4790,14 +4823,14 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         cases.push_back(
             Case{.what = "leaves of Movimenti's key index from before 348 movements were deleted",
                  .made =
-                     [earlier, keptEarlier](SmallPagesCompany& c) {
-                         keptEarlier(c, *earlier);
+                     [earlier, keptEarlier, keyIndex](SmallPagesCompany& c) {
+                         keptEarlier(c, *earlier, keyIndex);
                          Database d(c.db);
                          d.execScript(
                              "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN "
                              "1201 AND 1548;");
                      },
-                 .damage = both(both(movementsLost, putBack(earlier)), freeListLost),
+                 .damage = both(both(movementsLost, putBack(earlier, keyIndex)), freeListLost),
                  .whole = {"Movimenti"},
                  .deleted = between(1201, 1548),
                  .deletedBackToCheck = true});

@@ -236,10 +236,19 @@ bool withoutRowids(Database& out, const QString& table) {
 // definitions say of a row its own table does not confirm.
 class FileEvidence {
 public:
-    // read: indexes read already, by root.
+    // read: indexes read already, by root, before the trees retaken were
+    // surveyed. One that was sound stands as read. One that was not reads
+    // the same now unless its tree reaches a page another tree reaches too:
+    // the later survey only adds trees, and a reading leaves such pages out.
     FileEvidence(const BtreeReader& reader, const std::vector<TableToCopy>& tables,
                  bool& indexesDamaged, std::map<std::uint32_t, IndexCheck> read)
         : tables_(tables) {
+        for (auto r = read.begin(); r != read.end();)
+            if ((!r->second.contents.whole || !r->second.contents.ordered) &&
+                reader.reachesSharedPage(r->first))
+                r = read.erase(r);
+            else
+                ++r;
         // Every index of every table at once, each on a thread of its own,
         // but those read already.
         std::vector<IndexDefinition> all;

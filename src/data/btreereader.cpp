@@ -925,7 +925,33 @@ bool BtreeReader::reachesSharedPage(std::uint32_t root) const {
 std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
     for (const auto& [at, entries] : surveyedEntries_)
         if (at == root) return entries;
-    return 0;
+    // A tree the survey did not walk (an index that lost its schema row):
+    // its pages counted as the survey counts them.
+    std::size_t entries = 0;
+    std::vector<bool> seen(std::size_t(pageCount_) + 1, false);
+    std::vector<std::uint32_t> pending{root};
+    std::string page(pageSize_, '\0');
+    while (!pending.empty()) {
+        const std::uint32_t number = pending.back();
+        pending.pop_back();
+        if (number == 0 || number > pageCount_ || seen[number] || shared(number) ||
+            !read_(std::uint64_t(number - 1) * pageSize_, page.data(), pageSize_))
+            continue;
+        seen[number] = true;
+        const std::size_t header = number == 1 ? 100 : 0;
+        const std::uint8_t type = std::uint8_t(page[header]);
+        const bool inner = type == kIndexInterior;
+        const std::size_t pointers = header + (inner ? 12 : 8);
+        const std::optional<std::size_t> cells = cellCount(page, header, pointers);
+        if ((type != kIndexInterior && type != kIndexLeaf) || !cells) continue;
+        entries += *cells;
+        if (!inner) continue;
+        for (std::size_t i = 0; i < *cells; ++i)
+            if (const std::size_t cell = get16(page, pointers + 2 * i); cell + 4 <= usable_)
+                pending.push_back(get32(page, cell));
+        pending.push_back(get32(page, header + 8));
+    }
+    return entries;
 }
 
 void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {

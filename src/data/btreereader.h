@@ -128,9 +128,9 @@ public:
     // nobody's: a page it holds that a tree reaches disagrees with it, no
     // more.
     void survey(const std::vector<std::uint32_t>& roots);
-    // The entries the survey found on the pages of the index whose tree
-    // starts at root that no other tree reaches, as readIndex reads them
-    // (none when it did not survey that tree).
+    // The entries on the pages of the index whose tree starts at root that
+    // no other tree reaches, as readIndex reads them: as the survey found
+    // them, or where it did not walk that tree, as its pages hold them now.
     std::size_t entriesSurveyed(std::uint32_t root) const;
     // Whether the tree the survey walked from root reaches a page that
     // another tree or another row's overflow chain reaches too.

@@ -324,13 +324,16 @@ struct IndexesSay {
 // at its root, its entries fitting that definition, whole and in order. The
 // one of the fewest keys is read first, the next only where it is not sound:
 // one index tells which rows are the table's. Gives the evidence of each
-// table that has one, and the placed ones taken, by name.
+// table that has one, the placed ones taken, by name, and what the ones the
+// schema names that are not sound list, by root (the copy of the tables'
+// rows asks them too).
 std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
     BtreeReader& reader, Database& reference, const std::vector<const SchemaObject*>& tables,
     const std::vector<TableLayout>& layouts, const std::vector<std::size_t>& lost,
     const std::vector<MadeObject>& made, const QHash<QString, std::uint32_t>& knownIndexes,
     const QHash<QString, std::uint32_t>& placedIndexes, std::vector<IndexesSay>& say,
-    QHash<QString, std::uint32_t>& placedTaken, std::vector<std::uint32_t>& roots) {
+    QHash<QString, std::uint32_t>& placedTaken, std::vector<std::uint32_t>& roots,
+    std::map<std::uint32_t, IndexCheck>& unsound) {
     struct Candidate {
         IndexDefinition definition;
         QString name;
@@ -372,7 +375,10 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
         for (std::size_t i = 0; i < checks.size(); ++i) {
             const std::size_t l = of[i];
             const Candidate& c = candidates[l][next[l]++];
-            if (!checks[i].contents.ordered || !checks[i].contents.whole) continue;
+            if (!checks[i].contents.ordered || !checks[i].contents.whole) {
+                if (!c.placed) unsound.emplace(c.definition.root, std::move(checks[i]));
+                continue;
+            }
             say[l] = {true, !checks[i].contents.entries.empty()};
             roots[l] = c.definition.root;
             if (c.placed) placedTaken.insert(c.name, c.definition.root);
@@ -684,7 +690,7 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     std::vector<std::uint32_t> indexRead;  // of each lost table: the root of the index asked
     const std::vector<std::unique_ptr<TableEvidence>> indexes =
         lostTablesIndexes(reader, reference, tables, layouts, lost, made, knownIndexes,
-                          order.indexRoots, say, result.indexRoots, indexRead);
+                          order.indexRoots, say, result.indexRoots, indexRead, result.indexesRead);
     const TreeRecords records = readTreeRecords(reader, trees, layouts, lost, indexes);
     // What they list is read once: the copy of the tables' rows asks it again.
     for (std::size_t l = 0; l < lost.size(); ++l)

@@ -78,7 +78,9 @@ struct LostTrees {
     // The lost indexes whose roots the order placed that tell their tables'
     // rows, by name.
     QHash<QString, std::uint32_t> indexRoots;
-    // What the indexes asked of the lost tables list, by root: read once.
+    // What the indexes of the lost tables read list, by root, each read once:
+    // those that tell their tables' rows, and those the schema names that are
+    // not sound.
     std::map<std::uint32_t, IndexCheck> indexesRead;
 };
 

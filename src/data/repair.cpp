@@ -242,12 +242,22 @@ public:
         std::int64_t first = 0, last = 0;
         std::uint32_t root = 0;
     };
-    // read: indexes read already, by root; further: of each table, the
-    // further trees of its rows (a table whose root is gone), by rising ids.
+    // read: indexes read already, by root, before the trees retaken were
+    // surveyed. One that was sound stands as read. One that was not reads
+    // the same now unless its tree reaches a page another tree reaches too:
+    // the later survey only adds trees, and a reading leaves such pages out.
+    // further: of each table, the further trees of its rows (a table whose
+    // root is gone), by rising ids.
     FileEvidence(const BtreeReader& reader, const std::vector<TableToCopy>& tables,
                  bool& indexesDamaged, std::map<std::uint32_t, IndexCheck> read,
                  std::vector<std::vector<FurtherTree>> further)
         : tables_(tables), further_(std::move(further)) {
+        for (auto r = read.begin(); r != read.end();)
+            if ((!r->second.contents.whole || !r->second.contents.ordered) &&
+                reader.reachesSharedPage(r->first))
+                r = read.erase(r);
+            else
+                ++r;
         // Every index of every table at once, each on a thread of its own,
         // but those read already.
         std::vector<IndexDefinition> all;

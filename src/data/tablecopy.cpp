@@ -39,14 +39,26 @@ void TableCopy::copy(BtreeReader& reader, std::uint32_t root, const BtreeReader:
                                    return std::binary_search(refused.begin(), refused.end(), id);
                                }),
                 kept_.end());
-    // Row ids an index lists that no row kept has.
+    // Row ids an index lists that no row kept has, those with no row kept
+    // between them in one stretch, as they are named in the end: a table
+    // whose root is gone reads one of its trees here, and its indexes list
+    // every row of the others.
     for (const IndexCheck& index : evidence_.indexes()) {
         // Both rise by row id: one walk through each.
         auto k = kept_.begin();
+        bool joined = false;  // the last stretch is this index's, no row kept past it
         for (const IndexEntry& entry : index.contents.entries) {
             const std::int64_t id = entry.rowid();
+            const auto from = k;
             while (k != kept_.end() && *k < id) ++k;
-            if (k == kept_.end() || *k != id) lost.push_back({id, id});
+            if (k != kept_.end() && *k == id) {
+                joined = false;
+            } else if (joined && k == from) {
+                lost.back().last = id;
+            } else {
+                lost.push_back({id, id});
+                joined = true;
+            }
         }
     }
     for (const std::int64_t id : refused) lost.push_back({id, id});

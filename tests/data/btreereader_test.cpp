@@ -125,7 +125,9 @@ int rootOf(const SmallFile& file, const char* name) {
 }
 
 // The room made for an index's entries counts them as the reading does: a
-// page another tree also reaches is read by neither, and counted by neither.
+// page another tree also reaches is read by neither, and counted by neither;
+// an index the survey did not walk (one that lost its schema row) is counted
+// from its pages, a page one other tree reaches among them.
 TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
     SmallFile file(
         "CREATE TABLE T (a INTEGER); CREATE INDEX T_a ON T (a);"
@@ -140,16 +142,29 @@ TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
     file.leaves(ub, leaves);
     // T_a's first child is one of U_b's leaves as well.
     file.put32(file.childOf(ta, 0), leaves[leaves.size() / 2]);
-    data::BtreeReader reader = file.reader();
-    reader.survey({1, std::uint32_t(ta), std::uint32_t(ub)});
     const auto order = [](const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
         return a[0].integer < b[0].integer ? -1 : a[0].integer > b[0].integer ? 1 : 0;
     };
-    for (const int root : {ta, ub}) {
-        SCOPED_TRACE(root);
-        const data::IndexContents contents = reader.readIndex(std::uint32_t(root), 1, order);
-        EXPECT_FALSE(contents.whole);
-        EXPECT_EQ(reader.entriesSurveyed(std::uint32_t(root)), contents.entries.size());
+    const std::uint32_t a = std::uint32_t(ta), b = std::uint32_t(ub);
+    struct Case {
+        std::vector<std::uint32_t> surveyed;
+        std::uint32_t read;
+        bool whole;
+    };
+    const Case cases[] = {
+        {{1, a, b}, a, false},
+        {{1, a, b}, b, false},
+        {{1, a}, b, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "surveyed " << c.surveyed.size() << ", read " << c.read);
+        data::BtreeReader reader = file.reader();
+        reader.survey(c.surveyed);
+        const std::size_t room = reader.entriesSurveyed(c.read);
+        const data::IndexContents contents = reader.readIndex(c.read, 1, order);
+        EXPECT_EQ(contents.whole, c.whole);
+        EXPECT_EQ(room, contents.entries.size());
+        EXPECT_GT(room, 0u);
     }
 }
 

@@ -4604,6 +4604,43 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         .whole = {"Movimenti"},
         .unsaid = {"Movimenti righe perse"},
         .deleted = between(1201, 1800)});
+    // Movimenti's schema row gone, the schema still naming its indexes, and
+    // its key index, the first asked, damaged: the leaf in its middle zeroed,
+    // or pointed at a leaf of Movimenti (a page Movimenti's tree reaches too
+    // once it is taken back). The index next asked tells Movimenti's tree,
+    // and the damaged one says what it still lists: every movement is kept.
+    const auto rowGoneKeyIndexDamaged = [](bool toATableLeaf) {
+        return [toATableLeaf](SmallPagesCompany& c, Pages& p) {
+            const int index = c.root("sqlite_autoindex_Movimenti_1");
+            ASSERT_TRUE(p.interior(index));
+            const int tableLeaf = p.middleLeaf(c.root("Movimenti"));
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(c.db.c_str(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db,
+                                        "PRAGMA writable_schema=ON; DELETE FROM sqlite_master "
+                                        "WHERE name = 'Movimenti'",
+                                        nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ASSERT_EQ(rc, SQLITE_OK);
+            p = Pages(c.db);
+            int parent = index;
+            while (p.interior(p.child(parent, p.cells(parent) / 2)))
+                parent = p.child(parent, p.cells(parent) / 2);
+            const int at = p.cells(parent) / 2;
+            if (toATableLeaf)
+                p.put32(p.cell(parent, at), tableLeaf);
+            else
+                p.bytes.replace(p.start(p.child(parent, at)), p.size, QByteArray(p.size, '\0'));
+        };
+    };
+    for (const bool toATableLeaf : {false, true})
+        cases.push_back(Case{.what = toATableLeaf
+                                         ? "Movimenti's schema row, its key index led to its leaf"
+                                         : "Movimenti's schema row, a leaf of its key index",
+                             .damage = rowGoneKeyIndexDamaged(toATableLeaf),
+                             .whole = {"Movimenti"},
+                             .unsaid = {"righe perse", "ricreata vuota", "da verificare"},
+                             .noIdNamed = true});
     // Dipendenti's definition and root lost in a file the program made; the
     // employees' records fit Cartellino whole (a surname and a name where
     // Cartellino's numbers would be, every other value a number or empty),

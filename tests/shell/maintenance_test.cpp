@@ -299,6 +299,55 @@ std::vector<std::pair<std::int64_t, std::int64_t>> namedStretches(const QString&
     return named;
 }
 
+// Whether a stretch of row ids holds the id.
+bool within(const std::vector<std::pair<std::int64_t, std::int64_t>>& stretches, std::int64_t id) {
+    return std::any_of(stretches.begin(), stretches.end(),
+                       [&](const auto& s) { return s.first <= id && id <= s.second; });
+}
+
+// A table's rows after a repair against its rows before, as its log row
+// names them: rows under ids the file did not hold (but those `back` allows),
+// rows changed (but those named to check, where the table need not stay
+// whole), rows lost, rows lost that nothing names (its table named as lost
+// whole or as having lost rows that cannot be told names them all, where
+// namedById is false), and rows kept that are named lost.
+struct RowsCompared {
+    int added = 0, changed = 0, missing = 0, unnamed = 0, keptNamed = 0;
+    std::int64_t example = 0, unnamedExample = 0;
+};
+RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
+                         const std::map<std::int64_t, QString>& after, const QString& log,
+                         const QString& table, bool whole, bool namedById = false,
+                         const std::function<bool(std::int64_t)>& back = {}) {
+    RowsCompared r;
+    const auto toCheck = namedToCheck(log, table);
+    const auto named = namedStretches(log, table);
+    for (const auto& [id, values] : after) {
+        const auto was = before.find(id);
+        if (was == before.end() && back && back(id)) continue;
+        if (was == before.end()) {
+            ++r.added;
+            r.example = id;
+        } else if (was->second != values && (whole || !within(toCheck, id))) {
+            ++r.changed;
+            r.example = id;
+        }
+        if (within(named, id)) ++r.keptNamed;
+    }
+    const bool tableNamed =
+        log.contains(table + " ricreata vuota") || log.contains(table + " righe perse");
+    for (const auto& [id, values] : before) {
+        if (after.count(id)) continue;
+        ++r.missing;
+        r.example = id;
+        if ((!tableNamed || namedById) && !within(named, id)) {
+            ++r.unnamed;
+            r.unnamedExample = id;
+        }
+    }
+    return r;
+}
+
 // Another workstation reading the company database in a transaction of its own.
 struct OtherWorkstation : testing_support::OtherProcess {
     explicit OtherWorkstation(const fs::path& file,
@@ -5073,57 +5122,29 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                     continue;
                 }
                 ASSERT_NE(found, after.end());
-                // No row that the file did not hold under its id; but a row
-                // named to check may hold what the damage made of it.
-                const auto toCheck = namedToCheck(row, table);
-                int added = 0, changed = 0, missing = 0;
-                std::int64_t example = 0;
-                for (const auto& [id, values] : found->second) {
-                    const auto rowId = id;  // clang before 16 captures no structured binding
-                    const auto was = rows.find(id);
-                    // A deleted row a stale index lists, back and named.
-                    if (was == rows.end() && table == "Movimenti" && c.deletedBackToCheck &&
-                        c.deleted(id) && toCheckThere(id))
-                        continue;
-                    if (was == rows.end()) {
-                        ++added;
-                        example = id;
-                    } else if (was->second != values &&
-                               (whole.contains(table) ||
-                                std::none_of(toCheck.begin(), toCheck.end(), [&](const auto& s) {
-                                    return s.first <= rowId && rowId <= s.second;
-                                }))) {
-                        ++changed;
-                        example = id;
-                    }
-                }
-                EXPECT_EQ(added, 0) << "row ids the file did not hold, as " << example;
-                EXPECT_EQ(changed, 0) << "rows changed, as " << example;
+                // No row that the file did not hold under its id (but a
+                // deleted row a stale index lists, back and named); a row
+                // named to check may hold what the damage made of it. Every
+                // row not brought over is named: by its row id, or its table
+                // as lost whole or as having lost rows that cannot be told;
+                // a table kept whole loses none.
+                const bool staleBack = table == "Movimenti" && c.deletedBackToCheck;
+                const RowsCompared r =
+                    compareRows(rows, found->second, row, table, whole.contains(table), false,
+                                [&](std::int64_t id) {
+                                    return staleBack && c.deleted(id) && toCheckThere(id);
+                                });
+                EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
+                EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;
                 if (c.deleted && !c.deletedBackToCheck && table == "Movimenti") {
-                    EXPECT_TRUE(std::none_of(found->second.begin(), found->second.end(),
-                                             [&](const auto& r) { return c.deleted(r.first); }))
+                    EXPECT_TRUE(
+                        std::none_of(found->second.begin(), found->second.end(),
+                                     [&](const auto& kept) { return c.deleted(kept.first); }))
                         << "a deleted row is back";
                 }
-                // Every row not brought over is named: by its row id, or its
-                // table as lost whole or as having lost rows that cannot be
-                // told; a table kept whole loses none.
-                const bool tableNamed =
-                    row.contains(table + " ricreata vuota") || row.contains(table + " righe perse");
-                const auto named = namedStretches(row, table);
-                int unnamed = 0;
-                for (const auto& [id, values] : rows) {
-                    if (found->second.count(id)) continue;
-                    ++missing;
-                    example = id;
-                    const auto rowId = id;
-                    if (!tableNamed && std::none_of(named.begin(), named.end(), [&](const auto& s) {
-                            return s.first <= rowId && rowId <= s.second;
-                        }))
-                        ++unnamed;
-                }
-                EXPECT_EQ(unnamed, 0) << "rows lost and not named, as " << example;
+                EXPECT_EQ(r.unnamed, 0) << "rows lost and not named, as " << r.unnamedExample;
                 if (whole.contains(table)) {
-                    EXPECT_EQ(missing, 0) << "rows lost, as " << example;
+                    EXPECT_EQ(r.missing, 0) << "rows lost, as " << r.example;
                 }
             }
         }
@@ -5333,58 +5354,30 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
                 }
                 ASSERT_NE(found, after.end());
                 // No row that the file did not hold under its id; but a row
-                // named to check may hold what the damage made of it.
-                const auto toCheck = namedToCheck(row, table);
+                // named to check may hold what the damage made of it. Every
+                // row not brought over is named: by its row id, or its table
+                // as lost whole or as having lost rows that cannot be told.
+                const RowsCompared r = compareRows(rows, found->second, row, table,
+                                                   c.whole.contains(table), table == c.namedById);
+                EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
+                EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;
+                EXPECT_EQ(r.unnamed, 0) << "rows lost and not named, as " << r.unnamedExample
+                                        << ": " << row.toStdString();
                 const auto named = namedStretches(row, table);
-                const auto within = [](const auto& stretches, std::int64_t id) {
-                    return std::any_of(stretches.begin(), stretches.end(), [&](const auto& s) {
-                        return s.first <= id && id <= s.second;
-                    });
-                };
-                int added = 0, changed = 0, missing = 0, unnamed = 0, keptNamed = 0, neverHeld = 0;
-                std::int64_t example = 0;
-                for (const auto& [id, values] : found->second) {
-                    const auto was = rows.find(id);
-                    if (was == rows.end()) {
-                        ++added;
-                        example = id;
-                    } else if (was->second != values &&
-                               (c.whole.contains(table) || !within(toCheck, id))) {
-                        ++changed;
-                        example = id;
-                    }
-                    if (within(named, id)) ++keptNamed;
-                }
-                EXPECT_EQ(added, 0) << "row ids the file did not hold, as " << example;
-                EXPECT_EQ(changed, 0) << "rows changed, as " << example;
-                // Every row not brought over is named: by its row id, or its
-                // table as lost whole or as having lost rows that cannot be
-                // told.
-                const bool tableNamed =
-                    row.contains(table + " ricreata vuota") || row.contains(table + " righe perse");
-                std::int64_t unnamedExample = 0;
-                for (const auto& [id, values] : rows) {
-                    if (found->second.count(id)) continue;
-                    ++missing;
-                    example = id;
-                    if ((!tableNamed || table == c.namedById) && !within(named, id)) {
-                        ++unnamed;
-                        unnamedExample = id;
-                    }
-                }
-                EXPECT_EQ(unnamed, 0) << "rows lost and not named, as " << unnamedExample << ": "
-                                      << row.toStdString();
                 if (table == c.namedById) {
+                    int neverHeld = 0;
                     for (const auto& [first, last] : named)
                         for (std::int64_t id = first; id <= last && last - first < 100000; ++id)
                             if (!rows.count(id)) ++neverHeld;
-                    EXPECT_GT(missing, 0);
-                    EXPECT_EQ(keptNamed, 0) << "rows kept named lost: " << row.toStdString();
+                    EXPECT_GT(r.missing, 0);
+                    EXPECT_EQ(r.keptNamed, 0) << "rows kept named lost: " << row.toStdString();
                     EXPECT_EQ(neverHeld, 0) << "ids no row held named: " << row.toStdString();
                 }
                 if (c.whole.contains(table)) {
-                    EXPECT_EQ(missing, 0) << "rows lost, as " << example;
-                    EXPECT_TRUE(named.empty() && toCheck.empty() && !tableNamed)
+                    EXPECT_EQ(r.missing, 0) << "rows lost, as " << r.example;
+                    EXPECT_TRUE(named.empty() && namedToCheck(row, table).empty() &&
+                                !row.contains(table + " ricreata vuota") &&
+                                !row.contains(table + " righe perse"))
                         << row.toStdString();
                 }
             }

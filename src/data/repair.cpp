@@ -402,42 +402,43 @@ QString withValuesPast(const ProgramTable& table, std::size_t widest) {
 }
 
 // The rows of a leaf or a tree that no tree of their table reaches, found
-// for the table.
+// for the table: those from one place to another of the rows found for it.
 struct FoundRows {
     std::size_t table = 0;
-    std::vector<BtreeReader::Stray> rows;
+    std::size_t from = 0, to = 0;
 };
 
 // Keeps for each table the rows of the leaves and trees found for it that
-// no tree of it reaches (rows, by table). A row whose id an index that lists
-// every row omits (no index lists it) is a row deleted, whose page kept its
-// bytes, where every row of the leaf the indexes list is held elsewhere too
-// (another leaf's row they confirm): a freed leaf holds old copies of rows
-// moved elsewhere beside the rows deleted. A leaf that adds rows the indexes
-// list is the table's own: the rows there they omit are kept, named to
-// check (an index never drops a row alone).
+// no tree of it reaches (rows, by table; found, where each leaf's are). A
+// row whose id an index that lists every row omits (no index lists it) is a
+// row deleted, whose page kept its bytes, where every row of the leaf the
+// indexes list is held elsewhere too (another leaf's row they confirm): a
+// freed leaf holds old copies of rows moved elsewhere beside the rows
+// deleted. A leaf that adds rows the indexes list is the table's own: the
+// rows there they omit are kept, named to check (an index never drops a row
+// alone).
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       std::vector<FoundRows> found) {
-    // Of each table, the ids of rows the index confirms, once for each leaf.
-    std::map<std::size_t, std::vector<std::int64_t>> confirmed;
-    for (const FoundRows& f : found)
-        for (const BtreeReader::Stray& r : f.rows)
-            if (confirmedByItsTable(r.fit)) confirmed[f.table].push_back(r.rowid);
-    for (auto& [table, ids] : confirmed) std::sort(ids.begin(), ids.end());
-    for (FoundRows& f : found) {
-        const std::vector<std::int64_t>& ids = confirmed[f.table];
-        bool adds = false;  // a row the indexes list that the leaf alone holds
-        for (const BtreeReader::Stray& r : f.rows) {
-            if (!confirmedByItsTable(r.fit) && r.fit != RowFit::Contradicted) continue;
-            const auto [from, to] = std::equal_range(ids.begin(), ids.end(), r.rowid);
-            const auto others = (to - from) - (confirmedByItsTable(r.fit) ? 1 : 0);
-            adds = others == 0;
-            if (adds) break;
+                       const std::vector<FoundRows>& found) {
+    for (auto& [table, ofTable] : rows) {
+        // The ids of rows the index confirms, once for each leaf.
+        std::vector<std::int64_t> ids;
+        for (const BtreeReader::Stray& r : ofTable)
+            if (confirmedByItsTable(r.fit)) ids.push_back(r.rowid);
+        std::sort(ids.begin(), ids.end());
+        std::size_t kept = 0;  // the rows kept so far, at the start of ofTable
+        for (const FoundRows& f : found) {
+            if (f.table != table) continue;
+            bool adds = false;  // a row the indexes list that the leaf alone holds
+            for (std::size_t i = f.from; i < f.to && !adds; ++i) {
+                const BtreeReader::Stray& r = ofTable[i];
+                if (!confirmedByItsTable(r.fit) && r.fit != RowFit::Contradicted) continue;
+                const auto [first, last] = std::equal_range(ids.begin(), ids.end(), r.rowid);
+                adds = (last - first) - (confirmedByItsTable(r.fit) ? 1 : 0) == 0;
+            }
+            for (std::size_t i = f.from; i < f.to; ++i)
+                if (adds || ofTable[i].fit != RowFit::Unlisted) ofTable[kept++] = ofTable[i];
         }
-        std::vector<BtreeReader::Stray>& kept = rows[f.table];
-        for (const BtreeReader::Stray& r : f.rows)
-            if (adds || r.fit != RowFit::Unlisted) kept.push_back(r);
-        f.rows = {};  // each leaf's rows given back as they are kept
+        ofTable.resize(kept);
     }
 }
 
@@ -979,14 +980,16 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
                                         [&](const TableToCopy& t) { return t.found == retaken; });
         if (owner == tables.end()) continue;
         const std::size_t at = std::size_t(owner - tables.begin());
-        unreached.push_back({at, {}});
+        std::vector<BtreeReader::Stray>& found = orphans[at];
+        unreached.push_back({at, found.size(), 0});
         for (const auto& [page, cells] : tree.leaves) {
             furtherLeaves.insert(page);
             for (const BtreeReader::Cell& c : cells)
                 if (reader.rowAt(page, c.cell, values))
-                    unreached.back().rows.push_back(
+                    found.push_back(
                         {c.rowid, int(at), page, c.cell, evidence->of(at).fit(c.rowid, values)});
         }
+        unreached.back().to = found.size();
     }
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
         if (furtherLeaves.count(page)) continue;
@@ -1046,13 +1049,15 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             if (owner != kNone || !several) break;
         }
         if (owner == kNone) continue;
-        unreached.push_back({owner, {}});
+        std::vector<BtreeReader::Stray>& found = orphans[owner];
+        unreached.push_back({owner, found.size(), 0});
         for (const BtreeReader::Cell& c : cells)
             if (reader.rowAt(page, c.cell, values))
-                unreached.back().rows.push_back(
+                found.push_back(
                     {c.rowid, int(owner), page, c.cell, evidence->of(owner).fit(c.rowid, values)});
+        unreached.back().to = found.size();
     }
-    keepUnlessDeleted(orphans, std::move(unreached));
+    keepUnlessDeleted(orphans, unreached);
 }
 
 // Takes back the rows found away from their tables, and names what is lost:

@@ -619,18 +619,12 @@ void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay
             return say[l].speak ? records.listedRows[l][t] : records.ofItsShape[l][t];
         };
         // Where its indexes speak, the trees holding the most rows they list
-        // as they stand, each weighed by how wholly they list it (a tree of
-        // rows deleted holds old copies of some of them too; a user's copy
-        // of some rows, or an archive of rows purged, some ids they list),
-        // then by the ids they list (an index damaged yet in order).
-        const auto weight = [&](std::size_t t) {
-            if (!say[l].speak) return std::uint64_t(rows(t));
-            const std::uint64_t listed = records.listedRows[l][t];
-            return ((listed * listed / std::max<std::uint64_t>(1, records.records[t])) << 12) +
-                   std::min<std::uint64_t>(records.idsListed[l][t], (1 << 12) - 1);
-        };
-        const std::vector<std::size_t> chosen =
-            mostApart(std::move(itsTrees), records.idRange, weight, say[l].speak);
+        // as they stand (a tree of rows deleted holds old copies of some of
+        // them too; a user's copy of some rows, or an archive of rows purged,
+        // holds some ids they list, and the table's own trees hold more).
+        const std::vector<std::size_t> chosen = mostApart(
+            std::move(itsTrees), records.idRange,
+            [&](std::size_t t) { return std::uint64_t(rows(t)); }, say[l].speak);
         const std::size_t first =
             *std::max_element(chosen.begin(), chosen.end(),
                               [&](std::size_t a, std::size_t b) { return rows(a) < rows(b); });

@@ -515,16 +515,11 @@ struct TreesGiven {
 };
 
 // Whether a tree may be a lost table's: where its indexes speak, a tree most
-// of whose rows they list, or one of whose ids they list more than a few
-// where the other evidence says so (others), or an empty one where they list
-// none; else where the other evidence says so, a tree no lost table's
-// indexes list.
+// of whose rows they list, or an empty one where they list none; else where
+// the other evidence says so (others), a tree no lost table's indexes list.
 bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records, std::size_t l, std::size_t t,
                   bool others) {
-    if (say.speak)
-        return records.holdsNone[t]
-                   ? !say.listsAny
-                   : records.mostListed[l][t] || (others && !records.fewListed[l][t]);
+    if (say.speak) return records.holdsNone[t] ? !say.listsAny : records.mostListed[l][t];
     return others && !records.listedByALostTable[t];
 }
 

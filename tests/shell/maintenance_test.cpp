@@ -1300,9 +1300,10 @@ struct Pages {
 };
 
 // A company of small pages (deep trees with a few thousand rows) whose
-// tables hold rows each told apart by its data.
+// tables hold rows each told apart by its data: 3,000 movements, or as many
+// as asked (enough for deletions to rebalance the table's tree).
 struct SmallPagesCompany : Company {
-    SmallPagesCompany() {
+    explicit SmallPagesCompany(int movements = 3000) {
         Database d(db);
         {
             data::Transaction tx(d);
@@ -1325,7 +1326,7 @@ struct SmallPagesCompany : Company {
                 price.bindText(2, i % 50 == 0 ? text.repeated(200) : text).bindDouble(3, i / 4.0);
                 price.run();
             }
-            for (int i = 1; i <= 3000; ++i) {
+            for (int i = 1; i <= movements; ++i) {
                 movement.bindInt(1, i).bindInt(2, i % 40).bindInt(3, i % 60);
                 movement.bindText(4, QString("M%1").arg(i, 5, 10, QChar('0'))).run();
                 if (i <= 1500)
@@ -4458,6 +4459,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         // The file laid out as the program makes it, not as SmallPagesCompany's
         // compaction left it.
         bool asTheProgramMakesIt = false;
+        int movements = 3000;  // the movements the company holds
     };
     const auto between = [](std::int64_t first, std::int64_t last) {
         return std::function<bool(std::int64_t)>(
@@ -5005,7 +5007,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
     for (const Case& c : cases)
         for (const bool largePages : {false, true}) {
             SCOPED_TRACE(c.what + (largePages ? ", pages of 4 KiB" : ", pages of 1 KiB"));
-            SmallPagesCompany company;
+            SmallPagesCompany company(c.movements);
             const bool layout = c.asTheProgramMakesIt;
             if (layout) layOutAsTheProgramMakesIt(company, largePages ? 4096 : 1024);
             {

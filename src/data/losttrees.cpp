@@ -313,34 +313,37 @@ OrderPlaces placesInOrder(BtreeReader& reader, const std::vector<const SchemaObj
 }
 
 // Whether a lost table's own indexes speak of its trees: an index of it that
-// lists every row is sound, and whether it lists any row.
+// lists every row is sound, and whether one lists any row.
 struct IndexesSay {
     bool speak = false;     // an index of the table lists every row, sound
-    bool listsAny = false;  // and it lists rows
+    bool listsAny = false;  // and one lists rows
 };
 
-// Of each lost table, one index that lists every row of it, sound, where the
-// schema names it or the order places it: the program's definition of it read
-// at its root, its entries fitting that definition, whole and in order. The
-// one of the fewest keys is read first, the next only where it is not sound:
-// one index tells which rows are the table's. Gives the evidence of each
-// table that has one, the placed ones taken, by name, and what the ones the
-// schema names that are not sound list, by root (the copy of the tables'
-// rows asks them too).
+// Of each lost table, every index of it that lists every row, sound, where
+// the schema names it or the order places it: the program's definition of it
+// read at its root, its entries fitting that definition, whole and in order.
+// They are read at once and asked together: a row any of them lists as it
+// stands is confirmed, and none of them alone tells which rows are the
+// table's. Gives the evidence of each table that has one; the placed ones
+// taken, by name (a placed index is the schema's own only where it read
+// whole and in order); the roots of each table's sound ones, in the order of
+// its evidence; and what the ones the schema names that are not sound list,
+// by root (the copy of the tables' rows asks them too).
 std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
     BtreeReader& reader, Database& reference, const std::vector<const SchemaObject*>& tables,
     const std::vector<TableLayout>& layouts, const std::vector<std::size_t>& lost,
     const std::vector<MadeObject>& made, const QHash<QString, std::uint32_t>& knownIndexes,
     const QHash<QString, std::uint32_t>& placedIndexes, std::vector<IndexesSay>& say,
-    QHash<QString, std::uint32_t>& placedTaken, std::vector<std::uint32_t>& roots,
+    QHash<QString, std::uint32_t>& placedTaken, std::vector<std::vector<std::uint32_t>>& roots,
     std::map<std::uint32_t, IndexCheck>& unsound) {
     struct Candidate {
-        IndexDefinition definition;
+        std::size_t lost = 0;
         QString name;
         bool placed = false;
     };
-    std::vector<std::vector<Candidate>> candidates(lost.size());
-    for (std::size_t l = 0; l < lost.size(); ++l) {
+    std::vector<IndexDefinition> definitions;
+    std::vector<Candidate> candidates;
+    for (std::size_t l = 0; l < lost.size(); ++l)
         for (const MadeObject& o : made) {
             if (o.kind == MadeObject::Kind::Table || o.table != lost[l]) continue;
             const QString key = o.name.toLower();
@@ -350,44 +353,32 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
             if (root == 0) continue;
             std::optional<IndexDefinition> d =
                 indexDefinition(reference, tables[lost[l]]->name, o.name, root);
-            if (d && !d->partial) candidates[l].push_back({std::move(*d), o.name, placed});
+            if (!d || d->partial) continue;
+            definitions.push_back(std::move(*d));
+            candidates.push_back({l, o.name, placed});
         }
-        std::stable_sort(candidates[l].begin(), candidates[l].end(),
-                         [](const Candidate& a, const Candidate& b) {
-                             return a.definition.keys.size() < b.definition.keys.size();
-                         });
-    }
+    std::vector<IndexCheck> checks = indexChecks(reader, definitions);
     say.assign(lost.size(), {});
-    roots.assign(lost.size(), 0);
-    std::vector<std::unique_ptr<TableEvidence>> evidence(lost.size());
-    std::vector<std::size_t> next(lost.size(), 0);
-    for (;;) {
-        // Each table without a sound index yet, its next candidate, read at once.
-        std::vector<IndexDefinition> round;
-        std::vector<std::size_t> of;
-        for (std::size_t l = 0; l < lost.size(); ++l)
-            if (!say[l].speak && next[l] < candidates[l].size()) {
-                round.push_back(candidates[l][next[l]].definition);
-                of.push_back(l);
-            }
-        if (round.empty()) break;
-        std::vector<IndexCheck> checks = indexChecks(reader, round);
-        for (std::size_t i = 0; i < checks.size(); ++i) {
-            const std::size_t l = of[i];
-            const Candidate& c = candidates[l][next[l]++];
-            if (!checks[i].contents.ordered || !checks[i].contents.whole) {
-                if (!c.placed) unsound.emplace(c.definition.root, std::move(checks[i]));
-                continue;
-            }
-            say[l] = {true, !checks[i].contents.entries.empty()};
-            roots[l] = c.definition.root;
-            if (c.placed) placedTaken.insert(c.name, c.definition.root);
-            std::vector<IndexCheck> one;
-            one.push_back(std::move(checks[i]));
-            evidence[l] = std::make_unique<TableEvidence>(layouts[lost[l]], std::move(one),
-                                                          reader.textEncoding());
+    roots.assign(lost.size(), {});
+    std::vector<std::vector<IndexCheck>> sound(lost.size());
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const Candidate& c = candidates[i];
+        const std::uint32_t root = definitions[i].root;
+        if (!checks[i].contents.ordered || !checks[i].contents.whole) {
+            if (!c.placed) unsound.emplace(root, std::move(checks[i]));
+            continue;
         }
+        say[c.lost].speak = true;
+        say[c.lost].listsAny = say[c.lost].listsAny || !checks[i].contents.entries.empty();
+        roots[c.lost].push_back(root);
+        if (c.placed) placedTaken.insert(c.name, root);
+        sound[c.lost].push_back(std::move(checks[i]));
     }
+    std::vector<std::unique_ptr<TableEvidence>> evidence(lost.size());
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        if (!sound[l].empty())
+            evidence[l] = std::make_unique<TableEvidence>(layouts[lost[l]], std::move(sound[l]),
+                                                          reader.textEncoding());
     return evidence;
 }
 
@@ -404,7 +395,6 @@ struct TreeRecords {
           mayStandAtItsPlace(lost, std::vector<bool>(trees, false)),
           listedRows(lost, std::vector<std::size_t>(trees, 0)),
           idsListed(lost, std::vector<std::size_t>(trees, 0)),
-          records(trees, 0),
           mostListed(lost, std::vector<bool>(trees, false)),
           fewListed(lost, std::vector<bool>(trees, false)),
           mostFitWhole(tables, std::vector<bool>(trees, false)),
@@ -418,14 +408,13 @@ struct TreeRecords {
     // values such a record holds; whether most of them fit it where no
     // table of the program's could hold them whole; whether it may stand at
     // the table's place in the order (empty, or most records of its shape);
-    // how many rows the table's index lists as they stand, and how many of
-    // their ids it lists at all (with these values or others), counted over
-    // every row; whether it lists most rows as they stand, and whether it
-    // lists hardly any id (fewer than one in four).
+    // how many rows the table's indexes list as they stand (any of them), and
+    // how many of their ids they list at all (with these values or others),
+    // counted over every row; whether they list most rows as they stand, and
+    // whether they list hardly any id.
     std::vector<std::vector<std::size_t>> ofItsShape, mostValues;
     std::vector<std::vector<bool>> mostFitIt, mayStandAtItsPlace;
     std::vector<std::vector<std::size_t>> listedRows, idsListed;
-    std::vector<std::size_t> records;  // of each tree: the records read
     std::vector<std::vector<bool>> mostListed, fewListed;
     // Of each table of the program's and each tree: whether most of the
     // tree's records fit the table whole.
@@ -476,8 +465,8 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                         r.mostValues[l][t] = std::max(r.mostValues[l][t], values.size());
                     }
                     if (fitsTableWhole[at] || (withMore && !fitsOneWhole)) ++fittingIt[l];
-                    // Its index is asked of the records that could be its
-                    // rows: it lists no other.
+                    // Its indexes are asked of the records that could be its
+                    // rows: they list no other.
                     if (!indexes[l] || !(fitsTableWhole[at] || withMore)) continue;
                     const RowFit fit = indexes[l]->fit(c.rowid, values);
                     if (confirmedByItsTable(fit)) ++r.listedRows[l][t];
@@ -486,19 +475,17 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                 }
             }
         r.holdsNone[t] = records == 0;
-        r.records[t] = records;
-        r.mostlyDefinitions[t] = 2 * defined > records;
+        r.mostlyDefinitions[t] = mostOf(defined, records);
         for (std::size_t l = 0; l < lost.size(); ++l) {
-            r.mostFitIt[l][t] =
-                records > 0 && !r.mostlyDefinitions[t] && 2 * fittingIt[l] > records;
+            r.mostFitIt[l][t] = records > 0 && !r.mostlyDefinitions[t] && mostOf(fittingIt[l], records);
             r.mayStandAtItsPlace[l][t] =
-                !r.mostlyDefinitions[t] && (records == 0 || 2 * r.ofItsShape[l][t] > records);
-            r.mostListed[l][t] = records > 0 && 2 * r.listedRows[l][t] > records;
-            r.fewListed[l][t] = 4 * r.idsListed[l][t] < records;
+                !r.mostlyDefinitions[t] && (records == 0 || mostOf(r.ofItsShape[l][t], records));
+            r.mostListed[l][t] = records > 0 && mostOf(r.listedRows[l][t], records);
+            r.fewListed[l][t] = hardlyAnyOf(r.idsListed[l][t], records);
             r.listedByALostTable[t] = r.listedByALostTable[t] || r.mostListed[l][t];
         }
         for (std::size_t at = 0; at < layouts.size(); ++at)
-            r.mostFitWhole[at][t] = records > 0 && 2 * fittingWhole[at] > records;
+            r.mostFitWhole[at][t] = records > 0 && mostOf(fittingWhole[at], records);
     }
     return r;
 }
@@ -515,11 +502,17 @@ struct TreesGiven {
 };
 
 // Whether a tree may be a lost table's: where its indexes speak, a tree most
-// of whose rows they list, or an empty one where they list none; else where
-// the other evidence says so (others), a tree no lost table's indexes list.
+// of whose rows they list, or an empty one where they list none, and not a
+// tree they list hardly any id of; where they do not tell (no index to read,
+// or they list a part of the tree), where the other evidence says so
+// (others), a tree no lost table's indexes list.
 bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records, std::size_t l, std::size_t t,
                   bool others) {
-    if (say.speak) return records.holdsNone[t] ? !say.listsAny : records.mostListed[l][t];
+    if (say.speak) {
+        if (records.holdsNone[t]) return !say.listsAny;
+        if (records.mostListed[l][t]) return true;
+        if (records.fewListed[l][t]) return false;
+    }
     return others && !records.listedByALostTable[t];
 }
 
@@ -576,7 +569,7 @@ void giveByRecords(const TreeRecords& records, const std::vector<IndexesSay>& sa
         if (taken[t] >= 0) {
             const std::size_t l = given.unplaced[std::size_t(taken[t])];
             given.tableOf[t] = int(l);
-            if (say[l].speak) given.toCheck[l] = false;
+            if (records.mostListed[l][t]) given.toCheck[l] = false;
         }
 }
 
@@ -586,7 +579,8 @@ void giveByRecords(const TreeRecords& records, const std::vector<IndexesSay>& sa
 // with the most rows is the tree it takes, the others more of its rows. The
 // trees below a root hold ids that follow one another; a table of the
 // user's made of some of its rows holds ids they hold too, and of trees
-// holding the same ids the table's is the one its indexes list more wholly.
+// holding the same ids the table's is the one holding the most rows its
+// indexes list.
 void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay>& say,
                         const std::vector<std::size_t>& lost, TreesGiven& given) {
     const std::size_t count = given.tableOf.size();
@@ -676,14 +670,19 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
                                             usersLowest, schemaRoots, texts);
     std::vector<IndexesSay> say;
     LostTrees result;
-    std::vector<std::uint32_t> indexRead;  // of each lost table: the root of the index asked
+    // Of each lost table: the roots of the indexes asked.
+    std::vector<std::vector<std::uint32_t>> indexRead;
     const std::vector<std::unique_ptr<TableEvidence>> indexes =
         lostTablesIndexes(reader, reference, tables, layouts, lost, made, knownIndexes,
                           order.indexRoots, say, result.indexRoots, indexRead, result.indexesRead);
     const TreeRecords records = readTreeRecords(reader, trees, layouts, lost, indexes);
     // What they list is read once: the copy of the tables' rows asks it again.
-    for (std::size_t l = 0; l < lost.size(); ++l)
-        if (indexes[l]) result.indexesRead.emplace(indexRead[l], indexes[l]->takeIndexes().front());
+    for (std::size_t l = 0; l < lost.size(); ++l) {
+        if (!indexes[l]) continue;
+        std::vector<IndexCheck> read = indexes[l]->takeIndexes();
+        for (std::size_t i = 0; i < read.size(); ++i)
+            result.indexesRead.emplace(indexRead[l][i], std::move(read[i]));
+    }
 
     // The evidence asked in the order of its weight: the tables' indexes
     // speak wherever the order or the records are asked.

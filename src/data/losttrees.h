@@ -28,11 +28,13 @@ namespace repairing {
 // weight, and no user's row goes into a program table unnamed:
 //
 // 1. The table's own sound indexes, where the schema still names them or the
-//    order places them and their entries fit the program's definitions: a
-//    tree most of whose rows they list as they stand is the table's, whatever
-//    other table its records could fit; a tree whose rows they do not list is
-//    not (a table of the user's, or rows deleted from the table: no table's);
-//    a table whose indexes list rows is not empty.
+//    order places them and their entries fit the program's definitions,
+//    asked together (a row any of them lists as it stands is confirmed): a
+//    tree most of whose rows they list is the table's, whatever other table
+//    its records could fit; a tree they list hardly any id of is not (a table
+//    of the user's, or rows deleted from the table: no table's); a tree they
+//    list a part of is left to the evidence below; a table whose indexes list
+//    rows takes no empty tree.
 // 2. The order the file's tables were made in. The program makes a company's
 //    tables at once, in its order, before any of the user's (a repair and
 //    VACUUM keep that order), so their roots rise in that order with nothing
@@ -59,7 +61,8 @@ namespace repairing {
 //    check with the page the tree starts at.
 //
 // A table whose own root is gone left its rows in the trees below that root,
-// whose ids follow one another: it takes every tree its indexes list, or,
+// whose ids follow one another: it takes every tree its indexes list more
+// than hardly any id of, or,
 // with no index of it to read, every tree whose records fit it and no other
 // of the program's tables; of those, the most that hold ids apart. Gives
 // those tables, as the program defines them with their trees' roots, the

@@ -408,37 +408,55 @@ struct FoundRows {
     std::size_t from = 0, to = 0;
 };
 
-// Keeps for each table the rows of the leaves and trees found for it that
-// no tree of it reaches (rows, by table; found, where each leaf's are). A
-// row whose id an index that lists every row omits (no index lists it) is a
-// row deleted, whose page kept its bytes, where every row of the leaf the
-// indexes list is held elsewhere too (another leaf's row they confirm): a
-// freed leaf holds old copies of rows moved elsewhere beside the rows
-// deleted. A leaf that adds rows the indexes list is the table's own: the
-// rows there they omit are kept, named to check (an index never drops a row
-// alone).
+// Keeps for each table the rows of the leaves and trees found for it that no
+// tree of it reaches (rows, by table; found, where each leaf's are; kept,
+// whether the table's kept trees hold a row of an id; foundAgain, of each
+// table, whether its tree was found again after its schema row was lost).
+//
+// A leaf (or a further tree of a table whose root is gone) is the table's
+// own where it alone holds a row its indexes list, no other leaf found and
+// no tree kept holding its id, and they list most of its rows as they stand
+// or, of a table found again after its schema row was lost (its root may be
+// gone, and every leaf with it), more than hardly any of its ids. On the
+// table's own leaf every row is kept, those its indexes omit named to check:
+// an index never drops a row alone. Any other leaf is a freed one, holding
+// rows deleted beside old copies of rows held elsewhere or the last copies
+// of live rows: of it the rows the indexes omit (no index lists the id, one
+// that lists every row omits it) were deleted and go into no table, and a
+// row they list whose id no row kept holds is the last copy of a live row,
+// kept.
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found) {
+                       const std::vector<FoundRows>& found, const std::vector<bool>& foundAgain,
+                       const std::function<bool(std::size_t, std::int64_t)>& kept) {
     for (auto& [table, ofTable] : rows) {
-        // The ids of rows the index confirms, once for each leaf.
+        // The ids of rows the indexes confirm, once for each leaf.
         std::vector<std::int64_t> ids;
         for (const BtreeReader::Stray& r : ofTable)
             if (confirmedByItsTable(r.fit)) ids.push_back(r.rowid);
         std::sort(ids.begin(), ids.end());
-        std::size_t kept = 0;  // the rows kept so far, at the start of ofTable
+        std::size_t keptSoFar = 0;  // the rows kept so far, at the start of ofTable
         for (const FoundRows& f : found) {
             if (f.table != table) continue;
+            std::size_t listed = 0, idsListed = 0;
             bool adds = false;  // a row the indexes list that the leaf alone holds
-            for (std::size_t i = f.from; i < f.to && !adds; ++i) {
+            for (std::size_t i = f.from; i < f.to; ++i) {
                 const BtreeReader::Stray& r = ofTable[i];
-                if (!confirmedByItsTable(r.fit) && r.fit != RowFit::Contradicted) continue;
+                const bool confirmed = confirmedByItsTable(r.fit);
+                if (!confirmed && r.fit != RowFit::Contradicted) continue;
+                ++idsListed;
+                if (confirmed) ++listed;
+                if (adds) continue;
                 const auto [first, last] = std::equal_range(ids.begin(), ids.end(), r.rowid);
-                adds = (last - first) - (confirmedByItsTable(r.fit) ? 1 : 0) == 0;
+                adds = (last - first) - (confirmed ? 1 : 0) == 0 && !kept(table, r.rowid);
             }
+            const std::size_t records = f.to - f.from;
+            const bool own =
+                adds && (mostOf(listed, records) ||
+                         (foundAgain[table] && !hardlyAnyOf(idsListed, records)));
             for (std::size_t i = f.from; i < f.to; ++i)
-                if (adds || ofTable[i].fit != RowFit::Unlisted) ofTable[kept++] = ofTable[i];
+                if (own || ofTable[i].fit != RowFit::Unlisted) ofTable[keptSoFar++] = ofTable[i];
         }
-        ofTable.resize(kept);
+        ofTable.resize(keptSoFar);
     }
 }
 
@@ -963,14 +981,24 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     // one the table doubts and the evidence prefers the leaf's, each its
     // table's evidence does not confirm named to check.
     std::vector<StoredValue> values;
-    std::vector<std::size_t> candidates, fits, listed, confirmed;
+    std::vector<std::size_t> candidates, fits, confirmed;
+    std::vector<BtreeReader::Stray> lastCopies;
     std::vector<FoundRows> unreached;
-    // Of each table: the stretches of row ids it named lost or to check.
-    std::vector<std::vector<const SkippedRows*>> named(tables.size());
+    // Of each table: the stretches of row ids it named lost or to check, and
+    // those it named lost.
+    std::vector<std::vector<const SkippedRows*>> named(tables.size()), lostIds(tables.size());
     for (const SkippedRows& s : skipped)
         if (s.kind == SkippedRows::Kind::Rows || s.kind == SkippedRows::Kind::Check)
             for (std::size_t at = 0; at < tables.size(); ++at)
-                if (tables[at].found && s.table == tables[at].name) named[at].push_back(&s);
+                if (tables[at].found && s.table == tables[at].name) {
+                    named[at].push_back(&s);
+                    if (s.kind == SkippedRows::Kind::Rows) lostIds[at].push_back(&s);
+                }
+    const auto within = [](const std::vector<const SkippedRows*>& stretches, std::int64_t id) {
+        return std::any_of(stretches.begin(), stretches.end(), [&](const SkippedRows* s) {
+            return s->first <= id && (!s->last || id <= *s->last);
+        });
+    };
     // The further trees of a table whose root is gone: their rows are its
     // own, each its evidence does not confirm named to check.
     std::set<std::uint32_t> furtherLeaves;
@@ -994,43 +1022,30 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
         if (furtherLeaves.count(page)) continue;
         candidates.clear();
-        for (std::size_t at = 0; at < tables.size(); ++at) {
-            const auto namedThere = [&](std::int64_t id) {
-                return std::any_of(named[at].begin(), named[at].end(), [&](const SkippedRows* s) {
-                    return s->first <= id && (!s->last || id <= *s->last);
-                });
-            };
+        for (std::size_t at = 0; at < tables.size(); ++at)
             if (!named[at].empty() &&
                 std::all_of(cells.begin(), cells.end(),
-                            [&](const BtreeReader::Cell& c) { return namedThere(c.rowid); }))
+                            [&](const BtreeReader::Cell& c) { return within(named[at], c.rowid); }))
                 candidates.push_back(at);
-        }
-        if (candidates.empty()) continue;
         // Each record read once, asked of every table that may take the leaf.
-        // A leaf none of whose rows a table's indexes list as they stand, or
-        // of whose rows they list hardly any id (fewer than one in four),
+        // A leaf none of whose rows a table's indexes list as they stand,
         // where one lists every row, is not that table's: a table of the
-        // user's, or rows deleted from it.
+        // user's, or rows deleted from it. One of whose rows they list a few
+        // may hold the last copies of live rows beside rows deleted.
         fits.assign(candidates.size(), 0);
-        listed.assign(candidates.size(), 0);
         confirmed.assign(candidates.size(), 0);
-        std::size_t records = 0;
         for (const BtreeReader::Cell& c : cells) {
             if (!reader.rowAt(page, c.cell, values)) continue;
-            ++records;
             for (std::size_t k = 0; k < candidates.size(); ++k) {
                 if (fitsWhole(tables[candidates[k]].layout, values, reader.textEncoding()))
                     ++fits[k];
                 if (!listsEveryRow(evidence->of(candidates[k]))) continue;
                 const RowFit fit = evidence->of(candidates[k]).fit(c.rowid, values);
                 if (confirmedByItsTable(fit)) ++confirmed[k];
-                if (confirmedByItsTable(fit) || fit == RowFit::Contradicted) ++listed[k];
             }
         }
         for (std::size_t k = 0; k < candidates.size(); ++k)
-            if ((confirmed[k] == 0 || 4 * listed[k] < records) &&
-                listsEveryRow(evidence->of(candidates[k])))
-                fits[k] = 0;
+            if (confirmed[k] == 0 && listsEveryRow(evidence->of(candidates[k]))) fits[k] = 0;
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
         constexpr std::size_t kNone = std::size_t(-1);
@@ -1039,7 +1054,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             owner = kNone;
             bool several = false;
             for (std::size_t k = 0; k < candidates.size(); ++k) {
-                if (2 * fits[k] <= cells.size() ||
+                if (!mostOf(fits[k], cells.size()) ||
                     (modelledOnly && !tables[candidates[k]].layout.modelled))
                     continue;
                 several = several || owner != kNone;
@@ -1048,16 +1063,58 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             if (several) owner = kNone;
             if (owner != kNone || !several) break;
         }
-        if (owner == kNone) continue;
-        std::vector<BtreeReader::Stray>& found = orphans[owner];
-        unreached.push_back({owner, found.size(), 0});
-        for (const BtreeReader::Cell& c : cells)
-            if (reader.rowAt(page, c.cell, values))
-                found.push_back(
-                    {c.rowid, int(owner), page, c.cell, evidence->of(owner).fit(c.rowid, values)});
-        unreached.back().to = found.size();
+        if (owner != kNone) {
+            std::vector<BtreeReader::Stray>& found = orphans[owner];
+            unreached.push_back({owner, found.size(), 0});
+            for (const BtreeReader::Cell& c : cells)
+                if (reader.rowAt(page, c.cell, values))
+                    found.push_back({c.rowid, int(owner), page, c.cell,
+                                     evidence->of(owner).fit(c.rowid, values)});
+            unreached.back().to = found.size();
+            continue;
+        }
+        // A leaf no table takes whole may be a freed one whose rows a table
+        // lost beside rows deleted: of a row whose id a table named lost, its
+        // indexes listing it as it stands, the leaf holds the last copy.
+        for (std::size_t at = 0; at < tables.size(); ++at) {
+            if (lostIds[at].empty() || !listsEveryRow(evidence->of(at))) continue;
+            lastCopies.clear();
+            for (const BtreeReader::Cell& c : cells) {
+                if (!within(lostIds[at], c.rowid) || !reader.rowAt(page, c.cell, values)) continue;
+                const RowFit fit = evidence->of(at).fit(c.rowid, values);
+                if (confirmedByItsTable(fit))
+                    lastCopies.push_back({c.rowid, int(at), page, c.cell, fit});
+            }
+            if (lastCopies.empty()) continue;
+            std::vector<BtreeReader::Stray>& found = orphans[at];
+            unreached.push_back({at, found.size(), found.size() + lastCopies.size()});
+            found.insert(found.end(), lastCopies.begin(), lastCopies.end());
+        }
     }
-    keepUnlessDeleted(orphans, unreached);
+    // Whether a table found again after its schema row was lost, and the
+    // rows its kept trees hold.
+    std::vector<bool> foundAgain(tables.size(), false);
+    for (std::size_t at = 0; at < tables.size(); ++at)
+        for (const SchemaObject& o : lostTrees.retaken)
+            if (tables[at].found == &o) foundAgain[at] = true;
+    std::map<std::size_t, Statement> holds;
+    const auto kept = [&](std::size_t at, std::int64_t id) {
+        auto h = holds.find(at);
+        if (h == holds.end())
+            h = holds
+                    .emplace(at, state.out.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE "
+                                                                  "rowid = ?1")
+                                                       .arg(quotedName(tables[at].name)),
+                                                   false))
+                    .first;
+        Statement& st = h->second;
+        st.reset();
+        st.bindInt(1, id);
+        const bool held = st.step();
+        st.reset();
+        return held;
+    };
+    keepUnlessDeleted(orphans, unreached, foundAgain, kept);
 }
 
 // Takes back the rows found away from their tables, and names what is lost:

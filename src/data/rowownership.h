@@ -38,6 +38,17 @@ inline bool confirmedByItsTable(RowFit fit) {
     return fit == RowFit::Confirmed || fit == RowFit::Disputed;
 }
 
+// How much of a tree's or a leaf's rows a kind of evidence speaks of, as the
+// repair weighs it wherever it asks: most of them (more than half) give the
+// tree to what they fit or what lists them; hardly any (fewer than one in
+// four) leave it to another, or to none.
+inline bool mostOf(std::size_t part, std::size_t whole) {
+    return 2 * part > whole;
+}
+inline bool hardlyAnyOf(std::size_t part, std::size_t whole) {
+    return 4 * part < whole;
+}
+
 // What the table's evidence says of a row, from what the storage rules say
 // and what each index says: whether one lists it with its values, whether
 // one lists its id with other values, and whether one that lists every row

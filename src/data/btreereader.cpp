@@ -682,7 +682,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
                 row.fitsAnother = true;
             }
         }
-        if (mayBeWrittenOver(row)) damaged = true;
+        if (mayBeWrittenOver(row, low && high)) damaged = true;
         found.push_back({id, cell, payloadFreeListed_});
         rows.push_back(row);
     }

@@ -91,11 +91,13 @@ struct RowFacts {
 
 // Whether a leaf may be another table's written in the place of one of the
 // table's own, whatever is kept of it: a row on it cannot be the table's, or
-// another table's tree holds it. The row ids its range lacks are then named,
-// as those of any damaged leaf: its own rows went with the bytes written over
-// them.
-inline bool mayBeWrittenOver(const RowFacts& row) {
-    return row.fit == RowFit::Foreign || row.heldByAnother;
+// another table's tree holds it where the leaf's parent bounds its range on
+// both sides (bounded). The row ids its range lacks are then named, as those
+// of any damaged leaf: its own rows went with the bytes written over them.
+// Before the first row of a tree and past its last no row is known to have
+// stood: a table the user made of some of another's rows holds them too.
+inline bool mayBeWrittenOver(const RowFacts& row, bool bounded) {
+    return row.fit == RowFit::Foreign || (row.heldByAnother && bounded);
 }
 
 // What becomes of a row.

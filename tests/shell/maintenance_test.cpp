@@ -1194,6 +1194,53 @@ struct Pages {
             touched.insert(rowid);
         }
     }
+    // The bytes of a page its reserved space at the end leaves to its cells.
+    int usable() const { return size - uchar(bytes[20]); }
+    // The bytes cell i of a leaf takes on its page: its sizes, the part of
+    // its payload the page holds and, where the rest spills, the number of
+    // its first overflow page.
+    int leafCellSize(int page, int i) const {
+        qsizetype at = cell(page, i);
+        const qsizetype from = at;
+        const std::int64_t payload = varint(at);
+        const bool table = type(page) == 0x0d;
+        if (table) varint(at);
+        const std::int64_t most = table ? usable() - 35 : (usable() - 12) * 64 / 255 - 23;
+        const std::int64_t least = (usable() - 12) * 32 / 255 - 23;
+        std::int64_t local = payload;
+        if (payload > most) {
+            const std::int64_t k = least + (payload - least) % (usable() - 4);
+            local = (k <= most ? k : least) + 4;
+        }
+        return int(at - from + local);
+    }
+    // Takes count entries of an index leaf out, from entry first, the page
+    // left valid and in order as the engine would write it: the entries
+    // kept packed at the end of the page in their order, the header counting
+    // them, with no free block and no fragment. Notes the rows whose entries
+    // went.
+    void dropEntries(int page, int first, int count) {
+        std::vector<QByteArray> kept;
+        for (int i = 0; i < cells(page); ++i)
+            if (i >= first && i < first + count)
+                touched.insert(entryRowid(page, i));
+            else
+                kept.push_back(bytes.mid(cell(page, i), leafCellSize(page, i)));
+        const qsizetype top = header(page);
+        const qsizetype pointers = top + 8;
+        const qsizetype end = start(page) + usable();
+        bytes.replace(pointers, end - pointers, QByteArray(end - pointers, '\0'));
+        int content = usable();
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            content -= int(kept[k].size());
+            bytes.replace(start(page) + content, kept[k].size(), kept[k]);
+            put16(pointers + 2 * qsizetype(k), content);
+        }
+        put16(top + 1, 0);
+        setCells(page, int(kept.size()));
+        put16(top + 5, content);
+        bytes[top + 7] = 0;
+    }
     // The leaf in the middle of a tree.
     int middleLeaf(int root) const {
         std::vector<int> all;
@@ -4450,6 +4497,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         bool deletedBackToCheck = false;
         // The rows whose index entries the damage changed are named to check.
         bool touchedToCheck = false;
+        QString touchedIn = "Movimenti";  // the table those rows are of
         QString namedByPage = {};  // a table of the user's lost with the schema, named by its tree
         QStringList lost = {};     // tables of the user's lost with the schema
         // A table none of whose tree's pages is named as a lost table of the
@@ -4902,27 +4950,224 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                  .unsaid = {"righe perse"},
                  .touchedToCheck = true});
     }
-    {
-        // The index's leaves from before 348 movements were deleted, their
-        // records left on freed pages, the free list lost: the deleted rows
-        // the stale leaves list may come back, named to check; no live one
-        // is lost.
-        auto earlier = std::make_shared<Earlier>();
-        cases.push_back(
-            Case{.what = "leaves of Movimenti's key index from before 348 movements were deleted",
-                 .made =
-                     [earlier, keptEarlier, keyIndex](SmallPagesCompany& c) {
-                         keptEarlier(c, *earlier, keyIndex);
-                         Database d(c.db);
-                         d.execScript(
-                             "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN "
-                             "1201 AND 1548;");
-                     },
-                 .damage = both(both(movementsLost, putBack(earlier, keyIndex)), freeListLost),
-                 .whole = {"Movimenti"},
-                 .deleted = between(1201, 1548),
-                 .deletedBackToCheck = true});
+    // The index's leaves from before 348 movements were deleted, their
+    // records left on freed pages, the free list lost: the deleted rows the
+    // stale leaves list may come back, named to check; no live one is lost.
+    // Of 3,000 movements, or of 20,000 (those deleted in their middle), where
+    // the deletion rebalances the table's tree and freed leaves hold old
+    // copies of rows now standing elsewhere; in the file SmallPagesCompany
+    // makes, or as the program makes it.
+    for (const int movements : {3000, 20000})
+        for (const bool asMade : {false, true}) {
+            auto earlier = std::make_shared<Earlier>();
+            const int first = movements == 3000 ? 1201 : 10001, last = first + 347;
+            cases.push_back(Case{
+                .what = "leaves of Movimenti's key index from before 348 movements were deleted" +
+                        std::string(movements == 3000 ? "" : ", 20,000 movements") +
+                        (asMade ? ", the file as the program makes it" : ""),
+                .made =
+                    [earlier, keptEarlier, keyIndex, first, last](SmallPagesCompany& c) {
+                        keptEarlier(c, *earlier, keyIndex);
+                        Database d(c.db);
+                        d.execScript(QString("PRAGMA secure_delete=OFF; DELETE FROM Movimenti "
+                                             "WHERE rowid BETWEEN %1 AND %2;")
+                                         .arg(first)
+                                         .arg(last));
+                    },
+                .damage = both(both(movementsLost, putBack(earlier, keyIndex)), freeListLost),
+                .whole = {"Movimenti"},
+                .deleted = between(first, last),
+                .deletedBackToCheck = true,
+                .asTheProgramMakesIt = asMade,
+                .movements = movements});
+        }
+    // Rows added to a table as the company's own are, numbered from first to
+    // last: movements, time cards, daily hours and work hours (some of them
+    // open work).
+    const auto rowsAdded = [](const QString& table, int first, int last) {
+        static const std::map<QString, QString> added{
+            {"Movimenti",
+             "(Progr, Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, "
+             "RepDip) SELECT v, v % 40, '2026-03-04', 0, 26, 1, 0, 8, v % 60, printf('M%05d', v), "
+             "'D'"},
+            {"Cartellino",
+             "(Data, Dipend, Reparto, OraE1) SELECT '2026-03-04', v % 40, 'C' || v, 8"},
+            {"OreDip",
+             "(Dipend, Data, Tipo, Ora1, Min1) SELECT v, date('2025-01-01', '+' || v || ' days'), "
+             "1, '8', CAST(v AS TEXT)"},
+            {"OreLavoro",
+             "(Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1) SELECT v % 40, "
+             "date('2025-01-01', '+' || v || ' days'), 2026, v, 0, CASE WHEN v % 7 = 0 THEN 'N ' "
+             "ELSE '8' END, '50'"}};
+        return "WITH RECURSIVE n(v) AS (SELECT " + QString::number(first) +
+               " UNION ALL SELECT v + 1 FROM n WHERE v < " + QString::number(last) +
+               ") INSERT INTO " + table + " " + added.at(table) + " FROM n;";
+    };
+    // A table's definition deleted from the schema, its root and every page
+    // of it standing.
+    const auto definitionDeleted = [](const char* table) {
+        return [table](SmallPagesCompany& c, Pages& p) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(c.db.c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            int rc = sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_prepare_v2(db, "DELETE FROM sqlite_master WHERE name = ?1", -1, &st,
+                                        nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+                rc = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1 ? SQLITE_OK
+                                                                                 : SQLITE_ERROR;
+            }
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            ASSERT_EQ(rc, SQLITE_OK);
+            p = Pages(c.db);
+        };
+    };
+    // An index's pages as they were when its table held fewer rows (a lost
+    // write): the table, holding `had` rows, filled to `held`, the bytes of
+    // the index's root alone, or of every page of it, kept, then the table
+    // filled to `rows`. Rows only added, every page of the index then is a
+    // page of it still.
+    struct Stale {
+        QByteArray bytes;
+        std::vector<int> pages;
+    };
+    const auto filledAfter = [rowsAdded](std::shared_ptr<Stale> s, QString table, QString index,
+                                         int had, int held, int rows, bool rootAlone) {
+        return [=](SmallPagesCompany& c) {
+            if (held > had) {
+                Database d(c.db);
+                d.execScript(rowsAdded(table, had + 1, held));
+            }
+            const Pages p(c.db);
+            s->bytes = p.bytes;
+            s->pages.clear();
+            if (rootAlone)
+                s->pages.push_back(c.root(index));
+            else
+                p.pagesOf(c.root(index), s->pages);
+            Database d(c.db);
+            d.execScript(rowsAdded(table, held + 1, rows));
+        };
+    };
+    const auto putBackStale = [](std::shared_ptr<Stale> s, QString index) {
+        return [s, index](SmallPagesCompany& c, Pages& p) {
+            std::vector<int> now;
+            p.pagesOf(c.root(index), now);
+            int put = 0;
+            for (const int page : s->pages) {
+                ASSERT_NE(std::find(now.begin(), now.end(), page), now.end())
+                    << "page " << page << " is no longer " << index.toStdString() << "'s";
+                if (p.bytes.mid(p.start(page), p.size) != s->bytes.mid(p.start(page), p.size)) {
+                    p.bytes.replace(p.start(page), p.size, s->bytes.mid(p.start(page), p.size));
+                    ++put;
+                }
+            }
+            ASSERT_GT(put, 0) << "no page of " << index.toStdString() << " changed";
+        };
+    };
+    // Movimenti's definition lost, and its key index, the first asked, as it
+    // was when Movimenti held a part of its rows: its root alone (in the
+    // file SmallPagesCompany makes, or as the program makes it), or every
+    // page of it. The stale index reads whole and in order, but lists only
+    // the rows it held then; the table's pages hold them all. Every movement
+    // is kept, those past the stale index's reach perhaps named to check.
+    for (const bool asMade : {false, true}) {
+        auto stale = std::make_shared<Stale>();
+        cases.push_back(Case{
+            .what = std::string("Movimenti's definition, its key index's root from when it held "
+                                "a third of the movements") +
+                    (asMade ? ", the file as the program makes it" : ""),
+            .made = filledAfter(stale, "Movimenti", "sqlite_autoindex_Movimenti_1", 6667, 6667,
+                                20000, true),
+            .damage = both(definitionDeleted("Movimenti"),
+                           putBackStale(stale, "sqlite_autoindex_Movimenti_1")),
+            .whole = {"Movimenti"},
+            .unsaid = {"Movimenti ricreata vuota", "righe perse"},
+            .asTheProgramMakesIt = asMade,
+            .movements = 6667});
     }
+    for (const int held : {4000, 6667, 9000}) {
+        auto stale = std::make_shared<Stale>();
+        cases.push_back(
+            Case{.what = "Movimenti's definition, every page of its key index from when it held " +
+                         std::to_string(held) + " of the 20,000 movements",
+                 .made = filledAfter(stale, "Movimenti", "sqlite_autoindex_Movimenti_1", held, held,
+                                     20000, false),
+                 .damage = both(definitionDeleted("Movimenti"),
+                                putBackStale(stale, "sqlite_autoindex_Movimenti_1")),
+                 .whole = {"Movimenti"},
+                 .unsaid = {"Movimenti ricreata vuota", "righe perse"},
+                 .movements = held});
+    }
+    // The same on tables of the program's whose rows fill trees of several
+    // levels: each one's index of the fewest keys, the first asked, as it was
+    // when the table held a third of its 20,000 rows.
+    for (const auto& [table, index, had] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"Cartellino", "Cartellino_Dipend", 800}, {"OreDip", "OreDip_Data", 1000}}) {
+        auto stale = std::make_shared<Stale>();
+        cases.push_back(Case{.what = std::string(table) + "'s definition, every page of " + index +
+                                     " from when it held a third of the rows",
+                             .made = filledAfter(stale, table, index, had, 6667, 20000, false),
+                             .damage = both(definitionDeleted(table), putBackStale(stale, index)),
+                             .whole = {table},
+                             .unsaid = {QString(table) + " ricreata vuota", "righe perse"},
+                             .movements = 20000});
+    }
+    // Half the entries of a full leaf of a lost table's index taken out, the
+    // page left valid and in order: the index reads whole, lacking rows the
+    // table's pages hold. None goes out; each row whose entry went is named
+    // to check. The last half or the first of a leaf of Movimenti's key
+    // index; a leaf of OreLavoro_Data (OreLavoro filled so that it spans many
+    // leaves); a leaf of Movimenti_Data, the key index's root zeroed too.
+    // Each in the file as the program makes it, and as SmallPagesCompany's
+    // compaction leaves it.
+    const auto halfALeafDropped = [](const char* index, bool lastHalf) {
+        return [index, lastHalf](SmallPagesCompany& c, Pages& p) {
+            std::vector<int> all, full;
+            p.leaves(c.root(index), all);
+            int most = 0;
+            for (const int leaf : all) most = std::max(most, p.cells(leaf));
+            for (const int leaf : all)
+                if (p.cells(leaf) * 4 >= most * 3) full.push_back(leaf);
+            ASSERT_GT(full.size(), 2u) << index;
+            const int leaf = full[full.size() / 2];
+            const int n = p.cells(leaf);
+            p.dropEntries(leaf, lastHalf ? n / 2 : 0, lastHalf ? n - n / 2 : n / 2);
+        };
+    };
+    const auto orelavoroLost = schemaLeavesAndRootZeroed({"CREATE TABLE OreLavoro"}, "OreLavoro");
+    for (const auto& [what, script, damage, table] :
+         std::vector<std::tuple<std::string, QString,
+                                std::function<void(SmallPagesCompany&, Pages&)>, QString>>{
+             {"the last half of a leaf of Movimenti's key index",
+              {},
+              both(movementsLost, halfALeafDropped("sqlite_autoindex_Movimenti_1", true)),
+              "Movimenti"},
+             {"the first half of a leaf of Movimenti's key index",
+              {},
+              both(movementsLost, halfALeafDropped("sqlite_autoindex_Movimenti_1", false)),
+              "Movimenti"},
+             {"the last half of a leaf of OreLavoro_Data", rowsAdded("OreLavoro", 1001, 8000),
+              both(orelavoroLost, halfALeafDropped("OreLavoro_Data", true)), "OreLavoro"},
+             {"the last half of a leaf of Movimenti_Data, the key index's root zeroed",
+              {},
+              both(both(movementsLost, rootZeroed("sqlite_autoindex_Movimenti_1")),
+                   halfALeafDropped("Movimenti_Data", true)),
+              "Movimenti"}})
+        for (const bool asMade : {true, false})
+            cases.push_back(Case{.what = table.toStdString() + "'s root and definition, " + what +
+                                         (asMade ? ", the file as the program makes it" : ""),
+                                 .script = script.toStdString(),
+                                 .damage = damage,
+                                 .whole = {table},
+                                 .unsaid = {"righe perse"},
+                                 .touchedToCheck = true,
+                                 .touchedIn = table,
+                                 .asTheProgramMakesIt = asMade,
+                                 .movements = 20000});
     // A copy of the user's of the movements, its definition and root left:
     // its rows stay its own whatever Movimenti's index lists, and none of
     // them goes into Movimenti.
@@ -5109,9 +5354,10 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             };
             if (c.touchedToCheck) {
                 EXPECT_FALSE(touched.empty());
+                const auto touchedToCheck = namedToCheck(row, c.touchedIn);
                 const auto unnamed =
                     std::count_if(touched.begin(), touched.end(),
-                                  [&](std::int64_t id) { return !toCheckThere(id); });
+                                  [&](std::int64_t id) { return !within(touchedToCheck, id); });
                 EXPECT_EQ(unnamed, 0) << "rows not named to check: " << row.toStdString();
             }
 

@@ -5154,13 +5154,13 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
 
 // A lost table's trees are placed by one of its indexes only where that
 // index is sound: read whole, in key order, and listing every row. An index
-// whose leaves were exchanged with another's, or a partial one, is passed over
-// for the next, and the table keeps its own tree; a table whose indexes list
-// rows takes no empty tree the order puts at its place (a table of the user's
-// made there). No tree of a table kept whole is named as a table lost with the
-// schema. The rows a table lost are named by the ids any of its indexes
-// lists, each index lacking one of them. In files of 1 KiB pages and of 4 KiB
-// ones.
+// whose leaves were exchanged with another's, one the order places whose
+// leaves are lost, or a partial one, is passed over for the next, and the
+// table keeps its own tree; a table whose indexes list rows takes no empty
+// tree the order puts at its place (a table of the user's made there). No
+// tree of a table kept whole is named as a table lost with the schema. The
+// rows a table lost are named by the ids any of its indexes lists, each index
+// lacking one of them. In files of 1 KiB pages and of 4 KiB ones.
 TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
     struct Case {
         std::string what;
@@ -5293,6 +5293,21 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
                  },
              .namedById = "Movimenti",
              .schemaLeft = {"CREATE INDEX Movimenti_Data ON"}});
+    // Dipendenti's definition lost with its key's, and every leaf of its
+    // key's index zeroed, its root standing: the order places the key's
+    // index, which lists only the few rows of its root, not whole; it is
+    // passed over, and Dipendenti_Cognome tells the employees' tree.
+    cases.push_back(Case{
+        .what = "Dipendenti's definition with its key's, every leaf of its key's index",
+        .damage =
+            [leavesOf, zeroed](SmallPagesCompany& c, Pages& p) {
+                const auto keys = leavesOf(c, p, "sqlite_autoindex_Dipendenti_1");
+                ASSERT_GT(keys.size(), 1u);
+                for (const int leaf : keys) zeroed(p, leaf);
+                p.zeroSchemaLeaves({"CREATE TABLE Dipendenti", "sqlite_autoindex_Dipendenti_1"});
+            },
+        .whole = {"Dipendenti"},
+        .schemaLeft = {"CREATE INDEX Dipendenti_Cognome ON"}});
     const QRegularExpression pageNamed(
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
         "sicurezza a pagina (\\d+)");

@@ -5308,6 +5308,38 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
             },
         .whole = {"Dipendenti"},
         .schemaLeft = {"CREATE INDEX Dipendenti_Cognome ON"}});
+    // Movimenti's schema row gone, every page standing; its key index, the
+    // first asked, not whole (a leaf zeroed) and a leaf of it from an older
+    // state, each entry listing the row after its own; Movimenti's tree led
+    // to that leaf in the place of one of its own. Taken back, Movimenti's
+    // tree reaches the index's leaf too, and the key index is read again
+    // without it: nothing disputes a movement.
+    cases.push_back(Case{
+        .what = "Movimenti's schema row, its key index's stale leaf reached by its tree",
+        .damage =
+            [zeroed](SmallPagesCompany& c, Pages& p) {
+                const int index = c.root("sqlite_autoindex_Movimenti_1");
+                const int table = c.root("Movimenti");
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open(c.db.c_str(), &db), SQLITE_OK);
+                const int rc = sqlite3_exec(db,
+                                            "PRAGMA writable_schema=ON; DELETE FROM sqlite_master "
+                                            "WHERE name = 'Movimenti'",
+                                            nullptr, nullptr, nullptr);
+                sqlite3_close(db);
+                ASSERT_EQ(rc, SQLITE_OK);
+                p = Pages(c.db);
+                std::vector<int> keys;
+                p.leaves(index, keys);
+                ASSERT_GT(keys.size(), 3u);
+                zeroed(p, keys[1]);
+                const int stale = keys[keys.size() / 2];
+                p.shiftRowids(stale, 0, p.cells(stale));
+                const int parent = p.lowestInterior(table);
+                ASSERT_GT(p.cells(parent), 1);
+                p.put32(p.cell(parent, 1), stale);
+            },
+        .whole = {"Movimenti"}});
     const QRegularExpression pageNamed(
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
         "sicurezza a pagina (\\d+)");

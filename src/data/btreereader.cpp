@@ -938,20 +938,28 @@ std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
             !read_(std::uint64_t(number - 1) * pageSize_, page.data(), pageSize_))
             continue;
         seen[number] = true;
-        const std::size_t header = number == 1 ? 100 : 0;
-        const std::uint8_t type = std::uint8_t(page[header]);
-        const bool inner = type == kIndexInterior;
-        const std::size_t pointers = header + (inner ? 12 : 8);
-        const std::optional<std::size_t> cells = cellCount(page, header, pointers);
-        if ((type != kIndexInterior && type != kIndexLeaf) || !cells) continue;
-        entries += *cells;
-        if (!inner) continue;
-        for (std::size_t i = 0; i < *cells; ++i)
-            if (const std::size_t cell = get16(page, pointers + 2 * i); cell + 4 <= usable_)
+        const std::optional<IndexHeader> index = indexHeader(page, number);
+        if (!index) continue;
+        entries += index->cells;
+        if (!index->inner) continue;
+        for (std::size_t i = 0; i < index->cells; ++i)
+            if (const std::size_t cell = get16(page, index->pointers + 2 * i); cell + 4 <= usable_)
                 pending.push_back(get32(page, cell));
-        pending.push_back(get32(page, header + 8));
+        pending.push_back(get32(page, index->header + 8));
     }
     return entries;
+}
+
+std::optional<BtreeReader::IndexHeader> BtreeReader::indexHeader(const std::string& page,
+                                                                 std::uint32_t number) const {
+    const std::size_t header = number == 1 ? 100 : 0;
+    const std::uint8_t type = std::uint8_t(page[header]);
+    if (type != kIndexInterior && type != kIndexLeaf) return std::nullopt;
+    const bool inner = type == kIndexInterior;
+    const std::size_t pointers = header + (inner ? 12 : 8);
+    const std::optional<std::size_t> cells = cellCount(page, header, pointers);
+    if (!cells) return std::nullopt;
+    return IndexHeader{header, inner, pointers, *cells};
 }
 
 void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
@@ -1094,18 +1102,15 @@ bool BtreeReader::walkIndex(std::uint32_t number, int depth, std::vector<bool>& 
         !readPage(number, page))
         return false;
     seen[number] = true;
-    const std::size_t header = number == 1 ? 100 : 0;
-    const std::uint8_t type = std::uint8_t(page[header]);
-    const bool inner = type == kIndexInterior;
-    const std::size_t pointers = header + (inner ? 12 : 8);
-    const std::optional<std::size_t> cells = cellCount(page, header, pointers);
-    if ((type != kIndexInterior && type != kIndexLeaf) || !cells) return false;
+    const std::optional<IndexHeader> index = indexHeader(page, number);
+    if (!index) return false;
+    const auto [header, inner, pointers, cells] = *index;
     bool whole = true;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    for (std::size_t i = 0; i < *cells; ++i) {
+    for (std::size_t i = 0; i < cells; ++i) {
         const std::size_t cell = get16(page, pointers + 2 * i);
         const std::size_t start = cell + (inner ? 4 : 0);
-        if (cell < pointers + 2 * *cells || start >= usable_) {
+        if (cell < pointers + 2 * cells || start >= usable_) {
             whole = false;
             continue;
         }

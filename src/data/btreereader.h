@@ -274,6 +274,17 @@ private:
         const std::string& page, std::size_t header,
         const std::vector<std::pair<std::size_t, std::size_t>>& cells) const;
     void indexEntry(IndexContents& contents);
+    // The tree header of an index page: where it starts, whether the page is
+    // an inner one, where its cell pointers start and how many cells it has.
+    struct IndexHeader {
+        std::size_t header;
+        bool inner;
+        std::size_t pointers;
+        std::size_t cells;
+    };
+    // The tree header of index page number, its bytes in page; nothing where
+    // the page is no index page or its cell pointers run off it.
+    std::optional<IndexHeader> indexHeader(const std::string& page, std::uint32_t number) const;
     template <typename Take>
     bool walkIndex(std::uint32_t number, int depth, std::vector<bool>& seen, const Take& take);
     void lose(std::optional<std::int64_t> low, std::optional<std::int64_t> high);

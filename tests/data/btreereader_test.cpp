@@ -172,7 +172,9 @@ TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
 // that is one the format allows and the pages show no other: a file cut or
 // grown mid-page, or a damaged page 1, leaves it standing. Where the
 // header's size is damaged the pages tell the size, free or zeroed pages and
-// the free list swaying nothing, and a full leaf is a tree's page.
+// the free list swaying nothing, and a full leaf is a tree's page. Of two
+// sizes under which as many pages read whole, the smaller is taken; a page
+// whose cell pointers run into its content area reads whole under none.
 TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPagesAgreeOn) {
     // Rows of T (short, or long enough for an overflow page each), the oldest
     // deleted, and rows of U after them.
@@ -268,6 +270,37 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
          [](SmallFile& f) {
              ++f.bytes[107];
              std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+         }},
+        // Where as many pages read whole under two sizes, the smaller is
+        // taken: past page 1 all is zeroed but an empty leaf of 1 KiB at page
+        // 2 and one of 2 KiB after it, the second page of 2 KiB.
+        {"page 1's fragment byte one more, all past it zeroed but an empty leaf of 1 KiB and "
+         "one of 2 KiB",
+         [](SmallFile& f) {
+             ++f.bytes[107];
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+             for (const int size : {1024, 2048}) {
+                 f.bytes[std::size_t(size)] = char(0x0d);
+                 f.bytes[std::size_t(size) + 5] = char(size >> 8);
+             }
+         }},
+        // A page of 2 KiB whose cell and free block account for its every
+        // byte, but whose one cell pointer lies in its content area (the
+        // cell's own first bytes, pointing at itself): no tree wrote it, so
+        // no page reads whole under any size and the header's size stands.
+        {"page 1's fragment byte one more, all past it zeroed but a page of 2 KiB whose cell "
+         "pointer lies in its content",
+         [](SmallFile& f) {
+             ++f.bytes[107];
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+             const std::size_t page = 2048;
+             f.bytes[page] = char(0x0d);
+             f.bytes[page + 2] = char(12);  // the free block, from byte 12 to the end
+             f.bytes[page + 4] = char(1);   // one cell
+             f.bytes[page + 6] = char(8);   // the content area, from byte 8
+             f.bytes[page + 9] = char(8);   // the cell, at byte 8: no payload, row id 8
+             f.bytes[page + 14] = char((2048 - 12) >> 8);
+             f.bytes[page + 15] = char(2048 - 12);
          }},
     };
     for (const Shape& shape : shapes) {

@@ -5400,13 +5400,13 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
 
 // A lost table's trees are placed by one of its indexes only where that
 // index is sound: read whole, in key order, and listing every row. An index
-// whose leaves were exchanged with another's, or a partial one, is passed over
-// for the next, and the table keeps its own tree; a table whose indexes list
-// rows takes no empty tree the order puts at its place (a table of the user's
-// made there). No tree of a table kept whole is named as a table lost with the
-// schema. The rows a table lost are named by the ids any of its indexes
-// lists, each index lacking one of them. In files of 1 KiB pages and of 4 KiB
-// ones.
+// whose leaves were exchanged with another's, one the order places whose
+// leaves are lost, or a partial one, is passed over for the next, and the
+// table keeps its own tree; a table whose indexes list rows takes no empty
+// tree the order puts at its place (a table of the user's made there). No
+// tree of a table kept whole is named as a table lost with the schema. The
+// rows a table lost are named by the ids any of its indexes lists, each index
+// lacking one of them. In files of 1 KiB pages and of 4 KiB ones.
 TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
     struct Case {
         std::string what;
@@ -5461,6 +5461,18 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
                 }
             }
         FAIL() << "no entry of " << index << " lists row " << rowid;
+    };
+    // Movimenti's schema row deleted, every page standing: the file read
+    // into p again.
+    const auto movementsRowDeleted = [](SmallPagesCompany& c, Pages& p) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(c.db.c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            db, "PRAGMA writable_schema=ON; DELETE FROM sqlite_master WHERE name = 'Movimenti'",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+        p = Pages(c.db);
     };
     std::vector<Case> cases;
     // Dipendenti's definition lost, and the leaves of its key's index
@@ -5539,6 +5551,83 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
                  },
              .namedById = "Movimenti",
              .schemaLeft = {"CREATE INDEX Movimenti_Data ON"}});
+    // Dipendenti's definition lost with its key's, and every leaf of its
+    // key's index zeroed, its root standing: the order places the key's
+    // index, which lists only the few rows of its root, not whole; it is
+    // passed over, and Dipendenti_Cognome tells the employees' tree.
+    cases.push_back(Case{
+        .what = "Dipendenti's definition with its key's, every leaf of its key's index",
+        .damage =
+            [leavesOf, zeroed](SmallPagesCompany& c, Pages& p) {
+                const auto keys = leavesOf(c, p, "sqlite_autoindex_Dipendenti_1");
+                ASSERT_GT(keys.size(), 1u);
+                for (const int leaf : keys) zeroed(p, leaf);
+                p.zeroSchemaLeaves({"CREATE TABLE Dipendenti", "sqlite_autoindex_Dipendenti_1"});
+            },
+        .whole = {"Dipendenti"},
+        .schemaLeft = {"CREATE INDEX Dipendenti_Cognome ON"}});
+    // Movimenti's schema row gone, every page standing; its key index, the
+    // first asked, not whole (a leaf zeroed) and a leaf of it from an older
+    // state, each entry listing the row after its own; Movimenti's tree led
+    // to that leaf in the place of one of its own. Taken back, Movimenti's
+    // tree reaches the index's leaf too, and the key index is read again
+    // without it: nothing disputes a movement.
+    cases.push_back(
+        Case{.what = "Movimenti's schema row, its key index's stale leaf reached by its tree",
+             .damage =
+                 [zeroed, movementsRowDeleted](SmallPagesCompany& c, Pages& p) {
+                     const int index = c.root("sqlite_autoindex_Movimenti_1");
+                     const int table = c.root("Movimenti");
+                     movementsRowDeleted(c, p);
+                     if (testing::Test::HasFatalFailure()) return;
+                     std::vector<int> keys;
+                     p.leaves(index, keys);
+                     ASSERT_GT(keys.size(), 3u);
+                     zeroed(p, keys[1]);
+                     const int stale = keys[keys.size() / 2];
+                     p.shiftRowids(stale, 0, p.cells(stale));
+                     const int parent = p.lowestInterior(table);
+                     ASSERT_GT(p.cells(parent), 1);
+                     p.put32(p.cell(parent, 1), stale);
+                 },
+             .whole = {"Movimenti"}});
+    // Movimenti's schema row gone, and a leaf of it no longer reached (its
+    // parent's pointer to it zeroed) while an older copy of it, whose rows
+    // held another RepDip (a column no index holds), was written over a leaf
+    // of Listino: the rows of the leaf no tree reaches are Movimenti's own,
+    // and go in before the copies among Listino's pages, which the indexes
+    // list as well.
+    cases.push_back(Case{
+        .what = "Movimenti's schema row, a leaf unreached, an older copy of it over Listino's",
+        .damage =
+            [movementsRowDeleted](SmallPagesCompany& c, Pages& p) {
+                const int table = c.root("Movimenti");
+                const int prices = c.root("Listino");
+                movementsRowDeleted(c, p);
+                if (testing::Test::HasFatalFailure()) return;
+                std::vector<int> pages;
+                p.pagesOf(table, pages);
+                const int leaf = p.middleLeaf(table);
+                qsizetype pointer = -1;
+                for (const int page : pages)
+                    if (p.interior(page))
+                        for (int i = 0; i <= p.cells(page); ++i)
+                            if (p.child(page, i) == leaf)
+                                pointer = i < p.cells(page) ? p.cell(page, i) : p.header(page) + 8;
+                ASSERT_GE(pointer, 0);
+                const int over = p.middleLeaf(prices);
+                p.bytes.replace(p.start(over), p.size, p.bytes.mid(p.start(leaf), p.size));
+                for (int i = 0; i < p.cells(over); ++i) {
+                    qsizetype at = p.cell(over, i);
+                    p.varint(at);
+                    p.varint(at);
+                    const auto [type, where] = p.record(at).back();
+                    ASSERT_EQ(type, 15) << "a RepDip of one character";
+                    p.bytes[where] = 'E';
+                }
+                p.put32(pointer, 0);
+            },
+        .whole = {"Movimenti"}});
     const QRegularExpression pageNamed(
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
         "sicurezza a pagina (\\d+)");

@@ -4490,6 +4490,8 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         QStringList whole;       // tables that keep every row as it was, and no other row
         QStringList unsaid;      // what the log row must not say
         bool noIdNamed = false;  // no row id of any table is named
+        // Tables none of whose row ids is named.
+        QStringList noIdNamedOf = {};
         // Row ids deleted from Movimenti: none back, none named.
         std::function<bool(std::int64_t)> deleted = {};
         // Deleted rows an index left stale still lists may be back, each
@@ -5169,8 +5171,8 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                                  .asTheProgramMakesIt = asMade,
                                  .movements = 20000});
     // A copy of the user's of the movements, its definition and root left:
-    // its rows stay its own whatever Movimenti's index lists, and none of
-    // them goes into Movimenti.
+    // its rows stay its own whatever Movimenti's index lists, none of them
+    // goes into Movimenti, and no row id of either is named lost.
     const std::string copied = "CREATE TABLE MovCopia AS SELECT * FROM Movimenti";
     const std::string changed = " SET Ora = 99, RepOrd = 'ZZ' WHERE rowid % 3 = 0; ";
     for (const auto& [what, script] : std::vector<std::pair<std::string, std::string>>{
@@ -5188,6 +5190,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                              .script = script,
                              .damage = movementsLost,
                              .whole = {"Movimenti", "MovCopia"},
+                             .noIdNamedOf = {"Movimenti", "MovCopia"},
                              .schemaLeft = "CREATE TABLE MovCopia"});
     // An archive of the user's of movements under their own row ids, those
     // of a pattern purged from Movimenti (the engine wiping them), the
@@ -5246,6 +5249,237 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                  .whole = {"Cartellino"},
                  .unsaid = {"Cartellino righe perse"},
                  .asTheProgramMakesIt = asMade});
+    // Movements of a stretch deleted but one in every few, in a company
+    // large enough that the deletion rebalances the table's tree, the engine
+    // leaving the records on the pages it freed: a freed leaf holds deleted
+    // rows beside old copies of live ones that now stand on other leaves. A
+    // leaf of Movimenti whose every row has such a copy zeroed, and the free
+    // list lost (the header's pointer to it, or its trunk page): the freed
+    // leaves hold the last copies of that leaf's rows, which Movimenti's
+    // indexes list, and every one is kept; no deleted row is back or named.
+    const auto rowsOf = [](const Pages& p, int leaf) {
+        std::map<std::int64_t, QByteArray> rows;
+        for (int i = 0; i < p.cells(leaf); ++i) {
+            qsizetype at = p.cell(leaf, i);
+            const std::int64_t size = p.varint(at);
+            const std::int64_t rowid = p.varint(at);
+            rows[rowid] = p.bytes.mid(at, size);
+        }
+        return rows;
+    };
+    const std::function<void(SmallPagesCompany&, Pages&)> copiedLeafZeroed =
+        [rowsOf](SmallPagesCompany& c, Pages& p) {
+            std::map<std::int64_t, QByteArray> freed;
+            for (const int page : p.freePages())
+                if (p.type(page) == 0x0d) freed.merge(rowsOf(p, page));
+            std::vector<int> live;
+            p.leaves(c.root("Movimenti"), live);
+            for (const int leaf : live) {
+                const auto rows = rowsOf(p, leaf);
+                if (!rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const auto& r) {
+                        const auto copy = freed.find(r.first);
+                        return copy != freed.end() && copy->second == r.second;
+                    })) {
+                    p.bytes.replace(p.start(leaf), p.size, QByteArray(p.size, '\0'));
+                    return;
+                }
+            }
+            FAIL() << "no leaf of Movimenti whose every row stands on a freed leaf";
+        };
+    const std::function<void(SmallPagesCompany&, Pages&)> freeListTrunkZeroed =
+        [](SmallPagesCompany&, Pages& p) {
+            const int trunk = p.get32(32);
+            ASSERT_GT(trunk, 1);
+            p.bytes.replace(p.start(trunk), p.size, QByteArray(p.size, '\0'));
+        };
+    for (const int kept : {8, 5, 4})
+        for (const bool trunk : {false, true}) {
+            const std::string every = std::to_string(kept);
+            cases.push_back(Case{
+                .what = "movements 2001-6000 deleted but one in " + every +
+                        ", a leaf of rows the freed leaves copy zeroed, " +
+                        (trunk ? "the free list's trunk zeroed" : "the free list lost"),
+                .script = "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN "
+                          "2001 AND 6000 AND rowid % " +
+                          every + " <> 0;",
+                .damage =
+                    both(copiedLeafZeroed,
+                         trunk ? freeListTrunkZeroed
+                               : std::function<void(SmallPagesCompany&, Pages&)>(freeListLost)),
+                .whole = {"Movimenti"},
+                .deleted =
+                    [kept](std::int64_t id) { return 2001 <= id && id <= 6000 && id % kept != 0; },
+                .movements = 20000});
+        }
+    // A copy of the user's of a table of one page, a third of the copy
+    // changed, the definitions of both lost and the table's root (its only
+    // page) zeroed: the copy's rows are not silently the table's. Each row
+    // the table keeps holds its own values or is named to check, and each
+    // one it lost is named.
+    for (const auto& [name, rows] : std::vector<std::pair<const char*, std::string>>{
+             {"Causali",
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+              "INSERT INTO Causali SELECT i, 'C' || i, 'I' || i FROM n; "},
+             {"Orari",
+              "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 9) "
+              "INSERT INTO Orari (CodOr, Descrizione, Pausa) SELECT v, 'Orario ' || v, v % 3 "
+              "FROM n; "}}) {
+        const char* table = name;
+        const std::string copy = std::string(table) + "Copia";
+        cases.push_back(Case{
+            .what = "a copy of the user's of " + std::string(table) + ", a third of it changed",
+            .script = rows + "CREATE TABLE " + copy + " AS SELECT * FROM " + table + "; UPDATE " +
+                      copy + " SET Descrizione = 'ZZ' WHERE rowid % 3 = 0;",
+            .damage = both(
+                [table](SmallPagesCompany& c, Pages& p) {
+                    ASSERT_FALSE(p.interior(c.root(table))) << table << " fills one page";
+                },
+                schemaLeavesAndRootZeroed({QByteArray("CREATE TABLE ") + table + " (",
+                                           QByteArray("CREATE TABLE ") + copy.c_str()},
+                                          table)),
+            .lost = {QString::fromStdString(copy)}});
+    }
+    // A copy of the user's of the movements in a company of 20,000, whole
+    // or of the middle ones (under new row ids or their own), its definition
+    // and root left, Movimenti's lost: every row of both is kept, and no id
+    // of either is named lost.
+    for (const auto& [what, script] : std::vector<std::pair<std::string, std::string>>{
+             {"an untouched copy of 20,000 movements", copied + ";"},
+             {"a copy of movements 8001-16000 of 20,000",
+              copied + " WHERE rowid BETWEEN 8001 AND 16000;"},
+             {"a copy of movements 8001-16000 of 20,000 under their own row ids",
+              copied + " WHERE 0; INSERT INTO MovCopia (rowid, " + columns +
+                  ") SELECT rowid, * FROM Movimenti WHERE rowid BETWEEN 8001 AND 16000;"}})
+        cases.push_back(Case{.what = what,
+                             .script = script,
+                             .damage = movementsLost,
+                             .whole = {"Movimenti", "MovCopia"},
+                             .noIdNamedOf = {"Movimenti", "MovCopia"},
+                             .schemaLeft = "CREATE TABLE MovCopia",
+                             .movements = 20000});
+    // A copy of the user's of the schedules, its definition and root left,
+    // Orari's definition lost, or its root (its only page) too: the copy
+    // keeps every row, Orari every row its page still holds, and no id of
+    // the copy is named lost, nor one of Orari it keeps.
+    for (const bool rootLost : {false, true}) {
+        const QList<QByteArray> definition{"CREATE TABLE Orari ("};
+        cases.push_back(Case{
+            .what = std::string("an untouched copy of the schedules, Orari's definition") +
+                    (rootLost ? " and root lost" : " lost"),
+            .script = "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
+                      "5) INSERT INTO Orari (CodOr, Descrizione, Pausa) SELECT v, 'Orario ' || v, "
+                      "v % 3 FROM n; CREATE TABLE OrariCopia AS SELECT * FROM Orari;",
+            .damage = rootLost ? std::function<void(SmallPagesCompany&, Pages&)>(
+                                     schemaLeavesAndRootZeroed(definition, "Orari"))
+                               : [definition](SmallPagesCompany&,
+                                              Pages& p) { p.zeroSchemaLeaves(definition); },
+            .whole = rootLost ? QStringList{"OrariCopia"} : QStringList{"Orari", "OrariCopia"},
+            .noIdNamedOf =
+                rootLost ? QStringList{"OrariCopia"} : QStringList{"Orari", "OrariCopia"},
+            .schemaLeft = "CREATE TABLE OrariCopia"});
+    }
+    // Movements of a hundred a day, sixty entries of Movimenti_Data given
+    // another date (the index still in key order): the first ones the day
+    // before the first, the last ones the day after the last, or the last
+    // ones of a day in the middle the next day. Movimenti's root and
+    // definition lost: the rows the index now disputes are kept, named to
+    // check.
+    for (const std::string where : {"first", "middle", "last"})
+        cases.push_back(Case{
+            .what = "sixty entries of Movimenti_Data, the " + where + " ones, given another date",
+            .script = "UPDATE Movimenti SET Data = date('2026-01-01', '+' || ((rowid - 1) / 100) "
+                      "|| ' days');",
+            .damage = both(
+                movementsLost,
+                [where](SmallPagesCompany& c, Pages& p) {
+                    // Every entry of the index in key order: where its date starts
+                    // and the row it lists.
+                    std::vector<std::pair<qsizetype, std::int64_t>> entries;
+                    const std::function<void(int)> walk = [&](int page) {
+                        for (int i = 0; i <= p.cells(page); ++i) {
+                            if (p.interior(page)) walk(p.child(page, i));
+                            if (i == p.cells(page)) break;
+                            qsizetype at = p.cell(page, i) + (p.interior(page) ? 4 : 0);
+                            p.varint(at);
+                            const auto values = p.record(at);
+                            entries.emplace_back(values[0].second,
+                                                 p.integerAt(values[1].first, values[1].second));
+                        }
+                    };
+                    walk(c.root("Movimenti_Data"));
+                    ASSERT_GT(entries.size(), 1000u);
+                    const auto dateAt = [&](std::size_t k) {
+                        return QDate::fromString(
+                            QString::fromLatin1(p.bytes.mid(entries[k].first, 10)), Qt::ISODate);
+                    };
+                    std::size_t from = 0;
+                    QDate date = dateAt(0).addDays(-1);
+                    if (where == "last") {
+                        from = entries.size() - 60;
+                        date = dateAt(entries.size() - 1).addDays(1);
+                    } else if (where == "middle") {
+                        std::size_t next = entries.size() / 2;
+                        while (dateAt(next) == dateAt(next - 1)) ++next;
+                        from = next - 60;
+                        date = dateAt(next);
+                    }
+                    ASSERT_TRUE(date.isValid());
+                    for (std::size_t k = from; k < from + 60; ++k) {
+                        p.bytes.replace(entries[k].first, 10,
+                                        date.toString(Qt::ISODate).toLatin1());
+                        p.touched.insert(entries[k].second);
+                    }
+                }),
+            .whole = {"Movimenti"},
+            .unsaid = {"righe perse"},
+            .touchedToCheck = true});
+    // The movements past the 1,000th deleted, every page of Movimenti's key
+    // index kept as it then was; then the table emptied and its movements
+    // entered again, every one or only those past the 1,000th, on the pages
+    // that freed (some pages of the index now leaves of Movimenti). The
+    // index's pages put back as they were, Movimenti's root and definition
+    // lost: the stale index lists none of the rows past the 1,000th, nor,
+    // where only those were entered again, any row the table holds. Every
+    // row is kept or, where lost, named by its id, and the table is not made
+    // empty.
+    for (const bool every : {true, false}) {
+        auto earlier = std::make_shared<Earlier>();
+        cases.push_back(Case{
+            .what = std::string("every page of Movimenti's key index from when it held 1,000 "
+                                "rows, ") +
+                    (every ? "every movement" : "those past them") + " entered again",
+            .made =
+                [earlier, columns, every](SmallPagesCompany& c) {
+                    Database d(c.db);
+                    d.execScript(QString("CREATE TEMP TABLE Later_ AS SELECT rowid AS r, %1 FROM "
+                                         "Movimenti; DELETE FROM Movimenti WHERE rowid > 1000;")
+                                     .arg(columns));
+                    Pages p(c.db);
+                    std::vector<int> all;
+                    p.pagesOf(c.root("sqlite_autoindex_Movimenti_1"), all);
+                    *earlier = {p.bytes, std::set<int>(all.begin(), all.end())};
+                    d.execScript(QString("DELETE FROM Movimenti; INSERT INTO Movimenti (rowid, %1) "
+                                         "SELECT r, %1 FROM temp.Later_ WHERE r > %2; DROP TABLE "
+                                         "temp.Later_;")
+                                     .arg(columns)
+                                     .arg(every ? 0 : 1000));
+                },
+            .damage = both(
+                [earlier](SmallPagesCompany& c, Pages& p) {
+                    std::vector<int> table;
+                    p.leaves(c.root("Movimenti"), table);
+                    ASSERT_TRUE(std::any_of(table.begin(), table.end(), [&](int page) {
+                        return earlier->leaves.count(page);
+                    })) << "a page of the stale index is a leaf of Movimenti now";
+                    for (const int page : earlier->leaves)
+                        p.bytes.replace(p.start(page), p.size,
+                                        earlier->bytes.mid(p.start(page), p.size));
+                },
+                movementsLost),
+            .unsaid = {"Movimenti righe perse", "Movimenti ricreata vuota"},
+            .deleted = every ? std::function<bool(std::int64_t)>() : between(1, 1000),
+            .deletedBackToCheck = !every});
+    }
     const QString lostWithSchema =
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "
         "sicurezza a pagina %1";
@@ -5324,6 +5558,9 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                     EXPECT_TRUE(namedStretches(row, table).empty())
                         << table.toStdString() << ": " << row.toStdString();
             }
+            for (const QString& table : c.noIdNamedOf)
+                EXPECT_TRUE(namedStretches(row, table).empty())
+                    << table.toStdString() << ": " << row.toStdString();
             if (!c.namedByPage.isEmpty()) {
                 EXPECT_TRUE(row.contains(
                     QRegularExpression("(?:\\(|; )" + lostWithSchema.arg(namedRoot) + "(?:;|\\))")))

@@ -308,10 +308,10 @@ bool BtreeReader::decodeRecord(const std::string& p, std::vector<StoredValue>& v
         if (!size || *size > p.size() - body) return false;
         const std::size_t bytes = std::size_t(*size);
         StoredValue v;
-        v.type = type >= 12    ? (type % 2 ? StoredValue::Type::Text : StoredValue::Type::Blob)
-                 : type == 0   ? StoredValue::Type::Null
-                 : type == 7   ? StoredValue::Type::Real
-                               : StoredValue::Type::Integer;
+        v.type = type >= 12  ? (type % 2 ? StoredValue::Type::Text : StoredValue::Type::Blob)
+                 : type == 0 ? StoredValue::Type::Null
+                 : type == 7 ? StoredValue::Type::Real
+                             : StoredValue::Type::Integer;
         if (type >= 1 && type <= 6) v.integer = integer(body, bytes);
         if (type == 9) v.integer = 1;
         if (type == 7) {
@@ -394,8 +394,7 @@ std::optional<std::size_t> BtreeReader::valueCountAt(const std::string& page, st
     at += idBytes + 1;
     // A record that goes on in overflow pages is read whole, as a row is.
     if (size > usable_ - 35)
-        return tableRowAt(page, cell) ? std::optional<std::size_t>(values_.size())
-                                      : std::nullopt;
+        return tableRowAt(page, cell) ? std::optional<std::size_t>(values_.size()) : std::nullopt;
     // One wholly on the page is a record where its header's serial types
     // are all a record's and their sizes add up to its payload, as when
     // its values are decoded.

@@ -477,7 +477,8 @@ TreeRecords readTreeRecords(BtreeReader& reader,
         r.holdsNone[t] = records == 0;
         r.mostlyDefinitions[t] = mostOf(defined, records);
         for (std::size_t l = 0; l < lost.size(); ++l) {
-            r.mostFitIt[l][t] = records > 0 && !r.mostlyDefinitions[t] && mostOf(fittingIt[l], records);
+            r.mostFitIt[l][t] =
+                records > 0 && !r.mostlyDefinitions[t] && mostOf(fittingIt[l], records);
             r.mayStandAtItsPlace[l][t] =
                 !r.mostlyDefinitions[t] && (records == 0 || mostOf(r.ofItsShape[l][t], records));
             r.mostListed[l][t] = records > 0 && mostOf(r.listedRows[l][t], records);
@@ -620,7 +621,10 @@ void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay
         for (std::size_t t = 0; t < count; ++t)
             if (given.tableOf[t] == int(l)) given.tableOf[t] = -1;
         given.tableOf[first] = int(l);
-        if (say[l].speak) given.toCheck[l] = false;
+        // One tree alone is no tree below a gone root, which leads to two at
+        // least: the root was a leaf, gone with its rows, and the tree is
+        // another's made of them (a copy of the user's), its rows to check.
+        given.toCheck[l] = !say[l].speak || chosen.size() == 1;
         for (const std::size_t t : chosen)
             if (t != first) {
                 given.tableOf[t] = int(l);

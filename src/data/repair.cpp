@@ -414,19 +414,21 @@ struct FoundRows {
 // table, whether its tree was found again after its schema row was lost).
 //
 // A leaf (or a further tree of a table whose root is gone) is the table's
-// own where it alone holds a row its indexes list, no other leaf found and
-// no tree kept holding its id, and they list most of its rows as they stand
-// or, of a table found again after its schema row was lost (its root may be
-// gone, and every leaf with it), more than hardly any of its ids. On the
+// own only where the table's own root no longer leads to its rows (its
+// schema row lost and its tree found again, or its root page no page of a
+// table's tree): then its leaves are no tree's, and one is its own where it
+// alone holds a row its indexes list, no other leaf found and no tree kept
+// holding its id, and they list more than hardly any of its ids. On the
 // table's own leaf every row is kept, those its indexes omit named to check:
-// an index never drops a row alone. Any other leaf is a freed one, holding
+// an index never drops a row alone. Any other leaf is a freed one (a table
+// whose tree stands reaches each of its own), holding
 // rows deleted beside old copies of rows held elsewhere or the last copies
 // of live rows: of it the rows the indexes omit (no index lists the id, one
 // that lists every row omits it) were deleted and go into no table, and a
 // row they list whose id no row kept holds is the last copy of a live row,
 // kept.
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found, const std::vector<bool>& foundAgain,
+                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost,
                        const std::function<bool(std::size_t, std::int64_t)>& kept) {
     for (auto& [table, ofTable] : rows) {
         // The ids of rows the indexes confirm, once for each leaf.
@@ -437,22 +439,19 @@ void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& r
         std::size_t keptSoFar = 0;  // the rows kept so far, at the start of ofTable
         for (const FoundRows& f : found) {
             if (f.table != table) continue;
-            std::size_t listed = 0, idsListed = 0;
+            std::size_t idsListed = 0;
             bool adds = false;  // a row the indexes list that the leaf alone holds
             for (std::size_t i = f.from; i < f.to; ++i) {
                 const BtreeReader::Stray& r = ofTable[i];
                 const bool confirmed = confirmedByItsTable(r.fit);
                 if (!confirmed && r.fit != RowFit::Contradicted) continue;
                 ++idsListed;
-                if (confirmed) ++listed;
                 if (adds) continue;
                 const auto [first, last] = std::equal_range(ids.begin(), ids.end(), r.rowid);
                 adds = (last - first) - (confirmed ? 1 : 0) == 0 && !kept(table, r.rowid);
             }
             const std::size_t records = f.to - f.from;
-            const bool own =
-                adds && (mostOf(listed, records) ||
-                         (foundAgain[table] && !hardlyAnyOf(idsListed, records)));
+            const bool own = rootLost[table] && adds && !hardlyAnyOf(idsListed, records);
             for (std::size_t i = f.from; i < f.to; ++i)
                 if (own || ofTable[i].fit != RowFit::Unlisted) ofTable[keptSoFar++] = ofTable[i];
         }
@@ -1091,12 +1090,17 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             found.insert(found.end(), lastCopies.begin(), lastCopies.end());
         }
     }
-    // Whether a table found again after its schema row was lost, and the
-    // rows its kept trees hold.
-    std::vector<bool> foundAgain(tables.size(), false);
-    for (std::size_t at = 0; at < tables.size(); ++at)
+    // Whether a table's own root no longer leads to its rows, and the rows
+    // its kept trees hold.
+    std::vector<bool> rootLost(tables.size(), false);
+    for (std::size_t at = 0; at < tables.size(); ++at) {
+        if (!tables[at].found) continue;
+        const std::uint8_t type = reader.pageType(tables[at].found->root);
+        rootLost[at] =
+            type != BtreeReader::kTableLeafPage && type != BtreeReader::kTableInteriorPage;
         for (const SchemaObject& o : lostTrees.retaken)
-            if (tables[at].found == &o) foundAgain[at] = true;
+            if (tables[at].found == &o) rootLost[at] = true;
+    }
     std::map<std::size_t, Statement> holds;
     const auto kept = [&](std::size_t at, std::int64_t id) {
         auto h = holds.find(at);
@@ -1114,7 +1118,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         st.reset();
         return held;
     };
-    keepUnlessDeleted(orphans, unreached, foundAgain, kept);
+    keepUnlessDeleted(orphans, unreached, rootLost, kept);
 }
 
 // Takes back the rows found away from their tables, and names what is lost:

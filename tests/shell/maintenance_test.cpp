@@ -307,7 +307,8 @@ bool within(const std::vector<std::pair<std::int64_t, std::int64_t>>& stretches,
 
 // A table's rows after a repair against its rows before, as its log row
 // names them: rows under ids the file did not hold (but those `back` allows),
-// rows changed (but those named to check, where the table need not stay
+// rows changed (but those named to check, by id or with their tree's page, where
+// the table need not stay
 // whole), rows lost, rows lost that nothing names (its table named as lost
 // whole or as having lost rows that cannot be told names them all, where
 // namedById is false), and rows kept that are named lost.
@@ -321,6 +322,8 @@ RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
                          const std::function<bool(std::int64_t)>& back = {}) {
     RowsCompared r;
     const auto toCheck = namedToCheck(log, table);
+    // A tree whose rows the log names to check by its page.
+    const bool treeToCheck = log.contains(table + " righe da verificare, prese dalla pagina ");
     const auto named = namedStretches(log, table);
     for (const auto& [id, values] : after) {
         const auto was = before.find(id);
@@ -328,7 +331,7 @@ RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
         if (was == before.end()) {
             ++r.added;
             r.example = id;
-        } else if (was->second != values && (whole || !within(toCheck, id))) {
+        } else if (was->second != values && (whole || !(treeToCheck || within(toCheck, id)))) {
             ++r.changed;
             r.example = id;
         }

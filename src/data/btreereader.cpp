@@ -906,6 +906,10 @@ std::vector<BtreeReader::UnreachedTree> BtreeReader::unreachedTrees() {
         }
         trees.push_back(std::move(tree));
     }
+    // The pages their inner pages lead to that hold no table page.
+    strangersBelow_.assign(pages, false);
+    for (std::uint32_t number = 2; number < pages; ++number)
+        strangersBelow_[number] = child[number] && !table[number];
     return trees;
 }
 
@@ -921,12 +925,8 @@ bool BtreeReader::reachesSharedPage(std::uint32_t root) const {
     return std::find(sharingRoots_.begin(), sharingRoots_.end(), root) != sharingRoots_.end();
 }
 
-std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
-    for (const auto& [at, entries] : surveyedEntries_)
-        if (at == root) return entries;
-    // A tree the survey did not walk (an index that lost its schema row):
-    // its pages counted as the survey counts them.
-    std::size_t entries = 0;
+void BtreeReader::forEachIndexPage(
+    std::uint32_t root, const std::function<void(std::uint32_t, std::size_t)>& visit) const {
     std::vector<bool> seen(std::size_t(pageCount_) + 1, false);
     std::vector<std::uint32_t> pending{root};
     std::string page(pageSize_, '\0');
@@ -939,14 +939,31 @@ std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
         seen[number] = true;
         const std::optional<IndexHeader> index = indexHeader(page, number);
         if (!index) continue;
-        entries += index->cells;
+        visit(number, index->cells);
         if (!index->inner) continue;
         for (std::size_t i = 0; i < index->cells; ++i)
             if (const std::size_t cell = get16(page, index->pointers + 2 * i); cell + 4 <= usable_)
                 pending.push_back(get32(page, cell));
         pending.push_back(get32(page, index->header + 8));
     }
+}
+
+std::size_t BtreeReader::entriesSurveyed(std::uint32_t root) const {
+    for (const auto& [at, entries] : surveyedEntries_)
+        if (at == root) return entries;
+    // A tree the survey did not walk (an index that lost its schema row):
+    // its pages counted as the survey counts them.
+    std::size_t entries = 0;
+    forEachIndexPage(root, [&](std::uint32_t, std::size_t cells) { entries += cells; });
     return entries;
+}
+
+bool BtreeReader::indexReaches(std::uint32_t root, const std::vector<bool>& pages) const {
+    bool reaches = false;
+    forEachIndexPage(root, [&](std::uint32_t number, std::size_t) {
+        reaches = reaches || (number < pages.size() && pages[number]);
+    });
+    return reaches;
 }
 
 std::optional<BtreeReader::IndexHeader> BtreeReader::indexHeader(const std::string& page,

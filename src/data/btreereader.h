@@ -174,6 +174,13 @@ public:
         std::vector<std::pair<std::uint32_t, std::vector<Cell>>> leaves;
     };
     std::vector<UnreachedTree> unreachedTrees();
+    // The pages an inner page of the trees unreachedTrees gave leads to that
+    // are no page of theirs (another tree's, or written over their own), by
+    // number.
+    const std::vector<bool>& strangersBelow() const { return strangersBelow_; }
+    // Whether the index whose tree starts at root reaches one of the pages
+    // marked, by number.
+    bool indexReaches(std::uint32_t root, const std::vector<bool>& pages) const;
 
     // Hands every row of the table whose tree starts at root that the rule of
     // judgeLeaf keeps to sink, in rising row id order, each row id once, and
@@ -285,6 +292,10 @@ private:
     // The tree header of index page number, its bytes in page; nothing where
     // the page is no index page or its cell pointers run off it.
     std::optional<IndexHeader> indexHeader(const std::string& page, std::uint32_t number) const;
+    // Hands visit each page of the index whose tree starts at root that reads
+    // as an index page, with its number of cells, each once.
+    void forEachIndexPage(std::uint32_t root,
+                          const std::function<void(std::uint32_t, std::size_t)>& visit) const;
     template <typename Take>
     bool walkIndex(std::uint32_t number, int depth, std::vector<bool>& seen, const Take& take);
     void lose(std::optional<std::int64_t> low, std::optional<std::int64_t> high);
@@ -319,6 +330,7 @@ private:
     bool pickedByRange(std::uint32_t page, std::int64_t first, std::int64_t last) const;
     std::uint32_t root_ = 0;                                              // of the table read
     std::vector<std::pair<std::uint32_t, std::size_t>> surveyedEntries_;  // by root
+    std::vector<bool> strangersBelow_;
     std::vector<std::uint32_t> sharingRoots_;  // the roots of trees reachesSharedPage names
     TreeFit treeFit_;
     std::uint32_t leafRead_ = 0;

@@ -358,6 +358,14 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
             candidates.push_back({l, o.name, placed});
         }
     std::vector<IndexCheck> checks = indexChecks(reader, definitions);
+    // An index that reaches a page a lost table's tree leads to was written
+    // over that tree's own page, or that page over the index's: it does not
+    // list the rows as they stand.
+    const std::vector<bool>& strangers = reader.strangersBelow();
+    if (std::find(strangers.begin(), strangers.end(), true) != strangers.end())
+        for (std::size_t i = 0; i < checks.size(); ++i)
+            if (checks[i].contents.whole && reader.indexReaches(definitions[i].root, strangers))
+                checks[i].contents.whole = false;
     say.assign(lost.size(), {});
     roots.assign(lost.size(), {});
     std::vector<std::vector<IndexCheck>> sound(lost.size());

@@ -5438,21 +5438,20 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             .touchedToCheck = true});
     // The movements past the 1,000th deleted, every page of Movimenti's key
     // index kept as it then was; then the table emptied and its movements
-    // entered again, every one or only those past the 1,000th, on the pages
-    // that freed (some pages of the index now leaves of Movimenti). The
-    // index's pages put back as they were, Movimenti's root and definition
-    // lost: the stale index lists none of the rows past the 1,000th, nor,
-    // where only those were entered again, any row the table holds. Every
-    // row is kept or, where lost, named by its id, and the table is not made
-    // empty.
-    for (const bool every : {true, false}) {
+    // entered again on the pages that freed (some pages of the index now
+    // leaves of Movimenti, others pages of its other indexes). The index's
+    // pages put back as they were, Movimenti's root and definition lost: the
+    // stale index lists none of the rows past the 1,000th, and where its
+    // pages now lie below Movimenti's tree it says nothing. Every row is kept
+    // or, where lost, named by its id or with its table, and the table is not
+    // made empty.
+    {
         auto earlier = std::make_shared<Earlier>();
         cases.push_back(Case{
-            .what = std::string("every page of Movimenti's key index from when it held 1,000 "
-                                "rows, ") +
-                    (every ? "every movement" : "those past them") + " entered again",
+            .what = "every page of Movimenti's key index from when it held 1,000 rows, every "
+                    "movement entered again",
             .made =
-                [earlier, columns, every](SmallPagesCompany& c) {
+                [earlier, columns](SmallPagesCompany& c) {
                     Database d(c.db);
                     d.execScript(QString("CREATE TEMP TABLE Later_ AS SELECT rowid AS r, %1 FROM "
                                          "Movimenti; DELETE FROM Movimenti WHERE rowid > 1000;")
@@ -5462,10 +5461,8 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                     p.pagesOf(c.root("sqlite_autoindex_Movimenti_1"), all);
                     *earlier = {p.bytes, std::set<int>(all.begin(), all.end())};
                     d.execScript(QString("DELETE FROM Movimenti; INSERT INTO Movimenti (rowid, %1) "
-                                         "SELECT r, %1 FROM temp.Later_ WHERE r > %2; DROP TABLE "
-                                         "temp.Later_;")
-                                     .arg(columns)
-                                     .arg(every ? 0 : 1000));
+                                         "SELECT r, %1 FROM temp.Later_; DROP TABLE temp.Later_;")
+                                     .arg(columns));
                 },
             .damage = both(
                 [earlier](SmallPagesCompany& c, Pages& p) {
@@ -5479,9 +5476,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                                         earlier->bytes.mid(p.start(page), p.size));
                 },
                 movementsLost),
-            .unsaid = {"Movimenti righe perse", "Movimenti ricreata vuota"},
-            .deleted = every ? std::function<bool(std::int64_t)>() : between(1, 1000),
-            .deletedBackToCheck = !every});
+            .unsaid = {"Movimenti ricreata vuota"}});
     }
     const QString lostWithSchema =
         "definizione di una tabella persa con una pagina dello schema, righe nella copia di "

@@ -314,7 +314,7 @@ private:
     // How many trees and rows reach each page, by page number (none before a
     // survey).
     std::vector<std::uint8_t> claims_;
-    std::vector<bool> freeListed_;  // the pages the free list holds
+    std::vector<bool> freeListed_;          // the pages the free list holds
     std::vector<std::uint32_t> firstRoot_;  // by page: reachedFrom
     // Where a tree reaches a table page: the key range its parent gives it.
     // Shared by the copies of the reader (one for each index read at once).

@@ -692,7 +692,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     }
     // The records pick the one tree whose table most of them fit whole.
     if (!sharers.empty() && !found.empty()) {
-        const auto most = [&](std::size_t fits) { return 2 * fits > found.size(); };
+        const auto most = [&](std::size_t fits) { return mostOf(fits, found.size()); };
         std::size_t picking = most(fitHere) ? 1 : 0;
         for (const auto& [r, fits] : sharers) picking += most(fits) ? 1 : 0;
         if (picking == 1) facts.pickedByRecords = most(fitHere);

@@ -27,7 +27,7 @@ bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
     // decides, to the one whose key range it fits.
     const bool shared = leaf.anotherTreeReaches;
     const bool picked = leaf.pickedByRecords.value_or(leaf.pickedByRange);
-    const bool another = 2 * theirs > count || (shared && 2 * ours <= count && !picked);
+    const bool another = mostOf(theirs, count) || (shared && !mostOf(ours, count) && !picked);
     for (std::size_t i = 0; i < count; ++i) {
         const RowFit fit = rows[i].fit;
         RowVerdict& v = verdicts[i];

@@ -409,27 +409,23 @@ struct FoundRows {
 };
 
 // Keeps for each table the rows of the leaves and trees found for it that no
-// tree of it reaches (rows, by table; found, where each leaf's are; kept,
-// whether the table's kept trees hold a row of an id; foundAgain, of each
-// table, whether its tree was found again after its schema row was lost).
-//
-// A leaf (or a further tree of a table whose root is gone) is the table's
-// own only where the table's own root no longer leads to its rows (its
+// tree of it reaches (rows, by table; found, where each leaf's are; rootLost,
+// of each table, whether its own root no longer leads to its rows: its
 // schema row lost and its tree found again, or its root page no page of a
-// table's tree): then its leaves are no tree's, and one is its own where it
-// alone holds a row its indexes list, no other leaf found and no tree kept
-// holding its id, and they list more than hardly any of its ids. On the
-// table's own leaf every row is kept, those its indexes omit named to check:
-// an index never drops a row alone. Any other leaf is a freed one (a table
-// whose tree stands reaches each of its own), holding
-// rows deleted beside old copies of rows held elsewhere or the last copies
-// of live rows: of it the rows the indexes omit (no index lists the id, one
-// that lists every row omits it) were deleted and go into no table, and a
-// row they list whose id no row kept holds is the last copy of a live row,
-// kept.
+// table's tree).
+//
+// Only where its root no longer leads to its rows are a table's leaves no
+// tree's: then a leaf (or a further tree of a table whose root is gone) that
+// alone holds a row its indexes list, no other leaf found holding its id, is
+// its own, and every row of it is kept, those its indexes omit named to
+// check: an index never drops a row alone. Any other leaf is a freed one (a
+// table whose tree stands reaches each of its own), holding rows deleted
+// beside old copies of rows held elsewhere or the last copies of live rows:
+// of it the rows the indexes omit (no index lists the id, one that lists
+// every row omits it) were deleted and go into no table, and a row they list
+// whose id no row kept holds is the last copy of a live row, kept.
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost,
-                       const std::function<bool(std::size_t, std::int64_t)>& kept) {
+                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost) {
     for (auto& [table, ofTable] : rows) {
         // The ids of rows the indexes confirm, once for each leaf.
         std::vector<std::int64_t> ids;
@@ -439,19 +435,15 @@ void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& r
         std::size_t keptSoFar = 0;  // the rows kept so far, at the start of ofTable
         for (const FoundRows& f : found) {
             if (f.table != table) continue;
-            std::size_t idsListed = 0;
             bool adds = false;  // a row the indexes list that the leaf alone holds
-            for (std::size_t i = f.from; i < f.to; ++i) {
+            for (std::size_t i = f.from; i < f.to && rootLost[table] && !adds; ++i) {
                 const BtreeReader::Stray& r = ofTable[i];
                 const bool confirmed = confirmedByItsTable(r.fit);
                 if (!confirmed && r.fit != RowFit::Contradicted) continue;
-                ++idsListed;
-                if (adds) continue;
                 const auto [first, last] = std::equal_range(ids.begin(), ids.end(), r.rowid);
-                adds = (last - first) - (confirmed ? 1 : 0) == 0 && !kept(table, r.rowid);
+                adds = (last - first) - (confirmed ? 1 : 0) == 0;
             }
-            const std::size_t records = f.to - f.from;
-            const bool own = rootLost[table] && adds && !hardlyAnyOf(idsListed, records);
+            const bool own = rootLost[table] && adds;
             for (std::size_t i = f.from; i < f.to; ++i)
                 if (own || ofTable[i].fit != RowFit::Unlisted) ofTable[keptSoFar++] = ofTable[i];
         }
@@ -1090,8 +1082,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             found.insert(found.end(), lastCopies.begin(), lastCopies.end());
         }
     }
-    // Whether a table's own root no longer leads to its rows, and the rows
-    // its kept trees hold.
+    // Whether a table's own root no longer leads to its rows.
     std::vector<bool> rootLost(tables.size(), false);
     for (std::size_t at = 0; at < tables.size(); ++at) {
         if (!tables[at].found) continue;
@@ -1101,24 +1092,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         for (const SchemaObject& o : lostTrees.retaken)
             if (tables[at].found == &o) rootLost[at] = true;
     }
-    std::map<std::size_t, Statement> holds;
-    const auto kept = [&](std::size_t at, std::int64_t id) {
-        auto h = holds.find(at);
-        if (h == holds.end())
-            h = holds
-                    .emplace(at, state.out.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE "
-                                                                  "rowid = ?1")
-                                                       .arg(quotedName(tables[at].name)),
-                                                   false))
-                    .first;
-        Statement& st = h->second;
-        st.reset();
-        st.bindInt(1, id);
-        const bool held = st.step();
-        st.reset();
-        return held;
-    };
-    keepUnlessDeleted(orphans, unreached, rootLost, kept);
+    keepUnlessDeleted(orphans, unreached, rootLost);
 }
 
 // Takes back the rows found away from their tables, and names what is lost:

@@ -4708,6 +4708,22 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         .whole = {"Movimenti"},
         .unsaid = {"Movimenti righe perse"},
         .deleted = between(1201, 1800)});
+    // Three in four movements of a stretch deleted, the engine leaving them on
+    // the pages it freed beside old copies of the live rows the deletion
+    // moved, the free list and Movimenti's definition lost, its root
+    // standing: the live rows stand on the tree Movimenti takes back, and a
+    // freed leaf is none of its own; no deleted row is back.
+    cases.push_back(Case{
+        .what = "three in four movements of a stretch deleted, the free list and Movimenti's "
+                "definition lost",
+        .script = "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN 1201 AND "
+                  "1800 AND rowid % 4 <> 0;",
+        .damage = both([](SmallPagesCompany&,
+                          Pages& p) { p.zeroSchemaLeaves({"CREATE TABLE Movimenti"}); },
+                       freeListLost),
+        .whole = {"Movimenti"},
+        .unsaid = {"Movimenti righe perse"},
+        .deleted = [](std::int64_t id) { return 1201 <= id && id <= 1800 && id % 4 != 0; }});
     // Movimenti's schema row gone, the schema still naming its indexes, and
     // its key index, the first asked, damaged: the leaf in its middle zeroed,
     // or pointed at a leaf of Movimenti (a page Movimenti's tree reaches too

@@ -203,6 +203,34 @@ std::uint64_t TableEvidence::hashFor(const IndexCheck& index, std::int64_t id,
     return hash;
 }
 
+std::pair<std::size_t, std::size_t> TableEvidence::entriesOf(std::size_t index,
+                                                             std::int64_t id) const {
+    // No entry lists a row id outside the range entries hold.
+    if (id < 0 || id > IndexEntry::kMostRowid) return {0, 0};
+    const auto& entries = indexes_[index].contents.entries;
+    const std::size_t from = firstFrom(entries, places_[index], IndexEntry::of(id, 0));
+    const std::size_t to = id == IndexEntry::kMostRowid
+                               ? entries.size()
+                               : firstFrom(entries, from, IndexEntry::of(id + 1, 0));
+    places_[index] = to;
+    return {from, to};
+}
+
+bool TableEvidence::confirms(std::int64_t id, const std::vector<StoredValue>& values) const {
+    if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        const auto [from, to] = entriesOf(i, id);
+        if (from == to) continue;
+        const std::uint64_t hash = hashFor(indexes_[i], id, values);
+        const auto& entries = indexes_[i].contents.entries;
+        if (std::any_of(entries.begin() + std::ptrdiff_t(from),
+                        entries.begin() + std::ptrdiff_t(to),
+                        [&](const IndexEntry& e) { return e.lists(hash); }))
+            return true;
+    }
+    return false;
+}
+
 RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& values) const {
     bool confirmed = false, contradicted = false, omitted = false;
     if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
@@ -221,19 +249,9 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
         };
         tell(Says::Nothing);
         if (i < kMostTold) listed[i] = {0, 0};
-        // No entry lists a row id outside the range entries hold.
-        if (id < 0 || id > IndexEntry::kMostRowid) {
-            if (listsEveryRow) omitted = true, tell(Says::Omits);
-            continue;
-        }
-        const auto from =
-            entries.begin() + std::ptrdiff_t(firstFrom(entries, places_[i], IndexEntry::of(id, 0)));
-        const auto to = id == IndexEntry::kMostRowid
-                            ? entries.end()
-                            : entries.begin() + std::ptrdiff_t(firstFrom(
-                                                    entries, std::size_t(from - entries.begin()),
-                                                    IndexEntry::of(id + 1, 0)));
-        places_[i] = std::size_t(to - entries.begin());
+        const auto [first, last] = entriesOf(i, id);
+        const auto from = entries.begin() + std::ptrdiff_t(first);
+        const auto to = entries.begin() + std::ptrdiff_t(last);
         if (from == to) {
             if (listsEveryRow) omitted = true, tell(Says::Omits);
             continue;

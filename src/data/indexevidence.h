@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/btreereader.h"
@@ -92,6 +93,10 @@ public:
     // storage rules. Rows asked of in rising id order are found fastest.
     RowFit fit(std::int64_t id, const std::vector<StoredValue>& values) const;
 
+    // Whether one of the indexes lists a stored row as it stands, asked one
+    // by one until one does: where it is true, fit confirms the row too.
+    bool confirms(std::int64_t id, const std::vector<StoredValue>& values) const;
+
     // The most entries one index lists: about as many rows as the table has.
     std::size_t entries() const;
     const std::vector<IndexCheck>& indexes() const { return indexes_; }
@@ -102,6 +107,9 @@ public:
     }
 
 private:
+    // Where the entries of index that list the row id start and end, found
+    // from where the last look ended.
+    std::pair<std::size_t, std::size_t> entriesOf(std::size_t index, std::int64_t id) const;
     // The hash of the values of a stored row that index lists it by.
     std::uint64_t hashFor(const IndexCheck& index, std::int64_t id,
                           const std::vector<StoredValue>& values) const;

@@ -476,7 +476,10 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                     // Its indexes are asked of the records that could be its
                     // rows: they list no other.
                     if (!indexes[l] || !(fitsTableWhole[at] || withMore)) continue;
-                    const RowFit fit = indexes[l]->fit(c.rowid, values);
+                    // Most rows are confirmed by the first index asked.
+                    const RowFit fit = indexes[l]->confirms(c.rowid, values)
+                                           ? RowFit::Confirmed
+                                           : indexes[l]->fit(c.rowid, values);
                     if (confirmedByItsTable(fit)) ++r.listedRows[l][t];
                     if (confirmedByItsTable(fit) || fit == RowFit::Contradicted)
                         ++r.idsListed[l][t];

@@ -595,7 +595,11 @@ bool BtreeReader::pageAccountsForItsBytes(
         if (next != 0 && next <= block + size) return false;
         block = next;
     }
-    std::sort(used.begin(), used.end());
+    // Cells written one after another lie at falling offsets.
+    if (std::is_sorted(used.rbegin(), used.rend()))
+        std::reverse(used.begin(), used.end());
+    else
+        std::sort(used.begin(), used.end());
     std::size_t at = content, fragments = 0;
     for (const auto& [from, to] : used) {
         if (from < at || to > usable_) return false;

@@ -19,9 +19,13 @@ namespace {
 IndexCheck indexCheck(BtreeReader& reader, const IndexDefinition& definition,
                       std::vector<IndexEntry> room) {
     const auto& keys = definition.keys;
+    // Named once: every entry is compared with the one before it.
+    std::vector<Collation> collations;
+    for (const IndexDefinition::Key& key : keys)
+        collations.push_back(collationNamed(key.collation));
     const auto order = [&](const std::vector<StoredValue>& a, const std::vector<StoredValue>& b) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const int c = compareStored(a[k], b[k], keys[k].collation);
+            const int c = compareStored(a[k], b[k], collations[k]);
             if (c != 0) return keys[k].descending ? -c : c;
         }
         return 0;
@@ -53,7 +57,13 @@ std::size_t firstFrom(const std::vector<IndexEntry>& entries, std::size_t place,
 
 }  // namespace
 
-int compareStored(const StoredValue& a, const StoredValue& b, const QString& collation) {
+Collation collationNamed(const QString& name) {
+    if (name.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0) return Collation::NoCase;
+    if (name.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) return Collation::RTrim;
+    return Collation::Binary;
+}
+
+int compareStored(const StoredValue& a, const StoredValue& b, Collation collation) {
     using Type = StoredValue::Type;
     const auto rank = [](Type t) {
         return t == Type::Null                         ? 0
@@ -73,10 +83,10 @@ int compareStored(const StoredValue& a, const StoredValue& b, const QString& col
             return x < y ? -1 : x > y ? 1 : 0;
         }
         case 2:
-            if (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
+            if (collation == Collation::NoCase)
                 return compareNoCase(QString::fromUtf8(a.bytes.data(), qsizetype(a.bytes.size())),
                                      QString::fromUtf8(b.bytes.data(), qsizetype(b.bytes.size())));
-            if (collation.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) {
+            if (collation == Collation::RTrim) {
                 std::string_view x = a.bytes, y = b.bytes;
                 while (!x.empty() && x.back() == ' ') x.remove_suffix(1);
                 while (!y.empty() && y.back() == ' ') y.remove_suffix(1);
@@ -208,7 +218,16 @@ std::pair<std::size_t, std::size_t> TableEvidence::entriesOf(std::size_t index,
     // No entry lists a row id outside the range entries hold.
     if (id < 0 || id > IndexEntry::kMostRowid) return {0, 0};
     const auto& entries = indexes_[index].contents.entries;
-    const std::size_t from = firstFrom(entries, places_[index], IndexEntry::of(id, 0));
+    // Rows asked of in rising ids: mostly the id is listed once, just where
+    // the last look ended.
+    const std::size_t place = places_[index];
+    if (place < entries.size() && entries[place].rowid() == id &&
+        (place == 0 || entries[place - 1].rowid() < id) &&
+        (place + 1 == entries.size() || entries[place + 1].rowid() > id)) {
+        places_[index] = place + 1;
+        return {place, place + 1};
+    }
+    const std::size_t from = firstFrom(entries, place, IndexEntry::of(id, 0));
     const std::size_t to = id == IndexEntry::kMostRowid
                                ? entries.size()
                                : firstFrom(entries, from, IndexEntry::of(id + 1, 0));

@@ -22,9 +22,16 @@ class Database;
 
 namespace repairing {
 
+// How an index column's texts compare: the engine's collations.
+enum class Collation { Binary, NoCase, RTrim };
+
+// The collation of the name given ("BINARY", "NOCASE", "RTRIM", in any
+// case); BINARY for any other.
+Collation collationNamed(const QString& name);
+
 // Compares two stored values as the engine orders them in an index column of
-// the collation given ("BINARY", "NOCASE", "RTRIM").
-int compareStored(const StoredValue& a, const StoredValue& b, const QString& collation);
+// the collation given.
+int compareStored(const StoredValue& a, const StoredValue& b, Collation collation);
 
 // How an index of a table is defined: the table's columns it holds (-1 the
 // row id) and how each key compares.

@@ -991,14 +991,23 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         });
     };
     // The further trees of a table whose root is gone: their rows are its
-    // own, each its evidence does not confirm named to check.
+    // own, each its evidence does not confirm named to check. They may be
+    // most of a large table's rows: the room for them is taken at once.
     std::set<std::uint32_t> furtherLeaves;
+    const auto tableOf = [&](std::size_t retakenAt) {
+        const SchemaObject* retaken = &lostTrees.retaken[retakenAt];
+        return std::size_t(std::find_if(tables.begin(), tables.end(),
+                                        [&](const TableToCopy& t) { return t.found == retaken; }) -
+                           tables.begin());
+    };
+    std::map<std::size_t, std::size_t> furtherRows;
+    for (const auto& [of, tree] : lostTrees.more)
+        for (const auto& leaf : tree.leaves) furtherRows[tableOf(of)] += leaf.second.size();
+    for (const auto& [at, rows] : furtherRows)
+        if (at < tables.size()) orphans[at].reserve(orphans[at].size() + rows);
     for (const auto& [of, tree] : lostTrees.more) {
-        const SchemaObject* retaken = &lostTrees.retaken[of];
-        const auto owner = std::find_if(tables.begin(), tables.end(),
-                                        [&](const TableToCopy& t) { return t.found == retaken; });
-        if (owner == tables.end()) continue;
-        const std::size_t at = std::size_t(owner - tables.begin());
+        const std::size_t at = tableOf(of);
+        if (at == tables.size()) continue;
         std::vector<BtreeReader::Stray>& found = orphans[at];
         unreached.push_back({at, found.size(), 0});
         for (const auto& [page, cells] : tree.leaves) {
@@ -1010,6 +1019,10 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         }
         unreached.back().to = found.size();
     }
+    // Their cells are not asked of again: the room goes before the rows are
+    // written.
+    for (auto& further : state.lostTrees.more)
+        decltype(further.second.leaves)().swap(further.second.leaves);
     for (const auto& [page, cells] : reader.unreachedLeaves()) {
         if (furtherLeaves.count(page)) continue;
         candidates.clear();

@@ -161,14 +161,21 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,
                     std::vector<SkippedRows>& skipped, bool toCheck) {
-    std::stable_sort(
-        strays.begin(), strays.end(),
-        [](const BtreeReader::Stray& a, const BtreeReader::Stray& b) { return a.rowid < b.rowid; });
+    // Rows of a tree come in rising ids already: sorted only where they do
+    // not, since sorting takes room for half of them.
+    const auto byId = [](const BtreeReader::Stray& a, const BtreeReader::Stray& b) {
+        return a.rowid < b.rowid;
+    };
+    if (!std::is_sorted(strays.begin(), strays.end(), byId))
+        std::stable_sort(strays.begin(), strays.end(), byId);
     Statement present = target.prepare(
         QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
     Statement remove = target.prepare(
         QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?1").arg(quotedName(table)), false);
-    // Each row is written in a savepoint of its own, its statements made once.
+    // A row that replaces one held is written in a savepoint of its own, so
+    // that the one held comes back where the new file's keys refuse it; any
+    // other row refused leaves the file as it was (the writer ignores what
+    // its keys refuse). The statements are made once.
     Statement savepoint = target.prepare(QStringLiteral("SAVEPOINT stray"), false);
     Statement release = target.prepare(QStringLiteral("RELEASE stray"), false);
     Statement rollback = target.prepare(QStringLiteral("ROLLBACK TO stray"), false);
@@ -191,20 +198,20 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
                 held, heldToCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
                 strays[i].fit);
         if ((held && !replaces) || !reader.rowAt(strays[i].page, strays[i].cell, values)) continue;
-        savepoint.run();
         if (replaces) {
+            savepoint.run();
             remove.reset();
             remove.bindInt(1, id);
             remove.run();
         }
         if (writer.add(id, values, false)) {
-            release.run();
+            if (replaces) release.run();
             unname(table, SkippedRows::Kind::Rows, id, skipped);
             if (heldToCheck) unname(table, SkippedRows::Kind::Check, id, skipped);
             // A row one of its table's indexes omits or lists otherwise is
             // one to check, whatever another index says.
             if (toCheck && strays[i].fit != RowFit::Confirmed) written.push_back(id);
-        } else {
+        } else if (replaces) {
             rollback.run();
             release.run();
         }

@@ -586,28 +586,55 @@ bool BtreeReader::pageAccountsForItsBytes(
     const std::vector<std::pair<std::size_t, std::size_t>>& cells) const {
     std::size_t content = get16(page, header + 5);
     if (content == 0) content = 65536;
-    std::vector<std::pair<std::size_t, std::size_t>> used = cells;
+    // Each span of the content area the cells and free blocks take is marked
+    // byte by byte: no two take the same byte, and the bytes none takes are
+    // the fragments.
+    std::vector<std::uint64_t>& taken = takenBytes_;
+    taken.assign(usable_ / 64 + 1, 0);
+    bool empty = false;  // a span of no bytes: told from its place among the others
+    std::size_t used = 0;
+    const auto take = [&](std::size_t from, std::size_t to) {
+        if (from < content || to > usable_) return false;
+        if (from == to) empty = true;
+        used += to - from;
+        for (std::size_t word = from / 64; word * 64 < to; ++word) {
+            const std::size_t low = std::max(from, word * 64) - word * 64;
+            const std::size_t high = std::min(to, word * 64 + 64) - word * 64;
+            const std::uint64_t mask =
+                (high == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << high) - 1) &
+                ~((std::uint64_t(1) << low) - 1);
+            if (taken[word] & mask) return false;
+            taken[word] |= mask;
+        }
+        return true;
+    };
+    for (const auto& [from, to] : cells)
+        if (!take(from, to)) return false;
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
     for (std::size_t block = get16(page, header + 1), count = 0; block != 0; ++count) {
         if (block + 4 > usable_ || count > usable_ / 4) return false;
         const std::size_t size = get16(page, block + 2);
-        used.emplace_back(block, block + size);
+        blocks.emplace_back(block, block + size);
         const std::size_t next = get16(page, block);
         if (next != 0 && next <= block + size) return false;
         block = next;
     }
-    // Cells written one after another lie at falling offsets.
-    if (std::is_sorted(used.rbegin(), used.rend()))
-        std::reverse(used.begin(), used.end());
-    else
-        std::sort(used.begin(), used.end());
-    std::size_t at = content, fragments = 0;
-    for (const auto& [from, to] : used) {
-        if (from < at || to > usable_) return false;
-        fragments += from - at;
-        at = to;
+    for (const auto& [from, to] : blocks)
+        if (!take(from, to)) return false;
+    if (empty) {
+        // A span of no bytes lies between the others or at the start of
+        // another, never within one.
+        std::vector<std::pair<std::size_t, std::size_t>> all = cells;
+        all.insert(all.end(), blocks.begin(), blocks.end());
+        std::sort(all.begin(), all.end());
+        std::size_t at = content;
+        for (const auto& [from, to] : all) {
+            if (from < at) return false;
+            at = to;
+        }
     }
-    fragments += usable_ - std::min<std::size_t>(at, usable_);
-    return fragments == std::uint8_t(page[header + 7]);
+    const std::size_t area = usable_ - std::min<std::size_t>(content, usable_);
+    return used <= area && area - used == std::uint8_t(page[header + 7]);
 }
 
 void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_t header,
@@ -1195,7 +1222,10 @@ IndexContents BtreeReader::readIndex(std::uint32_t root, std::size_t keys, const
     contents.entries.resize(kept);
     if (contents.entries.capacity() > kept + kept / 4) contents.entries.shrink_to_fit();
     outOfPlace_.clear();
-    std::sort(contents.entries.begin(), contents.entries.end());
+    // An index by a value that rises with the row ids (a date rows are
+    // entered by) lists them in order already.
+    if (!std::is_sorted(contents.entries.begin(), contents.entries.end()))
+        std::sort(contents.entries.begin(), contents.entries.end());
     return contents;
 }
 

@@ -331,6 +331,8 @@ private:
     std::uint32_t root_ = 0;                                              // of the table read
     std::vector<std::pair<std::uint32_t, std::size_t>> surveyedEntries_;  // by root
     std::vector<bool> strangersBelow_;
+    // The bytes of a page its cells and free blocks take, as last marked.
+    mutable std::vector<std::uint64_t> takenBytes_;
     std::vector<std::uint32_t> sharingRoots_;  // the roots of trees reachesSharedPage names
     TreeFit treeFit_;
     std::uint32_t leafRead_ = 0;

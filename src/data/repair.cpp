@@ -431,7 +431,8 @@ void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& r
         std::vector<std::int64_t> ids;
         for (const BtreeReader::Stray& r : ofTable)
             if (confirmedByItsTable(r.fit)) ids.push_back(r.rowid);
-        std::sort(ids.begin(), ids.end());
+        // A tree's rows come in rising ids.
+        if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
         std::size_t keptSoFar = 0;  // the rows kept so far, at the start of ofTable
         for (const FoundRows& f : found) {
             if (f.table != table) continue;

@@ -174,7 +174,8 @@ TEST(BtreeReaderSurvey, CountsAnIndexsEntriesAsTheyAreRead) {
 // header's size is damaged the pages tell the size, free or zeroed pages and
 // the free list swaying nothing, and a full leaf is a tree's page. Of two
 // sizes under which as many pages read whole, the smaller is taken; a page
-// whose cell pointers run into its content area reads whole under none.
+// whose cell pointers run into its content area, or whose cells and free
+// blocks do not take its content area byte for byte, reads whole under none.
 TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPagesAgreeOn) {
     // Rows of T (short, or long enough for an overflow page each), the oldest
     // deleted, and rows of U after them.
@@ -301,6 +302,60 @@ TEST(BtreeReaderPageSize, AFileOfTheProgramsIsReadUnderThePageSizeItsHeaderAndPa
              f.bytes[page + 9] = char(8);   // the cell, at byte 8: no payload, row id 8
              f.bytes[page + 14] = char((2048 - 12) >> 8);
              f.bytes[page + 15] = char(2048 - 12);
+         }},
+        // Pages of 2 KiB whose cells and free block add up to the bytes of
+        // their content area, but not byte for byte: two cells overlap, two
+        // bytes past them none takes; a cell lies before the content area,
+        // its first bytes none takes.
+        {"page 1's fragment byte one more, all past it zeroed but a page of 2 KiB whose two "
+         "cells overlap",
+         [](SmallFile& f) {
+             ++f.bytes[107];
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+             const std::size_t page = 2048;
+             f.bytes[page] = char(0x0d);
+             f.bytes[page + 2] = char(20);   // the free block, from byte 20 to the end
+             f.bytes[page + 4] = char(2);    // two cells
+             f.bytes[page + 6] = char(12);   // the content area, from byte 12
+             f.bytes[page + 9] = char(12);   // a cell at byte 12, to byte 16
+             f.bytes[page + 11] = char(14);  // a cell at byte 14, to byte 18
+             f.bytes[page + 13] = char(12);  // their row ids, no payload
+             f.bytes[page + 15] = char(14);
+             f.bytes[page + 22] = char((2048 - 20) >> 8);
+             f.bytes[page + 23] = char(2048 - 20);
+         }},
+        {"page 1's fragment byte one more, all past it zeroed but a page of 2 KiB whose cell "
+         "lies before its content area",
+         [](SmallFile& f) {
+             ++f.bytes[107];
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+             const std::size_t page = 2048;
+             f.bytes[page] = char(0x0d);
+             f.bytes[page + 2] = char(104);  // the free block, from byte 104 to the end
+             f.bytes[page + 4] = char(1);    // one cell
+             f.bytes[page + 6] = char(100);  // the content area, from byte 100
+             f.bytes[page + 9] = char(20);   // the cell, at byte 20: no payload, row id 20
+             f.bytes[page + 21] = char(20);
+             f.bytes[page + 106] = char((2048 - 104) >> 8);
+             f.bytes[page + 107] = char(2048 - 104);
+         }},
+        // A free block of no bytes within the cell, the next one from its
+        // end to the page's.
+        {"page 1's fragment byte one more, all past it zeroed but a page of 2 KiB with a free "
+         "block of no bytes within its cell",
+         [](SmallFile& f) {
+             ++f.bytes[107];
+             std::fill(f.bytes.begin() + 1024, f.bytes.end(), '\0');
+             const std::size_t page = 2048;
+             f.bytes[page] = char(0x0d);
+             f.bytes[page + 2] = char(12);  // the free block of no bytes, at byte 12
+             f.bytes[page + 4] = char(1);   // one cell
+             f.bytes[page + 6] = char(10);  // the content area, from byte 10
+             f.bytes[page + 9] = char(10);  // the cell, at byte 10 to byte 14: row id 10
+             f.bytes[page + 11] = char(10);
+             f.bytes[page + 13] = char(14);  // the next free block, from byte 14 to the end
+             f.bytes[page + 16] = char((2048 - 14) >> 8);
+             f.bytes[page + 17] = char(2048 - 14);
          }},
     };
     for (const Shape& shape : shapes) {

@@ -118,7 +118,8 @@ public:
         int owner;  // as OwnerCheck gave it
         std::uint32_t page;
         std::uint32_t cell;
-        RowFit fit;  // what its table's indexes say of it
+        RowFit fit;                 // what its table's indexes say of it
+        bool contradicted = false;  // one of them lists its id with other values
     };
 
     // Notes which pages each tree starting at roots reaches, which pages each

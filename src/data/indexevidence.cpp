@@ -250,7 +250,8 @@ bool TableEvidence::confirms(std::int64_t id, const std::vector<StoredValue>& va
     return false;
 }
 
-RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& values) const {
+RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& values,
+                          bool* contradictedBy) const {
     bool confirmed = false, contradicted = false, omitted = false;
     if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
     // What each index says, where some disagrees: its entries of the id.
@@ -320,6 +321,7 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
             if (says[i] == Says::Omits && !exchanged) omitted = true;
         }
     }
+    if (contradictedBy) *contradictedBy = contradicted;
     // The storage rules are asked only of a row no index confirms.
     const Storage storage = confirmed ? Storage::Fits : storageOf(layout_, values, encoding_);
     return fitOf(storage, confirmed, contradicted, omitted);

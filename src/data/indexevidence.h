@@ -98,7 +98,10 @@ public:
     // an entry listing it with the values of another index of the table is
     // that index's, its pages exchanged) and, where none confirms it, the
     // storage rules. Rows asked of in rising id order are found fastest.
-    RowFit fit(std::int64_t id, const std::vector<StoredValue>& values) const;
+    // contradicted, where given, gets whether an index lists the id with
+    // other values (an entry of another index's out of its place aside).
+    RowFit fit(std::int64_t id, const std::vector<StoredValue>& values,
+               bool* contradicted = nullptr) const;
 
     // Whether one of the indexes lists a stored row as it stands, asked one
     // by one until one does: where it is true, fit confirms the row too.

@@ -986,6 +986,13 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
                     named[at].push_back(&s);
                     if (s.kind == SkippedRows::Kind::Rows) lostIds[at].push_back(&s);
                 }
+    // A row found for a table, its record in values: what the table's
+    // evidence says of it.
+    const auto copyOf = [&](std::size_t at, std::uint32_t page, const BtreeReader::Cell& c) {
+        BtreeReader::Stray copy{c.rowid, int(at), page, c.cell, RowFit::Plausible};
+        copy.fit = evidence->of(at).fit(c.rowid, values, &copy.contradicted);
+        return copy;
+    };
     const auto within = [](const std::vector<const SkippedRows*>& stretches, std::int64_t id) {
         return std::any_of(stretches.begin(), stretches.end(), [&](const SkippedRows* s) {
             return s->first <= id && (!s->last || id <= *s->last);
@@ -1014,9 +1021,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         for (const auto& [page, cells] : tree.leaves) {
             furtherLeaves.insert(page);
             for (const BtreeReader::Cell& c : cells)
-                if (reader.rowAt(page, c.cell, values))
-                    found.push_back(
-                        {c.rowid, int(at), page, c.cell, evidence->of(at).fit(c.rowid, values)});
+                if (reader.rowAt(page, c.cell, values)) found.push_back(copyOf(at, page, c));
         }
         unreached.back().to = found.size();
     }
@@ -1072,9 +1077,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             std::vector<BtreeReader::Stray>& found = orphans[owner];
             unreached.push_back({owner, found.size(), 0});
             for (const BtreeReader::Cell& c : cells)
-                if (reader.rowAt(page, c.cell, values))
-                    found.push_back({c.rowid, int(owner), page, c.cell,
-                                     evidence->of(owner).fit(c.rowid, values)});
+                if (reader.rowAt(page, c.cell, values)) found.push_back(copyOf(owner, page, c));
             unreached.back().to = found.size();
             continue;
         }
@@ -1086,9 +1089,8 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             lastCopies.clear();
             for (const BtreeReader::Cell& c : cells) {
                 if (!within(lostIds[at], c.rowid) || !reader.rowAt(page, c.cell, values)) continue;
-                const RowFit fit = evidence->of(at).fit(c.rowid, values);
-                if (confirmedByItsTable(fit))
-                    lastCopies.push_back({c.rowid, int(at), page, c.cell, fit});
+                const BtreeReader::Stray copy = copyOf(at, page, c);
+                if (confirmedByItsTable(copy.fit)) lastCopies.push_back(copy);
             }
             if (lastCopies.empty()) continue;
             std::vector<BtreeReader::Stray>& found = orphans[at];

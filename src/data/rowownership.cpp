@@ -58,17 +58,41 @@ bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
     return another;
 }
 
+namespace {
+
+// How far a row's own indexes confirm it: every one that lists its id (2),
+// some (1), none (0).
+int confirmation(RowFit fit) {
+    return fit == RowFit::Confirmed ? 2 : fit == RowFit::Disputed ? 1 : 0;
+}
+
+}  // namespace
+
 std::size_t settleClaim(const RowFit* fits, std::size_t count) {
     if (count == 1) return 0;
     // The only cell every index confirms, else the only one some index does.
-    for (const RowFit wanted : {RowFit::Confirmed, RowFit::Disputed}) {
-        std::size_t chosen = count, found = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            if (fits[i] == wanted) chosen = i, ++found;
-        if (found == 1) return chosen;
-        if (found > 1) return count;
-    }
-    return count;
+    int most = 0;
+    for (std::size_t i = 0; i < count; ++i) most = std::max(most, confirmation(fits[i]));
+    std::size_t chosen = count, found = 0;
+    for (std::size_t i = 0; i < count && most > 0; ++i)
+        if (confirmation(fits[i]) == most) chosen = i, ++found;
+    return found == 1 ? chosen : count;
+}
+
+std::size_t copyKept(const RowCopy* copies, std::size_t count) {
+    const bool anyUncontradicted =
+        std::any_of(copies, copies + count, [](const RowCopy& c) { return !c.contradicted; });
+    const auto standing = [&](const RowCopy& c) {
+        return anyUncontradicted && c.contradicted ? -1 : confirmation(c.fit);
+    };
+    int best = -1;
+    for (std::size_t i = 0; i < count; ++i) best = std::max(best, standing(copies[i]));
+    std::size_t chosen = count;
+    for (std::size_t i = 0; i < count; ++i)
+        if (standing(copies[i]) == best &&
+            (chosen == count || (copies[i].inUse && !copies[chosen].inUse)))
+            chosen = i;
+    return chosen;
 }
 
 std::vector<std::size_t> risingRun(const std::vector<std::int64_t>& ids) {
@@ -91,10 +115,14 @@ std::vector<std::size_t> risingRun(const std::vector<std::int64_t>& ids) {
     return run;
 }
 
-bool strayReplaces(bool held, RowFit heldFit, RowFit fit) {
+bool strayReplaces(bool held, RowFit heldFit, RowFit fit, bool contradicted) {
     if (!held) return true;
-    const RowFit fits[] = {heldFit, fit};
-    return settleClaim(fits, 2) == 1;
+    // Of the row held only its fit is known: where no index confirms it and
+    // one lists the stray as it stands, that one lists its id otherwise.
+    const RowCopy copies[] = {
+        {heldFit, !confirmedByItsTable(heldFit) && confirmedByItsTable(fit), true},
+        {fit, contradicted, false}};
+    return copyKept(copies, 2) == 1;
 }
 
 }  // namespace data

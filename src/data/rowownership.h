@@ -158,10 +158,30 @@ inline bool outOfPlaceTakesId(bool keptInPlace) {
 // kept are a longest strictly rising run.
 std::vector<std::size_t> risingRun(const std::vector<std::int64_t>& ids);
 
+// One of the copies of a row id found apart (the row a table's tree holds,
+// rows of leaves no tree reaches, rows found among another table's pages):
+// what the table's evidence says of it, and where it stands.
+struct RowCopy {
+    RowFit fit = RowFit::Plausible;
+    // An index of the table lists its id with other values (one that only
+    // omits the id does not contradict it).
+    bool contradicted = false;
+    bool inUse = false;  // the row the table's tree holds under its id
+};
+
+// Of count copies of one row id (count at least one), the one kept. The
+// invariant: a copy an index of the table contradicts never replaces one none
+// contradicts (a deleted row's copy that an index listing its old values
+// still confirms against its live row, which the others list). Of those
+// left: the ones every index that lists the id confirms, else the ones some
+// index confirms; of those, the one in use, else the first found.
+std::size_t copyKept(const RowCopy* copies, std::size_t count);
+
 // Whether a row of a table found among another's pages (its own indexes list
-// it as it stands: fit) takes the place of the row kept under its id
-// (heldFit; none when no row is kept there): where none is kept, or where
-// settleClaim chooses it over the one kept.
-bool strayReplaces(bool held, RowFit heldFit, RowFit fit);
+// it as it stands: fit; contradicted, where one of them lists its id with
+// other values) takes the place of the row kept under its id (heldFit; none
+// when no row is kept there): where none is kept, or where copyKept chooses
+// it over the one kept.
+bool strayReplaces(bool held, RowFit heldFit, RowFit fit, bool contradicted = false);
 
 }  // namespace data

@@ -182,9 +182,15 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
     std::vector<std::int64_t> written;
     RowWriter writer(target, table, layout, encoding, RowWriter::Mode::Here);
     std::vector<StoredValue> values;
-    for (std::size_t i = 0; i < strays.size(); ++i) {
-        const std::int64_t id = strays[i].rowid;
-        if (i > 0 && strays[i - 1].rowid == id) continue;
+    std::vector<RowCopy> copies;
+    for (std::size_t next = 0; next < strays.size();) {
+        // Of the copies of one id found apart, the one copyKept keeps.
+        const std::int64_t id = strays[next].rowid;
+        copies.clear();
+        for (; next < strays.size() && strays[next].rowid == id; ++next)
+            copies.push_back({strays[next].fit, strays[next].contradicted, false});
+        const BtreeReader::Stray& stray =
+            strays[next - copies.size() + copyKept(copies.data(), copies.size())];
         present.reset();
         present.bindInt(1, id);
         const bool held = present.step();
@@ -196,8 +202,8 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
             held &&
             strayReplaces(
                 held, heldToCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
-                strays[i].fit);
-        if ((held && !replaces) || !reader.rowAt(strays[i].page, strays[i].cell, values)) continue;
+                stray.fit, stray.contradicted);
+        if ((held && !replaces) || !reader.rowAt(stray.page, stray.cell, values)) continue;
         if (replaces) {
             savepoint.run();
             remove.reset();
@@ -210,7 +216,7 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
             if (heldToCheck) unname(table, SkippedRows::Kind::Check, id, skipped);
             // A row one of its table's indexes omits or lists otherwise is
             // one to check, whatever another index says.
-            if (toCheck && strays[i].fit != RowFit::Confirmed) written.push_back(id);
+            if (toCheck && stray.fit != RowFit::Confirmed) written.push_back(id);
         } else if (replaces) {
             rollback.run();
             release.run();

@@ -60,12 +60,13 @@ void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
                    SkippedRows::Kind kind, std::vector<SkippedRows>& skipped);
 
 // Gives table back its rows found among other tables' pages (strays, each
-// listed by table's indexes as it stands): each is written under its id
-// where no row was kept there, or in place of the row kept there where
-// strayReplaces chooses it (checked tells what the table's evidence said of
-// each row kept that is named to check; any other row kept it confirmed),
-// and is no longer named in skipped but, where toCheck, as one to check
-// unless every index of its table that lists its id confirms it.
+// listed by table's indexes as it stands): of the copies of one id, the one
+// copyKept keeps is written under its id where no row was kept there, or in
+// place of the row kept there where strayReplaces chooses it (checked tells
+// what the table's evidence said of each row kept that is named to check; any
+// other row kept it confirmed), and is no longer named in skipped but, where
+// toCheck, as one to check unless every index of its table that lists its id
+// confirms it.
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,

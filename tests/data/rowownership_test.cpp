@@ -236,4 +236,45 @@ TEST(RisingRun, RowsOutOfOrderAreLeftOut) {
     EXPECT_FALSE(data::outOfPlaceTakesId(true));
 }
 
+// Copies of one row id found apart: one an index of the table lists with
+// other values never replaces one none contradicts; of the rest, the indexes'
+// confirmation, then the copy in use, then the first found settle it.
+TEST(CopyKept, ACopyAnIndexContradictsNeverReplacesOneNoneDoes) {
+    using data::RowCopy;
+    const RowFit C = RowFit::Confirmed, P = RowFit::Plausible, D = RowFit::Disputed,
+                 X = RowFit::Contradicted, U = RowFit::Unlisted;
+    const auto copy = [](RowFit fit, bool contradicted = false, bool inUse = false) {
+        return RowCopy{fit, contradicted, inUse};
+    };
+    struct Case {
+        const char* what;
+        std::vector<RowCopy> copies;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"one copy", {copy(X, true)}, 0},
+        {"a deleted copy one index still confirms, the live one every index does",
+         {copy(D, true), copy(C)},
+         1},
+        {"both confirmed by some index, one only omitted by another", {copy(D, true), copy(D)}, 1},
+        {"the one in use contradicted", {copy(D, true, true), copy(D)}, 1},
+        {"none contradicted, some index confirms one", {copy(U), copy(D)}, 1},
+        {"both contradicted, some index confirms one", {copy(X, true), copy(D, true)}, 1},
+        {"alike, the one in use", {copy(C), copy(C, false, true)}, 1},
+        {"alike, none in use: the first", {copy(C), copy(C), copy(P)}, 0},
+        {"contradicted alike, none in use: the first", {copy(X, true), copy(X, true)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(data::copyKept(c.copies.data(), c.copies.size()), c.kept);
+    }
+    // The row held against a stray: a stray contradicted never replaces a
+    // row held none contradicts; a row held that no index confirms is
+    // contradicted by the index that lists the stray.
+    EXPECT_FALSE(data::strayReplaces(true, C, D, true));
+    EXPECT_FALSE(data::strayReplaces(true, D, D, true));
+    EXPECT_TRUE(data::strayReplaces(true, X, D, true));
+    EXPECT_TRUE(data::strayReplaces(true, D, C));
+}
+
 }  // namespace

@@ -6075,3 +6075,131 @@ TEST(MaintenanceRepair, ARootPastTheFilesEndCostsNoMoreThanTheFile) {
         }
     }
 }
+
+namespace {
+
+// A company of 20,000 movements at pages of the size given, whose first
+// 10,000 movements were deleted (the freed pages keeping their records) and
+// some of their ids entered again, each with other values but the same order
+// (Anno, Ordine, Progressivo): Movimenti_Ordine lists a deleted copy as it
+// stands, the other indexes list the live one.
+struct ReenteredMovementsCompany : SmallPagesCompany {
+    static constexpr int kDeleted = 10000;
+    ReenteredMovementsCompany(int pageSize, const std::function<bool(std::int64_t)>& reentered)
+        : SmallPagesCompany(20000) {
+        Database d(db);
+        d.execScript(QString("PRAGMA page_size=%1; VACUUM;").arg(pageSize));
+        d.execScript(QString("PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid <= %1;")
+                         .arg(kDeleted));
+        data::Transaction tx(d);
+        auto& again = d.cached(
+            "INSERT INTO Movimenti (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
+            "Progressivo, Ora, Minuti, RepOrd, RepDip) VALUES (?, ?, ?, '2027-02-01', 0, 26, 1, 0, "
+            "17, 30, ?, 'D')");
+        for (int id = 1; id <= kDeleted; ++id)
+            if (reentered(id))
+                again.bindInt(1, id)
+                    .bindInt(2, 500000 + id)
+                    .bindInt(3, 100 + id % 7)
+                    .bindText(4, QString("N%1").arg(id, 5, 10, QChar('0')))
+                    .run();
+        tx.commit();
+    }
+};
+
+}  // namespace
+
+// A deleted copy of a row never takes the place of its live one: of two
+// copies of one id that no tree reaches any more, one an index of the table
+// lists with other values never replaces one none does. Movimenti's first page
+// zeroed and the free list lost, every movement entered again comes back as
+// it was entered, and no deleted movement comes back unnamed; also where an
+// index that lists every row omits the movements entered again, so that the
+// live copies too are confirmed by some of the indexes only, as the deleted
+// ones are.
+TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
+    struct Case {
+        std::string what;
+        int pageSize;
+        std::function<bool(std::int64_t)> reentered;
+        bool omittedByAnIndex;  // Movimenti_Data's leaves lose their entries of them
+    };
+    const auto everySeventh = [](std::int64_t id) { return id % 7 == 0; };
+    const auto inBlocks = [](std::int64_t id) { return (id - 1) / 500 % 2 == 1; };
+    const Case cases[] = {
+        {"every seventh, 1 KiB", 1024, everySeventh, false},
+        {"every seventh, 4 KiB", 4096, everySeventh, false},
+        {"blocks of 500, 1 KiB", 1024, inBlocks, false},
+        {"blocks of 500, 4 KiB", 4096, inBlocks, false},
+        {"every seventh, 1 KiB, an index omitting them", 1024, everySeventh, true},
+        {"blocks of 500, 4 KiB, an index omitting them", 4096, inBlocks, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReenteredMovementsCompany company(c.pageSize, c.reentered);
+        const Company::Rows before = company.everyRow();
+        {
+            Pages p(company.db);
+            ASSERT_EQ(p.size, c.pageSize);
+            if (c.omittedByAnIndex) {
+                // The entries of the rows entered again, the last of the
+                // index by their later date, taken out of each leaf.
+                std::vector<int> leaves;
+                p.leaves(company.root("Movimenti_Data"), leaves);
+                int dropped = 0;
+                for (int page : leaves) {
+                    int first = p.cells(page);
+                    while (first > 0 && p.entryRowid(page, first - 1) <= company.kDeleted) --first;
+                    dropped += p.cells(page) - first;
+                    p.dropEntries(page, first, p.cells(page) - first);
+                }
+                ASSERT_GT(dropped, 100);
+            }
+            p.bytes.replace(p.start(company.root("Movimenti")), p.size, QByteArray(p.size, '\0'));
+            p.put32(32, 0);
+            p.put32(36, 0);
+            testing_support::writeFile(company.db, p.bytes);
+        }
+        ASSERT_FALSE(usable(company.db)) << "the damage must show";
+
+        const auto messages = repairAsAUser(company);
+        const QStringList log = company.log();
+        ASSERT_EQ(log.size(), 1);
+        const QString row = log.front();
+        EXPECT_EQ(messages.size(), 1u) << row.toStdString();
+        EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
+        EXPECT_TRUE(usable(company.db));
+        const Company::Rows after = company.everyRow();
+        const auto& movementsBefore = before.at("Movimenti");
+        const auto& movements = after.at("Movimenti");
+        int reentered = 0, notLive = 0;
+        std::int64_t example = 0;
+        for (std::int64_t id = 1; id <= company.kDeleted; ++id) {
+            if (!c.reentered(id)) continue;
+            ++reentered;
+            const auto found = movements.find(id);
+            if (found == movements.end() || found->second != movementsBefore.at(id)) {
+                ++notLive;
+                example = id;
+            }
+        }
+        EXPECT_EQ(notLive, 0)
+            << "of " << reentered << " entered again, as " << example << ": "
+            << (movements.count(example) ? movements.at(example) : "none").toStdString();
+        const auto toCheck = namedToCheck(row, "Movimenti");
+        for (const auto& [table, rows] : before) {
+            SCOPED_TRACE(table.toStdString());
+            const auto found = after.find(table);
+            ASSERT_NE(found, after.end());
+            // A deleted movement may come back only named to check.
+            const RowsCompared r = compareRows(
+                rows, found->second, row, table, table != "Movimenti", false, [&](std::int64_t id) {
+                    return table == "Movimenti" && id <= company.kDeleted && within(toCheck, id);
+                });
+            EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
+            EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;
+            EXPECT_EQ(r.unnamed, 0) << "rows lost and not named, as " << r.unnamedExample;
+            EXPECT_EQ(r.missing, 0) << "rows lost, as " << r.example;
+        }
+    }
+}

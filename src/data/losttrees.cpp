@@ -699,7 +699,9 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
         const SchemaObject* f = foundByName.value(o.name.toLower());
         const bool isLost = !f || f->type != QLatin1String("table");
         if (isLost) lost.push_back(tables.size());
-        roots.push_back(isLost ? 0 : f->root);
+        // The order is asked of no place past the file's last page: a root
+        // the schema gives past it is the place of nothing.
+        roots.push_back(isLost || f->root > reader.pageCount() ? 0 : f->root);
         tables.push_back(&o);
         layouts.push_back(layoutOf(reference, o.name));
     }

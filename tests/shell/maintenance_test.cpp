@@ -6301,3 +6301,107 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
             }
         }
 }
+
+namespace {
+
+// The most memory a repair run in a process of its own held above what the
+// process held as it began, in KiB; below zero where it did not end as a
+// repair that ran (-1 the process ended first, -2 the repair failed, -3 its
+// memory could not be told). The process may take no more than a GiB of
+// data above what it began with: a repair that would fails as one without
+// memory does.
+long repairAlone(const Company& company) {
+    return testing_support::inOtherProcess([&] {
+        long size = 0, resident = 0, shared = 0, text = 0, libraries = 0, data = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm) return -3;
+        const int read = std::fscanf(statm, "%ld %ld %ld %ld %ld %ld", &size, &resident, &shared,
+                                     &text, &libraries, &data);
+        std::fclose(statm);
+        if (read != 6) return -3;
+        const rlimit bounded{rlim_t(data) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30),
+                             RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_DATA, &bounded) != 0) return -3;
+        rusage start{};
+        ::getrusage(RUSAGE_SELF, &start);
+        const auto outcome = company.run(MaintenanceCommand::Repair);
+        rusage end{};
+        ::getrusage(RUSAGE_SELF, &end);
+        return outcome.ok ? int(end.ru_maxrss - start.ru_maxrss) : -2;
+    });
+}
+
+}  // namespace
+
+// A schema row that gives a root past the file's last page names no page of
+// the file: the repair looks at no page number past the last, and takes no
+// more memory than a file of its size needs. A company of 20,000 movements
+// whose schema gives Orari a root far past its end and lost Dipendenti's
+// row keeps every row it held; a small file found so is repaired into one the
+// program can use.
+TEST(MaintenanceRepair, ARootPastTheFilesEndCostsNoMoreThanTheFile) {
+    struct Case {
+        std::string what;
+        std::function<std::unique_ptr<Company>()> make;
+        std::function<void(Company&)> damage;
+        bool compared;  // whether its rows before the damage are compared with the repair's
+    };
+    const Case cases[] = {
+        {"Orari's root past the end, Dipendenti's schema row lost",
+         [] { return std::make_unique<LargeDamagedCompany>(); },
+         [](Company& company) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(company.db.c_str(), &db), SQLITE_OK);
+             const int rc = sqlite3_exec(db,
+                                         "PRAGMA writable_schema=ON; UPDATE sqlite_master SET "
+                                         "rootpage = 200000000 WHERE name = 'Orari'; DELETE FROM "
+                                         "sqlite_master WHERE name = 'Dipendenti'",
+                                         nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             ASSERT_EQ(rc, SQLITE_OK);
+         },
+         true},
+        {"a file of 1 KiB pages whose schema names roots past its end",
+         [] { return std::make_unique<Company>(); },
+         [](Company& company) {
+             testing_support::writeFile(company.db,
+                                        testing_support::readFile(fs::path(DORVI_SHELL_TEST_FILES) /
+                                                                  "repair-root-past-end.mdb"));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Company> company = c.make();
+        const Company::Rows before = c.compared ? company->everyRow() : Company::Rows{};
+        c.damage(*company);
+        if (testing::Test::HasFatalFailure()) return;
+        ASSERT_FALSE(usable(company->db)) << "the damage must show";
+        const auto size = fs::file_size(company->db);
+
+        const long peakKiB = repairAlone(*company);
+        const QStringList log = company->log();
+        ASSERT_GE(peakKiB, 0) << log.join('\n').toStdString();
+        // What the program's own work holds (its caches, its threads), and a
+        // few times the file.
+        EXPECT_LT(peakKiB, 48 * 1024 + long(4 * size / 1024)) << "file of " << size;
+        ASSERT_EQ(log.size(), 1);
+        const QString row = log.front();
+        EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
+        EXPECT_TRUE(usable(company->db)) << row.toStdString();
+        const Company::Rows after = company->everyRow();
+        for (const auto& [table, rows] : before) {
+            SCOPED_TRACE(table.toStdString());
+            const auto found = after.find(table);
+            ASSERT_NE(found, after.end());
+            const RowsCompared r = compareRows(rows, found->second, row, table, false);
+            EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
+            EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;
+            EXPECT_EQ(r.unnamed, 0)
+                << "rows lost and not named, as " << r.unnamedExample << ": " << row.toStdString();
+            if (table == "Movimenti" || table == "Cartellino") {
+                EXPECT_EQ(r.missing, 0);
+            }
+        }
+    }
+}

@@ -6378,6 +6378,7 @@ TEST(MaintenanceRepair, ARootPastTheFilesEndCostsNoMoreThanTheFile) {
         if (testing::Test::HasFatalFailure()) return;
         ASSERT_FALSE(usable(company->db)) << "the damage must show";
         const auto size = fs::file_size(company->db);
+        const QByteArray damaged = testing_support::readFile(company->db);
 
         const long peakKiB = repairAlone(*company);
         const QStringList log = company->log();
@@ -6394,7 +6395,7 @@ TEST(MaintenanceRepair, ARootPastTheFilesEndCostsNoMoreThanTheFile) {
             SCOPED_TRACE(table.toStdString());
             const auto found = after.find(table);
             ASSERT_NE(found, after.end());
-            const RowsCompared r = compareRows(rows, found->second, row, table, false);
+            const RowsCompared r = compareRows(rows, found->second, row, table, damaged, false);
             EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
             EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;
             EXPECT_EQ(r.unnamed, 0)

@@ -195,6 +195,14 @@ TableEvidence::TableEvidence(const TableLayout& layout, std::vector<IndexCheck> 
                              int encoding)
     : layout_(layout), indexes_(std::move(indexes)), encoding_(encoding) {}
 
+std::int64_t TableEvidence::lastListed() const {
+    std::int64_t last = 0;
+    for (const IndexCheck& index : indexes_)
+        if (index.contents.whole && !index.partial && !index.contents.entries.empty())
+            last = std::max(last, index.contents.entries.back().rowid());
+    return last;
+}
+
 std::size_t TableEvidence::entries() const {
     std::size_t most = 0;
     for (const IndexCheck& index : indexes_) most = std::max(most, index.contents.entries.size());
@@ -252,7 +260,7 @@ bool TableEvidence::confirms(std::int64_t id, const std::vector<StoredValue>& va
 
 RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& values,
                           bool* contradictedBy) const {
-    bool confirmed = false, contradicted = false, omitted = false;
+    bool confirmed = false, contradicted = false, omitted = false, silent = false;
     if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
     // What each index says, where some disagrees: its entries of the id.
     enum class Says : std::uint8_t { Nothing, Confirms, Contradicts, Omits };
@@ -273,7 +281,13 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
         const auto from = entries.begin() + std::ptrdiff_t(first);
         const auto to = entries.begin() + std::ptrdiff_t(last);
         if (from == to) {
-            if (listsEveryRow) omitted = true, tell(Says::Omits);
+            // An index is silent past the last row id it lists: rows entered
+            // after its last write (a lost write, pages put back from a copy)
+            // are not rows it omits. One that lists no row omits every row.
+            if (listsEveryRow && (entries.empty() || id < entries.back().rowid()))
+                omitted = true, tell(Says::Omits);
+            else if (listsEveryRow)
+                silent = true;
             continue;
         }
         if (i < kMostTold)
@@ -324,7 +338,8 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
     if (contradictedBy) *contradictedBy = contradicted;
     // The storage rules are asked only of a row no index confirms.
     const Storage storage = confirmed ? Storage::Fits : storageOf(layout_, values, encoding_);
-    return fitOf(storage, confirmed, contradicted, omitted);
+    const RowFit fit = fitOf(storage, confirmed, contradicted, omitted);
+    return fit == RowFit::Plausible && silent ? RowFit::Unheard : fit;
 }
 
 }  // namespace data::repairing

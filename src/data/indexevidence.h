@@ -94,9 +94,9 @@ public:
 
     // What the table's evidence says of a stored row, as fitOf rules: what
     // the indexes say of it (each that lists its id lists it with its values
-    // or not, compared by hash; one that lists every row omits it or not;
-    // an entry listing it with the values of another index of the table is
-    // that index's, its pages exchanged) and, where none confirms it, the
+    // or not, compared by hash; one that lists every row omits it or not,
+    // where the id is not past the last it lists; an entry listing it with the values of another
+    // index of the table is that index's, its pages exchanged) and, where none confirms it, the
     // storage rules. Rows asked of in rising id order are found fastest.
     // contradicted, where given, gets whether an index lists the id with
     // other values (an entry of another index's out of its place aside).
@@ -107,6 +107,10 @@ public:
     // by one until one does: where it is true, fit confirms the row too.
     bool confirms(std::int64_t id, const std::vector<StoredValue>& values) const;
 
+    // The last row id an index that lists every row lists: past it every such
+    // index is silent (rows entered after its last write); 0 where none lists
+    // a row.
+    std::int64_t lastListed() const;
     // The most entries one index lists: about as many rows as the table has.
     std::size_t entries() const;
     const std::vector<IndexCheck>& indexes() const { return indexes_; }

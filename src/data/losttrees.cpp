@@ -405,6 +405,7 @@ struct TreeRecords {
           idsListed(lost, std::vector<std::size_t>(trees, 0)),
           mostListed(lost, std::vector<bool>(trees, false)),
           fewListed(lost, std::vector<bool>(trees, false)),
+          pastListed(lost, std::vector<bool>(trees, false)),
           mostFitWhole(tables, std::vector<bool>(trees, false)),
           listedByALostTable(trees, false) {}
     // Of each tree: it holds no record; most of its records are definitions
@@ -419,11 +420,13 @@ struct TreeRecords {
     // how many rows the table's indexes list as they stand (any of them), and
     // how many of their ids they list at all (with these values or others),
     // counted over every row; whether they list most rows as they stand, and
-    // whether they list hardly any id.
+    // whether they list hardly any id, of the rows whose ids are not past
+    // every id they list (they are silent on rows entered after their last
+    // write); and whether every id of the tree lies past every id they list.
     std::vector<std::vector<std::size_t>> ofItsShape, mostValues;
     std::vector<std::vector<bool>> mostFitIt, mayStandAtItsPlace;
     std::vector<std::vector<std::size_t>> listedRows, idsListed;
-    std::vector<std::vector<bool>> mostListed, fewListed;
+    std::vector<std::vector<bool>> mostListed, fewListed, pastListed;
     // Of each table of the program's and each tree: whether most of the
     // tree's records fit the table whole.
     std::vector<std::vector<bool>> mostFitWhole;
@@ -441,12 +444,19 @@ TreeRecords readTreeRecords(BtreeReader& reader,
     std::vector<StoredValue> values;
     std::vector<bool> fitsTableWhole(layouts.size());
     std::vector<std::size_t> fittingIt(lost.size()), fittingWhole(layouts.size());
+    // Of each lost table: the last id its indexes list, and the records of a
+    // tree whose ids are not past it.
+    std::vector<std::int64_t> lastListed(lost.size(), 0);
+    std::vector<std::size_t> withinReach(lost.size());
+    for (std::size_t l = 0; l < lost.size(); ++l)
+        if (indexes[l]) lastListed[l] = indexes[l]->lastListed();
     // The indexes are asked of every row: a sample could line up with a
     // pattern of the ids purged.
     for (std::size_t t = 0; t < trees.size(); ++t) {
         std::size_t records = 0, defined = 0;
         fittingIt.assign(lost.size(), 0);
         fittingWhole.assign(layouts.size(), 0);
+        withinReach.assign(lost.size(), 0);
         r.idRange[t] = {std::numeric_limits<std::int64_t>::max(),
                         std::numeric_limits<std::int64_t>::min()};
         for (const auto& [page, cells] : trees[t].leaves)
@@ -455,6 +465,8 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                 r.idRange[t].second = std::max(r.idRange[t].second, c.rowid);
                 if (!reader.rowAt(page, c.cell, values)) continue;
                 ++records;
+                for (std::size_t l = 0; l < lost.size(); ++l)
+                    if (c.rowid <= lastListed[l]) ++withinReach[l];
                 if (definesAnObject(values, encoding)) ++defined;
                 bool fitsOneWhole = false;
                 for (std::size_t at = 0; at < layouts.size(); ++at) {
@@ -492,8 +504,11 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                 records > 0 && !r.mostlyDefinitions[t] && mostOf(fittingIt[l], records);
             r.mayStandAtItsPlace[l][t] =
                 !r.mostlyDefinitions[t] && (records == 0 || mostOf(r.ofItsShape[l][t], records));
-            r.mostListed[l][t] = records > 0 && mostOf(r.listedRows[l][t], records);
-            r.fewListed[l][t] = hardlyAnyOf(r.idsListed[l][t], records);
+            // Indexes that list no row omit every row.
+            const std::size_t asked = lastListed[l] > 0 ? withinReach[l] : records;
+            r.mostListed[l][t] = asked > 0 && mostOf(r.listedRows[l][t], asked);
+            r.fewListed[l][t] = hardlyAnyOf(r.idsListed[l][t], asked);
+            r.pastListed[l][t] = lastListed[l] > 0 && records > 0 && withinReach[l] == 0;
             r.listedByALostTable[t] = r.listedByALostTable[t] || r.mostListed[l][t];
         }
         for (std::size_t at = 0; at < layouts.size(); ++at)
@@ -513,17 +528,34 @@ struct TreesGiven {
     std::vector<std::vector<std::size_t>> moreOf;  // of each lost table: its further trees
 };
 
+// Whether a tree whose ids all lie past every id a lost table's indexes list
+// holds rows entered after their last write: most of its records are of the
+// table's shape, no other lost table's indexes list most of them and most of
+// them fit no other table of the program's whole. Such a tree is the
+// table's, its rows named to check.
+bool enteredAfterItsIndexes(const TreeRecords& records, const std::vector<std::size_t>& lost,
+                            std::size_t l, std::size_t t) {
+    if (!records.pastListed[l][t] || !records.mayStandAtItsPlace[l][t] ||
+        records.listedByALostTable[t])
+        return false;
+    for (std::size_t at = 0; at < records.mostFitWhole.size(); ++at)
+        if (at != lost[l] && records.mostFitWhole[at][t]) return false;
+    return true;
+}
+
 // Whether a tree may be a lost table's: where its indexes speak, a tree most
-// of whose rows they list, or an empty one where they list none, and not a
+// of whose rows they list, or an empty one where they list none, or one past
+// every id they list holding rows entered after their last write, and not a
 // tree they list hardly any id of; where they do not tell (no index to read,
 // or they list a part of the tree), where the other evidence says so
 // (others), a tree no lost table's indexes list.
-bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records, std::size_t l, std::size_t t,
-                  bool others) {
+bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records,
+                  const std::vector<std::size_t>& lost, std::size_t l, std::size_t t, bool others) {
     if (say.speak) {
         if (records.holdsNone[t]) return !say.listsAny;
         if (records.mostListed[l][t]) return true;
         if (records.fewListed[l][t]) return false;
+        if (records.pastListed[l][t]) return enteredAfterItsIndexes(records, lost, l, t);
     }
     return others && !records.listedByALostTable[t];
 }
@@ -532,20 +564,21 @@ bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records, std::size_t
 // places may be its table's, takes them; the others are left unplaced, their
 // root gone where the order puts a gone root at their place.
 void giveByOrder(const OrderPlaces& order, const TreeRecords& records,
-                 const std::vector<IndexesSay>& say, TreesGiven& given) {
-    const std::size_t lost = order.placed.size();
-    for (std::size_t l = 0; l < lost;) {
+                 const std::vector<IndexesSay>& say, const std::vector<std::size_t>& lost,
+                 TreesGiven& given) {
+    const std::size_t count = order.placed.size();
+    for (std::size_t l = 0; l < count;) {
         std::size_t end = l + 1;
-        while (end < lost && order.run[end] == l) ++end;
+        while (end < count && order.run[end] == l) ++end;
         bool orderHolds = true;
         for (std::size_t i = l; i < end && orderHolds; ++i)
             if (order.placed[i] && order.tree[i])
-                orderHolds = mayBeItsTree(say[i], records, i, *order.tree[i],
+                orderHolds = mayBeItsTree(say[i], records, lost, i, *order.tree[i],
                                           records.mayStandAtItsPlace[i][*order.tree[i]]);
         for (std::size_t i = l; i < end; ++i) {
             if (orderHolds && order.placed[i] && order.tree[i]) {
                 given.tableOf[*order.tree[i]] = int(i);
-                given.toCheck[i] = false;
+                given.toCheck[i] = records.pastListed[i][*order.tree[i]];
                 continue;
             }
             given.unplaced.push_back(i);
@@ -559,14 +592,14 @@ void giveByOrder(const OrderPlaces& order, const TreeRecords& records,
 // tree whose records fit, never an empty one; the one whose rows are most
 // listed, else most of its shape, first.
 void giveByRecords(const TreeRecords& records, const std::vector<IndexesSay>& say,
-                   TreesGiven& given) {
+                   const std::vector<std::size_t>& lost, TreesGiven& given) {
     const std::size_t count = given.tableOf.size();
     std::vector<std::vector<std::size_t>> candidates(given.unplaced.size());
     for (std::size_t i = 0; i < given.unplaced.size(); ++i) {
         const std::size_t l = given.unplaced[i];
         for (std::size_t t = 0; t < count; ++t)
             if (given.tableOf[t] < 0 && !records.holdsNone[t] &&
-                mayBeItsTree(say[l], records, l, t, records.mostFitIt[l][t]))
+                mayBeItsTree(say[l], records, lost, l, t, records.mostFitIt[l][t]))
                 candidates[i].push_back(t);
         std::stable_sort(
             candidates[i].begin(), candidates[i].end(), [&](std::size_t a, std::size_t b) {
@@ -602,7 +635,9 @@ void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay
         for (std::size_t t = 0; t < count; ++t) {
             if (given.tableOf[t] >= 0 && given.tableOf[t] != int(l)) continue;
             if (say[l].speak) {
-                if (!records.holdsNone[t] && !records.fewListed[l][t]) itsTrees.push_back(t);
+                if (!records.holdsNone[t] && !records.fewListed[l][t] &&
+                    (!records.pastListed[l][t] || enteredAfterItsIndexes(records, lost, l, t)))
+                    itsTrees.push_back(t);
                 continue;
             }
             if (!records.mostFitIt[l][t] || records.listedByALostTable[t]) continue;
@@ -635,7 +670,7 @@ void giveBelowGoneRoots(const TreeRecords& records, const std::vector<IndexesSay
         // One tree alone is no tree below a gone root, which leads to two at
         // least: the root was a leaf, gone with its rows, and the tree is
         // another's made of them (a copy of the user's), its rows to check.
-        given.toCheck[l] = !say[l].speak || chosen.size() == 1;
+        given.toCheck[l] = !say[l].speak || chosen.size() == 1 || records.pastListed[l][first];
         for (const std::size_t t : chosen)
             if (t != first) {
                 given.tableOf[t] = int(l);
@@ -704,8 +739,8 @@ LostTrees treesOfLostTables(BtreeReader& reader, Database& reference,
     // The evidence asked in the order of its weight: the tables' indexes
     // speak wherever the order or the records are asked.
     TreesGiven given(lost.size(), count);
-    giveByOrder(order, records, say, given);
-    giveByRecords(records, say, given);
+    giveByOrder(order, records, say, lost, given);
+    giveByRecords(records, say, lost, given);
     giveBelowGoneRoots(records, say, lost, given);
 
     std::vector<std::size_t> retakenAt(lost.size(), 0);

@@ -422,10 +422,13 @@ struct FoundRows {
 // table whose tree stands reaches each of its own), holding rows deleted
 // beside old copies of rows held elsewhere or the last copies of live rows:
 // of it the rows the indexes omit (no index lists the id, one that lists
-// every row omits it) were deleted and go into no table, and a row they list
-// whose id no row kept holds is the last copy of a live row, kept.
+// every row omits it) were deleted and go into no table, and so were its rows
+// past the last id they list (reach, of each table: a tree that stands
+// reaches the rows entered since), and a row they list whose id no row kept
+// holds is the last copy of a live row, kept.
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost) {
+                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost,
+                       const std::vector<std::int64_t>& reach) {
     for (auto& [table, ofTable] : rows) {
         // The ids of rows the indexes confirm, once for each leaf.
         std::vector<std::int64_t> ids;
@@ -446,7 +449,9 @@ void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& r
             }
             const bool own = rootLost[table] && adds;
             for (std::size_t i = f.from; i < f.to; ++i)
-                if (own || ofTable[i].fit != RowFit::Unlisted) ofTable[keptSoFar++] = ofTable[i];
+                if (own || (ofTable[i].fit != RowFit::Unlisted &&
+                            (rootLost[table] || ofTable[i].rowid <= reach[table])))
+                    ofTable[keptSoFar++] = ofTable[i];
         }
         ofTable.resize(keptSoFar);
     }
@@ -561,6 +566,12 @@ struct RebuildState {
     std::vector<std::map<std::int64_t, RowFit>> checked;
     // The rows of leaves no tree reaches that a table takes, by that table.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
+    // The records on leaves no tree reaches that no table took and that the
+    // evidence does not call deleted, by leaf: they stay in the safety copy,
+    // named by their trees.
+    std::map<std::uint32_t, std::int64_t> unaccounted;
+    // The leaves no tree reaches that hold a record deleted outright: freed.
+    std::set<std::uint32_t> freedLeaves;
 };
 
 // Reads the damaged file's schema beside the program's, and surveys the
@@ -957,6 +968,105 @@ void copyTablesRows(RebuildState& state) {
     }
 }
 
+// The ledger of the leaves no tree reaches: each record read on one is kept
+// for a table (a row found for it), or is what the evidence calls deleted, of
+// a table the record fits whole: its indexes that list every row omit its id
+// before the last id they list, where its tree stands and reaches each leaf
+// of its own (the leaf is a freed one); or, on a freed leaf, it is an old
+// copy of a row the table holds, which one of its indexes lists as it stands
+// and another otherwise. Any other stays in the safety copy, named with the
+// tree it stands on and how many such rows the tree holds (unaccounted, by
+// leaf): a table of the user's whose definition was lost, rows a stale index
+// cannot tell. The trees a lost page of the schema held a definition of are
+// named so already. A record that cannot be read is damage that the tables'
+// own stretches name.
+void setAsideWhatNoTableTook(
+    RebuildState& state,
+    const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>>& leaves,
+    const std::vector<bool>& rootLost) {
+    auto& reader = state.reader;
+    const auto& tables = state.tables;
+    const auto& evidence = state.evidence;
+    std::vector<std::uint64_t> kept;
+    const auto cellKey = [](std::uint32_t page, std::size_t cell) {
+        return (std::uint64_t(page) << 32) | std::uint64_t(cell);
+    };
+    for (const auto& [at, rows] : state.orphans)
+        for (const BtreeReader::Stray& r : rows) kept.push_back(cellKey(r.page, r.cell));
+    if (!std::is_sorted(kept.begin(), kept.end())) std::sort(kept.begin(), kept.end());
+    std::set<std::uint32_t> namedAlready;
+    for (const BtreeReader::UnreachedTree& tree : state.lostTrees.untaken)
+        for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
+    // Whether a table holds a copy of the id: on its tree, or among the rows
+    // found for it.
+    std::vector<std::optional<Statement>> present(tables.size());
+    std::vector<std::vector<std::int64_t>> found(tables.size());
+    for (const auto& [at, rows] : state.orphans) {
+        for (const BtreeReader::Stray& r : rows) found[at].push_back(r.rowid);
+        std::sort(found[at].begin(), found[at].end());
+    }
+    const auto holds = [&](std::size_t at, std::int64_t id) {
+        if (std::binary_search(found[at].begin(), found[at].end(), id)) return true;
+        if (!present[at])
+            present[at].emplace(
+                state.out.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?1")
+                                      .arg(quotedName(tables[at].name)),
+                                  false));
+        present[at]->reset();
+        present[at]->bindInt(1, id);
+        const bool there = present[at]->step();
+        present[at]->reset();
+        return there;
+    };
+    std::map<std::uint32_t, std::int64_t>& unaccounted = state.unaccounted;  // rows, by leaf
+    std::vector<StoredValue> values;
+    for (const auto& [page, cells] : leaves) {
+        if (namedAlready.count(page)) continue;
+        // Of each record not kept: deleted outright, an old copy of a row
+        // held, or neither. Old copies are deleted where the leaf is a freed
+        // one, holding a record deleted outright.
+        std::int64_t copies = 0, neither = 0;
+        bool freed = false;
+        for (const BtreeReader::Cell& c : cells) {
+            if (std::binary_search(kept.begin(), kept.end(), cellKey(page, c.cell)) ||
+                !reader.rowAt(page, c.cell, values))
+                continue;
+            bool deleted = false, copy = false;
+            for (std::size_t at = 0; at < tables.size() && !deleted; ++at) {
+                if (!tables[at].found || !listsEveryRow(evidence->of(at)) ||
+                    !fitsWhole(tables[at].layout, values, reader.textEncoding()))
+                    continue;
+                const RowFit fit = evidence->of(at).fit(c.rowid, values);
+                deleted = fit == RowFit::Unlisted && !rootLost[at];
+                copy = copy || (fit == RowFit::Disputed && holds(at, c.rowid));
+            }
+            freed = freed || deleted;
+            if (!deleted) ++(copy ? copies : neither);
+        }
+        if (freed) state.freedLeaves.insert(page);
+        const std::int64_t left = neither + (freed ? 0 : copies);
+        if (left > 0) unaccounted[page] += left;
+    }
+}
+
+// Names the rows of leaves that no table took and the evidence does not call
+// deleted (unaccounted, by leaf) by the tree each stands on, with how many:
+// they stay in the safety copy.
+void nameWhatNoTableTook(BtreeReader& reader, std::map<std::uint32_t, std::int64_t> unaccounted,
+                         std::vector<SkippedRows>& skipped) {
+    if (unaccounted.empty()) return;
+    std::map<std::uint32_t, std::int64_t> byTree;
+    for (const BtreeReader::UnreachedTree& tree : reader.unreachedTrees())
+        for (const auto& leaf : tree.leaves)
+            if (const auto u = unaccounted.find(leaf.first); u != unaccounted.end()) {
+                byTree[tree.root] += u->second;
+                unaccounted.erase(u);
+            }
+    for (const auto& [page, rows] : unaccounted) byTree[page] += rows;
+    for (const auto& [root, rows] : byTree)
+        skipped.push_back({QString(), root, rows, SkippedRows::Kind::SetAside});
+}
+
 // Keeps for their tables the rows of leaves no tree reaches and of the
 // further trees of a table whose root is gone.
 void keepRowsOfUnreachedLeaves(RebuildState& state) {
@@ -973,8 +1083,15 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     // one the table doubts and the evidence prefers the leaf's, each its
     // table's evidence does not confirm named to check.
     std::vector<StoredValue> values;
-    std::vector<std::size_t> candidates, fits, confirmed;
+    std::vector<std::size_t> candidates, fits, confirmed, withinReach;
     std::vector<BtreeReader::Stray> lastCopies;
+    // Of each table: the last row id its indexes that list every row list;
+    // past it they are silent (none: the most there is).
+    std::vector<std::int64_t> reach(tables.size(), std::numeric_limits<std::int64_t>::max());
+    for (std::size_t at = 0; at < tables.size(); ++at)
+        if (tables[at].found && listsEveryRow(evidence->of(at)) &&
+            evidence->of(at).lastListed() > 0)
+            reach[at] = evidence->of(at).lastListed();
     std::vector<FoundRows> unreached;
     // Of each table: the stretches of row ids it named lost or to check, and
     // those it named lost.
@@ -1029,7 +1146,9 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     // written.
     for (auto& further : state.lostTrees.more)
         decltype(further.second.leaves)().swap(further.second.leaves);
-    for (const auto& [page, cells] : reader.unreachedLeaves()) {
+    const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>> leaves =
+        reader.unreachedLeaves();
+    for (const auto& [page, cells] : leaves) {
         if (furtherLeaves.count(page)) continue;
         candidates.clear();
         for (std::size_t at = 0; at < tables.size(); ++at)
@@ -1044,6 +1163,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         // may hold the last copies of live rows beside rows deleted.
         fits.assign(candidates.size(), 0);
         confirmed.assign(candidates.size(), 0);
+        withinReach.assign(candidates.size(), 0);
         for (const BtreeReader::Cell& c : cells) {
             if (!reader.rowAt(page, c.cell, values)) continue;
             for (std::size_t k = 0; k < candidates.size(); ++k) {
@@ -1052,10 +1172,15 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
                 if (!listsEveryRow(evidence->of(candidates[k]))) continue;
                 const RowFit fit = evidence->of(candidates[k]).fit(c.rowid, values);
                 if (confirmedByItsTable(fit)) ++confirmed[k];
+                if (c.rowid <= reach[candidates[k]]) ++withinReach[k];
             }
         }
+        // Past the last id they list the indexes are silent: a leaf of rows
+        // entered after their last write is no less the table's.
         for (std::size_t k = 0; k < candidates.size(); ++k)
-            if (confirmed[k] == 0 && listsEveryRow(evidence->of(candidates[k]))) fits[k] = 0;
+            if (confirmed[k] == 0 && withinReach[k] > 0 &&
+                listsEveryRow(evidence->of(candidates[k])))
+                fits[k] = 0;
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
         constexpr std::size_t kNone = std::size_t(-1);
@@ -1108,7 +1233,8 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         for (const SchemaObject& o : lostTrees.retaken)
             if (tables[at].found == &o) rootLost[at] = true;
     }
-    keepUnlessDeleted(orphans, unreached, rootLost);
+    keepUnlessDeleted(orphans, unreached, rootLost, reach);
+    setAsideWhatNoTableTook(state, leaves, rootLost);
 }
 
 // Takes back the rows found away from their tables, and names what is lost:
@@ -1134,17 +1260,26 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     // nothing lost.
     for (const BtreeReader::UnreachedTree& tree : lostTrees.untaken)
         skipped.push_back({QString(), tree.root, tree.root, SkippedRows::Kind::DefinitionLost});
+
     if (schema.pagesLost && lostTrees.untaken.empty())
         skipped.push_back({QString(), 0, std::nullopt, SkippedRows::Kind::Unknown});
     // A table's own rows go in before any row of it found among another's
     // pages: such a row takes the place only of a row its table's indexes
     // do not confirm.
+    // A row another copy of its id kept out is named with the rest no table
+    // took, but an old copy of the row kept on a freed leaf (one index lists
+    // it as it stands, another otherwise).
+    std::vector<BtreeReader::Stray> passedOver;
     for (auto& [at, rows] : orphans)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), checked[at], skipped, true);
+                       std::move(rows), checked[at], skipped, true, &passedOver);
     for (auto& [at, rows] : strays)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), checked[at], skipped);
+                       std::move(rows), checked[at], skipped, false, &passedOver);
+    for (const BtreeReader::Stray& s : passedOver)
+        if (s.fit != RowFit::Disputed || !state.freedLeaves.count(s.page))
+            ++state.unaccounted[s.page];
+    nameWhatNoTableTook(reader, std::move(state.unaccounted), skipped);
     for (const auto& [at, ids] : listedLost) nameListedOnly(tables[at].name, ids, skipped);
 }
 

@@ -53,6 +53,10 @@ struct SkippedRows {
                             // schema held, which no table of the program's takes: they
                             // stay in the safety copy, in the tree whose root is page
                             // first
+        SetAside,           // rows that no table took and that the evidence does not call
+                            // deleted (a table of the user's whose schema row alone was
+                            // lost, say): as many as last, staying in the safety copy in
+                            // the tree whose root is page first
         TreeToCheck,        // the rows of table, whose schema row a lost page of the
                             // schema held, taken from the tree whose root is page first
                             // where nothing but their fit to the table placed them

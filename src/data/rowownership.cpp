@@ -51,7 +51,7 @@ bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
         } else {
             v.keep = rows[i].inRange ? RowVerdict::Keep::InPlace : RowVerdict::Keep::IfFree;
             v.toCheck = fit == RowFit::Disputed || fit == RowFit::Contradicted ||
-                        fit == RowFit::Unlisted || leaf.freeListHolds ||
+                        fit == RowFit::Unlisted || fit == RowFit::Unheard || leaf.freeListHolds ||
                         (shared && !confirmedByItsTable(fit));
         }
     }

@@ -25,6 +25,8 @@ enum class Storage : std::uint8_t {
 enum class RowFit {
     Confirmed,     // the table's indexes that list the row's id list it with its values
     Plausible,     // nothing tells either way
+    Unheard,       // no index lists the id, and those that list every row end before
+                   // it: a row entered after their last write (they are stale), to check
     Disputed,      // an index confirms the row, another omits it or lists other values
     Contradicted,  // an index lists other values and none confirms it
     Unlisted,      // no index lists the id, and one that lists every row omits it

@@ -161,8 +161,8 @@ public:
     // Where the rows are handed as the engine of reading reads them, the
     // first leaf of a differing text's tree is read at once, under the same
     // shared lock: the records judged are those of the schema judged.
-    void row(std::string_view type, std::string_view name, std::uint32_t root,
-             std::string_view sql, sqlite3* reading = nullptr);
+    void row(std::string_view type, std::string_view name, std::uint32_t root, std::string_view sql,
+             sqlite3* reading = nullptr);
     // The program's tables whose text among the rows given does not read as
     // the program wrote it, or names fewer columns than a record of the
     // first leaf of its tree in db's file holds (read only for a text that

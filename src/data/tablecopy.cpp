@@ -160,7 +160,8 @@ bool named(const QString& table, SkippedRows::Kind kind, std::int64_t id,
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,
-                    std::vector<SkippedRows>& skipped, bool toCheck) {
+                    std::vector<SkippedRows>& skipped, bool toCheck,
+                    std::vector<BtreeReader::Stray>* passedOver) {
     // Rows of a tree come in rising ids already: sorted only where they do
     // not, since sorting takes room for half of them.
     const auto byId = [](const BtreeReader::Stray& a, const BtreeReader::Stray& b) {
@@ -179,18 +180,27 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
     Statement savepoint = target.prepare(QStringLiteral("SAVEPOINT stray"), false);
     Statement release = target.prepare(QStringLiteral("RELEASE stray"), false);
     Statement rollback = target.prepare(QStringLiteral("ROLLBACK TO stray"), false);
-    std::vector<std::int64_t> written;
+    std::vector<std::int64_t> written, refused;
     RowWriter writer(target, table, layout, encoding, RowWriter::Mode::Here);
     std::vector<StoredValue> values;
+    // A row not written where another copy of its id is held stays in the
+    // safety copy, for the caller to name or to call an old copy.
+    const auto passOver = [&](const BtreeReader::Stray& s) {
+        if (passedOver) passedOver->push_back(s);
+    };
     std::vector<RowCopy> copies;
     for (std::size_t next = 0; next < strays.size();) {
-        // Of the copies of one id found apart, the one copyKept keeps.
+        // Of the copies of one id found apart, the one copyKept keeps; the
+        // others are passed over.
         const std::int64_t id = strays[next].rowid;
+        const std::size_t first = next;
         copies.clear();
         for (; next < strays.size() && strays[next].rowid == id; ++next)
             copies.push_back({strays[next].fit, strays[next].contradicted, false});
-        const BtreeReader::Stray& stray =
-            strays[next - copies.size() + copyKept(copies.data(), copies.size())];
+        const std::size_t kept = first + copyKept(copies.data(), copies.size());
+        for (std::size_t k = first; k < next; ++k)
+            if (k != kept) passOver(strays[k]);
+        const BtreeReader::Stray& stray = strays[kept];
         present.reset();
         present.bindInt(1, id);
         const bool held = present.step();
@@ -203,7 +213,11 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
             strayReplaces(
                 held, heldToCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
                 stray.fit, stray.contradicted);
-        if ((held && !replaces) || !reader.rowAt(stray.page, stray.cell, values)) continue;
+        if (held && !replaces) {
+            passOver(stray);
+            continue;
+        }
+        if (!reader.rowAt(stray.page, stray.cell, values)) continue;
         if (replaces) {
             savepoint.run();
             remove.reset();
@@ -220,9 +234,14 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         } else if (replaces) {
             rollback.run();
             release.run();
+        } else {
+            // Refused by the new file's keys where it replaces nothing: the
+            // row is lost, and named so.
+            refused.push_back(id);
         }
     }
     nameStretches(table, written, SkippedRows::Kind::Check, skipped);
+    nameStretches(table, refused, SkippedRows::Kind::Rows, skipped);
 }
 
 }  // namespace data::repairing

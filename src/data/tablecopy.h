@@ -66,11 +66,14 @@ void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
 // what the table's evidence said of each row kept that is named to check; any
 // other row kept it confirmed), and is no longer named in skipped but, where
 // toCheck, as one to check unless every index of its table that lists its id
-// confirms it.
+// confirms it. A row the new file's keys refuse where it replaces nothing is
+// named lost; passedOver, when given, gets the rows not written where another
+// copy of their id is kept or held.
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,
-                    std::vector<SkippedRows>& skipped, bool toCheck = false);
+                    std::vector<SkippedRows>& skipped, bool toCheck = false,
+                    std::vector<BtreeReader::Stray>* passedOver = nullptr);
 
 }  // namespace repairing
 }  // namespace data

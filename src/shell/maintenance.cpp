@@ -81,7 +81,8 @@ void compact(const fs::path& file) {
 // "definizione Ordini_Cancella rimossa", "definizione Zed_Vista non valida,
 // rimossa", "definizione di una tabella persa con una pagina dello schema, righe
 // nella copia di sicurezza a pagina 57", "Listino righe da verificare, prese dalla
-// pagina 57".
+// pagina 57", "600 righe non attribuite ad alcuna
+// tabella, nella copia di sicurezza a pagina 57".
 QString describe(const SkippedRows& rows) {
     switch (rows.kind) {
         case SkippedRows::Kind::LostTable:
@@ -115,6 +116,12 @@ QString describe(const SkippedRows& rows) {
                        "definizione di una tabella persa con una pagina dello schema, "
                        "righe nella copia di sicurezza a pagina ") +
                    QString::number(rows.first);
+        case SkippedRows::Kind::SetAside:
+            return QStringLiteral(
+                       "%1 righe non attribuite ad alcuna tabella, nella copia di sicurezza a "
+                       "pagina %2")
+                .arg(rows.last.value_or(0))
+                .arg(rows.first);
         case SkippedRows::Kind::TreeToCheck:
             return rows.table + QStringLiteral(" righe da verificare, prese dalla pagina ") +
                    QString::number(rows.first);
@@ -123,7 +130,10 @@ QString describe(const SkippedRows& rows) {
             break;
     }
     QString text = rows.table + QStringLiteral(" id ") + QString::number(rows.first);
-    if (!rows.last) return text + QStringLiteral(" e seguenti");
+    if (!rows.last)
+        return text + (rows.kind == SkippedRows::Kind::Check
+                           ? QStringLiteral(" e seguenti da verificare")
+                           : QStringLiteral(" e seguenti"));
     if (*rows.last != rows.first) text += QLatin1Char('-') + QString::number(*rows.last);
     if (rows.kind == SkippedRows::Kind::Check) text += QStringLiteral(" da verificare");
     return text;

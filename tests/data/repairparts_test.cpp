@@ -502,6 +502,7 @@ TEST(TableEvidence, WhatAnIndexSaysOfEachRow) {
         std::int64_t a;
         bool whole, partial;
         data::RowFit fit;
+        bool listsNone = false;
     };
     const std::int64_t past = data::IndexEntry::kMostRowid + 1;
     const Case cases[] = {
@@ -511,7 +512,14 @@ TEST(TableEvidence, WhatAnIndexSaysOfEachRow) {
         {"omitted by an index not read whole", 6, 60, false, false, data::RowFit::Plausible},
         {"omitted by a partial index", 6, 60, true, true, data::RowFit::Plausible},
         {"a row id below zero", -5, 50, true, false, data::RowFit::Unlisted},
-        {"a row id past what an entry holds", past, 50, true, false, data::RowFit::Unlisted},
+        // Past the last id an index of every row lists it is silent: the row
+        // was entered after its last write.
+        {"a row id past the last one listed", 8, 80, true, false, data::RowFit::Unheard},
+        {"a row id past what an entry holds", past, 50, true, false, data::RowFit::Unheard},
+        {"a row id past the last one listed, of a text in the integer column", 8, 0, true, false,
+         data::RowFit::Foreign},
+        {"omitted by an index of every row that lists none", 6, 60, true, false,
+         data::RowFit::Unlisted, true},
         {"a record of a text in the integer column", 5, 0, true, false, data::RowFit::Foreign},
     };
     for (const Case& c : cases) {
@@ -520,9 +528,10 @@ TEST(TableEvidence, WhatAnIndexSaysOfEachRow) {
         index.columns = {0};
         index.partial = c.partial;
         index.contents.whole = c.whole;
-        index.contents.entries = {data::IndexEntry::of(4, hashOf(40)),
-                                  data::IndexEntry::of(5, hashOf(50)),
-                                  data::IndexEntry::of(7, hashOf(70))};
+        if (!c.listsNone)
+            index.contents.entries = {data::IndexEntry::of(4, hashOf(40)),
+                                      data::IndexEntry::of(5, hashOf(50)),
+                                      data::IndexEntry::of(7, hashOf(70))};
         std::vector<data::repairing::IndexCheck> indexes;
         indexes.push_back(std::move(index));
         const data::repairing::TableEvidence evidence(layout, std::move(indexes), 1);

@@ -305,52 +305,6 @@ bool within(const std::vector<std::pair<std::int64_t, std::int64_t>>& stretches,
                        [&](const auto& s) { return s.first <= id && id <= s.second; });
 }
 
-// A table's rows after a repair against its rows before, as its log row
-// names them: rows under ids the file did not hold (but those `back` allows),
-// rows changed (but those named to check, by id or with their tree's page, where
-// the table need not stay
-// whole), rows lost, rows lost that nothing names (its table named as lost
-// whole or as having lost rows that cannot be told names them all, where
-// namedById is false), and rows kept that are named lost.
-struct RowsCompared {
-    int added = 0, changed = 0, missing = 0, unnamed = 0, keptNamed = 0;
-    std::int64_t example = 0, unnamedExample = 0;
-};
-RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
-                         const std::map<std::int64_t, QString>& after, const QString& log,
-                         const QString& table, bool whole, bool namedById = false,
-                         const std::function<bool(std::int64_t)>& back = {}) {
-    RowsCompared r;
-    const auto toCheck = namedToCheck(log, table);
-    // A tree whose rows the log names to check by its page.
-    const bool treeToCheck = log.contains(table + " righe da verificare, prese dalla pagina ");
-    const auto named = namedStretches(log, table);
-    for (const auto& [id, values] : after) {
-        const auto was = before.find(id);
-        if (was == before.end() && back && back(id)) continue;
-        if (was == before.end()) {
-            ++r.added;
-            r.example = id;
-        } else if (was->second != values && (whole || !(treeToCheck || within(toCheck, id)))) {
-            ++r.changed;
-            r.example = id;
-        }
-        if (within(named, id)) ++r.keptNamed;
-    }
-    const bool tableNamed =
-        log.contains(table + " ricreata vuota") || log.contains(table + " righe perse");
-    for (const auto& [id, values] : before) {
-        if (after.count(id)) continue;
-        ++r.missing;
-        r.example = id;
-        if ((!tableNamed || namedById) && !within(named, id)) {
-            ++r.unnamed;
-            r.unnamedExample = id;
-        }
-    }
-    return r;
-}
-
 // Another workstation reading the company database in a transaction of its own.
 struct OtherWorkstation : testing_support::OtherProcess {
     explicit OtherWorkstation(const fs::path& file,
@@ -1069,7 +1023,8 @@ namespace {
 struct Pages {
     QByteArray bytes;
     int size = 0;
-    explicit Pages(const fs::path& file) : bytes(testing_support::readFile(file)) {
+    explicit Pages(const fs::path& file) : Pages(testing_support::readFile(file)) {}
+    explicit Pages(QByteArray file) : bytes(std::move(file)) {
         size = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
         if (size == 1) size = 65536;
     }
@@ -1348,6 +1303,125 @@ struct Pages {
         return {-1, 0};
     }
 };
+
+// The row ids on the table tree whose root is page in a file's bytes, as
+// they stand there: a page out of the file, met twice, or of no table tree
+// ends its branch (the file may be damaged).
+std::set<std::int64_t> idsOnTree(const Pages& p, int root) {
+    std::set<std::int64_t> ids;
+    std::set<int> seen;
+    const int pages = int(p.bytes.size() / p.size);
+    std::vector<int> open{root};
+    while (!open.empty()) {
+        const int page = open.back();
+        open.pop_back();
+        if (page < 1 || page > pages || !seen.insert(page).second) continue;
+        const int type = p.type(page);
+        if (type == 0x05) {
+            for (int i = 0; i <= p.cells(page); ++i) open.push_back(p.child(page, i));
+        } else if (type == 0x0d) {
+            for (int i = 0; i < p.cells(page); ++i) {
+                qsizetype at = p.cell(page, i);
+                if (at < p.start(page) || at + 18 > p.start(page) + p.size) continue;
+                p.varint(at);
+                ids.insert(p.varint(at));
+            }
+        }
+    }
+    return ids;
+}
+
+// A table's rows after a repair against its rows before, as its log row
+// names them: rows under ids the file did not hold (but those `back`
+// allows), rows changed (but those named to check: by id, or where the row
+// stood on a tree of the table named to check by its page, where the table
+// need not stay whole), rows lost, rows lost that nothing names, and rows
+// kept that are named lost. A row lost is named by its id, by its table
+// named as lost whole or as having lost rows that cannot be told (where
+// namedById is false), or by the tree it stood on in the damaged file
+// (damaged, the safety copy's bytes) where the log names that tree by its
+// page: one taken for a table to check, or one left in the safety copy
+// (a table's definition lost with the schema, or rows no table took).
+struct RowsCompared {
+    int added = 0, addedUnnamed = 0, changed = 0, missing = 0, unnamed = 0, keptNamed = 0;
+    std::int64_t example = 0, unnamedExample = 0;
+};
+RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
+                         const std::map<std::int64_t, QString>& after, const QString& log,
+                         const QString& table, const QByteArray& damaged, bool whole,
+                         bool namedById = false,
+                         const std::function<bool(std::int64_t)>& back = {}) {
+    RowsCompared r;
+    const auto toCheck = namedToCheck(log, table);
+    const auto named = namedStretches(log, table);
+    // The ids on the trees the log names by their pages: those taken for
+    // this table to check, and every tree named at all.
+    std::set<std::int64_t> onItsTrees, onTrees;
+    if (log.contains(" pagina ")) {
+        const Pages pages(damaged);
+        static const QRegularExpression byPage(
+            "(?:\\(|; )(?:(\\w+) righe da verificare, prese dalla pagina|definizione di una "
+            "tabella persa con una pagina dello schema, righe nella copia di sicurezza a pagina|"
+            "\\d+ righe non attribuite ad alcuna tabella, nella copia di sicurezza a pagina) "
+            "(\\d+)(?=;|\\))");
+        for (auto m = byPage.globalMatch(log); m.hasNext();) {
+            const auto found = m.next();
+            const std::set<std::int64_t> ids = idsOnTree(pages, found.captured(2).toInt());
+            onTrees.insert(ids.begin(), ids.end());
+            if (found.captured(1) == table) onItsTrees.insert(ids.begin(), ids.end());
+        }
+    }
+    for (const auto& [id, values] : after) {
+        const auto was = before.find(id);
+        if (was == before.end() && back && back(id)) continue;
+        if (was == before.end()) {
+            ++r.added;
+            r.example = id;
+            if (!onItsTrees.count(id) && !within(toCheck, id)) ++r.addedUnnamed;
+        } else if (was->second != values &&
+                   (whole || !(onItsTrees.count(id) || within(toCheck, id)))) {
+            ++r.changed;
+            r.example = id;
+        }
+        if (within(named, id)) ++r.keptNamed;
+    }
+    const bool tableNamed =
+        log.contains(table + " ricreata vuota") || log.contains(table + " righe perse");
+    for (const auto& [id, values] : before) {
+        if (after.count(id)) continue;
+        ++r.missing;
+        r.example = id;
+        if ((!tableNamed || namedById) && !within(named, id) && !onTrees.count(id)) {
+            ++r.unnamed;
+            r.unnamedExample = id;
+        }
+    }
+    return r;
+}
+
+// The ledger a repair keeps: every row the file held before the damage
+// stands in the repaired file with its values, or the repair's log row names
+// it (by its id, to check where it stands changed; by its table; or by the
+// tree it stood on in the damaged file, whose bytes damaged holds); and a
+// row under an id the file did not hold is named to check. Each table that
+// breaks it is a failure. Tables the file lost whole: each row
+// named by its table or its tree.
+void expectEveryRowKeptOrNamed(const Company::Rows& before, const Company::Rows& after,
+                               const QString& log, const QByteArray& damaged) {
+    for (const auto& [table, rows] : before) {
+        const auto found = after.find(table);
+        const RowsCompared r = compareRows(
+            rows, found == after.end() ? std::map<std::int64_t, QString>{} : found->second, log,
+            table, damaged, false);
+        EXPECT_EQ(r.changed, 0) << table.toStdString() << ": rows changed and not named, as "
+                                << r.example << ": " << log.toStdString();
+        EXPECT_EQ(r.addedUnnamed, 0)
+            << table.toStdString() << ": rows the file did not hold, not named, as " << r.example
+            << ": " << log.toStdString();
+        EXPECT_EQ(r.unnamed, 0) << table.toStdString() << ": rows lost and not named, " << r.missing
+                                << " lost, as " << r.unnamedExample << ": " << log.toStdString();
+    }
+}
 
 // A company of small pages (deep trees with a few thousand rows) whose
 // tables hold rows each told apart by its data: 3,000 movements, or as many
@@ -3576,7 +3650,12 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                               (loss.indexed ? QStringList{loss.rootsLost.front() + " righe perse"}
                                             : QStringList{}),
                 .treeToCheck = loss.treeToCheck,
-                .treeMayCheck = loss.orderTells ? QStringList{} : programTables,
+                // A tree of the user's whose ids lie past every id a lost
+                // table's indexes list, of its shape, may be taken by it for
+                // rows entered after their last write, named by its page.
+                .treeMayCheck = !loss.orderTells                            ? programTables
+                                : loss.indexed && !loss.mayBeLost.isEmpty() ? loss.mayHoldOthers
+                                                                            : QStringList{},
                 .mayBeLost = pieces ? QStringList{} : loss.mayBeLost,
                 .piecesToCheck = loss.indexed ? QStringList{} : loss.rootsLost,
             });
@@ -3736,7 +3815,9 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             EXPECT_TRUE(c.treeToCheck.contains(table) || c.treeMayCheck.contains(table) ||
                         c.piecesToCheck.contains(table))
                 << table.toStdString() << ": " << row.toStdString();
-            if (rootOf.count(table) && !c.piecesToCheck.contains(table)) {
+            // A table that may take a tree of the user's names that tree's page.
+            if (rootOf.count(table) && !c.piecesToCheck.contains(table) &&
+                !c.treeMayCheck.contains(table)) {
                 EXPECT_EQ(found.captured(2).toInt(), rootOf[table]) << table.toStdString();
             }
         }
@@ -4475,6 +4556,133 @@ TEST(MaintenanceRepair, LeftoversOfAKilledRepairGoOnlyWhileNoRepairRuns) {
     EXPECT_EQ(testing_support::folderEntries(folder), std::set<std::string>{"DorviLavoro.mdb"});
 }
 
+namespace {
+
+// Damage done to a company of small pages, and the states it is done in.
+const auto rootZeroed = [](const char* tree) {
+    return [tree](SmallPagesCompany& c, Pages& p) {
+        const int root = c.root(tree);
+        ASSERT_GT(root, 1);
+        p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
+    };
+};
+const auto schemaLeavesAndRootZeroed = [](QList<QByteArray> texts, const char* tree) {
+    return [texts, zeroRoot = rootZeroed(tree)](SmallPagesCompany& c, Pages& p) {
+        zeroRoot(c, p);
+        if (!testing::Test::HasFatalFailure()) p.zeroSchemaLeaves(texts);
+    };
+};
+// The header's free list gone: its first trunk page and its count.
+const auto freeListLost = [](SmallPagesCompany&, Pages& p) {
+    p.bytes.replace(32, 8, QByteArray(8, '\0'));
+};
+const auto both = [](auto first, auto second) {
+    return [first, second](SmallPagesCompany& c, Pages& p) {
+        first(c, p);
+        if (!testing::Test::HasFatalFailure()) second(c, p);
+    };
+};
+// Rows added to a table as the company's own are, numbered from first to
+// last: movements, time cards, daily hours and work hours (some of them
+// open work).
+const auto rowsAdded = [](const QString& table, int first, int last) {
+    static const std::map<QString, QString> added{
+        {"Movimenti",
+         "(Progr, Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, "
+         "RepDip) SELECT v, v % 40, '2026-03-04', 0, 26, 1, 0, 8, v % 60, printf('M%05d', v), "
+         "'D'"},
+        {"Cartellino", "(Data, Dipend, Reparto, OraE1) SELECT '2026-03-04', v % 40, 'C' || v, 8"},
+        {"OreDip",
+         "(Dipend, Data, Tipo, Ora1, Min1) SELECT v, date('2025-01-01', '+' || v || ' days'), "
+         "1, '8', CAST(v AS TEXT)"},
+        {"Dipendenti", "(NumOrdine, Cognome, Nome) SELECT v, 'Cognome' || v, 'N'"},
+        {"OreLavoro",
+         "(Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1) SELECT v % 40, "
+         "date('2025-01-01', '+' || v || ' days'), 2026, v, 0, CASE WHEN v % 7 = 0 THEN 'N ' "
+         "ELSE '8' END, '50'"}};
+    return "WITH RECURSIVE n(v) AS (SELECT " + QString::number(first) +
+           " UNION ALL SELECT v + 1 FROM n WHERE v < " + QString::number(last) + ") INSERT INTO " +
+           table + " " + added.at(table) + " FROM n;";
+};
+// A table's definition deleted from the schema, its root and every page
+// of it standing.
+const auto definitionDeleted = [](const char* table) {
+    return [table](SmallPagesCompany& c, Pages& p) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(c.db.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, "DELETE FROM sqlite_master WHERE name = ?1", -1, &st,
+                                    nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+            rc = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1 ? SQLITE_OK
+                                                                             : SQLITE_ERROR;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+        p = Pages(c.db);
+    };
+};
+// A table's definition and its root lost: its schema row deleted and its
+// root page zeroed.
+const auto definitionAndRootLost = [](const char* table) {
+    return [table](SmallPagesCompany& c, Pages& p) {
+        const int root = c.root(table);
+        ASSERT_GT(root, 1);
+        definitionDeleted(table)(c, p);
+        if (!testing::Test::HasFatalFailure())
+            p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
+    };
+};
+// An index's pages as they were when its table held fewer rows (a lost
+// write): the table, holding `had` rows, filled to `held`, the bytes of
+// the index's root alone, or of every page of it, kept, then the table
+// filled to `rows`. Rows only added, every page of the index then is a
+// page of it still.
+struct Stale {
+    QByteArray bytes;
+    std::vector<int> pages;
+};
+const auto filledAfter = [](std::shared_ptr<Stale> s, QString table, QString index, int had,
+                            int held, int rows, bool rootAlone) {
+    return [=](SmallPagesCompany& c) {
+        if (held > had) {
+            Database d(c.db);
+            d.execScript(rowsAdded(table, had + 1, held));
+        }
+        const Pages p(c.db);
+        s->bytes = p.bytes;
+        s->pages.clear();
+        if (rootAlone)
+            s->pages.push_back(c.root(index));
+        else
+            p.pagesOf(c.root(index), s->pages);
+        Database d(c.db);
+        d.execScript(rowsAdded(table, held + 1, rows));
+    };
+};
+const auto putBackStale = [](std::shared_ptr<Stale> s, QString index) {
+    return [s, index](SmallPagesCompany& c, Pages& p) {
+        std::vector<int> now;
+        p.pagesOf(c.root(index), now);
+        int put = 0;
+        for (const int page : s->pages) {
+            ASSERT_NE(std::find(now.begin(), now.end(), page), now.end())
+                << "page " << page << " is no longer " << index.toStdString() << "'s";
+            if (p.bytes.mid(p.start(page), p.size) != s->bytes.mid(p.start(page), p.size)) {
+                p.bytes.replace(p.start(page), p.size, s->bytes.mid(p.start(page), p.size));
+                ++put;
+            }
+        }
+        ASSERT_GT(put, 0) << "no page of " << index.toStdString() << " changed";
+    };
+};
+
+}  // namespace
+
 // A table whose root page or schema row was lost keeps the rows its own
 // indexes list, and those alone: a tree of the same records none of whose
 // rows they list (an archive of the user's, rows deleted from the table) is
@@ -4517,29 +4725,6 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
     const auto between = [](std::int64_t first, std::int64_t last) {
         return std::function<bool(std::int64_t)>(
             [first, last](std::int64_t id) { return first <= id && id <= last; });
-    };
-    const auto rootZeroed = [](const char* tree) {
-        return [tree](SmallPagesCompany& c, Pages& p) {
-            const int root = c.root(tree);
-            ASSERT_GT(root, 1);
-            p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
-        };
-    };
-    const auto schemaLeavesAndRootZeroed = [rootZeroed](QList<QByteArray> texts, const char* tree) {
-        return [texts, zeroRoot = rootZeroed(tree)](SmallPagesCompany& c, Pages& p) {
-            zeroRoot(c, p);
-            if (!testing::Test::HasFatalFailure()) p.zeroSchemaLeaves(texts);
-        };
-    };
-    // The header's free list gone: its first trunk page and its count.
-    const auto freeListLost = [](SmallPagesCompany&, Pages& p) {
-        p.bytes.replace(32, 8, QByteArray(8, '\0'));
-    };
-    const auto both = [](auto first, auto second) {
-        return [first, second](SmallPagesCompany& c, Pages& p) {
-            first(c, p);
-            if (!testing::Test::HasFatalFailure()) second(c, p);
-        };
     };
     // Lays the company's file out anew as the program makes one, under its
     // page size: the program's tables and indexes at once, in the program's
@@ -4718,9 +4903,9 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                 "definition lost",
         .script = "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN 1201 AND "
                   "1800 AND rowid % 4 <> 0;",
-        .damage = both([](SmallPagesCompany&,
-                          Pages& p) { p.zeroSchemaLeaves({"CREATE TABLE Movimenti"}); },
-                       freeListLost),
+        .damage = both(
+            [](SmallPagesCompany&, Pages& p) { p.zeroSchemaLeaves({"CREATE TABLE Movimenti"}); },
+            freeListLost),
         .whole = {"Movimenti"},
         .unsaid = {"Movimenti righe perse"},
         .deleted = [](std::int64_t id) { return 1201 <= id && id <= 1800 && id % 4 != 0; }});
@@ -4949,6 +5134,9 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             .whole = {"Movimenti"},
             .unsaid = {"righe perse"},
             .touchedToCheck = true});
+        // Thirty movements added after the leaves were kept: past the last
+        // id a stale index lists it is silent, and the rows are kept as they
+        // stand (named to check only where every index is silent).
         auto added = std::make_shared<Earlier>();
         cases.push_back(
             Case{.what = which + " from before thirty movements were added",
@@ -4969,7 +5157,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                                 }),
                  .whole = {"Movimenti"},
                  .unsaid = {"righe perse"},
-                 .touchedToCheck = true});
+                 .touchedToCheck = false});
     }
     // The index's leaves from before 348 movements were deleted, their
     // records left on freed pages, the free list lost: the deleted rows the
@@ -5002,93 +5190,6 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                 .asTheProgramMakesIt = asMade,
                 .movements = movements});
         }
-    // Rows added to a table as the company's own are, numbered from first to
-    // last: movements, time cards, daily hours and work hours (some of them
-    // open work).
-    const auto rowsAdded = [](const QString& table, int first, int last) {
-        static const std::map<QString, QString> added{
-            {"Movimenti",
-             "(Progr, Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, "
-             "RepDip) SELECT v, v % 40, '2026-03-04', 0, 26, 1, 0, 8, v % 60, printf('M%05d', v), "
-             "'D'"},
-            {"Cartellino",
-             "(Data, Dipend, Reparto, OraE1) SELECT '2026-03-04', v % 40, 'C' || v, 8"},
-            {"OreDip",
-             "(Dipend, Data, Tipo, Ora1, Min1) SELECT v, date('2025-01-01', '+' || v || ' days'), "
-             "1, '8', CAST(v AS TEXT)"},
-            {"OreLavoro",
-             "(Dipend, Data, Anno, Ordine, Progressivo, Ora1, Min1) SELECT v % 40, "
-             "date('2025-01-01', '+' || v || ' days'), 2026, v, 0, CASE WHEN v % 7 = 0 THEN 'N ' "
-             "ELSE '8' END, '50'"}};
-        return "WITH RECURSIVE n(v) AS (SELECT " + QString::number(first) +
-               " UNION ALL SELECT v + 1 FROM n WHERE v < " + QString::number(last) +
-               ") INSERT INTO " + table + " " + added.at(table) + " FROM n;";
-    };
-    // A table's definition deleted from the schema, its root and every page
-    // of it standing.
-    const auto definitionDeleted = [](const char* table) {
-        return [table](SmallPagesCompany& c, Pages& p) {
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(c.db.c_str(), &db), SQLITE_OK);
-            sqlite3_stmt* st = nullptr;
-            int rc = sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK)
-                rc = sqlite3_prepare_v2(db, "DELETE FROM sqlite_master WHERE name = ?1", -1, &st,
-                                        nullptr);
-            if (rc == SQLITE_OK) {
-                sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
-                rc = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1 ? SQLITE_OK
-                                                                                 : SQLITE_ERROR;
-            }
-            sqlite3_finalize(st);
-            sqlite3_close(db);
-            ASSERT_EQ(rc, SQLITE_OK);
-            p = Pages(c.db);
-        };
-    };
-    // An index's pages as they were when its table held fewer rows (a lost
-    // write): the table, holding `had` rows, filled to `held`, the bytes of
-    // the index's root alone, or of every page of it, kept, then the table
-    // filled to `rows`. Rows only added, every page of the index then is a
-    // page of it still.
-    struct Stale {
-        QByteArray bytes;
-        std::vector<int> pages;
-    };
-    const auto filledAfter = [rowsAdded](std::shared_ptr<Stale> s, QString table, QString index,
-                                         int had, int held, int rows, bool rootAlone) {
-        return [=](SmallPagesCompany& c) {
-            if (held > had) {
-                Database d(c.db);
-                d.execScript(rowsAdded(table, had + 1, held));
-            }
-            const Pages p(c.db);
-            s->bytes = p.bytes;
-            s->pages.clear();
-            if (rootAlone)
-                s->pages.push_back(c.root(index));
-            else
-                p.pagesOf(c.root(index), s->pages);
-            Database d(c.db);
-            d.execScript(rowsAdded(table, held + 1, rows));
-        };
-    };
-    const auto putBackStale = [](std::shared_ptr<Stale> s, QString index) {
-        return [s, index](SmallPagesCompany& c, Pages& p) {
-            std::vector<int> now;
-            p.pagesOf(c.root(index), now);
-            int put = 0;
-            for (const int page : s->pages) {
-                ASSERT_NE(std::find(now.begin(), now.end(), page), now.end())
-                    << "page " << page << " is no longer " << index.toStdString() << "'s";
-                if (p.bytes.mid(p.start(page), p.size) != s->bytes.mid(p.start(page), p.size)) {
-                    p.bytes.replace(p.start(page), p.size, s->bytes.mid(p.start(page), p.size));
-                    ++put;
-                }
-            }
-            ASSERT_GT(put, 0) << "no page of " << index.toStdString() << " changed";
-        };
-    };
     // Movimenti's definition lost, and its key index, the first asked, as it
     // was when Movimenti held a part of its rows: its root alone (in the
     // file SmallPagesCompany makes, or as the program makes it), or every
@@ -5629,8 +5730,8 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                 // a table kept whole loses none.
                 const bool staleBack = table == "Movimenti" && c.deletedBackToCheck;
                 const RowsCompared r =
-                    compareRows(rows, found->second, row, table, whole.contains(table), false,
-                                [&](std::int64_t id) {
+                    compareRows(rows, found->second, row, table, damaged, whole.contains(table),
+                                false, [&](std::int64_t id) {
                                     return staleBack && c.deleted(id) && toCheckThere(id);
                                 });
                 EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
@@ -5647,6 +5748,235 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
                 }
             }
         }
+}
+
+namespace {
+
+// A repair of a damaged company of small pages whose every row is read,
+// as the ledger asks: every row the file held before the damage stands in
+// the repaired file with its values or is named.
+struct LedgerCase {
+    std::string what;
+    int movements = 20000;  // the movements the company holds
+    // Run in the company after it is made; damage then done to its pages.
+    std::function<void(SmallPagesCompany&)> made = {};
+    std::function<void(SmallPagesCompany&, Pages&)> damage;
+    QStringList whole = {};   // tables that keep every row as it was
+    QStringList unsaid = {};  // what the log row must not say
+    QStringList said = {};    // what it must say
+    bool smallPagesOnly = false;
+};
+
+void expectLedgerKept(const LedgerCase& c, bool largePages) {
+    SCOPED_TRACE(c.what + (largePages ? ", pages of 4 KiB" : ", pages of 1 KiB"));
+    SmallPagesCompany company(c.movements);
+    if (largePages) {
+        Database d(company.db);
+        d.execScript("PRAGMA page_size=4096; VACUUM;");
+    }
+    if (c.made) c.made(company);
+    if (testing::Test::HasFatalFailure()) return;
+    const SmallPagesCompany::Rows before = company.everyRow();
+    QByteArray damaged;
+    {
+        Pages pages(company.db);
+        c.damage(company, pages);
+        if (testing::Test::HasFatalFailure()) return;
+        damaged = pages.bytes;
+    }
+    testing_support::writeFile(company.db, damaged);
+    ASSERT_FALSE(usable(company.db)) << "the damage must show";
+    const auto messages = repairAsAUser(company);
+    const QStringList log = company.log();
+    ASSERT_EQ(log.size(), 1);
+    const QString row = log.front();
+    ASSERT_EQ(messages.size(), 1u) << row.toStdString();
+    EXPECT_TRUE(usable(company.db));
+    for (const QString& unsaid : c.unsaid) EXPECT_FALSE(row.contains(unsaid)) << row.toStdString();
+    for (const QString& said : c.said) EXPECT_TRUE(row.contains(said)) << row.toStdString();
+    const SmallPagesCompany::Rows after = company.everyRow();
+    expectEveryRowKeptOrNamed(before, after, row, damaged);
+    for (const QString& table : c.whole) {
+        const auto r = compareRows(before.at(table), after.at(table), row, table, damaged, false);
+        EXPECT_EQ(r.missing, 0) << table.toStdString() << ": rows lost, as " << r.example;
+        EXPECT_EQ(r.added, 0) << table.toStdString() << ": rows added, as " << r.example;
+    }
+}
+
+// The pages of every index of a table as they were when the table held
+// fewer rows (a lost write, or pages put back from a copy): the table,
+// holding `had` rows, filled to `held`; the bytes of each index's root
+// alone, or of every page of them, kept; then the table filled to `rows`.
+struct StaleIndexes {
+    QByteArray bytes;
+    std::vector<int> pages;
+    QStringList indexes;  // the table's, by name
+};
+std::function<void(SmallPagesCompany&)> indexesKeptAt(std::shared_ptr<StaleIndexes> s,
+                                                      QString table, int had, int held, int rows,
+                                                      bool rootsAlone) {
+    return [=](SmallPagesCompany& c) {
+        if (held > had) {
+            Database d(c.db);
+            d.execScript(rowsAdded(table, had + 1, held));
+        }
+        const Pages p(c.db);
+        s->bytes = p.bytes;
+        s->pages.clear();
+        {
+            Database d(c.db);
+            auto list = d.prepare("SELECT name FROM pragma_index_list(?)", false);
+            list.bindText(1, table);
+            s->indexes.clear();
+            while (list.step()) s->indexes << list.columnText(0);
+            for (const QString& index : s->indexes) {
+                const int root = c.root(index);
+                if (rootsAlone)
+                    s->pages.push_back(root);
+                else
+                    p.pagesOf(root, s->pages);
+            }
+        }
+        ASSERT_FALSE(s->pages.empty());
+        Database d(c.db);
+        d.execScript(rowsAdded(table, held + 1, rows));
+    };
+}
+// Puts back the pages kept that are pages of the table's indexes still.
+const auto indexesPutBack = [](std::shared_ptr<StaleIndexes> s) {
+    return [s](SmallPagesCompany& c, Pages& p) {
+        std::set<int> now;
+        for (const QString& index : s->indexes) {
+            std::vector<int> pages;
+            p.pagesOf(c.root(index), pages);
+            now.insert(pages.begin(), pages.end());
+        }
+        int put = 0;
+        for (const int page : s->pages)
+            if (now.count(page) &&
+                p.bytes.mid(p.start(page), p.size) != s->bytes.mid(p.start(page), p.size)) {
+                p.bytes.replace(p.start(page), p.size, s->bytes.mid(p.start(page), p.size));
+                ++put;
+            }
+        ASSERT_GT(put, 0) << "no page of the indexes changed";
+    };
+};
+
+}  // namespace
+
+// An index's silence on rows entered after its last write says it is stale,
+// not that the rows are another's: every index of a table (or its only one)
+// as it was when the table held a part of its rows, beside the table's lost
+// definition, its lost root, or both. No row leaves the file unnamed; a
+// table whose tree stands is not made anew empty.
+TEST(MaintenanceRepair, RowsEnteredAfterAStaleIndexsLastWriteStayTheirTables) {
+    std::vector<LedgerCase> cases;
+    struct Staleness {
+        const char* table;
+        int had, held;
+        bool rootsAlone;
+        bool rootLost;  // its root zeroed beside its definition lost
+    };
+    for (const Staleness& s : std::vector<Staleness>{
+             {"Movimenti", 20000, 6667, false, true},
+             {"Movimenti", 20000, 6667, true, true},
+             {"Movimenti", 20000, 2000, false, true},
+             {"Movimenti", 20000, 2000, false, false},
+             {"OreLavoro", 1000, 6667, false, true},
+             {"OreLavoro", 1000, 2000, false, false},
+             {"OreDip", 1000, 6667, true, true},
+             {"OreDip", 1000, 12000, false, false},
+             {"OreDip", 1000, 2000, false, false},
+             {"Cartellino", 800, 4000, false, false},
+             {"Dipendenti", 1500, 6667, false, true},
+         }) {
+        auto stale = std::make_shared<StaleIndexes>();
+        const bool movements = QString(s.table) == "Movimenti";
+        cases.push_back(LedgerCase{
+            .what = std::string(s.table) + (s.rootsAlone ? ": the roots" : ": every page") +
+                    " of its indexes from when it held " + std::to_string(s.held) +
+                    " of 20,000 rows, its definition" + (s.rootLost ? " and root" : "") + " lost",
+            .movements = movements ? s.held : 3000,
+            .made = indexesKeptAt(stale, s.table, movements ? s.held : s.had, s.held, 20000,
+                                  s.rootsAlone),
+            .damage = both(s.rootLost ? definitionAndRootLost(s.table)
+                                      : std::function<void(SmallPagesCompany&, Pages&)>(
+                                            definitionDeleted(s.table)),
+                           indexesPutBack(stale)),
+            // Where its tree stands, every row stays as it was.
+            .whole = s.rootLost ? QStringList{} : QStringList{s.table},
+            .unsaid = s.rootLost
+                          ? QStringList{QString(s.table) + " ricreata vuota", "nessuna riga persa"}
+                          : QStringList{QString(s.table) + " ricreata vuota"}});
+    }
+    // Cartellino's only index stale, Cartellino's root zeroed, its
+    // definition standing: the index's root alone (one lost write), or every
+    // page of it.
+    for (const bool rootAlone : {true, false}) {
+        auto stale = std::make_shared<StaleIndexes>();
+        cases.push_back(
+            LedgerCase{.what = std::string("Cartellino's root zeroed, ") +
+                               (rootAlone ? "its index's root" : "every page of its index") +
+                               " from when it held 6,667 of 20,000 rows",
+                       .movements = 3000,
+                       .made = indexesKeptAt(stale, "Cartellino", 800, 6667, 20000, rootAlone),
+                       .damage = both(rootZeroed("Cartellino"), indexesPutBack(stale)),
+                       .unsaid = {"Cartellino ricreata vuota", "nessuna riga persa"}});
+    }
+    for (const LedgerCase& c : cases)
+        for (const bool largePages : {false, true}) {
+            if (largePages && c.smallPagesOnly) continue;
+            expectLedgerKept(c, largePages);
+        }
+}
+
+// A table of the user's whose schema row alone is lost, every page of it
+// standing, is named by its tree; so is an archive of the user's of rows
+// purged from Movimenti that nothing tells from Movimenti's own, and every
+// row of it taken is named to check.
+TEST(MaintenanceRepair, AUsersTableWhoseDefinitionIsLostIsNamedByItsTree) {
+    std::vector<LedgerCase> cases;
+    const auto copied = [](const char* text) {
+        return [text](SmallPagesCompany& c) {
+            Database d(c.db);
+            d.execScript(text);
+        };
+    };
+    cases.push_back(
+        LedgerCase{.what = "a copy of the movements, its definition and Movimenti's lost",
+                   .made = copied("CREATE TABLE CopiaMov AS SELECT * FROM Movimenti;"),
+                   .damage = both(definitionDeleted("CopiaMov"), definitionDeleted("Movimenti")),
+                   .unsaid = {"nessuna riga persa"}});
+    cases.push_back(LedgerCase{.what = "a copy of the movements, its definition alone lost",
+                               .made = copied("CREATE TABLE CopiaMov AS SELECT * FROM Movimenti;"),
+                               .damage = definitionDeleted("CopiaMov"),
+                               .whole = {"Movimenti"},
+                               .unsaid = {"nessuna riga persa"}});
+    cases.push_back(LedgerCase{
+        .what = "a copy of 1,000 employees, its definition lost, Dipendenti's root zeroed",
+        .movements = 3000,
+        .made = copied("CREATE TABLE CopiaDip AS SELECT * FROM Dipendenti WHERE rowid <= 1000;"),
+        .damage = both(definitionDeleted("CopiaDip"), rootZeroed("Dipendenti")),
+        .unsaid = {"nessuna riga persa"}});
+    // Movements 1201-1800 purged into an archive, every page of Movimenti's
+    // indexes from before the purge.
+    auto stale = std::make_shared<StaleIndexes>();
+    cases.push_back(LedgerCase{
+        .what = "an archive of purged movements, Movimenti's indexes from before the purge",
+        .made =
+            [stale](SmallPagesCompany& c) {
+                indexesKeptAt(stale, "Movimenti", 20000, 20000, 20000, false)(c);
+                Database d(c.db);
+                d.execScript(
+                    "CREATE TABLE MovArch AS SELECT * FROM Movimenti WHERE rowid BETWEEN 1201 "
+                    "AND 1800; PRAGMA secure_delete=ON; DELETE FROM Movimenti WHERE rowid "
+                    "BETWEEN 1201 AND 1800;");
+            },
+        .damage = both(both(definitionDeleted("MovArch"), definitionAndRootLost("Movimenti")),
+                       indexesPutBack(stale)),
+        .unsaid = {"nessuna riga persa"}});
+    for (const LedgerCase& c : cases)
+        for (const bool largePages : {false, true}) expectLedgerKept(c, largePages);
 }
 
 // A lost table's trees are placed by one of its indexes only where that
@@ -5945,7 +6275,7 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
                 // named to check may hold what the damage made of it. Every
                 // row not brought over is named: by its row id, or its table
                 // as lost whole or as having lost rows that cannot be told.
-                const RowsCompared r = compareRows(rows, found->second, row, table,
+                const RowsCompared r = compareRows(rows, found->second, row, table, damaged,
                                                    c.whole.contains(table), table == c.namedById);
                 EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
                 EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;
@@ -6048,6 +6378,7 @@ TEST(MaintenanceRepair, ARootPastTheFilesEndCostsNoMoreThanTheFile) {
         if (testing::Test::HasFatalFailure()) return;
         ASSERT_FALSE(usable(company->db)) << "the damage must show";
         const auto size = fs::file_size(company->db);
+        const QByteArray damaged = testing_support::readFile(company->db);
 
         const long peakKiB = repairAlone(*company);
         const QStringList log = company->log();
@@ -6064,7 +6395,7 @@ TEST(MaintenanceRepair, ARootPastTheFilesEndCostsNoMoreThanTheFile) {
             SCOPED_TRACE(table.toStdString());
             const auto found = after.find(table);
             ASSERT_NE(found, after.end());
-            const RowsCompared r = compareRows(rows, found->second, row, table, false);
+            const RowsCompared r = compareRows(rows, found->second, row, table, damaged, false);
             EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
             EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;
             EXPECT_EQ(r.unnamed, 0)
@@ -6138,6 +6469,7 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
         SCOPED_TRACE(c.what);
         ReenteredMovementsCompany company(c.pageSize, c.reentered);
         const Company::Rows before = company.everyRow();
+        QByteArray damaged;
         {
             Pages p(company.db);
             ASSERT_EQ(p.size, c.pageSize);
@@ -6158,7 +6490,8 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
             p.bytes.replace(p.start(company.root("Movimenti")), p.size, QByteArray(p.size, '\0'));
             p.put32(32, 0);
             p.put32(36, 0);
-            testing_support::writeFile(company.db, p.bytes);
+            damaged = p.bytes;
+            testing_support::writeFile(company.db, damaged);
         }
         ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
@@ -6193,7 +6526,8 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
             ASSERT_NE(found, after.end());
             // A deleted movement may come back only named to check.
             const RowsCompared r = compareRows(
-                rows, found->second, row, table, table != "Movimenti", false, [&](std::int64_t id) {
+                rows, found->second, row, table, damaged, table != "Movimenti", false,
+                [&](std::int64_t id) {
                     return table == "Movimenti" && id <= company.kDeleted && within(toCheck, id);
                 });
             EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;

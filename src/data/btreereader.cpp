@@ -647,6 +647,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
     LeafFacts facts;
     facts.anotherTreeReaches = shared(number);
     facts.freeListHolds = freeListed(number);
+    facts.bounded = low && high;
     bool damaged = false;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     struct Found {
@@ -712,7 +713,7 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
                 row.fitsAnother = true;
             }
         }
-        if (mayBeWrittenOver(row, low && high)) damaged = true;
+        if (mayBeWrittenOver(row, facts.bounded)) damaged = true;
         found.push_back({id, cell, payloadFreeListed_});
         rows.push_back(row);
     }

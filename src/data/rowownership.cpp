@@ -52,6 +52,9 @@ bool judgeLeaf(const LeafFacts& leaf, const RowFacts* rows, std::size_t count,
             v.keep = rows[i].inRange ? RowVerdict::Keep::InPlace : RowVerdict::Keep::IfFree;
             v.toCheck = fit == RowFit::Disputed || fit == RowFit::Contradicted ||
                         fit == RowFit::Unlisted || fit == RowFit::Unheard || leaf.freeListHolds ||
+                        // A copy of another table's row on a leaf that may have
+                        // been written over is kept on the leaf's word alone.
+                        (rows[i].heldByAnother && leaf.bounded) ||
                         (shared && !confirmedByItsTable(fit));
         }
     }

@@ -1317,14 +1317,29 @@ std::set<std::int64_t> idsOnTree(const Pages& p, int root) {
         open.pop_back();
         if (page < 1 || page > pages || !seen.insert(page).second) continue;
         const int type = p.type(page);
+        const qsizetype end = p.start(page) + p.size;
         if (type == 0x05) {
-            for (int i = 0; i <= p.cells(page); ++i) open.push_back(p.child(page, i));
+            for (int i = 0; i < p.cells(page); ++i)
+                if (p.cell(page, i) >= p.start(page) && p.cell(page, i) + 4 <= end)
+                    open.push_back(p.child(page, i));
+            open.push_back(p.child(page, p.cells(page)));
         } else if (type == 0x0d) {
+            // Each cell's payload size, then its row id, read within the page.
+            const auto varint = [&](qsizetype& at) {
+                std::int64_t v = 0;
+                for (int n = 0; n < 9 && at < end; ++n) {
+                    const uchar c = uchar(p.bytes[at++]);
+                    if (n == 8) return (v << 8) | c;
+                    v = (v << 7) | (c & 0x7f);
+                    if (c < 0x80) break;
+                }
+                return v;
+            };
             for (int i = 0; i < p.cells(page); ++i) {
                 qsizetype at = p.cell(page, i);
-                if (at < p.start(page) || at + 18 > p.start(page) + p.size) continue;
-                p.varint(at);
-                ids.insert(p.varint(at));
+                if (at < p.start(page) || at >= end) continue;
+                varint(at);
+                ids.insert(varint(at));
             }
         }
     }
@@ -2733,15 +2748,15 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
                  made(wideTable)},
                 // A leaf of another table of the same shape, whose rows that
                 // table's own tree and index hold too, cannot be told from a table
-                // the user copied from another: it is kept, and the rows of the
-                // leaf written over are named.
+                // the user copied from another: it is kept, its rows named to
+                // check, and the rows of the leaf written over are named.
                 {"a leaf of a table of the user's of Listino's shape with an index written "
                  "over a Listino leaf, a Cartellino leaf zeroed",
                  both(leafOverListino("ZedI", false), cardLeafZeroed),
                  "Listino id ",
                  {"ZedI", 1},
                  false,
-                 false,
+                 true,
                  {},
                  {"ZedI"},
                  made(indexedTable),
@@ -3884,6 +3899,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
         EXPECT_EQ(copies, 1);
 
         const SmallPagesCompany::Rows after = company.everyRow(c.ignored);
+        expectEveryRowKeptOrNamed(before, after, row, damaged);
         if (!c.kept.first.isEmpty()) {
             const auto table = after.find(c.kept.first);
             EXPECT_TRUE(table != after.end() && table->second.count(c.kept.second))
@@ -4165,6 +4181,7 @@ TEST(MaintenanceRepair, AFileThatHasLivedIsReadAsItIs) {
                 }
                 EXPECT_TRUE(usable(company.db));
                 const Company::Rows after = company.everyRow();
+                expectEveryRowKeptOrNamed(before, after, row, pages.bytes);
                 for (const auto& [table, rows] : before) {
                     SCOPED_TRACE(table.toStdString());
                     const auto found = after.find(table);
@@ -4261,6 +4278,7 @@ TEST(MaintenanceRepair, AFileOfEveryPageSizeKeepsEveryRowWhenItsHeaderOrFirstPag
                 EXPECT_TRUE(usable(company.db));
                 EXPECT_EQ(Pages(company.db).size, pageSize);
                 const Company::Rows after = company.everyRow();
+                expectEveryRowKeptOrNamed(before, after, log.front(), pages.bytes);
                 for (const auto& [table, rows] : before) {
                     SCOPED_TRACE(table.toStdString());
                     const auto found = after.find(table);
@@ -5714,6 +5732,7 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             }
 
             const SmallPagesCompany::Rows after = company.everyRow();
+            expectEveryRowKeptOrNamed(before, after, row, damaged);
             for (const auto& [table, rows] : before) {
                 SCOPED_TRACE(table.toStdString());
                 const auto found = after.find(table);
@@ -6263,6 +6282,7 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
             }
 
             const SmallPagesCompany::Rows after = company.everyRow();
+            expectEveryRowKeptOrNamed(before, after, row, damaged);
             for (const auto& [table, rows] : before) {
                 SCOPED_TRACE(table.toStdString());
                 const auto found = after.find(table);
@@ -6391,6 +6411,7 @@ TEST(MaintenanceRepair, ARootPastTheFilesEndCostsNoMoreThanTheFile) {
         EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
         EXPECT_TRUE(usable(company->db)) << row.toStdString();
         const Company::Rows after = company->everyRow();
+        if (c.compared) expectEveryRowKeptOrNamed(before, after, row, damaged);
         for (const auto& [table, rows] : before) {
             SCOPED_TRACE(table.toStdString());
             const auto found = after.find(table);
@@ -6503,6 +6524,7 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
         EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
         EXPECT_TRUE(usable(company.db));
         const Company::Rows after = company.everyRow();
+        expectEveryRowKeptOrNamed(before, after, row, damaged);
         const auto& movementsBefore = before.at("Movimenti");
         const auto& movements = after.at("Movimenti");
         int reentered = 0, notLive = 0;

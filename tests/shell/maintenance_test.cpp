@@ -4699,6 +4699,77 @@ const auto putBackStale = [](std::shared_ptr<Stale> s, QString index) {
     };
 };
 
+// Cartellino added by an upgrade, with its rows and its index, to a
+// compacted file that lacked it, then Movimenti's first rows deleted and
+// an empty table of the user's made on a page they freed, its definition
+// too long to share a leaf of the schema with the index's. A table of
+// the user's made before the upgrade (on Cartellino's leaf of the schema)
+// or after it (on the index's), its definition of a length the engine is
+// tried with, leaves the index's definition on a leaf apart.
+const auto addedByAnUpgrade = [](SmallPagesCompany& c) {
+    Database d(c.db);
+    d.execScript(
+        "CREATE TEMP TABLE Old_ AS SELECT * FROM Cartellino; DROP TABLE Cartellino; VACUUM;");
+    const int pageSize = d.scalar("PRAGMA page_size").toInt();
+    QStringList definitions;
+    {
+        Database reference(fs::path(":memory:"), Database::Open::Create, data::Sharing::Scratch);
+        reference.execScript(data::schemaText("DorviLavoro"));
+        auto texts = reference.prepare(
+            "SELECT sql FROM sqlite_master WHERE tbl_name = 'Cartellino' ORDER BY "
+            "type = 'index'",
+            false);
+        while (texts.step()) definitions << texts.columnText(0);
+    }
+    ASSERT_EQ(definitions.size(), 2);
+    // A table of the user's whose definition is that many characters longer.
+    const auto tableOf = [](const char* name, int longer) {
+        return QString("CREATE TABLE %1 (a TEXT DEFAULT '%2'); ").arg(name, QString(longer, '-'));
+    };
+    // The place in key order of the schema's leaf that holds each
+    // definition of those names.
+    const auto leavesOf = [&d](const QStringList& names) {
+        std::vector<int> cells;
+        auto st = d.prepare(
+            "SELECT ncell FROM dbstat WHERE name = 'sqlite_schema' AND pagetype = 'leaf' "
+            "ORDER BY path",
+            false);
+        while (st.step()) cells.push_back(st.columnInt(0));
+        std::vector<int> leaves;
+        for (const QString& name : names) {
+            int before = d.scalar(
+                              "SELECT count(*) FROM sqlite_schema WHERE rowid < "
+                              "(SELECT rowid FROM sqlite_schema WHERE name = ?)",
+                              {name})
+                             .toInt();
+            int leaf = 0;
+            while (leaf + 1 < int(cells.size()) && before >= cells[leaf]) before -= cells[leaf++];
+            leaves.push_back(leaf);
+        }
+        return leaves;
+    };
+    const QString last = tableOf("ZE", pageSize - 136);
+    const QString cards = definitions[0] +
+                          "; INSERT INTO Cartellino SELECT * FROM temp.Old_; DROP TABLE "
+                          "temp.Old_; " +
+                          definitions[1] + "; ";
+    for (const bool before : {false, true})
+        for (int longer = 0; longer < pageSize - 136; longer += 4) {
+            const char* name = before ? "ZP" : "ZQ";
+            const QString made = tableOf(name, longer);
+            d.execScript("SAVEPOINT trial; " + (before ? made + cards : cards + made) + last);
+            const auto leaves = leavesOf({"Cartellino", "Cartellino_Dipend", name, "ZE"});
+            d.execScript("ROLLBACK TO trial; RELEASE trial;");
+            if (leaves[1] != leaves[0] && leaves[3] != leaves[1] &&
+                leaves[2] == leaves[before ? 0 : 1]) {
+                d.execScript((before ? made + cards : cards + made) +
+                             "DELETE FROM Movimenti WHERE rowid <= 1000; " + last);
+                return;
+            }
+        }
+    FAIL() << "no length leaves the index's definition on a leaf apart";
+};
+
 }  // namespace
 
 // A table whose root page or schema row was lost keeps the rows its own
@@ -4772,79 +4843,6 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
         tx.commit();
         d.detach("old");
         fs::remove(old);
-    };
-    // Cartellino added by an upgrade, with its rows and its index, to a
-    // compacted file that lacked it, then Movimenti's first rows deleted and
-    // an empty table of the user's made on a page they freed, its definition
-    // too long to share a leaf of the schema with the index's. A table of
-    // the user's made before the upgrade (on Cartellino's leaf of the schema)
-    // or after it (on the index's), its definition of a length the engine is
-    // tried with, leaves the index's definition on a leaf apart.
-    const auto addedByAnUpgrade = [](SmallPagesCompany& c) {
-        Database d(c.db);
-        d.execScript(
-            "CREATE TEMP TABLE Old_ AS SELECT * FROM Cartellino; DROP TABLE Cartellino; VACUUM;");
-        const int pageSize = d.scalar("PRAGMA page_size").toInt();
-        QStringList definitions;
-        {
-            Database reference(fs::path(":memory:"), Database::Open::Create,
-                               data::Sharing::Scratch);
-            reference.execScript(data::schemaText("DorviLavoro"));
-            auto texts = reference.prepare(
-                "SELECT sql FROM sqlite_master WHERE tbl_name = 'Cartellino' ORDER BY "
-                "type = 'index'",
-                false);
-            while (texts.step()) definitions << texts.columnText(0);
-        }
-        ASSERT_EQ(definitions.size(), 2);
-        // A table of the user's whose definition is that many characters longer.
-        const auto tableOf = [](const char* name, int longer) {
-            return QString("CREATE TABLE %1 (a TEXT DEFAULT '%2'); ")
-                .arg(name, QString(longer, '-'));
-        };
-        // The place in key order of the schema's leaf that holds each
-        // definition of those names.
-        const auto leavesOf = [&d](const QStringList& names) {
-            std::vector<int> cells;
-            auto st = d.prepare(
-                "SELECT ncell FROM dbstat WHERE name = 'sqlite_schema' AND pagetype = 'leaf' "
-                "ORDER BY path",
-                false);
-            while (st.step()) cells.push_back(st.columnInt(0));
-            std::vector<int> leaves;
-            for (const QString& name : names) {
-                int before = d.scalar(
-                                  "SELECT count(*) FROM sqlite_schema WHERE rowid < "
-                                  "(SELECT rowid FROM sqlite_schema WHERE name = ?)",
-                                  {name})
-                                 .toInt();
-                int leaf = 0;
-                while (leaf + 1 < int(cells.size()) && before >= cells[leaf])
-                    before -= cells[leaf++];
-                leaves.push_back(leaf);
-            }
-            return leaves;
-        };
-        const QString last = tableOf("ZE", pageSize - 136);
-        const QString cards = definitions[0] +
-                              "; INSERT INTO Cartellino SELECT * FROM temp.Old_; DROP TABLE "
-                              "temp.Old_; " +
-                              definitions[1] + "; ";
-        for (const bool before : {false, true})
-            for (int longer = 0; longer < pageSize - 136; longer += 4) {
-                const char* name = before ? "ZP" : "ZQ";
-                const QString made = tableOf(name, longer);
-                d.execScript("SAVEPOINT trial; " + (before ? made + cards : cards + made) + last);
-                const auto leaves = leavesOf({"Cartellino", "Cartellino_Dipend", name, "ZE"});
-                d.execScript("ROLLBACK TO trial; RELEASE trial;");
-                if (leaves[1] != leaves[0] && leaves[3] != leaves[1] &&
-                    leaves[2] == leaves[before ? 0 : 1]) {
-                    d.execScript((before ? made + cards : cards + made) +
-                                 "DELETE FROM Movimenti WHERE rowid <= 1000; " + last);
-                    return;
-                }
-            }
-        FAIL() << "no length leaves the index's definition on a leaf apart";
     };
     std::vector<Case> cases;
     const char* columns =
@@ -5947,6 +5945,66 @@ TEST(MaintenanceRepair, RowsEnteredAfterAStaleIndexsLastWriteStayTheirTables) {
             if (largePages && c.smallPagesOnly) continue;
             expectLedgerKept(c, largePages);
         }
+}
+
+// A lost table's tree its indexes list a part of (neither most of its rows
+// nor hardly any) is placed by the order or the records; where the records
+// alone place it, its rows are named to check with the page it starts at.
+TEST(MaintenanceRepair, ATreeItsIndexesListInPartStaysNamedToCheck) {
+    // Cartellino added by an upgrade past the file's rows (the order tells
+    // nothing), its definition lost, and three fifths of the entries of each
+    // leaf of its index taken out, the page left valid and in order.
+    const LedgerCase thinned{
+        .what = "Cartellino added by an upgrade, its definition lost, its index thinned",
+        .movements = 3000,
+        .made = addedByAnUpgrade,
+        .damage =
+            [](SmallPagesCompany& c, Pages& p) {
+                std::vector<int> leaves;
+                p.leaves(c.root("Cartellino_Dipend"), leaves);
+                ASSERT_GT(leaves.size(), 1u);
+                for (const int leaf : leaves) p.dropEntries(leaf, 0, p.cells(leaf) * 3 / 5);
+                p.zeroSchemaLeaves({"CREATE TABLE Cartellino", "CREATE TABLE ZE"});
+            },
+        .said = {"Cartellino righe da verificare, prese dalla pagina "}};
+    for (const bool largePages : {false, true}) expectLedgerKept(thinned, largePages);
+}
+
+// A row of a table found among another table's pages, which its indexes
+// list as it stands, takes the place of the row its own tree holds where
+// they contradict that one; where the new file's keys refuse it, the row
+// held comes back, named to check, and is never lost.
+TEST(MaintenanceRepair, AStrayTheKeysRefuseLeavesTheRowHeld) {
+    // Dipendenti's leaf holding employee 500 written over a leaf of Listino,
+    // then, on Dipendenti's own leaf, employee 500's order number changed to
+    // 9999 and a letter of its surname (no index of Dipendenti lists it as
+    // it stands), and 501's number to 500: the stray 500 would take 501's
+    // number.
+    const LedgerCase refused{
+        .what = "employee 500 among Listino's pages, its number taken by 501 on its own leaf",
+        .movements = 3000,
+        .damage =
+            [](SmallPagesCompany& c, Pages& p) {
+                const int employees = c.root("Dipendenti");
+                const Pages::Cell held = p.cellOf(employees, 500);
+                ASSERT_GE(held.record, 0);
+                const int leaf = int(held.record / p.size) + 1;
+                const int listino = p.middleLeaf(c.root("Listino"));
+                p.bytes.replace(p.start(listino), p.size, p.bytes.mid(p.start(leaf), p.size));
+                // NumOrdine, the 13th value, a whole number of two bytes.
+                for (const auto& [id, number] : {std::pair{500, 9999}, std::pair{501, 500}}) {
+                    const Pages::Cell cell = p.cellOf(employees, id);
+                    ASSERT_GE(cell.record, 0);
+                    const auto values = p.record(cell.record);
+                    ASSERT_GT(values.size(), 12u);
+                    ASSERT_EQ(values[12].first, 2) << "employee " << id;
+                    p.put16(values[12].second, number);
+                    // "Cognome500" as "Cognome5X0".
+                    if (id == 500) p.bytes[values[1].second + 8] = 'X';
+                }
+            },
+        .said = {"Dipendenti id 500-501 da verificare"}};
+    for (const bool largePages : {false, true}) expectLedgerKept(refused, largePages);
 }
 
 // A table of the user's whose schema row alone is lost, every page of it

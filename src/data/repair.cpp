@@ -422,13 +422,10 @@ struct FoundRows {
 // table whose tree stands reaches each of its own), holding rows deleted
 // beside old copies of rows held elsewhere or the last copies of live rows:
 // of it the rows the indexes omit (no index lists the id, one that lists
-// every row omits it) were deleted and go into no table, and so were its rows
-// past the last id they list (reach, of each table: a tree that stands
-// reaches the rows entered since), and a row they list whose id no row kept
-// holds is the last copy of a live row, kept.
+// every row omits it) were deleted and go into no table, and a row they list
+// whose id no row kept holds is the last copy of a live row, kept.
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost,
-                       const std::vector<std::int64_t>& reach) {
+                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost) {
     for (auto& [table, ofTable] : rows) {
         // The ids of rows the indexes confirm, once for each leaf.
         std::vector<std::int64_t> ids;
@@ -449,9 +446,7 @@ void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& r
             }
             const bool own = rootLost[table] && adds;
             for (std::size_t i = f.from; i < f.to; ++i)
-                if (own || (ofTable[i].fit != RowFit::Unlisted &&
-                            (rootLost[table] || ofTable[i].rowid <= reach[table])))
-                    ofTable[keptSoFar++] = ofTable[i];
+                if (own || ofTable[i].fit != RowFit::Unlisted) ofTable[keptSoFar++] = ofTable[i];
         }
         ofTable.resize(keptSoFar);
     }
@@ -970,16 +965,17 @@ void copyTablesRows(RebuildState& state) {
 
 // The ledger of the leaves no tree reaches: each record read on one is kept
 // for a table (a row found for it), or is what the evidence calls deleted, of
-// a table the record fits whole: its indexes that list every row omit its id
-// before the last id they list, where its tree stands and reaches each leaf
-// of its own (the leaf is a freed one); or, on a freed leaf, it is an old
-// copy of a row the table holds, which one of its indexes lists as it stands
-// and another otherwise. Any other stays in the safety copy, named with the
-// tree it stands on and how many such rows the tree holds (unaccounted, by
-// leaf): a table of the user's whose definition was lost, rows a stale index
-// cannot tell. The trees a lost page of the schema held a definition of are
-// named so already. A record that cannot be read is damage that the tables'
-// own stretches name.
+// a table the record fits whole whose tree stands and reaches each leaf of
+// its own (the leaf is a freed one), where the record fits no table whose
+// root is lost: a row the table's indexes that list every row omit before
+// the last id they list, or one past it that fits no other table; and, on
+// such a freed leaf, an old copy of a row (an index of the table lists it as
+// it stands). Any other stays in the safety copy, named with the tree it
+// stands on and how many such rows the tree holds (unaccounted, by leaf): a
+// table of the user's whose definition was lost, rows a stale index cannot
+// tell. The trees a lost page of the schema held a definition of are named
+// so already. A record that cannot be read is damage that the tables' own
+// stretches name.
 void setAsideWhatNoTableTook(
     RebuildState& state,
     const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>>& leaves,
@@ -997,48 +993,40 @@ void setAsideWhatNoTableTook(
     std::set<std::uint32_t> namedAlready;
     for (const BtreeReader::UnreachedTree& tree : state.lostTrees.untaken)
         for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
-    // Whether a table holds a copy of the id: on its tree, or among the rows
-    // found for it.
-    std::vector<std::optional<Statement>> present(tables.size());
-    std::vector<std::vector<std::int64_t>> found(tables.size());
-    for (const auto& [at, rows] : state.orphans) {
-        for (const BtreeReader::Stray& r : rows) found[at].push_back(r.rowid);
-        std::sort(found[at].begin(), found[at].end());
-    }
-    const auto holds = [&](std::size_t at, std::int64_t id) {
-        if (std::binary_search(found[at].begin(), found[at].end(), id)) return true;
-        if (!present[at])
-            present[at].emplace(
-                state.out.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?1")
-                                      .arg(quotedName(tables[at].name)),
-                                  false));
-        present[at]->reset();
-        present[at]->bindInt(1, id);
-        const bool there = present[at]->step();
-        present[at]->reset();
-        return there;
-    };
     std::map<std::uint32_t, std::int64_t>& unaccounted = state.unaccounted;  // rows, by leaf
     std::vector<StoredValue> values;
+    std::vector<std::size_t> fitting;  // the tables a record fits whole
     for (const auto& [page, cells] : leaves) {
         if (namedAlready.count(page)) continue;
-        // Of each record not kept: deleted outright, an old copy of a row
-        // held, or neither. Old copies are deleted where the leaf is a freed
-        // one, holding a record deleted outright.
+        // Of each record not kept: deleted outright, an old copy of a row,
+        // or neither. Old copies are deleted where the leaf is a freed one,
+        // holding a record deleted outright: the table holds the live copy,
+        // or names the id lost (its indexes list it).
         std::int64_t copies = 0, neither = 0;
         bool freed = false;
         for (const BtreeReader::Cell& c : cells) {
             if (std::binary_search(kept.begin(), kept.end(), cellKey(page, c.cell)) ||
                 !reader.rowAt(page, c.cell, values))
                 continue;
+            // A record that could be the row of a table whose root no longer
+            // leads to its rows is never deleted by another's word; one past
+            // the last id a table's indexes list is that table's only where
+            // it fits no other.
+            fitting.clear();
+            bool ofALostRoot = false;
+            for (std::size_t at = 0; at < tables.size(); ++at)
+                if (tables[at].found &&
+                    fitsWhole(tables[at].layout, values, reader.textEncoding())) {
+                    fitting.push_back(at);
+                    ofALostRoot = ofALostRoot || rootLost[at];
+                }
             bool deleted = false, copy = false;
-            for (std::size_t at = 0; at < tables.size() && !deleted; ++at) {
-                if (!tables[at].found || !listsEveryRow(evidence->of(at)) ||
-                    !fitsWhole(tables[at].layout, values, reader.textEncoding()))
-                    continue;
+            for (const std::size_t at : fitting) {
+                if (ofALostRoot || !listsEveryRow(evidence->of(at))) continue;
                 const RowFit fit = evidence->of(at).fit(c.rowid, values);
-                deleted = fit == RowFit::Unlisted && !rootLost[at];
-                copy = copy || (fit == RowFit::Disputed && holds(at, c.rowid));
+                deleted = deleted || fit == RowFit::Unlisted ||
+                          (fit == RowFit::Unheard && fitting.size() == 1);
+                copy = copy || confirmedByItsTable(fit);
             }
             freed = freed || deleted;
             if (!deleted) ++(copy ? copies : neither);
@@ -1083,15 +1071,8 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     // one the table doubts and the evidence prefers the leaf's, each its
     // table's evidence does not confirm named to check.
     std::vector<StoredValue> values;
-    std::vector<std::size_t> candidates, fits, confirmed, withinReach;
+    std::vector<std::size_t> candidates, fits, confirmed;
     std::vector<BtreeReader::Stray> lastCopies;
-    // Of each table: the last row id its indexes that list every row list;
-    // past it they are silent (none: the most there is).
-    std::vector<std::int64_t> reach(tables.size(), std::numeric_limits<std::int64_t>::max());
-    for (std::size_t at = 0; at < tables.size(); ++at)
-        if (tables[at].found && listsEveryRow(evidence->of(at)) &&
-            evidence->of(at).lastListed() > 0)
-            reach[at] = evidence->of(at).lastListed();
     std::vector<FoundRows> unreached;
     // Of each table: the stretches of row ids it named lost or to check, and
     // those it named lost.
@@ -1163,7 +1144,6 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         // may hold the last copies of live rows beside rows deleted.
         fits.assign(candidates.size(), 0);
         confirmed.assign(candidates.size(), 0);
-        withinReach.assign(candidates.size(), 0);
         for (const BtreeReader::Cell& c : cells) {
             if (!reader.rowAt(page, c.cell, values)) continue;
             for (std::size_t k = 0; k < candidates.size(); ++k) {
@@ -1172,15 +1152,10 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
                 if (!listsEveryRow(evidence->of(candidates[k]))) continue;
                 const RowFit fit = evidence->of(candidates[k]).fit(c.rowid, values);
                 if (confirmedByItsTable(fit)) ++confirmed[k];
-                if (c.rowid <= reach[candidates[k]]) ++withinReach[k];
             }
         }
-        // Past the last id they list the indexes are silent: a leaf of rows
-        // entered after their last write is no less the table's.
         for (std::size_t k = 0; k < candidates.size(); ++k)
-            if (confirmed[k] == 0 && withinReach[k] > 0 &&
-                listsEveryRow(evidence->of(candidates[k])))
-                fits[k] = 0;
+            if (confirmed[k] == 0 && listsEveryRow(evidence->of(candidates[k]))) fits[k] = 0;
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
         constexpr std::size_t kNone = std::size_t(-1);
@@ -1233,7 +1208,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         for (const SchemaObject& o : lostTrees.retaken)
             if (tables[at].found == &o) rootLost[at] = true;
     }
-    keepUnlessDeleted(orphans, unreached, rootLost, reach);
+    keepUnlessDeleted(orphans, unreached, rootLost);
     setAsideWhatNoTableTook(state, leaves, rootLost);
 }
 

@@ -234,9 +234,9 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         } else if (replaces) {
             rollback.run();
             release.run();
-        } else {
+        } else if (!named(table, SkippedRows::Kind::Rows, id, skipped)) {
             // Refused by the new file's keys where it replaces nothing: the
-            // row is lost, and named so.
+            // row is lost, and named so where no stretch names its id yet.
             refused.push_back(id);
         }
     }

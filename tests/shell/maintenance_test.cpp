@@ -5782,6 +5782,8 @@ struct LedgerCase {
     QStringList unsaid = {};  // what the log row must not say
     QStringList said = {};    // what it must say
     bool smallPagesOnly = false;
+    QStringList noRowAdded = {};  // tables given no row under an id the file did not hold
+    bool largePagesOnly = false;
 };
 
 void expectLedgerKept(const LedgerCase& c, bool largePages) {
@@ -5817,6 +5819,11 @@ void expectLedgerKept(const LedgerCase& c, bool largePages) {
         const auto r = compareRows(before.at(table), after.at(table), row, table, damaged, false);
         EXPECT_EQ(r.missing, 0) << table.toStdString() << ": rows lost, as " << r.example;
         EXPECT_EQ(r.added, 0) << table.toStdString() << ": rows added, as " << r.example;
+    }
+    for (const QString& table : c.noRowAdded) {
+        const auto r = compareRows(before.at(table), after.at(table), row, table, damaged, false);
+        EXPECT_EQ(r.added, 0) << table.toStdString() << ": rows added, as " << r.example << ": "
+                              << row.toStdString();
     }
 }
 
@@ -6005,6 +6012,78 @@ TEST(MaintenanceRepair, AStrayTheKeysRefuseLeavesTheRowHeld) {
             },
         .said = {"Dipendenti id 500-501 da verificare"}};
     for (const bool largePages : {false, true}) expectLedgerKept(refused, largePages);
+}
+
+// Of the records on a leaf no tree reaches, only those the evidence calls
+// deleted go unnamed: on a freed leaf (the table's tree stands and reaches
+// its own), rows its indexes omit, rows past the last id they list, and old
+// copies of rows its indexes list (rows entered again, rows moved). None of
+// them comes back. A row the new file's keys refuse where it replaces
+// nothing is named by its id.
+TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
+    const auto lastLeafZeroed = [](SmallPagesCompany& c, Pages& p) {
+        std::vector<int> leaves;
+        p.leaves(c.root("Movimenti"), leaves);
+        p.bytes.replace(p.start(leaves.back()), p.size, QByteArray(p.size, '\0'));
+    };
+    const std::vector<LedgerCase> cases = {
+        {.what = "the last 300 movements deleted, the free list lost, the last leaf zeroed",
+         .movements = 3000,
+         .made =
+             [](SmallPagesCompany& c) {
+                 Database d(c.db);
+                 d.execScript(
+                     "VACUUM; PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid > 2700;");
+             },
+         .damage = both(freeListLost, lastLeafZeroed),
+         .unsaid = {"righe non attribuite"},
+         .noRowAdded = {"Movimenti"}},
+        {.what = "movements deleted, every seventh entered again, the free list lost",
+         .movements = 3000,
+         .made =
+             [](SmallPagesCompany& c) {
+                 Database d(c.db);
+                 d.execScript(
+                     "VACUUM; PRAGMA secure_delete=OFF; CREATE TEMP TABLE Again_ AS SELECT * FROM "
+                     "Movimenti WHERE rowid <= 1500 AND rowid % 7 = 0; DELETE FROM Movimenti "
+                     "WHERE rowid <= 1500; INSERT INTO Movimenti (rowid, Progr, Dipendente, "
+                     "Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, RepDip) "
+                     "SELECT Progr, Progr + 500000, Dipendente + 1, '2024-03-09', Causale, Anno, "
+                     "Ordine, Progressivo, Ora + 1, Minuti, 'B2', RepDip FROM temp.Again_;");
+             },
+         .damage = both(freeListLost, lastLeafZeroed),
+         .unsaid = {"righe non attribuite"},
+         .noRowAdded = {"Movimenti"},
+         // At 1 KiB the deletion moves rows and leaves a freed leaf holding
+         // only copies of rows held: nothing tells it from a copy of the
+         // user's, and it is named by its page.
+         .largePagesOnly = true},
+        // Dipendenti's root and its indexes' roots zeroed, and employee 501's
+        // order number made 500: its record, taken after 500's, is one the
+        // new file's keys refuse, and no index names its id.
+        {.what = "employee 501 given 500's order number, Dipendenti's root zeroed",
+         .movements = 3000,
+         .damage =
+             [](SmallPagesCompany& c, Pages& p) {
+                 const int employees = c.root("Dipendenti");
+                 const Pages::Cell cell = p.cellOf(employees, 501);
+                 ASSERT_GE(cell.record, 0);
+                 const auto values = p.record(cell.record);
+                 ASSERT_GT(values.size(), 12u);
+                 ASSERT_EQ(values[12].first, 2);
+                 p.put16(values[12].second, 500);
+                 for (const char* tree :
+                      {"Dipendenti", "sqlite_autoindex_Dipendenti_1", "Dipendenti_Cognome"}) {
+                     const int root = c.root(tree);
+                     ASSERT_GT(root, 1) << tree;
+                     p.bytes.replace(p.start(root), p.size, QByteArray(p.size, '\0'));
+                 }
+             },
+         .said = {"Dipendenti id 501"}},
+    };
+    for (const LedgerCase& c : cases)
+        for (const bool largePages : {false, true})
+            if (largePages || !c.largePagesOnly) expectLedgerKept(c, largePages);
 }
 
 // A table of the user's whose schema row alone is lost, every page of it

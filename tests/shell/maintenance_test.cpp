@@ -6684,10 +6684,11 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
             const auto found = after.find(table);
             ASSERT_NE(found, after.end());
             // A deleted movement may come back only named to check.
+            const bool movementsTable = table == "Movimenti";
             const RowsCompared r = compareRows(
-                rows, found->second, row, table, damaged, table != "Movimenti", false,
+                rows, found->second, row, table, damaged, !movementsTable, false,
                 [&](std::int64_t id) {
-                    return table == "Movimenti" && id <= company.kDeleted && within(toCheck, id);
+                    return movementsTable && id <= company.kDeleted && within(toCheck, id);
                 });
             EXPECT_EQ(r.added, 0) << "row ids the file did not hold, as " << r.example;
             EXPECT_EQ(r.changed, 0) << "rows changed, as " << r.example;

@@ -168,6 +168,20 @@ std::vector<platform::MessageRecorder::Message> repairAsAUser(const Company& com
     return messages.all();
 }
 
+// Repairs the company's file as a user does and gives the one row the log
+// keeps of it: the repair has run, said that row on the screen in one
+// message, and left a file the program opens.
+void repairAndReadItsRow(const Company& company, QString& row) {
+    const auto messages = repairAsAUser(company);
+    const QStringList log = company.log();
+    ASSERT_EQ(log.size(), 1);
+    row = log.front();
+    ASSERT_EQ(messages.size(), 1u) << row.toStdString();
+    EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
+    EXPECT_EQ("RP " + messages.back().text, row);
+    EXPECT_TRUE(usable(company.db)) << row.toStdString();
+}
+
 // A company whose Movimenti (a table with indexes) and Listino (one without)
 // hold 3000 rows each, one of them marked in the middle.
 struct DamagedCompany : Company {
@@ -5664,14 +5678,8 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             testing_support::writeFile(company.db, damaged);
             ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
-            const auto messages = repairAsAUser(company);
-            const QStringList log = company.log();
-            ASSERT_EQ(log.size(), 1);
-            const QString row = log.front();
-            ASSERT_EQ(messages.size(), 1u) << row.toStdString();
-            EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
-            EXPECT_EQ("RP " + messages.back().text, row);
-            EXPECT_TRUE(usable(company.db));
+            QString row;
+            ASSERT_NO_FATAL_FAILURE(repairAndReadItsRow(company, row));
             EXPECT_FALSE(fs::exists(company.area.company() / "DorviLavoro.new"));
             // The safety copy keeps the damaged file's bytes.
             int copies = 0;
@@ -5805,12 +5813,8 @@ void expectLedgerKept(const LedgerCase& c, bool largePages) {
     }
     testing_support::writeFile(company.db, damaged);
     ASSERT_FALSE(usable(company.db)) << "the damage must show";
-    const auto messages = repairAsAUser(company);
-    const QStringList log = company.log();
-    ASSERT_EQ(log.size(), 1);
-    const QString row = log.front();
-    ASSERT_EQ(messages.size(), 1u) << row.toStdString();
-    EXPECT_TRUE(usable(company.db));
+    QString row;
+    ASSERT_NO_FATAL_FAILURE(repairAndReadItsRow(company, row));
     for (const QString& unsaid : c.unsaid) EXPECT_FALSE(row.contains(unsaid)) << row.toStdString();
     for (const QString& said : c.said) EXPECT_TRUE(row.contains(said)) << row.toStdString();
     const SmallPagesCompany::Rows after = company.everyRow();
@@ -6403,13 +6407,8 @@ TEST(MaintenanceRepair, ALostTablesIndexIsAskedOnlyWhereItIsSound) {
             testing_support::writeFile(company.db, damaged);
             ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
-            const auto messages = repairAsAUser(company);
-            const QStringList log = company.log();
-            ASSERT_EQ(log.size(), 1);
-            const QString row = log.front();
-            ASSERT_EQ(messages.size(), 1u) << row.toStdString();
-            EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
-            EXPECT_TRUE(usable(company.db));
+            QString row;
+            ASSERT_NO_FATAL_FAILURE(repairAndReadItsRow(company, row));
             // No tree of a table kept whole is named as a table lost with the schema.
             for (auto m = pageNamed.globalMatch(row); m.hasNext();) {
                 const int page = m.next().captured(1).toInt();
@@ -6653,13 +6652,8 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
         }
         ASSERT_FALSE(usable(company.db)) << "the damage must show";
 
-        const auto messages = repairAsAUser(company);
-        const QStringList log = company.log();
-        ASSERT_EQ(log.size(), 1);
-        const QString row = log.front();
-        EXPECT_EQ(messages.size(), 1u) << row.toStdString();
-        EXPECT_TRUE(row.startsWith("RP DorviLavoro.mdb ESEGUITO, ")) << row.toStdString();
-        EXPECT_TRUE(usable(company.db));
+        QString row;
+        ASSERT_NO_FATAL_FAILURE(repairAndReadItsRow(company, row));
         const Company::Rows after = company.everyRow();
         expectEveryRowKeptOrNamed(before, after, row, damaged);
         const auto& movementsBefore = before.at("Movimenti");

@@ -983,13 +983,19 @@ void setAsideWhatNoTableTook(
     auto& reader = state.reader;
     const auto& tables = state.tables;
     const auto& evidence = state.evidence;
-    std::vector<std::uint64_t> kept;
+    // The cells kept, by (page, cell): one sorted run for each table's rows,
+    // which come in the order of its leaves.
     const auto cellKey = [](std::uint32_t page, std::size_t cell) {
         return (std::uint64_t(page) << 32) | std::uint64_t(cell);
     };
-    for (const auto& [at, rows] : state.orphans)
-        for (const BtreeReader::Stray& r : rows) kept.push_back(cellKey(r.page, r.cell));
-    if (!std::is_sorted(kept.begin(), kept.end())) std::sort(kept.begin(), kept.end());
+    std::vector<std::vector<std::uint64_t>> kept;
+    for (const auto& [at, rows] : state.orphans) {
+        std::vector<std::uint64_t>& run = kept.emplace_back();
+        run.reserve(rows.size());
+        for (const BtreeReader::Stray& r : rows) run.push_back(cellKey(r.page, r.cell));
+        if (!std::is_sorted(run.begin(), run.end())) std::sort(run.begin(), run.end());
+    }
+    std::vector<std::uint64_t> keptHere;  // the cells kept of the leaf read
     std::set<std::uint32_t> namedAlready;
     for (const BtreeReader::UnreachedTree& tree : state.lostTrees.untaken)
         for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
@@ -1002,10 +1008,16 @@ void setAsideWhatNoTableTook(
         // or neither. Old copies are deleted where the leaf is a freed one,
         // holding a record deleted outright: the table holds the live copy,
         // or names the id lost (its indexes list it).
+        keptHere.clear();
+        for (const std::vector<std::uint64_t>& run : kept)
+            keptHere.insert(
+                keptHere.end(), std::lower_bound(run.begin(), run.end(), cellKey(page, 0)),
+                std::lower_bound(run.begin(), run.end(), (std::uint64_t(page) + 1) << 32));
+        if (kept.size() > 1) std::sort(keptHere.begin(), keptHere.end());
         std::int64_t copies = 0, neither = 0;
         bool freed = false;
         for (const BtreeReader::Cell& c : cells) {
-            if (std::binary_search(kept.begin(), kept.end(), cellKey(page, c.cell)) ||
+            if (std::binary_search(keptHere.begin(), keptHere.end(), cellKey(page, c.cell)) ||
                 !reader.rowAt(page, c.cell, values))
                 continue;
             // A record that could be the row of a table whose root no longer

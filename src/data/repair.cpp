@@ -983,43 +983,45 @@ void setAsideWhatNoTableTook(
     auto& reader = state.reader;
     const auto& tables = state.tables;
     const auto& evidence = state.evidence;
-    // The cells kept, by (page, cell): one sorted run for each table's rows,
-    // which come in the order of its leaves.
-    const auto cellKey = [](std::uint32_t page, std::size_t cell) {
-        return (std::uint64_t(page) << 32) | std::uint64_t(cell);
-    };
-    std::vector<std::vector<std::uint64_t>> kept;
-    for (const auto& [at, rows] : state.orphans) {
-        std::vector<std::uint64_t>& run = kept.emplace_back();
-        run.reserve(rows.size());
-        for (const BtreeReader::Stray& r : rows) run.push_back(cellKey(r.page, r.cell));
-        if (!std::is_sorted(run.begin(), run.end())) std::sort(run.begin(), run.end());
+    // The cells kept: one bit for each cell of each leaf, the bits of the
+    // leaf at place i of leaves from firstBit[i] on; leafOf finds a kept
+    // row's leaf by its page.
+    std::vector<std::pair<std::uint32_t, std::size_t>> leafOf;  // page, place in leaves
+    std::vector<std::size_t> firstBit(leaves.size() + 1, 0);
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        std::size_t span = 0;
+        for (const BtreeReader::Cell& c : leaves[i].second)
+            span = std::max(span, std::size_t(c.cell) + 1);
+        firstBit[i + 1] = firstBit[i] + span;
+        leafOf.emplace_back(leaves[i].first, i);
     }
-    std::vector<std::uint64_t> keptHere;  // the cells kept of the leaf read
+    std::sort(leafOf.begin(), leafOf.end());
+    std::vector<bool> kept(firstBit.back(), false);
+    for (const auto& [at, rows] : state.orphans)
+        for (const BtreeReader::Stray& r : rows) {
+            const auto leaf = std::lower_bound(leafOf.begin(), leafOf.end(),
+                                               std::make_pair(r.page, std::size_t(0)));
+            if (leaf == leafOf.end() || leaf->first != r.page) continue;
+            const std::size_t i = leaf->second;
+            if (firstBit[i] + r.cell < firstBit[i + 1]) kept[firstBit[i] + r.cell] = true;
+        }
     std::set<std::uint32_t> namedAlready;
     for (const BtreeReader::UnreachedTree& tree : state.lostTrees.untaken)
         for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
     std::map<std::uint32_t, std::int64_t>& unaccounted = state.unaccounted;  // rows, by leaf
     std::vector<StoredValue> values;
     std::vector<std::size_t> fitting;  // the tables a record fits whole
-    for (const auto& [page, cells] : leaves) {
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const auto& [page, cells] = leaves[i];
         if (namedAlready.count(page)) continue;
         // Of each record not kept: deleted outright, an old copy of a row,
         // or neither. Old copies are deleted where the leaf is a freed one,
         // holding a record deleted outright: the table holds the live copy,
         // or names the id lost (its indexes list it).
-        keptHere.clear();
-        for (const std::vector<std::uint64_t>& run : kept)
-            keptHere.insert(
-                keptHere.end(), std::lower_bound(run.begin(), run.end(), cellKey(page, 0)),
-                std::lower_bound(run.begin(), run.end(), (std::uint64_t(page) + 1) << 32));
-        if (kept.size() > 1) std::sort(keptHere.begin(), keptHere.end());
         std::int64_t copies = 0, neither = 0;
         bool freed = false;
         for (const BtreeReader::Cell& c : cells) {
-            if (std::binary_search(keptHere.begin(), keptHere.end(), cellKey(page, c.cell)) ||
-                !reader.rowAt(page, c.cell, values))
-                continue;
+            if (kept[firstBit[i] + c.cell] || !reader.rowAt(page, c.cell, values)) continue;
             // A record that could be the row of a table whose root no longer
             // leads to its rows is never deleted by another's word; one past
             // the last id a table's indexes list is that table's only where

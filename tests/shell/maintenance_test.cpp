@@ -6062,6 +6062,12 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
          // only copies of rows held: nothing tells it from a copy of the
          // user's, and it is named by its page.
          .largePagesOnly = true},
+        // Every leaf of Movimenti is reached by no tree; each row on them is
+        // kept for it, so none is set aside.
+        {.what = "Movimenti's root zeroed, every row kept from its leaves",
+         .damage = rootZeroed("Movimenti"),
+         .whole = {"Movimenti"},
+         .unsaid = {"righe non attribuite"}},
         // Dipendenti's root and its indexes' roots zeroed, and employee 501's
         // order number made 500: its record, taken after 500's, is one the
         // new file's keys refuse, and no index names its id.

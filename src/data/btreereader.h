@@ -113,6 +113,7 @@ public:
         std::int64_t rowid, const std::vector<StoredValue>& values, bool foreign)>;
 
     // A row of another table found among a table's pages: where its cell is.
+    // 24 bytes: a lost root gives one for every row of its table.
     struct Stray {
         std::int64_t rowid;
         int owner;  // as OwnerCheck gave it
@@ -121,6 +122,7 @@ public:
         RowFit fit;                 // what its table's indexes say of it
         bool contradicted = false;  // one of them lists its id with other values
     };
+    static_assert(sizeof(Stray) <= 24);
 
     // Notes which pages each tree starting at roots reaches, which pages each
     // row's overflow chain does, and which the free list holds. A page stored

@@ -21,8 +21,9 @@ enum class Storage : std::uint8_t {
                   // generated columns, a definition that does not read): no evidence
 };
 
-// What the evidence says of one stored row read for a table.
-enum class RowFit {
+// What the evidence says of one stored row read for a table. One byte: a
+// repair holds one for every row found away from its table's tree.
+enum class RowFit : std::uint8_t {
     Confirmed,     // the table's indexes that list the row's id list it with its values
     Plausible,     // nothing tells either way
     Unheard,       // no index lists the id, and those that list every row end before

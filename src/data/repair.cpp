@@ -984,25 +984,23 @@ void setAsideWhatNoTableTook(
     const auto& tables = state.tables;
     const auto& evidence = state.evidence;
     // The cells kept: one bit for each cell of each leaf, the bits of the
-    // leaf at place i of leaves from firstBit[i] on; leafOf finds a kept
-    // row's leaf by its page.
-    std::vector<std::pair<std::uint32_t, std::size_t>> leafOf;  // page, place in leaves
+    // leaf at place i of leaves from firstBit[i] on. A kept row's leaf is
+    // found by its page: leaves come in rising page order (unreachedLeaves).
     std::vector<std::size_t> firstBit(leaves.size() + 1, 0);
     for (std::size_t i = 0; i < leaves.size(); ++i) {
         std::size_t span = 0;
         for (const BtreeReader::Cell& c : leaves[i].second)
             span = std::max(span, std::size_t(c.cell) + 1);
         firstBit[i + 1] = firstBit[i] + span;
-        leafOf.emplace_back(leaves[i].first, i);
     }
-    std::sort(leafOf.begin(), leafOf.end());
     std::vector<bool> kept(firstBit.back(), false);
     for (const auto& [at, rows] : state.orphans)
         for (const BtreeReader::Stray& r : rows) {
-            const auto leaf = std::lower_bound(leafOf.begin(), leafOf.end(),
-                                               std::make_pair(r.page, std::size_t(0)));
-            if (leaf == leafOf.end() || leaf->first != r.page) continue;
-            const std::size_t i = leaf->second;
+            const auto leaf = std::lower_bound(
+                leaves.begin(), leaves.end(), r.page,
+                [](const auto& l, std::uint32_t page) { return l.first < page; });
+            if (leaf == leaves.end() || leaf->first != r.page) continue;
+            const std::size_t i = std::size_t(leaf - leaves.begin());
             if (firstBit[i] + r.cell < firstBit[i + 1]) kept[firstBit[i] + r.cell] = true;
         }
     std::set<std::uint32_t> namedAlready;

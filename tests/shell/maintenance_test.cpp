@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -1318,13 +1319,34 @@ struct Pages {
     }
 };
 
-// The row ids on the table tree whose root is page in a file's bytes, as
-// they stand there: a page out of the file, met twice, or of no table tree
-// ends its branch (the file may be damaged).
-std::set<std::int64_t> idsOnTree(const Pages& p, int root) {
-    std::set<std::int64_t> ids;
+// A stored value's text as a row of everyRow gives it: a real as the engine
+// turns it into text.
+QString realText(double v) {
+    static sqlite3* memory = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        return db;
+    }();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(memory, "SELECT ?", -1, &st, nullptr);
+    sqlite3_bind_double(st, 1, v);
+    sqlite3_step(st);
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return text;
+}
+
+// The rows on the table tree whose root is page in a file's bytes, by row
+// id (each copy of it), each as its values' text as everyRow gives a row (a value that spills
+// is read from its overflow pages), as they stand there: a page out of the
+// file, met twice, or of no table tree ends its branch, and a record that
+// does not read whole gives no text (the file may be damaged).
+std::map<std::int64_t, std::vector<QString>> rowsOnTree(const Pages& p, int root) {
+    std::map<std::int64_t, std::vector<QString>> rows;
     std::set<int> seen;
     const int pages = int(p.bytes.size() / p.size);
+    const std::int64_t usable = p.usable();
     std::vector<int> open{root};
     while (!open.empty()) {
         const int page = open.back();
@@ -1337,27 +1359,131 @@ std::set<std::int64_t> idsOnTree(const Pages& p, int root) {
                 if (p.cell(page, i) >= p.start(page) && p.cell(page, i) + 4 <= end)
                     open.push_back(p.child(page, i));
             open.push_back(p.child(page, p.cells(page)));
-        } else if (type == 0x0d) {
-            // Each cell's payload size, then its row id, read within the page.
-            const auto varint = [&](qsizetype& at) {
-                std::int64_t v = 0;
-                for (int n = 0; n < 9 && at < end; ++n) {
-                    const uchar c = uchar(p.bytes[at++]);
-                    if (n == 8) return (v << 8) | c;
-                    v = (v << 7) | (c & 0x7f);
-                    if (c < 0x80) break;
-                }
-                return v;
-            };
-            for (int i = 0; i < p.cells(page); ++i) {
-                qsizetype at = p.cell(page, i);
-                if (at < p.start(page) || at >= end) continue;
-                varint(at);
-                ids.insert(varint(at));
+            continue;
+        }
+        if (type != 0x0d) continue;
+        // A varint read within bytes up to limit.
+        const auto varint = [](const QByteArray& b, qsizetype& at, qsizetype limit) {
+            std::int64_t v = 0;
+            for (int n = 0; n < 9 && at < limit; ++n) {
+                const uchar c = uchar(b[at++]);
+                if (n == 8) return (v << 8) | c;
+                v = (v << 7) | (c & 0x7f);
+                if (c < 0x80) break;
             }
+            return v;
+        };
+        for (int i = 0; i < p.cells(page); ++i) {
+            qsizetype at = p.cell(page, i);
+            if (at < p.start(page) || at >= end) continue;
+            const std::int64_t size = varint(p.bytes, at, end);
+            const std::int64_t id = varint(p.bytes, at, end);
+            std::vector<QString>& texts = rows[id];
+            texts.emplace_back();
+            QString& text = texts.back();
+            // The payload: the part the page holds, then the overflow chain.
+            const std::int64_t most = usable - 35, least = (usable - 12) * 32 / 255 - 23;
+            std::int64_t local = size;
+            if (size > most) {
+                const std::int64_t k = least + (size - least) % (usable - 4);
+                local = k <= most ? k : least;
+            }
+            if (size < 0 || at + local > end) continue;
+            QByteArray payload = p.bytes.mid(at, local);
+            if (local < size && at + local + 4 <= end) {
+                std::set<int> chain;
+                for (int next = p.get32(at + local); next >= 1 && next <= pages &&
+                                                     payload.size() < size &&
+                                                     chain.insert(next).second;) {
+                    const qsizetype from = p.start(next);
+                    payload += p.bytes.mid(from + 4, qsizetype(std::min<std::int64_t>(
+                                                         usable - 4, size - payload.size())));
+                    next = p.get32(from);
+                }
+            }
+            if (payload.size() != size) continue;
+            qsizetype h = 0;
+            const qsizetype headerEnd = varint(payload, h, payload.size());
+            qsizetype body = headerEnd;
+            QString values;
+            bool reads = headerEnd <= payload.size();
+            while (reads && h < headerEnd) {
+                const std::int64_t t = varint(payload, h, headerEnd);
+                static constexpr int kWidths[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+                const qsizetype width = t >= 12 ? qsizetype((t - 12) / 2) : kWidths[t];
+                if (body + width > payload.size()) {
+                    reads = false;
+                    break;
+                }
+                if (t == 0) {
+                    values += "NULL";
+                } else if (t >= 1 && t <= 6) {
+                    std::int64_t v = qint8(payload[body]);
+                    for (qsizetype k = 1; k < width; ++k) v = (v << 8) | uchar(payload[body + k]);
+                    values += QString::number(v);
+                } else if (t == 7) {
+                    std::uint64_t bits = 0;
+                    for (qsizetype k = 0; k < 8; ++k) bits = (bits << 8) | uchar(payload[body + k]);
+                    double v = 0;
+                    std::memcpy(&v, &bits, sizeof v);
+                    values += realText(v);
+                } else if (t == 8 || t == 9) {
+                    values += QString::number(t - 8);
+                } else if (t >= 12 && t % 2 == 1) {
+                    values += "'" + QString::fromUtf8(payload.mid(body, width)) + "'";
+                } else {
+                    values += QString::fromUtf8(payload.mid(body, width));
+                }
+                values += ",";
+                body += width;
+            }
+            if (reads) text = values;
         }
     }
-    return ids;
+    return rows;
+}
+
+// A tree a repair's log row names by the page it starts at in the damaged
+// file: one taken for a table to check ("<tabella> righe da verificare,
+// prese dalla pagina P": table), one left in the safety copy with a table's
+// definition lost with the schema, or one holding rows no table took ("N
+// righe non attribuite ad alcuna tabella, nella copia di sicurezza a pagina
+// P": rows, N).
+struct NamedTree {
+    int page = 0;
+    QString table;
+    std::optional<std::int64_t> rows;
+};
+std::vector<NamedTree> namedTrees(const QString& log) {
+    static const QRegularExpression byPage(
+        "(?:\\(|; )(?:(\\w+) righe da verificare, prese dalla pagina|definizione di una "
+        "tabella persa con una pagina dello schema, righe nella copia di sicurezza a pagina|"
+        "(\\d+) righe non attribuite ad alcuna tabella, nella copia di sicurezza a pagina) "
+        "(\\d+)(?=;|\\))");
+    std::vector<NamedTree> trees;
+    for (auto m = byPage.globalMatch(log); m.hasNext();) {
+        const auto found = m.next();
+        NamedTree t{found.captured(3).toInt(), found.captured(1), std::nullopt};
+        if (!found.captured(2).isEmpty()) t.rows = found.captured(2).toLongLong();
+        trees.push_back(t);
+    }
+    return trees;
+}
+
+// Whether a record read on a tree (its values' text, as rowsOnTree gives it)
+// is the row: the same values, or the first of them where the record holds
+// fewer than the table's columns (a column added later takes its default).
+// A real with no fraction may be stored as a whole number, and a first
+// column that is the row id (INTEGER PRIMARY KEY) as no value.
+bool holdsTheRow(const std::vector<QString>& copies, std::int64_t id, const QString& stored) {
+    static const QRegularExpression wholeReal("(?<=^|,)(-?\\d+)\\.0(?=,)");
+    const QString row = QString(stored).replace(wholeReal, "\\1");
+    const QString rowid = QString::number(id) + ",";
+    return std::any_of(copies.begin(), copies.end(), [&](QString copy) {
+        if (copy.startsWith("NULL,") && row.startsWith(rowid)) copy.replace(0, 5, rowid);
+        return !copy.isEmpty() &&
+               (copy == row || (row.startsWith(copy) && copy.count(',') < row.count(',')));
+    });
 }
 
 // A table's rows after a repair against its rows before, as its log row
@@ -1365,15 +1491,18 @@ std::set<std::int64_t> idsOnTree(const Pages& p, int root) {
 // allows), rows changed (but those named to check: by id, or where the row
 // stood on a tree of the table named to check by its page, where the table
 // need not stay whole), rows lost, rows lost that nothing names, and rows
-// kept that are named lost. A row lost is named by its id, by its table
-// named as lost whole or as having lost rows that cannot be told (where
-// namedById is false), or by the tree it stood on in the damaged file
-// (damaged, the safety copy's bytes) where the log names that tree by its
-// page: one taken for a table to check, or one left in the safety copy
-// (a table's definition lost with the schema, or rows no table took).
+// kept that are named lost. A row lost is named only by its own table and
+// its id, by its table's own entry (lost whole, or as having lost rows that
+// cannot be told, where namedById is false), or by the very tree it stood on
+// in the damaged file (damaged, the safety copy's bytes), holding it as it
+// was, where the log names that tree by its page: one taken for a table to
+// check, or one left in the safety copy (a table's definition lost with the
+// schema, or rows no table took: rowsSetAside counts those so named, by the
+// tree's page, each entry's count to be weighed against every table's).
 struct RowsCompared {
     int added = 0, addedUnnamed = 0, changed = 0, missing = 0, unnamed = 0, keptNamed = 0;
     std::int64_t example = 0, unnamedExample = 0;
+    std::map<int, std::int64_t> rowsSetAside;
 };
 RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
                          const std::map<std::int64_t, QString>& after, const QString& log,
@@ -1383,21 +1512,17 @@ RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
     RowsCompared r;
     const auto toCheck = namedToCheck(log, table);
     const auto named = namedStretches(log, table);
-    // The ids on the trees the log names by their pages: those taken for
-    // this table to check, and every tree named at all.
-    std::set<std::int64_t> onItsTrees, onTrees;
-    if (log.contains(" pagina ")) {
+    // The rows on the trees the log names by their pages; the ids on those
+    // taken for this table to check.
+    const std::vector<NamedTree> trees = namedTrees(log);
+    std::vector<std::map<std::int64_t, std::vector<QString>>> onTrees;
+    std::set<std::int64_t> onItsTrees;
+    if (!trees.empty()) {
         const Pages pages(damaged);
-        static const QRegularExpression byPage(
-            "(?:\\(|; )(?:(\\w+) righe da verificare, prese dalla pagina|definizione di una "
-            "tabella persa con una pagina dello schema, righe nella copia di sicurezza a pagina|"
-            "\\d+ righe non attribuite ad alcuna tabella, nella copia di sicurezza a pagina) "
-            "(\\d+)(?=;|\\))");
-        for (auto m = byPage.globalMatch(log); m.hasNext();) {
-            const auto found = m.next();
-            const std::set<std::int64_t> ids = idsOnTree(pages, found.captured(2).toInt());
-            onTrees.insert(ids.begin(), ids.end());
-            if (found.captured(1) == table) onItsTrees.insert(ids.begin(), ids.end());
+        for (const NamedTree& t : trees) {
+            onTrees.push_back(rowsOnTree(pages, t.page));
+            if (t.table == table)
+                for (const auto& [id, copies] : onTrees.back()) onItsTrees.insert(id);
         }
     }
     for (const auto& [id, values] : after) {
@@ -1414,34 +1539,77 @@ RowsCompared compareRows(const std::map<std::int64_t, QString>& before,
         }
         if (within(named, id)) ++r.keptNamed;
     }
-    const bool tableNamed =
-        log.contains(table + " ricreata vuota") || log.contains(table + " righe perse");
+    const QRegularExpression ownEntry(
+        QString("(?:\\(|; )%1 (?:ricreata vuota|righe perse)(?=;|\\))").arg(table));
+    const bool tableNamed = log.contains(ownEntry);
+    // The tree that names a lost row: one that names it by no count first.
+    const auto treeNaming = [&](std::int64_t id, const QString& values) -> const NamedTree* {
+        for (const bool counted : {false, true})
+            for (std::size_t k = 0; k < trees.size(); ++k) {
+                if (trees[k].rows.has_value() != counted) continue;
+                const auto copies = onTrees[k].find(id);
+                if (copies != onTrees[k].end() && holdsTheRow(copies->second, id, values))
+                    return &trees[k];
+            }
+        return nullptr;
+    };
     for (const auto& [id, values] : before) {
         if (after.count(id)) continue;
         ++r.missing;
         r.example = id;
-        if ((!tableNamed || namedById) && !within(named, id) && !onTrees.count(id)) {
-            ++r.unnamed;
-            r.unnamedExample = id;
+        if ((tableNamed && !namedById) || within(named, id)) continue;
+        if (const NamedTree* t = treeNaming(id, values)) {
+            if (t->rows) ++r.rowsSetAside[t->page];
+            continue;
         }
+        ++r.unnamed;
+        r.unnamedExample = id;
     }
     return r;
+}
+
+// Of the trees a log row names as holding rows no table took: those whose
+// count is not the rows lost there (setAside, of every table, by page) or is
+// more than the records the tree holds, each as a text.
+QStringList setAsideMiscounted(const QString& log, const QByteArray& damaged,
+                               const std::map<int, std::int64_t>& setAside) {
+    QStringList wrong;
+    std::unique_ptr<Pages> pages;
+    for (const NamedTree& t : namedTrees(log)) {
+        if (!t.rows) continue;
+        if (!pages) pages = std::make_unique<Pages>(damaged);
+        std::int64_t held = 0;
+        for (const auto& [id, copies] : rowsOnTree(*pages, t.page))
+            held += std::int64_t(copies.size());
+        const auto lost = setAside.find(t.page);
+        const std::int64_t named = lost == setAside.end() ? 0 : lost->second;
+        if (named > *t.rows || *t.rows > held)
+            wrong << QString("page %1: %2 named, %3 rows lost there, %4 held")
+                         .arg(t.page)
+                         .arg(*t.rows)
+                         .arg(named)
+                         .arg(held);
+    }
+    return wrong;
 }
 
 // The ledger a repair keeps: every row the file held before the damage
 // stands in the repaired file with its values, or the repair's log row names
 // it (by its id, to check where it stands changed; by its table; or by the
-// tree it stood on in the damaged file, whose bytes damaged holds); and a
-// row under an id the file did not hold is named to check. Each table that
-// breaks it is a failure. Tables the file lost whole: each row
-// named by its table or its tree.
+// tree it stood on in the damaged file, whose bytes damaged holds, each
+// tree named with a count naming no more rows than it holds and no fewer
+// than are lost there); and a row under an id the file did not hold is
+// named to check. Each table that breaks it is a failure. Tables the file
+// lost whole: each row named by its table or its tree.
 void expectEveryRowKeptOrNamed(const Company::Rows& before, const Company::Rows& after,
                                const QString& log, const QByteArray& damaged) {
+    std::map<int, std::int64_t> setAside;
     for (const auto& [table, rows] : before) {
         const auto found = after.find(table);
         const RowsCompared r = compareRows(
             rows, found == after.end() ? std::map<std::int64_t, QString>{} : found->second, log,
             table, damaged, false);
+        for (const auto& [page, n] : r.rowsSetAside) setAside[page] += n;
         EXPECT_EQ(r.changed, 0) << table.toStdString() << ": rows changed and not named, as "
                                 << r.example << ": " << log.toStdString();
         EXPECT_EQ(r.addedUnnamed, 0)
@@ -1450,6 +1618,10 @@ void expectEveryRowKeptOrNamed(const Company::Rows& before, const Company::Rows&
         EXPECT_EQ(r.unnamed, 0) << table.toStdString() << ": rows lost and not named, " << r.missing
                                 << " lost, as " << r.unnamedExample << ": " << log.toStdString();
     }
+    const QStringList miscounted = setAsideMiscounted(log, damaged, setAside);
+    EXPECT_TRUE(miscounted.isEmpty())
+        << "trees named with a count that is not what they hold: "
+        << miscounted.join("; ").toStdString() << ": " << log.toStdString();
 }
 
 // A company of small pages (deep trees with a few thousand rows) whose
@@ -1512,6 +1684,53 @@ struct SmallPagesCompany : Company {
 };
 
 }  // namespace
+
+// The ledger check itself: a lost row is excused only where the log names
+// it by its own table and id, by its table's own entry, or on the very tree
+// it stood on, whose count is no more than the rows that tree holds and no
+// fewer than the rows lost there.
+TEST(MaintenanceRepair, TheLedgerCheckExcusesALostRowOnlyWhereItIsNamed) {
+    SmallPagesCompany company;
+    const SmallPagesCompany::Rows before = company.everyRow();
+    const QByteArray bytes = testing_support::readFile(company.db);
+    SmallPagesCompany::Rows after = before;
+    for (std::int64_t id = 1; id <= 100; ++id) after["Movimenti"].erase(id);
+    const int movements = company.root("Movimenti");
+    const int prices = company.root("Listino");
+    const QString tree =
+        "%1 righe non attribuite ad alcuna tabella, nella copia di sicurezza a "
+        "pagina %2";
+    struct Case {
+        QString log;
+        int unnamed;      // of the 100 movements lost
+        bool countWrong;  // a tree's count is not what is lost there or is past what it holds
+    };
+    for (const Case& c : std::vector<Case>{
+             {"(Movimenti id 1-100)", 0, false},
+             {"(Movimenti id 1-50)", 50, false},
+             {"(OreLavoro id 1-100)", 100, false},
+             {"(Movimenti righe perse)", 0, false},
+             {"(XMovimenti righe perse)", 100, false},
+             {"(" + tree.arg(100).arg(prices) + ")", 100, false},
+             {"(" + tree.arg(100).arg(movements) + ")", 0, false},
+             {"(" + tree.arg(60).arg(movements) + ")", 0, true},
+             {"(" + tree.arg(3001).arg(movements) + ")", 0, true},
+             {"(Movimenti righe da verificare, prese dalla pagina " + QString::number(movements) +
+                  ")",
+              0, false},
+             {"(definizione di una tabella persa con una pagina dello schema, righe nella copia "
+              "di sicurezza a pagina " +
+                  QString::number(prices) + ")",
+              100, false},
+         }) {
+        SCOPED_TRACE(c.log.toStdString());
+        const RowsCompared r = compareRows(before.at("Movimenti"), after.at("Movimenti"), c.log,
+                                           "Movimenti", bytes, false);
+        EXPECT_EQ(r.missing, 100);
+        EXPECT_EQ(r.unnamed, c.unnamed);
+        EXPECT_EQ(setAsideMiscounted(c.log, bytes, r.rowsSetAside).isEmpty(), !c.countWrong);
+    }
+}
 
 // A damaged file, whatever the damage, is repaired: the new file has every
 // table of the program's schema, no row that the file did not hold under the

@@ -119,8 +119,8 @@ public:
         int owner;  // as OwnerCheck gave it
         std::uint32_t page;
         std::uint32_t cell;
-        RowFit fit;                 // what its table's indexes say of it
-        bool contradicted = false;  // one of them lists its id with other values
+        RowFit fit;                       // what its table's indexes say of it
+        std::uint8_t contradictions = 0;  // how many of them list its id with other values
     };
     static_assert(sizeof(Stray) <= 24);
 

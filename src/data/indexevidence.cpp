@@ -259,11 +259,12 @@ bool TableEvidence::confirms(std::int64_t id, const std::vector<StoredValue>& va
 }
 
 RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& values,
-                          bool* contradictedBy) const {
+                          std::uint8_t* contradictionsBy) const {
     bool confirmed = false, contradicted = false, omitted = false, silent = false;
+    std::uint8_t contradictions = 0;
     if (places_.size() != indexes_.size()) places_.assign(indexes_.size(), 0);
     // What each index says, where some disagrees: its entries of the id.
-    enum class Says : std::uint8_t { Nothing, Confirms, Contradicts, Omits };
+    enum class Says : std::uint8_t { Nothing, Confirms, Contradicts, Omits, Silent };
     constexpr std::size_t kMostTold = 16;
     // Each index's is set as it is looked at: a row is asked of many times.
     std::array<Says, kMostTold> says;
@@ -287,7 +288,7 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
             if (listsEveryRow && (entries.empty() || id < entries.back().rowid()))
                 omitted = true, tell(Says::Omits);
             else if (listsEveryRow)
-                silent = true;
+                silent = true, tell(Says::Silent);
             continue;
         }
         if (i < kMostTold)
@@ -298,6 +299,7 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
             tell(Says::Confirms);
         } else {
             contradicted = true;
+            if (contradictions < 255) ++contradictions;
             tell(Says::Contradicts);
         }
     }
@@ -307,8 +309,8 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
     // the first one's in turn (each holds a page of the other's), or lists
     // the row as it stands beside the first one's entry. Such an entry says
     // nothing against the row but confirms it, and the index that lacks it
-    // where it should be does not omit the row.
-    if ((contradicted || omitted) && indexes_.size() <= kMostTold) {
+    // where it should be neither omits the row nor is silent on it.
+    if ((contradicted || omitted || (confirmed && silent)) && indexes_.size() <= kMostTold) {
         // Whether index holder's entries of the id list the values of index of.
         const auto holds = [&](std::size_t holder, std::size_t of) {
             if (holder == of || listed[holder].first == listed[holder].second ||
@@ -320,25 +322,33 @@ RowFit TableEvidence::fit(std::int64_t id, const std::vector<StoredValue>& value
                                entries.begin() + std::ptrdiff_t(listed[holder].second),
                                [&](const IndexEntry& e) { return e.lists(hash); });
         };
-        contradicted = omitted = false;
+        contradicted = omitted = silent = false;
+        contradictions = 0;
         for (std::size_t i = 0; i < indexes_.size(); ++i) {
             bool exchanged = false;
             for (std::size_t j = 0; j < indexes_.size() && !exchanged; ++j) {
                 if (says[i] == Says::Contradicts)
                     exchanged = holds(i, j) && (says[j] == Says::Omits || holds(j, i));
-                else if (says[i] == Says::Omits)
+                else if (says[i] == Says::Omits || says[i] == Says::Silent)
                     exchanged = says[j] == Says::Confirms && holds(j, i);
             }
             // The other's entry lists the row as it stands.
             if (says[i] == Says::Contradicts && exchanged) confirmed = true;
-            if (says[i] == Says::Contradicts && !exchanged) contradicted = true;
+            if (says[i] == Says::Contradicts && !exchanged) {
+                contradicted = true;
+                if (contradictions < 255) ++contradictions;
+            }
             if (says[i] == Says::Omits && !exchanged) omitted = true;
+            if (says[i] == Says::Silent && !exchanged) silent = true;
         }
     }
-    if (contradictedBy) *contradictedBy = contradicted;
-    // The storage rules are asked only of a row no index confirms.
+    if (contradictionsBy) *contradictionsBy = contradictions;
+    // The storage rules are asked only of a row no index confirms. A row one
+    // index lists as it stands and another is silent on past the last id it
+    // lists (pages put back from a copy of other times) is disputed: which
+    // one is stale nothing tells.
     const Storage storage = confirmed ? Storage::Fits : storageOf(layout_, values, encoding_);
-    const RowFit fit = fitOf(storage, confirmed, contradicted, omitted);
+    const RowFit fit = fitOf(storage, confirmed, contradicted, omitted || (confirmed && silent));
     return fit == RowFit::Plausible && silent ? RowFit::Unheard : fit;
 }
 

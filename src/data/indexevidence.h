@@ -97,11 +97,12 @@ public:
     // or not, compared by hash; one that lists every row omits it or not,
     // where the id is not past the last it lists; an entry listing it with the values of another
     // index of the table is that index's, its pages exchanged) and, where none confirms it, the
-    // storage rules. Rows asked of in rising id order are found fastest.
-    // contradicted, where given, gets whether an index lists the id with
-    // other values (an entry of another index's out of its place aside).
+    // storage rules; a row one index confirms and another is silent on past
+    // its last id is disputed. Rows asked of in rising id order are found
+    // fastest. contradictions, where given, gets how many indexes list the id
+    // with other values (an entry of another index's out of its place aside).
     RowFit fit(std::int64_t id, const std::vector<StoredValue>& values,
-               bool* contradicted = nullptr) const;
+               std::uint8_t* contradictions = nullptr) const;
 
     // Whether one of the indexes lists a stored row as it stands, asked one
     // by one until one does: where it is true, fit confirms the row too.

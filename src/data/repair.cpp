@@ -412,20 +412,18 @@ struct FoundRows {
 // tree of it reaches (rows, by table; found, where each leaf's are; rootLost,
 // of each table, whether its own root no longer leads to its rows: its
 // schema row lost and its tree found again, or its root page no page of a
-// table's tree).
+// table's tree; current, whether its indexes omit no row its tree holds).
 //
-// Only where its root no longer leads to its rows are a table's leaves no
-// tree's: then a leaf (or a further tree of a table whose root is gone) that
-// alone holds a row its indexes list, no other leaf found holding its id, is
-// its own, and every row of it is kept, those its indexes omit named to
-// check: an index never drops a row alone. Any other leaf is a freed one (a
-// table whose tree stands reaches each of its own), holding rows deleted
-// beside old copies of rows held elsewhere or the last copies of live rows:
-// of it the rows the indexes omit (no index lists the id, one that lists
-// every row omits it) were deleted and go into no table, and a row they list
-// whose id no row kept holds is the last copy of a live row, kept.
+// Where its root no longer leads to its rows, a leaf (or a further tree of a
+// table whose root is gone) that alone holds a row its indexes list, no
+// other leaf found holding its id, is its own, and every row of it is kept,
+// those its indexes omit named to check: an index never drops a row alone.
+// Any other leaf may be a freed one, holding rows deleted beside old copies of
+// rows held elsewhere or the last copies of live rows: of it the rows
+// calledDeleted names go into no table, and every other is kept.
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost) {
+                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost,
+                       const std::vector<bool>& current) {
     for (auto& [table, ofTable] : rows) {
         // The ids of rows the indexes confirm, once for each leaf.
         std::vector<std::int64_t> ids;
@@ -446,7 +444,8 @@ void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& r
             }
             const bool own = rootLost[table] && adds;
             for (std::size_t i = f.from; i < f.to; ++i)
-                if (own || ofTable[i].fit != RowFit::Unlisted) ofTable[keptSoFar++] = ofTable[i];
+                if (own || !calledDeleted(ofTable[i].fit, current[table]))
+                    ofTable[keptSoFar++] = ofTable[i];
         }
         ofTable.resize(keptSoFar);
     }
@@ -458,14 +457,23 @@ bool listsEveryRow(const TableEvidence& evidence) {
                        [](const IndexCheck& i) { return i.contents.whole && !i.partial; });
 }
 
-// Of each table one of whose indexes lists every row: the ids its indexes
-// list that lie in the stretches skipped names it lost, rising.
-std::map<std::size_t, std::vector<std::int64_t>> listedInLostStretches(
-    const std::vector<TableToCopy>& tables, const FileEvidence& evidence,
-    const std::vector<SkippedRows>& skipped) {
-    std::map<std::size_t, std::vector<std::int64_t>> listed;
+// The ids a table's indexes list in the stretches it lost, and the last id
+// they list.
+struct ListedLost {
+    std::vector<std::int64_t> ids;  // rising
+    std::int64_t lastListed = 0;
+};
+
+// Of each table one of whose indexes lists every row, current (they omit no
+// row its tree holds): the ids its indexes list that lie in the stretches
+// skipped names it lost.
+std::map<std::size_t, ListedLost> listedInLostStretches(const std::vector<TableToCopy>& tables,
+                                                        const FileEvidence& evidence,
+                                                        const std::vector<SkippedRows>& skipped,
+                                                        const std::vector<bool>& current) {
+    std::map<std::size_t, ListedLost> listed;
     for (std::size_t at = 0; at < tables.size(); ++at) {
-        if (!tables[at].found || !listsEveryRow(evidence.of(at))) continue;
+        if (!tables[at].found || !current[at] || !listsEveryRow(evidence.of(at))) continue;
         std::vector<const SkippedRows*> stretches;
         for (const SkippedRows& s : skipped)
             if (s.kind == SkippedRows::Kind::Rows && s.table == tables[at].name)
@@ -474,7 +482,8 @@ std::map<std::size_t, std::vector<std::int64_t>> listedInLostStretches(
         std::sort(stretches.begin(), stretches.end(),
                   [](const SkippedRows* a, const SkippedRows* b) { return a->first < b->first; });
         // Each index's ids rise: joined to the others' as they come.
-        std::vector<std::int64_t>& ids = listed[at];
+        listed[at].lastListed = evidence.of(at).lastListed();
+        std::vector<std::int64_t>& ids = listed[at].ids;
         std::vector<std::int64_t> ofIndex, joined;
         for (const IndexCheck& index : evidence.of(at).indexes()) {
             if (!index.contents.whole || index.partial) continue;
@@ -496,12 +505,16 @@ std::map<std::size_t, std::vector<std::int64_t>> listedInLostStretches(
     return listed;
 }
 
-// Names of a table's rows lost only those its indexes list (ids, rising): the
-// rows a table lost are the ids its indexes list that no tree kept. A row
-// id they do not list held no row, or a row deleted.
-void nameListedOnly(const QString& table, const std::vector<std::int64_t>& ids,
+// Names of a table's rows lost up to the last id its indexes list only those
+// they list (listed.ids): the rows a table lost are the ids its indexes list
+// that no tree kept. A row id they do not list before their last held no
+// row, or a row deleted; past it they are silent, and a stretch lost there
+// stays named whole.
+void nameListedOnly(const QString& table, const ListedLost& listed,
                     std::vector<SkippedRows>& skipped) {
+    const std::vector<std::int64_t>& ids = listed.ids;
     std::vector<std::int64_t> lost;
+    std::vector<SkippedRows> past;
     std::optional<std::size_t> first;
     for (std::size_t i = 0; i < skipped.size();) {
         const SkippedRows& s = skipped[i];
@@ -512,14 +525,21 @@ void nameListedOnly(const QString& table, const std::vector<std::int64_t>& ids,
         for (auto id = std::lower_bound(ids.begin(), ids.end(), s.first);
              id != ids.end() && (!s.last || *id <= *s.last); ++id)
             lost.push_back(*id);
+        if (!s.last || *s.last > listed.lastListed) {
+            SkippedRows after = s;
+            after.first = std::max(s.first, listed.lastListed + 1);
+            past.push_back(after);
+        }
         if (!first) first = i;
         skipped.erase(skipped.begin() + std::ptrdiff_t(i));
     }
     if (!first) return;
     std::sort(lost.begin(), lost.end());
     lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
+    lost.erase(std::upper_bound(lost.begin(), lost.end(), listed.lastListed), lost.end());
     std::vector<SkippedRows> named;
     nameStretches(table, lost, SkippedRows::Kind::Rows, named);
+    named.insert(named.end(), past.begin(), past.end());
     skipped.insert(skipped.begin() + std::ptrdiff_t(*first), named.begin(), named.end());
 }
 
@@ -567,6 +587,9 @@ struct RebuildState {
     std::map<std::uint32_t, std::int64_t> unaccounted;
     // The leaves no tree reaches that hold a record deleted outright: freed.
     std::set<std::uint32_t> freedLeaves;
+    // Of each table, whether its indexes are current: none omits a row its
+    // tree holds.
+    std::vector<bool> indexesCurrent;
 };
 
 // Reads the damaged file's schema beside the program's, and surveys the
@@ -964,13 +987,11 @@ void copyTablesRows(RebuildState& state) {
 }
 
 // The ledger of the leaves no tree reaches: each record read on one is kept
-// for a table (a row found for it), or is what the evidence calls deleted, of
-// a table the record fits whole whose tree stands and reaches each leaf of
-// its own (the leaf is a freed one), where the record fits no table whose
-// root is lost: a row the table's indexes that list every row omit before
-// the last id they list, or one past it that fits no other table; and, on
-// such a freed leaf, an old copy of a row (an index of the table lists it as
-// it stands). Any other stays in the safety copy, named with the tree it
+// for a table (a row found for it), or is what the evidence calls deleted
+// (calledDeleted, for a table the record fits whole, where it fits no table
+// whose root is lost; the leaf is then a freed one), or, on such a freed
+// leaf, an old copy of a row (an index of the table lists it as it stands).
+// Any other stays in the safety copy, named with the tree it
 // stands on and how many such rows the tree holds (unaccounted, by leaf): a
 // table of the user's whose definition was lost, rows a stale index cannot
 // tell. The trees a lost page of the schema held a definition of are named
@@ -996,9 +1017,9 @@ void setAsideWhatNoTableTook(
     std::vector<bool> kept(firstBit.back(), false);
     for (const auto& [at, rows] : state.orphans)
         for (const BtreeReader::Stray& r : rows) {
-            const auto leaf = std::lower_bound(
-                leaves.begin(), leaves.end(), r.page,
-                [](const auto& l, std::uint32_t page) { return l.first < page; });
+            const auto leaf =
+                std::lower_bound(leaves.begin(), leaves.end(), r.page,
+                                 [](const auto& l, std::uint32_t page) { return l.first < page; });
             if (leaf == leaves.end() || leaf->first != r.page) continue;
             const std::size_t i = std::size_t(leaf - leaves.begin());
             if (firstBit[i] + r.cell < firstBit[i + 1]) kept[firstBit[i] + r.cell] = true;
@@ -1021,9 +1042,7 @@ void setAsideWhatNoTableTook(
         for (const BtreeReader::Cell& c : cells) {
             if (kept[firstBit[i] + c.cell] || !reader.rowAt(page, c.cell, values)) continue;
             // A record that could be the row of a table whose root no longer
-            // leads to its rows is never deleted by another's word; one past
-            // the last id a table's indexes list is that table's only where
-            // it fits no other.
+            // leads to its rows is never deleted by another's word.
             fitting.clear();
             bool ofALostRoot = false;
             for (std::size_t at = 0; at < tables.size(); ++at)
@@ -1036,8 +1055,7 @@ void setAsideWhatNoTableTook(
             for (const std::size_t at : fitting) {
                 if (ofALostRoot || !listsEveryRow(evidence->of(at))) continue;
                 const RowFit fit = evidence->of(at).fit(c.rowid, values);
-                deleted = deleted || fit == RowFit::Unlisted ||
-                          (fit == RowFit::Unheard && fitting.size() == 1);
+                deleted = deleted || calledDeleted(fit, state.indexesCurrent[at]);
                 copy = copy || confirmedByItsTable(fit);
             }
             freed = freed || deleted;
@@ -1100,13 +1118,57 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     // evidence says of it.
     const auto copyOf = [&](std::size_t at, std::uint32_t page, const BtreeReader::Cell& c) {
         BtreeReader::Stray copy{c.rowid, int(at), page, c.cell, RowFit::Plausible};
-        copy.fit = evidence->of(at).fit(c.rowid, values, &copy.contradicted);
+        copy.fit = evidence->of(at).fit(c.rowid, values, &copy.contradictions);
         return copy;
     };
     const auto within = [](const std::vector<const SkippedRows*>& stretches, std::int64_t id) {
         return std::any_of(stretches.begin(), stretches.end(), [&](const SkippedRows* s) {
             return s->first <= id && (!s->last || id <= *s->last);
         });
+    };
+    // Whether a table's own root no longer leads to its rows.
+    std::vector<bool> rootLost(tables.size(), false);
+    for (std::size_t at = 0; at < tables.size(); ++at) {
+        if (!tables[at].found) continue;
+        const std::uint8_t type = reader.pageType(tables[at].found->root);
+        rootLost[at] =
+            type != BtreeReader::kTableLeafPage && type != BtreeReader::kTableInteriorPage;
+        for (const SchemaObject& o : lostTrees.retaken)
+            if (tables[at].found == &o) rootLost[at] = true;
+    }
+    // Whether each table's indexes are current: none omits a row its tree
+    // holds (stale pages omit the rows entered since their last write).
+    std::vector<bool>& current = state.indexesCurrent;
+    current.assign(tables.size(), true);
+    for (std::size_t at = 0; at < tables.size() && at < state.checked.size(); ++at)
+        current[at] = std::none_of(state.checked[at].begin(), state.checked[at].end(),
+                                   [](const auto& c) { return c.second == RowFit::Unlisted; });
+    // Whether a leaf lies in a key range a table's standing tree lost.
+    const auto inLostRange = [&](std::size_t at, const std::vector<BtreeReader::Cell>& cells) {
+        return !rootLost[at] && std::any_of(cells.begin(), cells.end(), [&](const auto& c) {
+            return within(lostIds[at], c.rowid);
+        });
+    };
+    // Whether a leaf's rows all lie past the last id a table's indexes list
+    // (entered after their last write) and most of its records fit no other
+    // table whole.
+    std::vector<std::size_t> othersFit;
+    const auto enteredAfterTheIndexes = [&](std::size_t at, std::uint32_t page,
+                                            const std::vector<BtreeReader::Cell>& cells) {
+        const std::int64_t last = evidence->of(at).lastListed();
+        if (!std::all_of(cells.begin(), cells.end(),
+                         [&](const BtreeReader::Cell& c) { return c.rowid > last; }))
+            return false;
+        othersFit.assign(tables.size(), 0);
+        for (const BtreeReader::Cell& c : cells) {
+            if (!reader.rowAt(page, c.cell, values)) continue;
+            for (std::size_t other = 0; other < tables.size(); ++other)
+                if (other != at && tables[other].found &&
+                    fitsWhole(tables[other].layout, values, reader.textEncoding()))
+                    ++othersFit[other];
+        }
+        return std::none_of(othersFit.begin(), othersFit.end(),
+                            [&](std::size_t n) { return mostOf(n, cells.size()); });
     };
     // The further trees of a table whose root is gone: their rows are its
     // own, each its evidence does not confirm named to check. They may be
@@ -1166,8 +1228,15 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
                 if (confirmedByItsTable(fit)) ++confirmed[k];
             }
         }
-        for (std::size_t k = 0; k < candidates.size(); ++k)
-            if (confirmed[k] == 0 && listsEveryRow(evidence->of(candidates[k]))) fits[k] = 0;
+        // A leaf in a key range the table's standing tree lost is its own,
+        // and so is one whose rows all lie past the last id its indexes list
+        // (entered after their last write) that fits it and no other table.
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const std::size_t at = candidates[k];
+            if (confirmed[k] != 0 || !listsEveryRow(evidence->of(at)) || inLostRange(at, cells))
+                continue;
+            if (!enteredAfterTheIndexes(at, page, cells)) fits[k] = 0;
+        }
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
         constexpr std::size_t kNone = std::size_t(-1);
@@ -1210,17 +1279,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             found.insert(found.end(), lastCopies.begin(), lastCopies.end());
         }
     }
-    // Whether a table's own root no longer leads to its rows.
-    std::vector<bool> rootLost(tables.size(), false);
-    for (std::size_t at = 0; at < tables.size(); ++at) {
-        if (!tables[at].found) continue;
-        const std::uint8_t type = reader.pageType(tables[at].found->root);
-        rootLost[at] =
-            type != BtreeReader::kTableLeafPage && type != BtreeReader::kTableInteriorPage;
-        for (const SchemaObject& o : lostTrees.retaken)
-            if (tables[at].found == &o) rootLost[at] = true;
-    }
-    keepUnlessDeleted(orphans, unreached, rootLost);
+    keepUnlessDeleted(orphans, unreached, rootLost, current);
     setAsideWhatNoTableTook(state, leaves, rootLost);
 }
 
@@ -1237,8 +1296,8 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     auto& strays = state.strays;
     auto& checked = state.checked;
     auto& orphans = state.orphans;
-    const std::map<std::size_t, std::vector<std::int64_t>> listedLost =
-        listedInLostStretches(tables, *evidence, skipped);
+    const std::map<std::size_t, ListedLost> listedLost =
+        listedInLostStretches(tables, *evidence, skipped, state.indexesCurrent);
     evidence.reset();
     // A tree no table took is a table whose definition went with a page of
     // the schema, whether or not its rows went elsewhere: its rows stay in
@@ -1267,7 +1326,7 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
         if (s.fit != RowFit::Disputed || !state.freedLeaves.count(s.page))
             ++state.unaccounted[s.page];
     nameWhatNoTableTook(reader, std::move(state.unaccounted), skipped);
-    for (const auto& [at, ids] : listedLost) nameListedOnly(tables[at].name, ids, skipped);
+    for (const auto& [at, listed] : listedLost) nameListedOnly(tables[at].name, listed, skipped);
 }
 
 // Views, triggers and the other indexes after the rows: a trigger changes

@@ -83,10 +83,10 @@ std::size_t settleClaim(const RowFit* fits, std::size_t count) {
 }
 
 std::size_t copyKept(const RowCopy* copies, std::size_t count) {
-    const bool anyUncontradicted =
-        std::any_of(copies, copies + count, [](const RowCopy& c) { return !c.contradicted; });
+    std::uint8_t fewest = copies[0].contradictions;
+    for (std::size_t i = 1; i < count; ++i) fewest = std::min(fewest, copies[i].contradictions);
     const auto standing = [&](const RowCopy& c) {
-        return anyUncontradicted && c.contradicted ? -1 : confirmation(c.fit);
+        return c.contradictions > fewest ? -1 : confirmation(c.fit);
     };
     int best = -1;
     for (std::size_t i = 0; i < count; ++i) best = std::max(best, standing(copies[i]));
@@ -118,13 +118,14 @@ std::vector<std::size_t> risingRun(const std::vector<std::int64_t>& ids) {
     return run;
 }
 
-bool strayReplaces(bool held, RowFit heldFit, RowFit fit, bool contradicted) {
-    if (!held) return true;
+bool strayReplaces(RowFit heldFit, RowFit fit) {
     // Of the row held only its fit is known: where no index confirms it and
-    // one lists the stray as it stands, that one lists its id otherwise.
+    // one lists the stray as it stands, that one lists its id otherwise. The
+    // stray's own contradictions choose nothing here: where some index
+    // contradicts it, the row held is confirmed or contradicted too.
     const RowCopy copies[] = {
-        {heldFit, !confirmedByItsTable(heldFit) && confirmedByItsTable(fit), true},
-        {fit, contradicted, false}};
+        {heldFit, std::uint8_t(!confirmedByItsTable(heldFit) && confirmedByItsTable(fit)), true},
+        {fit, 0, false}};
     return copyKept(copies, 2) == 1;
 }
 

@@ -170,25 +170,37 @@ std::vector<std::size_t> risingRun(const std::vector<std::int64_t>& ids);
 // what the table's evidence says of it, and where it stands.
 struct RowCopy {
     RowFit fit = RowFit::Plausible;
-    // An index of the table lists its id with other values (one that only
-    // omits the id does not contradict it).
-    bool contradicted = false;
+    // How many of the table's sound indexes list its id with other values
+    // (one that only omits the id does not contradict it).
+    std::uint8_t contradictions = 0;
     bool inUse = false;  // the row the table's tree holds under its id
 };
 
 // Of count copies of one row id (count at least one), the one kept. The
-// invariant: a copy an index of the table contradicts never replaces one none
-// contradicts (a deleted row's copy that an index listing its old values
-// still confirms against its live row, which the others list). Of those
-// left: the ones every index that lists the id confirms, else the ones some
-// index confirms; of those, the one in use, else the first found.
+// invariant: a copy more of the table's indexes contradict never replaces
+// one fewer contradict, none above all (a deleted row's copy that an index
+// listing its old values still confirms against its live row, which the
+// others list). Of those left: the ones every index that lists the id
+// confirms, else the ones some index confirms; of those, the one in use,
+// else the first found.
 std::size_t copyKept(const RowCopy* copies, std::size_t count);
 
 // Whether a row of a table found among another's pages (its own indexes list
-// it as it stands: fit; contradicted, where one of them lists its id with
-// other values) takes the place of the row kept under its id (heldFit; none
-// when no row is kept there): where none is kept, or where copyKept chooses
-// it over the one kept.
-bool strayReplaces(bool held, RowFit heldFit, RowFit fit, bool contradicted = false);
+// it as it stands: fit) takes the place of the row kept under its id
+// (heldFit): where copyKept chooses it over the one kept.
+bool strayReplaces(RowFit heldFit, RowFit fit);
+
+// Whether the evidence calls a record read on a leaf no tree reaches deleted
+// (a leaf the free list holds was freed, and is read by no one). The rule,
+// the one asked wherever a repair lets such a record go unnamed: a sound
+// index of the table that lists every row omits it before the last id it
+// lists (fit Unlisted), and the table's indexes are current: none omits a row
+// the table's tree holds (pages put back from a copy of other times omit the
+// rows entered since, and those of a leaf cut off from the tree alike). A row
+// past every id the indexes list, or one they are silent on, is never deleted
+// on their word.
+inline bool calledDeleted(RowFit fit, bool indexesCurrent) {
+    return fit == RowFit::Unlisted && indexesCurrent;
+}
 
 }  // namespace data

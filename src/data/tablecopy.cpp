@@ -196,7 +196,7 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         const std::size_t first = next;
         copies.clear();
         for (; next < strays.size() && strays[next].rowid == id; ++next)
-            copies.push_back({strays[next].fit, strays[next].contradicted, false});
+            copies.push_back({strays[next].fit, strays[next].contradictions, false});
         const std::size_t kept = first + copyKept(copies.data(), copies.size());
         for (std::size_t k = first; k < next; ++k)
             if (k != kept) passOver(strays[k]);
@@ -209,10 +209,9 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         const auto heldFit = checked.find(id);
         const bool heldToCheck = held && named(table, SkippedRows::Kind::Check, id, skipped);
         const bool replaces =
-            held &&
-            strayReplaces(
-                held, heldToCheck && heldFit != checked.end() ? heldFit->second : RowFit::Confirmed,
-                stray.fit, stray.contradicted);
+            held && strayReplaces(heldToCheck && heldFit != checked.end() ? heldFit->second
+                                                                          : RowFit::Confirmed,
+                                  stray.fit);
         if (held && !replaces) {
             passOver(stray);
             continue;

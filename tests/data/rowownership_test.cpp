@@ -212,16 +212,15 @@ TEST(FitOf, WhatTheIndexesAndStorageSayTogether) {
 TEST(StrayReplaces, TheIndexesSettleARowFoundElsewhere) {
     const RowFit C = RowFit::Confirmed, D = RowFit::Disputed, X = RowFit::Contradicted,
                  U = RowFit::Unlisted, P = RowFit::Plausible;
-    EXPECT_TRUE(data::strayReplaces(false, C, C));
-    EXPECT_TRUE(data::strayReplaces(true, X, C));
-    EXPECT_TRUE(data::strayReplaces(true, U, D));
-    EXPECT_TRUE(data::strayReplaces(true, D, C));
-    EXPECT_TRUE(data::strayReplaces(true, P, C));
+    EXPECT_TRUE(data::strayReplaces(X, C));
+    EXPECT_TRUE(data::strayReplaces(U, D));
+    EXPECT_TRUE(data::strayReplaces(D, C));
+    EXPECT_TRUE(data::strayReplaces(P, C));
     // Kept to check because the free list holds its page: its indexes
     // confirm it as well as the other.
-    EXPECT_FALSE(data::strayReplaces(true, C, C));
-    EXPECT_FALSE(data::strayReplaces(true, D, D));
-    EXPECT_FALSE(data::strayReplaces(true, C, D));
+    EXPECT_FALSE(data::strayReplaces(C, C));
+    EXPECT_FALSE(data::strayReplaces(D, D));
+    EXPECT_FALSE(data::strayReplaces(C, D));
 }
 
 // A row id out of order on a leaf was read from damage: the rows kept are
@@ -236,15 +235,16 @@ TEST(RisingRun, RowsOutOfOrderAreLeftOut) {
     EXPECT_FALSE(data::outOfPlaceTakesId(true));
 }
 
-// Copies of one row id found apart: one an index of the table lists with
-// other values never replaces one none contradicts; of the rest, the indexes'
-// confirmation, then the copy in use, then the first found settle it.
+// Copies of one row id found apart: one more of the table's indexes list
+// with other values never replaces one fewer contradict; of the rest, the
+// indexes' confirmation, then the copy in use, then the first found settle
+// it.
 TEST(CopyKept, ACopyAnIndexContradictsNeverReplacesOneNoneDoes) {
     using data::RowCopy;
     const RowFit C = RowFit::Confirmed, P = RowFit::Plausible, D = RowFit::Disputed,
                  X = RowFit::Contradicted, U = RowFit::Unlisted;
-    const auto copy = [](RowFit fit, bool contradicted = false, bool inUse = false) {
-        return RowCopy{fit, contradicted, inUse};
+    const auto copy = [](RowFit fit, int contradictions = 0, bool inUse = false) {
+        return RowCopy{fit, std::uint8_t(contradictions), inUse};
     };
     struct Case {
         const char* what;
@@ -252,17 +252,19 @@ TEST(CopyKept, ACopyAnIndexContradictsNeverReplacesOneNoneDoes) {
         std::size_t kept;
     };
     const Case cases[] = {
-        {"one copy", {copy(X, true)}, 0},
+        {"one copy", {copy(X, 1)}, 0},
         {"a deleted copy one index still confirms, the live one every index does",
-         {copy(D, true), copy(C)},
+         {copy(D, 1), copy(C)},
          1},
-        {"both confirmed by some index, one only omitted by another", {copy(D, true), copy(D)}, 1},
-        {"the one in use contradicted", {copy(D, true, true), copy(D)}, 1},
+        {"both confirmed by some index, one only omitted by another", {copy(D, 1), copy(D)}, 1},
+        {"the one in use contradicted", {copy(D, 1, true), copy(D)}, 1},
         {"none contradicted, some index confirms one", {copy(U), copy(D)}, 1},
-        {"both contradicted, some index confirms one", {copy(X, true), copy(D, true)}, 1},
+        {"both contradicted, some index confirms one", {copy(X, 1), copy(D, 1)}, 1},
+        {"each contradicted, by fewer indexes the later one", {copy(D, 2), copy(X, 1)}, 1},
+        {"each contradicted, the one in use by more", {copy(D, 2, true), copy(D, 1)}, 1},
         {"alike, the one in use", {copy(C), copy(C, false, true)}, 1},
         {"alike, none in use: the first", {copy(C), copy(C), copy(P)}, 0},
-        {"contradicted alike, none in use: the first", {copy(X, true), copy(X, true)}, 0},
+        {"contradicted alike, none in use: the first", {copy(X, 1), copy(X, 1)}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,10 +273,10 @@ TEST(CopyKept, ACopyAnIndexContradictsNeverReplacesOneNoneDoes) {
     // The row held against a stray: a stray contradicted never replaces a
     // row held none contradicts; a row held that no index confirms is
     // contradicted by the index that lists the stray.
-    EXPECT_FALSE(data::strayReplaces(true, C, D, true));
-    EXPECT_FALSE(data::strayReplaces(true, D, D, true));
-    EXPECT_TRUE(data::strayReplaces(true, X, D, true));
-    EXPECT_TRUE(data::strayReplaces(true, D, C));
+    EXPECT_FALSE(data::strayReplaces(C, D));
+    EXPECT_FALSE(data::strayReplaces(D, D));
+    EXPECT_TRUE(data::strayReplaces(X, D));
+    EXPECT_TRUE(data::strayReplaces(D, C));
 }
 
 }  // namespace

@@ -1103,6 +1103,17 @@ struct Pages {
         if (!interior(page)) return;
         for (int i = 0; i <= cells(page); ++i) pagesOf(child(page, i), out);
     }
+    // Of each leaf of a table's tree, in key order: where the inner page
+    // above it keeps its pointer to it.
+    void leafPointers(int page, std::vector<std::pair<int, qsizetype>>& out) const {
+        for (int i = 0; i <= cells(page); ++i) {
+            const int below = child(page, i);
+            if (interior(below))
+                leafPointers(below, out);
+            else
+                out.emplace_back(below, i < cells(page) ? cell(page, i) : header(page) + 8);
+        }
+    }
     // Gives every entry of an index page the row id after its own, where the
     // next one fits the bytes of its own; gives how many it changed.
     int nextRowids(int page) {
@@ -6059,6 +6070,26 @@ struct StaleIndexes {
     std::vector<int> pages;
     QStringList indexes;  // the table's, by name
 };
+// Keeps the bytes of each index of a table as they are now: of its root
+// alone, or of every page of it.
+void keepIndexPages(StaleIndexes& s, SmallPagesCompany& c, const QString& table, bool rootsAlone) {
+    const Pages p(c.db);
+    s.bytes = p.bytes;
+    s.pages.clear();
+    Database d(c.db);
+    auto list = d.prepare("SELECT name FROM pragma_index_list(?)", false);
+    list.bindText(1, table);
+    s.indexes.clear();
+    while (list.step()) s.indexes << list.columnText(0);
+    for (const QString& index : s.indexes) {
+        const int root = c.root(index);
+        if (rootsAlone)
+            s.pages.push_back(root);
+        else
+            p.pagesOf(root, s.pages);
+    }
+    ASSERT_FALSE(s.pages.empty());
+}
 std::function<void(SmallPagesCompany&)> indexesKeptAt(std::shared_ptr<StaleIndexes> s,
                                                       QString table, int had, int held, int rows,
                                                       bool rootsAlone) {
@@ -6067,24 +6098,8 @@ std::function<void(SmallPagesCompany&)> indexesKeptAt(std::shared_ptr<StaleIndex
             Database d(c.db);
             d.execScript(rowsAdded(table, had + 1, held));
         }
-        const Pages p(c.db);
-        s->bytes = p.bytes;
-        s->pages.clear();
-        {
-            Database d(c.db);
-            auto list = d.prepare("SELECT name FROM pragma_index_list(?)", false);
-            list.bindText(1, table);
-            s->indexes.clear();
-            while (list.step()) s->indexes << list.columnText(0);
-            for (const QString& index : s->indexes) {
-                const int root = c.root(index);
-                if (rootsAlone)
-                    s->pages.push_back(root);
-                else
-                    p.pagesOf(root, s->pages);
-            }
-        }
-        ASSERT_FALSE(s->pages.empty());
+        keepIndexPages(*s, c, table, rootsAlone);
+        if (testing::Test::HasFatalFailure()) return;
         Database d(c.db);
         d.execScript(rowsAdded(table, held + 1, rows));
     };
@@ -6250,6 +6265,8 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
         p.bytes.replace(p.start(leaves.back()), p.size, QByteArray(p.size, '\0'));
     };
     const std::vector<LedgerCase> cases = {
+        // Past the last id the indexes list nothing tells the rows deleted:
+        // they come back, named to check (the ledger check holds them so).
         {.what = "the last 300 movements deleted, the free list lost, the last leaf zeroed",
          .movements = 3000,
          .made =
@@ -6259,8 +6276,7 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
                      "VACUUM; PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid > 2700;");
              },
          .damage = both(freeListLost, lastLeafZeroed),
-         .unsaid = {"righe non attribuite"},
-         .noRowAdded = {"Movimenti"}},
+         .unsaid = {"righe non attribuite"}},
         {.what = "movements deleted, every seventh entered again, the free list lost",
          .movements = 3000,
          .made =
@@ -6362,6 +6378,196 @@ TEST(MaintenanceRepair, AUsersTableWhoseDefinitionIsLostIsNamedByItsTree) {
         .unsaid = {"nessuna riga persa"}});
     for (const LedgerCase& c : cases)
         for (const bool largePages : {false, true}) expectLedgerKept(c, largePages);
+}
+
+namespace {
+
+// Movements 9001-9400 deleted, every page of Movimenti's indexes kept as they
+// then were, and the movements entered again (the indexes' pages put back
+// from that time omit them).
+std::function<void(SmallPagesCompany&)> movementsEnteredAgain(std::shared_ptr<StaleIndexes> s) {
+    return [s](SmallPagesCompany& c) {
+        {
+            Database d(c.db);
+            d.execScript("DELETE FROM Movimenti WHERE rowid BETWEEN 9001 AND 9400;");
+        }
+        keepIndexPages(*s, c, "Movimenti", false);
+        if (testing::Test::HasFatalFailure()) return;
+        Database d(c.db);
+        d.execScript(
+            "WITH RECURSIVE n(v) AS (SELECT 9001 UNION ALL SELECT v + 1 FROM n WHERE v < 9400) "
+            "INSERT INTO Movimenti (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
+            "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT v, v, v % 40, '2026-03-05', 0, 26, "
+            "1, 0, 9, v % 60, printf('R%05d', v), 'D' FROM n;");
+    };
+}
+
+// The leaf of a table's tree that holds the row id cut off from the tree:
+// the inner page's pointer to it given the next leaf's page, or the leaf
+// zeroed.
+const auto leafCutOff = [](const char* table, std::int64_t rowid, bool zeroed) {
+    return [=](SmallPagesCompany& c, Pages& p) {
+        const int root = c.root(table);
+        const Pages::Cell cell = p.cellOf(root, rowid);
+        ASSERT_GE(cell.record, 0) << table << " holds no row " << rowid;
+        const int leaf = int(cell.record / p.size) + 1;
+        if (zeroed) {
+            p.bytes.replace(p.start(leaf), p.size, QByteArray(p.size, '\0'));
+            return;
+        }
+        std::vector<std::pair<int, qsizetype>> pointers;
+        p.leafPointers(root, pointers);
+        const auto at = std::find_if(pointers.begin(), pointers.end(),
+                                     [&](const auto& l) { return l.first == leaf; });
+        ASSERT_TRUE(at != pointers.end() && at + 1 != pointers.end()) << "no leaf after " << leaf;
+        p.put32(at->second, (at + 1)->first);
+    };
+};
+
+// The inner page that is the root's last child zeroed, every leaf below it
+// intact.
+const auto lastInnerPageZeroed = [](const char* table) {
+    return [=](SmallPagesCompany& c, Pages& p) {
+        const int root = c.root(table);
+        ASSERT_TRUE(p.interior(root));
+        const int last = p.child(root, p.cells(root));
+        ASSERT_TRUE(p.interior(last)) << "the root's last child is a leaf";
+        p.bytes.replace(p.start(last), p.size, QByteArray(p.size, '\0'));
+    };
+};
+
+// One index's pages kept as they were before the script ran.
+const auto indexKeptBefore = [](std::shared_ptr<Stale> s, QString index, QString script) {
+    return [=](SmallPagesCompany& c) {
+        const Pages p(c.db);
+        s->bytes = p.bytes;
+        s->pages.clear();
+        p.pagesOf(c.root(index), s->pages);
+        Database d(c.db);
+        d.execScript(script);
+    };
+};
+
+}  // namespace
+
+// A record on a leaf no tree reaches is deleted only where the evidence says
+// so: the free list holds its page, or the table's indexes, current (they
+// omit no row its tree holds), omit it before the last id they list. A leaf
+// cut off from a standing tree (a damaged inner page, a pointer to another
+// page) is its table's: its rows stay, named to check where the indexes do
+// not confirm them, and the ids of a range no leaf holds are named lost. A
+// row one index lists and another is silent on past its last id is named to
+// check; a tree no schema row names is kept for a table on evidence or set
+// aside, named. Every case holds the ledger exactly: no row leaves the file
+// unnamed, no deleted row comes back unnamed.
+TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
+    std::vector<LedgerCase> cases;
+    for (const bool zeroed : {false, true}) {
+        auto stale = std::make_shared<StaleIndexes>();
+        cases.push_back(LedgerCase{
+            .what = std::string("movements 9001-9400 entered again after the indexes' last "
+                                "write, the leaf of 9001 ") +
+                    (zeroed ? "zeroed" : "cut off, its pointer given the next leaf's page"),
+            .made = movementsEnteredAgain(stale),
+            .damage = both(indexesPutBack(stale), leafCutOff("Movimenti", 9001, zeroed)),
+            .unsaid = {"nessuna riga persa"}});
+    }
+    // Every index of a table stale from a third of its rows, and a leaf past
+    // the third cut off the same way.
+    for (const char* table : {"Movimenti", "OreLavoro", "Cartellino"}) {
+        auto stale = std::make_shared<StaleIndexes>();
+        const bool movements = QString(table) == "Movimenti";
+        const int had = movements ? 6667 : QString(table) == "OreLavoro" ? 1000 : 800;
+        cases.push_back(LedgerCase{
+            .what = std::string(table) +
+                    ": every index from when it held 6,667 of 20,000 rows, the leaf of 9001 cut "
+                    "off",
+            .movements = movements ? 6667 : 3000,
+            .made = indexesKeptAt(stale, table, had, 6667, 20000, false),
+            .damage = both(indexesPutBack(stale), leafCutOff(table, 9001, false)),
+            .unsaid = {"nessuna riga persa", QString(table) + " ricreata vuota"}});
+    }
+    {
+        auto stale = std::make_shared<StaleIndexes>();
+        cases.push_back(LedgerCase{
+            .what = "every index of Movimenti from when it held 6,667 of 20,000 rows, the root's "
+                    "last inner page zeroed",
+            .movements = 6667,
+            .made = indexesKeptAt(stale, "Movimenti", 6667, 6667, 20000, false),
+            .damage = both(indexesPutBack(stale), lastInnerPageZeroed("Movimenti")),
+            .unsaid = {"nessuna riga persa"},
+            .smallPagesOnly = true});
+    }
+    // Tables of the user's of Movimenti's shape whose schema rows alone are
+    // lost, their ids past Movimenti's.
+    const auto copied = [](const char* text) {
+        return [text](SmallPagesCompany& c) {
+            Database d(c.db);
+            d.execScript(text);
+        };
+    };
+    cases.push_back(LedgerCase{
+        .what = "a copy of the movements under ids past 100,000, its definition lost",
+        .made = copied("CREATE TABLE CopiaMov AS SELECT * FROM Movimenti WHERE 0; INSERT INTO "
+                       "CopiaMov (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
+                       "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT rowid + 100000, Progr, "
+                       "Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, "
+                       "RepDip FROM Movimenti;"),
+        .damage = definitionDeleted("CopiaMov"),
+        .whole = {"Movimenti"},
+        .unsaid = {"nessuna riga persa"}});
+    cases.push_back(LedgerCase{
+        .what = "2,000 rows of Movimenti's shape at 30001-32000 in a table of the user's, its "
+                "definition lost",
+        .made = copied("CREATE TABLE MovExtra AS SELECT * FROM Movimenti WHERE 0; INSERT INTO "
+                       "MovExtra (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
+                       "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT rowid + 30000, Progr + "
+                       "30000, Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, "
+                       "RepOrd, RepDip FROM Movimenti WHERE rowid <= 2000;"),
+        .damage = definitionDeleted("MovExtra"),
+        .whole = {"Movimenti"},
+        .unsaid = {"nessuna riga persa"}});
+    // The last 1,000 movements deleted, one index's pages from before the
+    // deletion put back, the free list lost: the deleted rows that index
+    // alone lists come back only named to check.
+    {
+        auto stale = std::make_shared<Stale>();
+        cases.push_back(LedgerCase{
+            .what = "the last 1,000 movements deleted, Movimenti_Data from before, the free list "
+                    "lost",
+            .made = indexKeptBefore(
+                stale, "Movimenti_Data",
+                "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid > 19000;"),
+            .damage = both(putBackStale(stale, "Movimenti_Data"), freeListLost)});
+    }
+    // Every index of a table stale, its root zeroed, its definition standing:
+    // the rows past the last id they list are the table's, named to check.
+    struct Staleness {
+        const char* table;
+        int had, held;
+    };
+    for (const Staleness& s : std::vector<Staleness>{{"Movimenti", 2000, 2000},
+                                                     {"Movimenti", 6667, 6667},
+                                                     {"Movimenti", 12000, 12000},
+                                                     {"OreLavoro", 1000, 6667},
+                                                     {"OreDip", 1000, 6667},
+                                                     {"Dipendenti", 1500, 6667},
+                                                     {"Cartellino", 800, 6667}}) {
+        auto stale = std::make_shared<StaleIndexes>();
+        const bool movements = QString(s.table) == "Movimenti";
+        cases.push_back(
+            LedgerCase{.what = std::string(s.table) + ": every index from when it held " +
+                               std::to_string(s.held) + " of 20,000 rows, its root zeroed",
+                       .movements = movements ? s.held : 3000,
+                       .made = indexesKeptAt(stale, s.table, s.had, s.held, 20000, false),
+                       .damage = both(indexesPutBack(stale), rootZeroed(s.table)),
+                       .unsaid = {QString(s.table) + " ricreata vuota", "nessuna riga persa"}});
+    }
+    for (const LedgerCase& c : cases)
+        for (const bool largePages : {false, true}) {
+            if (largePages && c.smallPagesOnly) continue;
+            expectLedgerKept(c, largePages);
+        }
 }
 
 // A lost table's trees are placed by one of its indexes only where that

@@ -6070,9 +6070,10 @@ struct StaleIndexes {
     std::vector<int> pages;
     QStringList indexes;  // the table's, by name
 };
-// Keeps the bytes of each index of a table as they are now: of its root
-// alone, or of every page of it.
-void keepIndexPages(StaleIndexes& s, SmallPagesCompany& c, const QString& table, bool rootsAlone) {
+// Keeps the bytes of each index of a table (or of the one named only) as
+// they are now: of its root alone, or of every page of it.
+void keepIndexPages(StaleIndexes& s, SmallPagesCompany& c, const QString& table, bool rootsAlone,
+                    const QString& only = {}) {
     const Pages p(c.db);
     s.bytes = p.bytes;
     s.pages.clear();
@@ -6080,7 +6081,8 @@ void keepIndexPages(StaleIndexes& s, SmallPagesCompany& c, const QString& table,
     auto list = d.prepare("SELECT name FROM pragma_index_list(?)", false);
     list.bindText(1, table);
     s.indexes.clear();
-    while (list.step()) s.indexes << list.columnText(0);
+    while (list.step())
+        if (only.isEmpty() || list.columnText(0) == only) s.indexes << list.columnText(0);
     for (const QString& index : s.indexes) {
         const int root = c.root(index);
         if (rootsAlone)
@@ -6436,13 +6438,12 @@ const auto lastInnerPageZeroed = [](const char* table) {
     };
 };
 
-// One index's pages kept as they were before the script ran.
-const auto indexKeptBefore = [](std::shared_ptr<Stale> s, QString index, QString script) {
+// One index of a table kept as it was before the script ran.
+const auto indexKeptBefore = [](std::shared_ptr<StaleIndexes> s, QString table, QString index,
+                                QString script) {
     return [=](SmallPagesCompany& c) {
-        const Pages p(c.db);
-        s->bytes = p.bytes;
-        s->pages.clear();
-        p.pagesOf(c.root(index), s->pages);
+        keepIndexPages(*s, c, table, false, index);
+        if (testing::Test::HasFatalFailure()) return;
         Database d(c.db);
         d.execScript(script);
     };
@@ -6531,14 +6532,14 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     // deletion put back, the free list lost: the deleted rows that index
     // alone lists come back only named to check.
     {
-        auto stale = std::make_shared<Stale>();
+        auto stale = std::make_shared<StaleIndexes>();
         cases.push_back(LedgerCase{
             .what = "the last 1,000 movements deleted, Movimenti_Data from before, the free list "
                     "lost",
             .made = indexKeptBefore(
-                stale, "Movimenti_Data",
+                stale, "Movimenti", "Movimenti_Data",
                 "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid > 19000;"),
-            .damage = both(putBackStale(stale, "Movimenti_Data"), freeListLost)});
+            .damage = both(indexesPutBack(stale), freeListLost)});
     }
     // Every index of a table stale, its root zeroed, its definition standing:
     // the rows past the last id they list are the table's, named to check.

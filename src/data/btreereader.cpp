@@ -713,10 +713,20 @@ void BtreeReader::leaf(std::uint32_t number, const std::string& page, std::size_
                 row.fitsAnother = true;
             }
         }
-        if (mayBeWrittenOver(row, facts.bounded)) damaged = true;
         found.push_back({id, cell, payloadFreeListed_});
         rows.push_back(row);
     }
+    // A leaf whose rows fill the whole key range its parent bounds lacks no
+    // row: bytes written over a leaf take its own rows' ids with them, so a
+    // copy of another table's rows there is a copy the user made.
+    if (facts.bounded && found.size() == count && std::int64_t(count) == *high - *low) {
+        bool fills = true;
+        for (std::size_t k = 0; k < found.size() && fills; ++k)
+            fills = found[k].id == *low + 1 + std::int64_t(k);
+        if (fills) facts.bounded = false;
+    }
+    for (const RowFacts& row : rows)
+        if (mayBeWrittenOver(row, facts.bounded)) damaged = true;
     if (facts.anotherTreeReaches && !found.empty()) {
         std::int64_t first = found.front().id, last = first;
         for (const Found& f : found) first = std::min(first, f.id), last = std::max(last, f.id);

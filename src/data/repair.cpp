@@ -1150,8 +1150,10 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         });
     };
     // Whether a leaf's rows all lie past the last id a table's indexes list
-    // (entered after their last write) and most of its records fit no other
-    // table whole.
+    // (entered after their last write) and most of its records fit whole no
+    // other table that may take it: one whose root is lost, or whose lost or
+    // doubted ids hold the leaf's (a table whose tree stands reaches its own
+    // rows).
     std::vector<std::size_t> othersFit;
     const auto enteredAfterTheIndexes = [&](std::size_t at, std::uint32_t page,
                                             const std::vector<BtreeReader::Cell>& cells) {
@@ -1164,6 +1166,8 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             if (!reader.rowAt(page, c.cell, values)) continue;
             for (std::size_t other = 0; other < tables.size(); ++other)
                 if (other != at && tables[other].found &&
+                    (rootLost[other] ||
+                     std::find(candidates.begin(), candidates.end(), other) != candidates.end()) &&
                     fitsWhole(tables[other].layout, values, reader.textEncoding()))
                     ++othersFit[other];
         }

@@ -77,9 +77,10 @@ struct LeafFacts {
     // (most of them fit whole the table of one tree alone of those that reach
     // it); nothing when they pick none.
     std::optional<bool> pickedByRecords;
-    // Its parent bounds its key range on both sides: a row of it that another
-    // table's tree holds as that table's indexes list it tells the leaf was
-    // written over (see mayBeWrittenOver).
+    // Its parent bounds its key range on both sides and its rows do not fill
+    // that range whole: a row of it that another table's tree holds as that
+    // table's indexes list it tells the leaf was written over (see
+    // mayBeWrittenOver).
     bool bounded = false;
 };
 

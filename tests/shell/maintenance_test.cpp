@@ -6542,7 +6542,8 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
             .damage = both(indexesPutBack(stale), freeListLost)});
     }
     // Every index of a table stale, its root zeroed, its definition standing:
-    // the rows past the last id they list are the table's, named to check.
+    // the rows past the last id they list are the table's, named to check,
+    // and none is set aside.
     struct Staleness {
         const char* table;
         int had, held;
@@ -6562,13 +6563,78 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                        .movements = movements ? s.held : 3000,
                        .made = indexesKeptAt(stale, s.table, s.had, s.held, 20000, false),
                        .damage = both(indexesPutBack(stale), rootZeroed(s.table)),
-                       .unsaid = {QString(s.table) + " ricreata vuota", "nessuna riga persa"}});
+                       .whole = {s.table},
+                       .unsaid = {QString(s.table) + " ricreata vuota", "nessuna riga persa",
+                                  "righe non attribuite"}});
     }
     for (const LedgerCase& c : cases)
         for (const bool largePages : {false, true}) {
             if (largePages && c.smallPagesOnly) continue;
             expectLedgerKept(c, largePages);
         }
+}
+
+// A page of a table's stale index written back over a leaf of the table, its
+// definition lost: the ids that leaf held are named, whatever the rest of
+// the table's rows are named.
+TEST(MaintenanceRepair, ALeafAStaleIndexPageWasWrittenOverIsNamed) {
+    struct Case {
+        const char* table;
+        int had, held;
+        std::int64_t id;  // a row of the leaf written over
+    };
+    for (const Case& k : {Case{"OreDip", 1000, 12000, 13030}, Case{"OreLavoro", 1000, 6667, 6960}})
+        for (const bool largePages : {false, true}) {
+            auto stale = std::make_shared<StaleIndexes>();
+            auto leaf = std::make_shared<int>(0);
+            const LedgerCase c{
+                .what = std::string(k.table) + ": an index page from when it held " +
+                        std::to_string(k.held) + " rows over the leaf of " + std::to_string(k.id) +
+                        ", its definition lost",
+                .movements = 3000,
+                .made =
+                    [=](SmallPagesCompany& c) {
+                        indexesKeptAt(stale, k.table, k.had, k.held, 20000, false)(c);
+                        if (testing::Test::HasFatalFailure()) return;
+                        const Pages p(c.db);
+                        const Pages::Cell cell = p.cellOf(c.root(k.table), k.id);
+                        ASSERT_GE(cell.record, 0);
+                        *leaf = int(cell.record / p.size) + 1;
+                    },
+                .damage = both(both(definitionDeleted(k.table), indexesPutBack(stale)),
+                               [=](SmallPagesCompany&, Pages& p) {
+                                   const int page = stale->pages.back();
+                                   p.bytes.replace(p.start(*leaf), p.size,
+                                                   stale->bytes.mid(p.start(page), p.size));
+                               }),
+                .unsaid = {QString(k.table) + " ricreata vuota"}};
+            expectLedgerKept(c, largePages);
+        }
+}
+
+// A table of the user's made as a copy of Movimenti lost nothing: its leaves
+// hold every id of the ranges their parents bound, so rows Movimenti's tree
+// holds too tell no leaf written over, and none is named, beside Movimenti's
+// definition and root lost or standing.
+TEST(MaintenanceRepair, AUsersCopyThatLostNothingIsNamedForNothing) {
+    const auto copied = [](SmallPagesCompany& c) {
+        Database d(c.db);
+        d.execScript("CREATE TABLE MovCopia AS SELECT * FROM Movimenti;");
+    };
+    const std::vector<LedgerCase> cases = {
+        {.what = "Movimenti's leaf of the schema and root lost",
+         .made = copied,
+         .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti"}, "Movimenti"),
+         .whole = {"MovCopia"},
+         .unsaid = {"MovCopia id", "MovCopia righe"}},
+        {.what = "Listino's root lost",
+         .made = copied,
+         .damage = rootZeroed("Listino"),
+         .whole = {"MovCopia", "Movimenti"},
+         .unsaid = {"MovCopia id", "MovCopia righe", "Movimenti id"}},
+    };
+    for (const LedgerCase& c : cases)
+        for (const bool largePages : {false, true}) expectLedgerKept(c, largePages);
 }
 
 // A lost table's trees are placed by one of its indexes only where that

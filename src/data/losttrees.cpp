@@ -315,8 +315,9 @@ OrderPlaces placesInOrder(BtreeReader& reader, const std::vector<const SchemaObj
 // Whether a lost table's own indexes speak of its trees: an index of it that
 // lists every row is sound, and whether one lists any row.
 struct IndexesSay {
-    bool speak = false;     // an index of the table lists every row, sound
-    bool listsAny = false;  // and one lists rows
+    bool speak = false;       // an index of the table lists every row, sound
+    bool listsAny = false;    // and one lists rows
+    std::size_t entries = 0;  // the most rows one such index lists
 };
 
 // Of each lost table, every index of it that lists every row, sound, where
@@ -378,6 +379,7 @@ std::vector<std::unique_ptr<TableEvidence>> lostTablesIndexes(
         }
         say[c.lost].speak = true;
         say[c.lost].listsAny = say[c.lost].listsAny || !checks[i].contents.entries.empty();
+        say[c.lost].entries = std::max(say[c.lost].entries, checks[i].contents.entries.size());
         roots[c.lost].push_back(root);
         if (c.placed) placedTaken.insert(c.name, root);
         sound[c.lost].push_back(std::move(checks[i]));
@@ -396,6 +398,7 @@ struct TreeRecords {
     explicit TreeRecords(std::size_t lost, std::size_t tables, std::size_t trees)
         : holdsNone(trees, false),
           mostlyDefinitions(trees, false),
+          records(trees, 0),
           idRange(trees),
           ofItsShape(lost, std::vector<std::size_t>(trees, 0)),
           mostValues(lost, std::vector<std::size_t>(trees, 0)),
@@ -411,6 +414,7 @@ struct TreeRecords {
     // Of each tree: it holds no record; most of its records are definitions
     // (a copy of the schema); the lowest and highest row ids it holds.
     std::vector<bool> holdsNone, mostlyDefinitions;
+    std::vector<std::size_t> records;  // of each tree: the records read
     std::vector<std::pair<std::int64_t, std::int64_t>> idRange;
     // Of each lost table and each tree: how many records could be the
     // table's (its columns, perhaps followed by a user's), and the most
@@ -498,6 +502,7 @@ TreeRecords readTreeRecords(BtreeReader& reader,
                 }
             }
         r.holdsNone[t] = records == 0;
+        r.records[t] = records;
         r.mostlyDefinitions[t] = mostOf(defined, records);
         for (std::size_t l = 0; l < lost.size(); ++l) {
             r.mostFitIt[l][t] =
@@ -543,15 +548,29 @@ bool enteredAfterItsIndexes(const TreeRecords& records, const std::vector<std::s
     return true;
 }
 
+// Whether a lost table's indexes say nothing of a tree the order places at
+// its place: they list no row, or hardly as many rows as the tree holds and
+// hardly any of its ids, where most of its records fit the table (pages put
+// back from the time it held a few of its rows, its first page alone). They
+// were written before the tree's rows. Anywhere else their silence leaves
+// the tree to another: a table of the user's of its shape, made later.
+bool silentOn(const IndexesSay& say, const TreeRecords& records, std::size_t l, std::size_t t) {
+    return say.speak && !records.holdsNone[t] && records.mostFitIt[l][t] &&
+           (!say.listsAny ||
+            (hardlyAnyOf(say.entries, records.records[t]) && records.fewListed[l][t]));
+}
+
 // Whether a tree may be a lost table's: where its indexes speak, a tree most
 // of whose rows they list, or an empty one where they list none, or one past
 // every id they list holding rows entered after their last write, and not a
-// tree they list hardly any id of; where they do not tell (no index to read,
-// or they list a part of the tree), where the other evidence says so
-// (others), a tree no lost table's indexes list.
+// tree they list hardly any id of (but where they are silent on a tree the
+// order places, byOrder); where they do not tell (no index to read, or they
+// list a part of the tree), where the other evidence says so (others), a
+// tree no lost table's indexes list.
 bool mayBeItsTree(const IndexesSay& say, const TreeRecords& records,
-                  const std::vector<std::size_t>& lost, std::size_t l, std::size_t t, bool others) {
-    if (say.speak) {
+                  const std::vector<std::size_t>& lost, std::size_t l, std::size_t t, bool others,
+                  bool byOrder = false) {
+    if (say.speak && !(byOrder && silentOn(say, records, l, t))) {
         if (records.holdsNone[t]) return !say.listsAny;
         if (records.mostListed[l][t]) return true;
         if (records.fewListed[l][t]) return false;
@@ -574,11 +593,12 @@ void giveByOrder(const OrderPlaces& order, const TreeRecords& records,
         for (std::size_t i = l; i < end && orderHolds; ++i)
             if (order.placed[i] && order.tree[i])
                 orderHolds = mayBeItsTree(say[i], records, lost, i, *order.tree[i],
-                                          records.mayStandAtItsPlace[i][*order.tree[i]]);
+                                          records.mayStandAtItsPlace[i][*order.tree[i]], true);
         for (std::size_t i = l; i < end; ++i) {
             if (orderHolds && order.placed[i] && order.tree[i]) {
-                given.tableOf[*order.tree[i]] = int(i);
-                given.toCheck[i] = records.pastListed[i][*order.tree[i]];
+                const std::size_t t = *order.tree[i];
+                given.tableOf[t] = int(i);
+                given.toCheck[i] = records.pastListed[i][t] || silentOn(say[i], records, i, t);
                 continue;
             }
             given.unplaced.push_back(i);

@@ -27,6 +27,7 @@
 #include "data/filelocking.h"
 #include "data/indexevidence.h"
 #include "data/losttrees.h"
+#include "data/repairledger.h"
 #include "data/schema.h"
 #include "data/tablecopy.h"
 
@@ -401,148 +402,6 @@ QString withValuesPast(const ProgramTable& table, std::size_t widest) {
     return text.head + parts.join(QLatin1Char(',')) + text.tail;
 }
 
-// The rows of a leaf or a tree that no tree of their table reaches, found
-// for the table: those from one place to another of the rows found for it.
-struct FoundRows {
-    std::size_t table = 0;
-    std::size_t from = 0, to = 0;
-};
-
-// Keeps for each table the rows of the leaves and trees found for it that no
-// tree of it reaches (rows, by table; found, where each leaf's are; rootLost,
-// of each table, whether its own root no longer leads to its rows: its
-// schema row lost and its tree found again, or its root page no page of a
-// table's tree; current, whether its indexes omit no row its tree holds).
-//
-// Where its root no longer leads to its rows, a leaf (or a further tree of a
-// table whose root is gone) that alone holds a row its indexes list, no
-// other leaf found holding its id, is its own, and every row of it is kept,
-// those its indexes omit named to check: an index never drops a row alone.
-// Any other leaf may be a freed one, holding rows deleted beside old copies of
-// rows held elsewhere or the last copies of live rows: of it the rows
-// calledDeleted names go into no table, and every other is kept.
-void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
-                       const std::vector<FoundRows>& found, const std::vector<bool>& rootLost,
-                       const std::vector<bool>& current) {
-    for (auto& [table, ofTable] : rows) {
-        // The ids of rows the indexes confirm, once for each leaf.
-        std::vector<std::int64_t> ids;
-        for (const BtreeReader::Stray& r : ofTable)
-            if (confirmedByItsTable(r.fit)) ids.push_back(r.rowid);
-        // A tree's rows come in rising ids.
-        if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
-        std::size_t keptSoFar = 0;  // the rows kept so far, at the start of ofTable
-        for (const FoundRows& f : found) {
-            if (f.table != table) continue;
-            bool adds = false;  // a row the indexes list that the leaf alone holds
-            for (std::size_t i = f.from; i < f.to && rootLost[table] && !adds; ++i) {
-                const BtreeReader::Stray& r = ofTable[i];
-                const bool confirmed = confirmedByItsTable(r.fit);
-                if (!confirmed && r.fit != RowFit::Contradicted) continue;
-                const auto [first, last] = std::equal_range(ids.begin(), ids.end(), r.rowid);
-                adds = (last - first) - (confirmed ? 1 : 0) == 0;
-            }
-            const bool own = rootLost[table] && adds;
-            for (std::size_t i = f.from; i < f.to; ++i)
-                if (own || !calledDeleted(ofTable[i].fit, current[table]))
-                    ofTable[keptSoFar++] = ofTable[i];
-        }
-        ofTable.resize(keptSoFar);
-    }
-}
-
-// Whether one of a table's sound indexes lists every row of it.
-bool listsEveryRow(const TableEvidence& evidence) {
-    return std::any_of(evidence.indexes().begin(), evidence.indexes().end(),
-                       [](const IndexCheck& i) { return i.contents.whole && !i.partial; });
-}
-
-// The ids a table's indexes list in the stretches it lost, and the last id
-// they list.
-struct ListedLost {
-    std::vector<std::int64_t> ids;  // rising
-    std::int64_t lastListed = 0;
-};
-
-// Of each table one of whose indexes lists every row, current (they omit no
-// row its tree holds): the ids its indexes list that lie in the stretches
-// skipped names it lost.
-std::map<std::size_t, ListedLost> listedInLostStretches(const std::vector<TableToCopy>& tables,
-                                                        const FileEvidence& evidence,
-                                                        const std::vector<SkippedRows>& skipped,
-                                                        const std::vector<bool>& current) {
-    std::map<std::size_t, ListedLost> listed;
-    for (std::size_t at = 0; at < tables.size(); ++at) {
-        if (!tables[at].found || !current[at] || !listsEveryRow(evidence.of(at))) continue;
-        std::vector<const SkippedRows*> stretches;
-        for (const SkippedRows& s : skipped)
-            if (s.kind == SkippedRows::Kind::Rows && s.table == tables[at].name)
-                stretches.push_back(&s);
-        if (stretches.empty()) continue;
-        std::sort(stretches.begin(), stretches.end(),
-                  [](const SkippedRows* a, const SkippedRows* b) { return a->first < b->first; });
-        // Each index's ids rise: joined to the others' as they come.
-        listed[at].lastListed = evidence.of(at).lastListed();
-        std::vector<std::int64_t>& ids = listed[at].ids;
-        std::vector<std::int64_t> ofIndex, joined;
-        for (const IndexCheck& index : evidence.of(at).indexes()) {
-            if (!index.contents.whole || index.partial) continue;
-            const std::vector<IndexEntry>& entries = index.contents.entries;
-            ofIndex.clear();
-            for (const SkippedRows* s : stretches)
-                for (auto e =
-                         std::lower_bound(entries.begin(), entries.end(),
-                                          IndexEntry::of(std::max<std::int64_t>(s->first, 0), 0));
-                     e != entries.end() && (!s->last || e->rowid() <= *s->last); ++e)
-                    if (ofIndex.empty() || ofIndex.back() < e->rowid())
-                        ofIndex.push_back(e->rowid());
-            joined.clear();
-            std::set_union(ids.begin(), ids.end(), ofIndex.begin(), ofIndex.end(),
-                           std::back_inserter(joined));
-            ids.swap(joined);
-        }
-    }
-    return listed;
-}
-
-// Names of a table's rows lost up to the last id its indexes list only those
-// they list (listed.ids): the rows a table lost are the ids its indexes list
-// that no tree kept. A row id they do not list before their last held no
-// row, or a row deleted; past it they are silent, and a stretch lost there
-// stays named whole.
-void nameListedOnly(const QString& table, const ListedLost& listed,
-                    std::vector<SkippedRows>& skipped) {
-    const std::vector<std::int64_t>& ids = listed.ids;
-    std::vector<std::int64_t> lost;
-    std::vector<SkippedRows> past;
-    std::optional<std::size_t> first;
-    for (std::size_t i = 0; i < skipped.size();) {
-        const SkippedRows& s = skipped[i];
-        if (s.kind != SkippedRows::Kind::Rows || s.table != table) {
-            ++i;
-            continue;
-        }
-        for (auto id = std::lower_bound(ids.begin(), ids.end(), s.first);
-             id != ids.end() && (!s.last || *id <= *s.last); ++id)
-            lost.push_back(*id);
-        if (!s.last || *s.last > listed.lastListed) {
-            SkippedRows after = s;
-            after.first = std::max(s.first, listed.lastListed + 1);
-            past.push_back(after);
-        }
-        if (!first) first = i;
-        skipped.erase(skipped.begin() + std::ptrdiff_t(i));
-    }
-    if (!first) return;
-    std::sort(lost.begin(), lost.end());
-    lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
-    lost.erase(std::upper_bound(lost.begin(), lost.end(), listed.lastListed), lost.end());
-    std::vector<SkippedRows> named;
-    nameStretches(table, lost, SkippedRows::Kind::Rows, named);
-    named.insert(named.end(), past.begin(), past.end());
-    skipped.insert(skipped.begin() + std::ptrdiff_t(*first), named.begin(), named.end());
-}
-
 // What the steps of a rebuild share: the damaged file as they read it, and
 // the new file as they build it.
 struct RebuildState {
@@ -581,12 +440,7 @@ struct RebuildState {
     std::vector<std::map<std::int64_t, RowFit>> checked;
     // The rows of leaves no tree reaches that a table takes, by that table.
     std::map<std::size_t, std::vector<BtreeReader::Stray>> orphans;
-    // The records on leaves no tree reaches that no table took and that the
-    // evidence does not call deleted, by leaf: they stay in the safety copy,
-    // named by their trees.
-    std::map<std::uint32_t, std::int64_t> unaccounted;
-    // The leaves no tree reaches that hold a record deleted outright: freed.
-    std::set<std::uint32_t> freedLeaves;
+    Ledger ledger;  // of the records on leaves no tree reaches
     // Of each table, whether its indexes are current: none omits a row its
     // tree holds.
     std::vector<bool> indexesCurrent;
@@ -986,103 +840,21 @@ void copyTablesRows(RebuildState& state) {
     }
 }
 
-// The ledger of the leaves no tree reaches: each record read on one is kept
-// for a table (a row found for it), or is what the evidence calls deleted
-// (calledDeleted, for a table the record fits whole, where it fits no table
-// whose root is lost; the leaf is then a freed one), or, on such a freed
-// leaf, an old copy of a row (an index of the table lists it as it stands).
-// Any other stays in the safety copy, named with the tree it
-// stands on and how many such rows the tree holds (unaccounted, by leaf): a
-// table of the user's whose definition was lost, rows a stale index cannot
-// tell. The trees a lost page of the schema held a definition of are named
-// so already. A record that cannot be read is damage that the tables' own
-// stretches name.
-void setAsideWhatNoTableTook(
-    RebuildState& state,
-    const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>>& leaves,
-    const std::vector<bool>& rootLost) {
-    auto& reader = state.reader;
-    const auto& tables = state.tables;
-    const auto& evidence = state.evidence;
-    // The cells kept: one bit for each cell of each leaf, the bits of the
-    // leaf at place i of leaves from firstBit[i] on. A kept row's leaf is
-    // found by its page: leaves come in rising page order (unreachedLeaves).
-    std::vector<std::size_t> firstBit(leaves.size() + 1, 0);
-    for (std::size_t i = 0; i < leaves.size(); ++i) {
-        std::size_t span = 0;
-        for (const BtreeReader::Cell& c : leaves[i].second)
-            span = std::max(span, std::size_t(c.cell) + 1);
-        firstBit[i + 1] = firstBit[i] + span;
+// What the ledger knows of each table (rootLost, where it is asked: whether
+// each table's own root no longer leads to its rows), while the evidence is
+// read.
+std::vector<LedgerTable> ledgerTables(const RebuildState& state,
+                                      const std::vector<bool>& rootLost = {}) {
+    std::vector<LedgerTable> out(state.tables.size());
+    for (std::size_t at = 0; at < state.tables.size(); ++at) {
+        out[at].name = state.tables[at].name;
+        if (!state.tables[at].found) continue;
+        out[at].layout = &state.tables[at].layout;
+        out[at].evidence = &state.evidence->of(at);
+        out[at].rootLost = at < rootLost.size() && rootLost[at];
+        out[at].indexesCurrent = state.indexesCurrent[at];
     }
-    std::vector<bool> kept(firstBit.back(), false);
-    for (const auto& [at, rows] : state.orphans)
-        for (const BtreeReader::Stray& r : rows) {
-            const auto leaf =
-                std::lower_bound(leaves.begin(), leaves.end(), r.page,
-                                 [](const auto& l, std::uint32_t page) { return l.first < page; });
-            if (leaf == leaves.end() || leaf->first != r.page) continue;
-            const std::size_t i = std::size_t(leaf - leaves.begin());
-            if (firstBit[i] + r.cell < firstBit[i + 1]) kept[firstBit[i] + r.cell] = true;
-        }
-    std::set<std::uint32_t> namedAlready;
-    for (const BtreeReader::UnreachedTree& tree : state.lostTrees.untaken)
-        for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
-    std::map<std::uint32_t, std::int64_t>& unaccounted = state.unaccounted;  // rows, by leaf
-    std::vector<StoredValue> values;
-    std::vector<std::size_t> fitting;  // the tables a record fits whole
-    for (std::size_t i = 0; i < leaves.size(); ++i) {
-        const auto& [page, cells] = leaves[i];
-        if (namedAlready.count(page)) continue;
-        // Of each record not kept: deleted outright, an old copy of a row,
-        // or neither. Old copies are deleted where the leaf is a freed one,
-        // holding a record deleted outright: the table holds the live copy,
-        // or names the id lost (its indexes list it).
-        std::int64_t copies = 0, neither = 0;
-        bool freed = false;
-        for (const BtreeReader::Cell& c : cells) {
-            if (kept[firstBit[i] + c.cell] || !reader.rowAt(page, c.cell, values)) continue;
-            // A record that could be the row of a table whose root no longer
-            // leads to its rows is never deleted by another's word.
-            fitting.clear();
-            bool ofALostRoot = false;
-            for (std::size_t at = 0; at < tables.size(); ++at)
-                if (tables[at].found &&
-                    fitsWhole(tables[at].layout, values, reader.textEncoding())) {
-                    fitting.push_back(at);
-                    ofALostRoot = ofALostRoot || rootLost[at];
-                }
-            bool deleted = false, copy = false;
-            for (const std::size_t at : fitting) {
-                if (ofALostRoot || !listsEveryRow(evidence->of(at))) continue;
-                const RowFit fit = evidence->of(at).fit(c.rowid, values);
-                deleted = deleted || calledDeleted(fit, state.indexesCurrent[at]);
-                copy = copy || confirmedByItsTable(fit);
-            }
-            freed = freed || deleted;
-            if (!deleted) ++(copy ? copies : neither);
-        }
-        if (freed) state.freedLeaves.insert(page);
-        const std::int64_t left = neither + (freed ? 0 : copies);
-        if (left > 0) unaccounted[page] += left;
-    }
-}
-
-// Names the rows of leaves that no table took and the evidence does not call
-// deleted (unaccounted, by leaf) by the tree each stands on, with how many:
-// they stay in the safety copy.
-void nameWhatNoTableTook(BtreeReader& reader, std::map<std::uint32_t, std::int64_t> unaccounted,
-                         std::vector<SkippedRows>& skipped) {
-    if (unaccounted.empty()) return;
-    std::map<std::uint32_t, std::int64_t> byTree;
-    for (const BtreeReader::UnreachedTree& tree : reader.unreachedTrees())
-        for (const auto& leaf : tree.leaves)
-            if (const auto u = unaccounted.find(leaf.first); u != unaccounted.end()) {
-                byTree[tree.root] += u->second;
-                unaccounted.erase(u);
-            }
-    for (const auto& [page, rows] : unaccounted) byTree[page] += rows;
-    for (const auto& [root, rows] : byTree)
-        skipped.push_back({QString(), root, rows, SkippedRows::Kind::SetAside});
+    return out;
 }
 
 // Keeps for their tables the rows of leaves no tree reaches and of the
@@ -1284,7 +1056,11 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         }
     }
     keepUnlessDeleted(orphans, unreached, rootLost, current);
-    setAsideWhatNoTableTook(state, leaves, rootLost);
+    std::set<std::uint32_t> namedAlready;  // the leaves of trees named with a lost schema page
+    for (const BtreeReader::UnreachedTree& tree : lostTrees.untaken)
+        for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
+    setAsideWhatNoTableTook(reader, ledgerTables(state, rootLost), orphans, leaves, namedAlready,
+                            state.ledger);
 }
 
 // Takes back the rows found away from their tables, and names what is lost:
@@ -1301,7 +1077,7 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     auto& checked = state.checked;
     auto& orphans = state.orphans;
     const std::map<std::size_t, ListedLost> listedLost =
-        listedInLostStretches(tables, *evidence, skipped, state.indexesCurrent);
+        listedInLostStretches(ledgerTables(state), skipped);
     evidence.reset();
     // A tree no table took is a table whose definition went with a page of
     // the schema, whether or not its rows went elsewhere: its rows stay in
@@ -1326,10 +1102,8 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     for (auto& [at, rows] : strays)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
                        std::move(rows), checked[at], skipped, false, &passedOver);
-    for (const BtreeReader::Stray& s : passedOver)
-        if (s.fit != RowFit::Disputed || !state.freedLeaves.count(s.page))
-            ++state.unaccounted[s.page];
-    nameWhatNoTableTook(reader, std::move(state.unaccounted), skipped);
+    setAsidePassedOver(passedOver, state.ledger);
+    nameWhatNoTableTook(reader, std::move(state.ledger), skipped);
     for (const auto& [at, listed] : listedLost) nameListedOnly(tables[at].name, listed, skipped);
 }
 

@@ -6567,6 +6567,30 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                        .unsaid = {QString(s.table) + " ricreata vuota", "nessuna riga persa",
                                   "righe non attribuite"}});
     }
+    // The roots of a table's indexes as when it was empty, or as when it held
+    // a tenth of its rows, its schema row lost: an index that lists no row,
+    // or whose one page lists hardly any of a whole tree that fits the table,
+    // says nothing of it, and the table keeps its tree.
+    for (const Staleness& s : std::vector<Staleness>{{"Movimenti", 0, 0},
+                                                     {"Dipendenti", 0, 0},
+                                                     {"Cartellino", 0, 0},
+                                                     {"Movimenti", 2000, 2000},
+                                                     {"OreLavoro", 1000, 2000},
+                                                     {"OreDip", 1000, 2000},
+                                                     {"Cartellino", 800, 2000}}) {
+        auto stale = std::make_shared<StaleIndexes>();
+        const bool movements = QString(s.table) == "Movimenti";
+        cases.push_back(
+            LedgerCase{.what = std::string(s.table) + ": its indexes' roots from when it held " +
+                               std::to_string(s.held) + " of 20,000 rows, its definition lost",
+                       .movements = s.held == 0 ? 0
+                                    : movements ? s.held
+                                                : 3000,
+                       .made = indexesKeptAt(stale, s.table, s.had, s.held, 20000, true),
+                       .damage = both(definitionDeleted(s.table), indexesPutBack(stale)),
+                       .whole = {s.table},
+                       .unsaid = {QString(s.table) + " ricreata vuota", "righe non attribuite"}});
+    }
     for (const LedgerCase& c : cases)
         for (const bool largePages : {false, true}) {
             if (largePages && c.smallPagesOnly) continue;

@@ -233,10 +233,13 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         } else if (replaces) {
             rollback.run();
             release.run();
-        } else if (!named(table, SkippedRows::Kind::Rows, id, skipped)) {
+        } else {
             // Refused by the new file's keys where it replaces nothing: the
             // row is lost, and named so where no stretch names its id yet.
-            refused.push_back(id);
+            // It stays in the safety copy, named with the rest no table took
+            // (it may be a table of the user's, taken for this one).
+            if (!named(table, SkippedRows::Kind::Rows, id, skipped)) refused.push_back(id);
+            passOver(stray);
         }
     }
     nameStretches(table, written, SkippedRows::Kind::Check, skipped);

@@ -6438,6 +6438,21 @@ const auto lastInnerPageZeroed = [](const char* table) {
     };
 };
 
+// A text value of the row id changed in place: its day of March 4 made the
+// 5th (no index of the table lists the row to tell).
+const auto dayChanged = [](const char* table, std::int64_t rowid) {
+    return [=](SmallPagesCompany& c, Pages& p) {
+        const Pages::Cell cell = p.cellOf(c.root(table), rowid);
+        ASSERT_GE(cell.record, 0) << table << " holds no row " << rowid;
+        for (const auto& [type, at] : p.record(cell.record))
+            if (type >= 13 && type % 2 == 1 && p.bytes.mid(at, 10) == "2026-03-04") {
+                p.bytes[at + 9] = '5';
+                return;
+            }
+        FAIL() << "no day in row " << rowid;
+    };
+};
+
 // One index of a table kept as it was before the script ran.
 const auto indexKeptBefore = [](std::shared_ptr<StaleIndexes> s, QString table, QString index,
                                 QString script) {
@@ -6463,6 +6478,18 @@ const auto indexKeptBefore = [](std::shared_ptr<StaleIndexes> s, QString table, 
 // unnamed, no deleted row comes back unnamed.
 TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     std::vector<LedgerCase> cases;
+    // The leaf of 9200, every row of it entered again, cut off: none of its
+    // rows is listed, and the leaf is Movimenti's all the same.
+    {
+        auto stale = std::make_shared<StaleIndexes>();
+        cases.push_back(LedgerCase{
+            .what = "movements 9001-9400 entered again after the indexes' last write, the leaf "
+                    "of 9200 cut off",
+            .made = movementsEnteredAgain(stale),
+            .damage = both(indexesPutBack(stale), leafCutOff("Movimenti", 9200, false)),
+            .whole = {"Movimenti"},
+            .unsaid = {"nessuna riga persa", "righe non attribuite"}});
+    }
     for (const bool zeroed : {false, true}) {
         auto stale = std::make_shared<StaleIndexes>();
         cases.push_back(LedgerCase{
@@ -6471,6 +6498,9 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                     (zeroed ? "zeroed" : "cut off, its pointer given the next leaf's page"),
             .made = movementsEnteredAgain(stale),
             .damage = both(indexesPutBack(stale), leafCutOff("Movimenti", 9001, zeroed)),
+            // Cut off, its rows stay: none is deleted on the word of indexes
+            // that omit rows the tree holds.
+            .whole = zeroed ? QStringList{} : QStringList{"Movimenti"},
             .unsaid = {"nessuna riga persa"}});
     }
     // Every index of a table stale from a third of its rows, and a leaf past
@@ -6498,6 +6528,18 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
             .damage = both(indexesPutBack(stale), lastInnerPageZeroed("Movimenti")),
             .unsaid = {"nessuna riga persa"},
             .smallPagesOnly = true});
+    }
+    // A movement past the last id the stale indexes list, changed in place:
+    // nothing tells it, and it is named to check with the rest past it.
+    {
+        auto stale = std::make_shared<StaleIndexes>();
+        cases.push_back(LedgerCase{
+            .what = "every index of Movimenti from when it held 6,667 of 20,000 rows, movement "
+                    "15000 changed in place",
+            .movements = 6667,
+            .made = indexesKeptAt(stale, "Movimenti", 6667, 6667, 20000, false),
+            .damage = both(indexesPutBack(stale), dayChanged("Movimenti", 15000)),
+            .unsaid = {"Movimenti ricreata vuota"}});
     }
     // Tables of the user's of Movimenti's shape whose schema rows alone are
     // lost, their ids past Movimenti's.
@@ -6527,6 +6569,16 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                        "RepOrd, RepDip FROM Movimenti WHERE rowid <= 2000;"),
         .damage = definitionDeleted("MovExtra"),
         .whole = {"Movimenti"},
+        .unsaid = {"nessuna riga persa"}});
+    cases.push_back(LedgerCase{
+        .what = "2,000 rows of Movimenti's shape and Progr values at 30001-32000 in a table of the "
+                "user's, its definition and Movimenti's definition and root lost",
+        .made = copied("CREATE TABLE MovExtra AS SELECT * FROM Movimenti WHERE 0; INSERT INTO "
+                       "MovExtra (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
+                       "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT rowid + 30000, Progr, "
+                       "Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, "
+                       "RepDip FROM Movimenti WHERE rowid <= 2000;"),
+        .damage = both(definitionDeleted("MovExtra"), definitionAndRootLost("Movimenti")),
         .unsaid = {"nessuna riga persa"}});
     // The last 1,000 movements deleted, one index's pages from before the
     // deletion put back, the free list lost: the deleted rows that index

@@ -6595,53 +6595,49 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     }
     // Every index of a table stale, its root zeroed, its definition standing:
     // the rows past the last id they list are the table's, named to check,
-    // and none is set aside.
+    // and none is set aside. And the roots of a table's indexes as when it
+    // was empty, or as when it held a tenth of its rows, its schema row lost:
+    // an index that lists no row, or that lists hardly as many rows as a whole
+    // tree that fits the table, says nothing of it, and the table keeps its
+    // tree.
     struct Staleness {
         const char* table;
         int had, held;
+        bool rootZeroed;  // else its indexes' roots alone stale, its definition lost
     };
-    for (const Staleness& s : std::vector<Staleness>{{"Movimenti", 2000, 2000},
-                                                     {"Movimenti", 6667, 6667},
-                                                     {"Movimenti", 12000, 12000},
-                                                     {"OreLavoro", 1000, 6667},
-                                                     {"OreDip", 1000, 6667},
-                                                     {"Dipendenti", 1500, 6667},
-                                                     {"Cartellino", 800, 6667}}) {
+    for (const Staleness& s : std::vector<Staleness>{{"Movimenti", 2000, 2000, true},
+                                                     {"Movimenti", 6667, 6667, true},
+                                                     {"Movimenti", 12000, 12000, true},
+                                                     {"OreLavoro", 1000, 6667, true},
+                                                     {"OreDip", 1000, 6667, true},
+                                                     {"Dipendenti", 1500, 6667, true},
+                                                     {"Cartellino", 800, 6667, true},
+                                                     {"Movimenti", 0, 0, false},
+                                                     {"Dipendenti", 0, 0, false},
+                                                     {"Cartellino", 0, 0, false},
+                                                     {"Movimenti", 2000, 2000, false},
+                                                     {"OreLavoro", 1000, 2000, false},
+                                                     {"OreDip", 1000, 2000, false},
+                                                     {"Cartellino", 800, 2000, false}}) {
         auto stale = std::make_shared<StaleIndexes>();
         const bool movements = QString(s.table) == "Movimenti";
-        cases.push_back(
-            LedgerCase{.what = std::string(s.table) + ": every index from when it held " +
-                               std::to_string(s.held) + " of 20,000 rows, its root zeroed",
-                       .movements = movements ? s.held : 3000,
-                       .made = indexesKeptAt(stale, s.table, s.had, s.held, 20000, false),
-                       .damage = both(indexesPutBack(stale), rootZeroed(s.table)),
-                       .whole = {s.table},
-                       .unsaid = {QString(s.table) + " ricreata vuota", "nessuna riga persa",
-                                  "righe non attribuite"}});
-    }
-    // The roots of a table's indexes as when it was empty, or as when it held
-    // a tenth of its rows, its schema row lost: an index that lists no row,
-    // or whose one page lists hardly any of a whole tree that fits the table,
-    // says nothing of it, and the table keeps its tree.
-    for (const Staleness& s : std::vector<Staleness>{{"Movimenti", 0, 0},
-                                                     {"Dipendenti", 0, 0},
-                                                     {"Cartellino", 0, 0},
-                                                     {"Movimenti", 2000, 2000},
-                                                     {"OreLavoro", 1000, 2000},
-                                                     {"OreDip", 1000, 2000},
-                                                     {"Cartellino", 800, 2000}}) {
-        auto stale = std::make_shared<StaleIndexes>();
-        const bool movements = QString(s.table) == "Movimenti";
-        cases.push_back(
-            LedgerCase{.what = std::string(s.table) + ": its indexes' roots from when it held " +
-                               std::to_string(s.held) + " of 20,000 rows, its definition lost",
-                       .movements = s.held == 0 ? 0
-                                    : movements ? s.held
-                                                : 3000,
-                       .made = indexesKeptAt(stale, s.table, s.had, s.held, 20000, true),
-                       .damage = both(definitionDeleted(s.table), indexesPutBack(stale)),
-                       .whole = {s.table},
-                       .unsaid = {QString(s.table) + " ricreata vuota", "righe non attribuite"}});
+        cases.push_back(LedgerCase{
+            .what = std::string(s.table) +
+                    (s.rootZeroed ? ": every index" : ": its indexes' roots") +
+                    " from when it held " + std::to_string(s.held) + " of 20,000 rows, " +
+                    (s.rootZeroed ? "its root zeroed" : "its definition lost"),
+            .movements = s.held == 0 ? 0
+                         : movements ? s.held
+                                     : 3000,
+            .made = indexesKeptAt(stale, s.table, s.had, s.held, 20000, !s.rootZeroed),
+            .damage = s.rootZeroed ? std::function<void(SmallPagesCompany&, Pages&)>(
+                                         both(indexesPutBack(stale), rootZeroed(s.table)))
+                                   : both(definitionDeleted(s.table), indexesPutBack(stale)),
+            .whole = {s.table},
+            .unsaid = s.rootZeroed ? QStringList{QString(s.table) + " ricreata vuota",
+                                                 "nessuna riga persa", "righe non attribuite"}
+                                   : QStringList{QString(s.table) + " ricreata vuota",
+                                                 "righe non attribuite"}});
     }
     for (const LedgerCase& c : cases)
         for (const bool largePages : {false, true}) {

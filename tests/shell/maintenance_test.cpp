@@ -6543,41 +6543,40 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     }
     // Tables of the user's of Movimenti's shape whose schema rows alone are
     // lost, their ids past Movimenti's.
-    const auto copied = [](const char* text) {
-        return [text](SmallPagesCompany& c) {
+    // A table of the user's made of Movimenti's rows up to an id, under ids
+    // and with Progr values moved on.
+    const auto movementsCopied = [](QString table, int ids, int progr, int upTo) {
+        return [=](SmallPagesCompany& c) {
             Database d(c.db);
-            d.execScript(text);
+            d.execScript(QString("CREATE TABLE %1 AS SELECT * FROM Movimenti WHERE 0; INSERT INTO "
+                                 "%1 (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
+                                 "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT rowid + %2, "
+                                 "Progr + %3, Dipendente, Data, Causale, Anno, Ordine, "
+                                 "Progressivo, Ora, Minuti, RepOrd, RepDip FROM Movimenti WHERE "
+                                 "rowid <= %4;")
+                             .arg(table)
+                             .arg(ids)
+                             .arg(progr)
+                             .arg(upTo));
         };
     };
-    cases.push_back(LedgerCase{
-        .what = "a copy of the movements under ids past 100,000, its definition lost",
-        .made = copied("CREATE TABLE CopiaMov AS SELECT * FROM Movimenti WHERE 0; INSERT INTO "
-                       "CopiaMov (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
-                       "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT rowid + 100000, Progr, "
-                       "Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, "
-                       "RepDip FROM Movimenti;"),
-        .damage = definitionDeleted("CopiaMov"),
-        .whole = {"Movimenti"},
-        .unsaid = {"nessuna riga persa"}});
+    cases.push_back(
+        LedgerCase{.what = "a copy of the movements under ids past 100,000, its definition lost",
+                   .made = movementsCopied("CopiaMov", 100000, 0, 20000),
+                   .damage = definitionDeleted("CopiaMov"),
+                   .whole = {"Movimenti"},
+                   .unsaid = {"nessuna riga persa"}});
     cases.push_back(LedgerCase{
         .what = "2,000 rows of Movimenti's shape at 30001-32000 in a table of the user's, its "
                 "definition lost",
-        .made = copied("CREATE TABLE MovExtra AS SELECT * FROM Movimenti WHERE 0; INSERT INTO "
-                       "MovExtra (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
-                       "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT rowid + 30000, Progr + "
-                       "30000, Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, "
-                       "RepOrd, RepDip FROM Movimenti WHERE rowid <= 2000;"),
+        .made = movementsCopied("MovExtra", 30000, 30000, 2000),
         .damage = definitionDeleted("MovExtra"),
         .whole = {"Movimenti"},
         .unsaid = {"nessuna riga persa"}});
     cases.push_back(LedgerCase{
         .what = "2,000 rows of Movimenti's shape and Progr values at 30001-32000 in a table of the "
                 "user's, its definition and Movimenti's definition and root lost",
-        .made = copied("CREATE TABLE MovExtra AS SELECT * FROM Movimenti WHERE 0; INSERT INTO "
-                       "MovExtra (rowid, Progr, Dipendente, Data, Causale, Anno, Ordine, "
-                       "Progressivo, Ora, Minuti, RepOrd, RepDip) SELECT rowid + 30000, Progr, "
-                       "Dipendente, Data, Causale, Anno, Ordine, Progressivo, Ora, Minuti, RepOrd, "
-                       "RepDip FROM Movimenti WHERE rowid <= 2000;"),
+        .made = movementsCopied("MovExtra", 30000, 0, 2000),
         .damage = both(definitionDeleted("MovExtra"), definitionAndRootLost("Movimenti")),
         .unsaid = {"nessuna riga persa"}});
     // The last 1,000 movements deleted, one index's pages from before the

@@ -6579,6 +6579,24 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
         .made = movementsCopied("MovExtra", 30000, 0, 2000),
         .damage = both(definitionDeleted("MovExtra"), definitionAndRootLost("Movimenti")),
         .unsaid = {"nessuna riga persa"}});
+    // Employees copied under ids past 30,000 into a table of the user's, its
+    // definition and Cartellino's definition and root lost: past every id
+    // Cartellino's indexes list, but of Dipendenti's shape too, the tree is
+    // not Cartellino's.
+    cases.push_back(LedgerCase{
+        .what = "1,000 employees copied under ids past 30,000, the copy's definition and "
+                "Cartellino's definition and root lost",
+        .movements = 3000,
+        .made =
+            [](SmallPagesCompany& c) {
+                Database d(c.db);
+                d.execScript(
+                    "CREATE TABLE DipCopia AS SELECT * FROM Dipendenti WHERE 0; INSERT INTO "
+                    "DipCopia (rowid, Matricola, Cognome, Nome, NumOrdine) SELECT rowid + 30000, "
+                    "Matricola, Cognome, Nome, NumOrdine FROM Dipendenti WHERE rowid <= 1000;");
+            },
+        .damage = both(definitionDeleted("DipCopia"), definitionAndRootLost("Cartellino")),
+        .noRowAdded = {"Cartellino"}});
     // The last 1,000 movements deleted, one index's pages from before the
     // deletion put back, the free list lost: the deleted rows that index
     // alone lists come back only named to check.

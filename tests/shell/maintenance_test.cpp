@@ -7160,10 +7160,17 @@ namespace {
 // stands, the other indexes list the live one.
 struct ReenteredMovementsCompany : SmallPagesCompany {
     static constexpr int kDeleted = 10000;
-    ReenteredMovementsCompany(int pageSize, const std::function<bool(std::int64_t)>& reentered)
+    // stale, where given, keeps Movimenti_Data's pages as they were before the
+    // deletion.
+    ReenteredMovementsCompany(int pageSize, const std::function<bool(std::int64_t)>& reentered,
+                              StaleIndexes* stale = nullptr)
         : SmallPagesCompany(20000) {
+        {
+            Database d(db);
+            d.execScript(QString("PRAGMA page_size=%1; VACUUM;").arg(pageSize));
+        }
+        if (stale) keepIndexPages(*stale, *this, "Movimenti", false, "Movimenti_Data");
         Database d(db);
-        d.execScript(QString("PRAGMA page_size=%1; VACUUM;").arg(pageSize));
         d.execScript(QString("PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid <= %1;")
                          .arg(kDeleted));
         data::Transaction tx(d);
@@ -7198,6 +7205,10 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
         int pageSize;
         std::function<bool(std::int64_t)> reentered;
         bool omittedByAnIndex;  // Movimenti_Data's leaves lose their entries of them
+        // Movimenti_Data's pages put back from before the deletion: each copy
+        // of an id entered again is contradicted by some index, the deleted
+        // one by more.
+        bool staleIndex = false;
     };
     const auto everySeventh = [](std::int64_t id) { return id % 7 == 0; };
     const auto inBlocks = [](std::int64_t id) { return (id - 1) / 500 % 2 == 1; };
@@ -7208,15 +7219,22 @@ TEST(MaintenanceRepair, ADeletedCopyNeverReplacesItsLiveRow) {
         {"blocks of 500, 4 KiB", 4096, inBlocks, false},
         {"every seventh, 1 KiB, an index omitting them", 1024, everySeventh, true},
         {"blocks of 500, 4 KiB, an index omitting them", 4096, inBlocks, true},
+        {"every seventh, 1 KiB, Movimenti_Data from before", 1024, everySeventh, false, true},
+        {"every seventh, 4 KiB, Movimenti_Data from before", 4096, everySeventh, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ReenteredMovementsCompany company(c.pageSize, c.reentered);
+        auto stale = std::make_shared<StaleIndexes>();
+        ReenteredMovementsCompany company(c.pageSize, c.reentered,
+                                          c.staleIndex ? stale.get() : nullptr);
         const Company::Rows before = company.everyRow();
         QByteArray damaged;
         {
             Pages p(company.db);
             ASSERT_EQ(p.size, c.pageSize);
+            if (c.staleIndex) {
+                ASSERT_NO_FATAL_FAILURE(indexesPutBack(stale)(company, p));
+            }
             if (c.omittedByAnIndex) {
                 // The entries of the rows entered again, the last of the
                 // index by their later date, taken out of each leaf.

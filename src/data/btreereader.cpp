@@ -1028,8 +1028,16 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
     // The free pages, as the header's free list gives them, hold what was
     // deleted.
     std::string header(100, '\0'), trunk;
+    // The list is whole where it holds as many distinct pages of the file as
+    // the header counts.
+    freeListWhole_ = false;
+    freePageCount_ = 0;
+    std::uint32_t listed = 0;
     const auto listFree = [&](std::uint32_t page) {
-        if (page < freeListed_.size()) freeListed_[page] = true;
+        if (page < freeListed_.size() && !freeListed_[page]) {
+            freeListed_[page] = true;
+            if (page > 1) ++listed;
+        }
     };
     if (read_(0, header.data(), header.size())) {
         const std::size_t most = usable_ / 4 - 2;  // page numbers a trunk page holds
@@ -1041,6 +1049,8 @@ void BtreeReader::survey(const std::vector<std::uint32_t>& roots) {
             if (count > most) break;
             for (std::size_t i = 0; i < count; ++i) listFree(get32(trunk, 8 + 4 * i));
         }
+        freePageCount_ = get32(header, 36);
+        freeListWhole_ = listed == freePageCount_;
     }
     // The tree that last reached each page, as its place in roots plus one:
     // a tree that reaches a page twice claims it once.

@@ -145,6 +145,12 @@ public:
     }
     // Whether the free list holds the page, as the survey read it.
     bool onFreeList(std::uint32_t page) const { return freeListed(page); }
+    // Whether the survey read the free list whole: every page freed since
+    // the file was made, and not taken again, is on it, so a page it does
+    // not hold was not freed.
+    bool freeListWhole() const { return freeListWhole_; }
+    // How many pages the header counts on the free list.
+    std::uint32_t freePageCount() const { return freePageCount_; }
     // The kinds of page of a tree, as the first byte of its header gives them.
     static constexpr std::uint8_t kTableInteriorPage = 0x05, kTableLeafPage = 0x0d,
                                   kIndexInteriorPage = 0x02, kIndexLeafPage = 0x0a;
@@ -318,6 +324,8 @@ private:
     // survey).
     std::vector<std::uint8_t> claims_;
     std::vector<bool> freeListed_;          // the pages the free list holds
+    bool freeListWhole_ = false;            // freeListWhole
+    std::uint32_t freePageCount_ = 0;       // freePageCount
     std::vector<std::uint32_t> firstRoot_;  // by page: reachedFrom
     // Where a tree reaches a table page: the key range its parent gives it.
     // Shared by the copies of the reader (one for each index read at once).

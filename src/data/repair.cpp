@@ -444,6 +444,11 @@ struct RebuildState {
     // Of each table, whether its indexes are current: none omits a row its
     // tree holds.
     std::vector<bool> indexesCurrent;
+    // Whether the free list speaks for the pages it does not hold: read whole,
+    // and where the header calls it empty (as a header whose pointer to it
+    // was zeroed does), every leaf no tree reaches lies in a key range a
+    // standing tree lost, so none needs the list to explain it.
+    bool freeListWhole = false;
 };
 
 // Reads the damaged file's schema beside the program's, and surveys the
@@ -921,17 +926,42 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             return within(lostIds[at], c.rowid);
         });
     };
-    // Whether a leaf's rows all lie past the last id a table's indexes list
-    // (entered after their last write) and most of its records fit whole no
-    // other table that may take it: one whose root is lost, or whose lost or
-    // doubted ids hold the leaf's (a table whose tree stands reaches its own
-    // rows).
+    // Whether an index of a table that lists every row lists an id from low
+    // to high.
+    const auto listsBetween = [&](std::size_t at, std::int64_t low, std::int64_t high) {
+        for (const IndexCheck& index : evidence->of(at).indexes()) {
+            if (!index.contents.whole || index.partial) continue;
+            const auto& entries = index.contents.entries;
+            const auto e = std::lower_bound(entries.begin(), entries.end(),
+                                            IndexEntry::of(std::max<std::int64_t>(low, 0), 0));
+            if (e != entries.end() && e->rowid() <= high) return true;
+        }
+        return false;
+    };
+    // Whether a leaf of a table whose root is lost, the free list speaking for
+    // it (it was never freed), lies where the table's indexes list no id: it
+    // takes its place in the table's key order (rows entered again after
+    // their last write).
+    const auto betweenListedIds = [&](std::size_t at, const std::vector<BtreeReader::Cell>& cells) {
+        if (!rootLost[at] || !state.freeListWhole || cells.empty()) return false;
+        const auto [low, high] = std::minmax_element(
+            cells.begin(), cells.end(),
+            [](const BtreeReader::Cell& a, const BtreeReader::Cell& b) { return a.rowid < b.rowid; });
+        return !listsBetween(at, low->rowid, high->rowid);
+    };
+    // Whether a leaf none of whose rows a table's indexes list is the table's
+    // all the same: its rows all lie past the last id they list (entered
+    // after their last write), or between ids they list; and most of its
+    // records fit whole no other table that may take it: one whose root is
+    // lost, or whose lost or doubted ids hold the leaf's (a table whose tree
+    // stands reaches its own rows).
     std::vector<std::size_t> othersFit;
     const auto enteredAfterTheIndexes = [&](std::size_t at, std::uint32_t page,
                                             const std::vector<BtreeReader::Cell>& cells) {
         const std::int64_t last = evidence->of(at).lastListed();
         if (!std::all_of(cells.begin(), cells.end(),
-                         [&](const BtreeReader::Cell& c) { return c.rowid > last; }))
+                         [&](const BtreeReader::Cell& c) { return c.rowid > last; }) &&
+            !betweenListedIds(at, cells))
             return false;
         othersFit.assign(tables.size(), 0);
         for (const BtreeReader::Cell& c : cells) {
@@ -979,6 +1009,13 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         decltype(further.second.leaves)().swap(further.second.leaves);
     const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>> leaves =
         reader.unreachedLeaves();
+    state.freeListWhole =
+        reader.freeListWhole() &&
+        (reader.freePageCount() > 0 || std::all_of(leaves.begin(), leaves.end(), [&](const auto& l) {
+             for (std::size_t at = 0; at < tables.size(); ++at)
+                 if (tables[at].found && inLostRange(at, l.second)) return true;
+             return false;
+         }));
     for (const auto& [page, cells] : leaves) {
         if (furtherLeaves.count(page)) continue;
         candidates.clear();
@@ -1032,7 +1069,11 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         }
         if (owner != kNone) {
             std::vector<BtreeReader::Stray>& found = orphans[owner];
-            unreached.push_back({owner, found.size(), 0});
+            // A leaf the free list speaks for, in its table's key order, is
+            // one of its own: no row of it was deleted.
+            unreached.push_back({owner, found.size(), 0,
+                                 state.freeListWhole && (inLostRange(owner, cells) ||
+                                                         betweenListedIds(owner, cells))});
             for (const BtreeReader::Cell& c : cells)
                 if (reader.rowAt(page, c.cell, values)) found.push_back(copyOf(owner, page, c));
             unreached.back().to = found.size();
@@ -1059,8 +1100,8 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     std::set<std::uint32_t> namedAlready;  // the leaves of trees named with a lost schema page
     for (const BtreeReader::UnreachedTree& tree : lostTrees.untaken)
         for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
-    setAsideWhatNoTableTook(reader, ledgerTables(state, rootLost), orphans, leaves, namedAlready,
-                            state.ledger);
+    setAsideWhatNoTableTook(reader, ledgerTables(state, rootLost), state.freeListWhole, orphans,
+                            leaves, namedAlready, state.ledger);
 }
 
 // Takes back the rows found away from their tables, and names what is lost:

@@ -28,9 +28,9 @@ void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& r
                 const auto [first, last] = std::equal_range(ids.begin(), ids.end(), r.rowid);
                 adds = (last - first) - (confirmed ? 1 : 0) == 0;
             }
-            const bool own = rootLost[table] && adds;
+            const bool own = f.own || (rootLost[table] && adds);
             for (std::size_t i = f.from; i < f.to; ++i)
-                if (own || !calledDeleted(ofTable[i].fit, current[table]))
+                if (own || !disowned(ofTable[i].fit, current[table]))
                     ofTable[keptSoFar++] = ofTable[i];
         }
         ofTable.resize(keptSoFar);
@@ -114,7 +114,7 @@ void nameListedOnly(const QString& table, const ListedLost& listed,
 }
 
 void setAsideWhatNoTableTook(
-    BtreeReader& reader, const std::vector<LedgerTable>& tables,
+    BtreeReader& reader, const std::vector<LedgerTable>& tables, bool freeListWhole,
     const std::map<std::size_t, std::vector<BtreeReader::Stray>>& kept,
     const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>>& leaves,
     const std::set<std::uint32_t>& namedAlready, Ledger& ledger) {
@@ -166,7 +166,7 @@ void setAsideWhatNoTableTook(
                 if (ofALostRoot || !tables[at].evidence || !listsEveryRow(*tables[at].evidence))
                     continue;
                 const RowFit fit = tables[at].evidence->fit(c.rowid, values);
-                deleted = deleted || calledDeleted(fit, tables[at].indexesCurrent);
+                deleted = deleted || calledDeleted(fit, tables[at].indexesCurrent, freeListWhole);
                 copy = copy || confirmedByItsTable(fit);
             }
             freed = freed || deleted;

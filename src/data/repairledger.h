@@ -26,6 +26,7 @@ namespace data::repairing {
 struct FoundRows {
     std::size_t table = 0;
     std::size_t from = 0, to = 0;
+    bool own = false;  // a leaf of the table's own, whose every row is kept
 };
 
 // Keeps for each table the rows of the leaves and trees found for it that no
@@ -38,9 +39,10 @@ struct FoundRows {
 // table whose root is gone) that alone holds a row its indexes list, no
 // other leaf found holding its id, is its own, and every row of it is kept,
 // those its indexes omit named to check: an index never drops a row alone.
-// Any other leaf may be a freed one, holding rows deleted beside old copies of
-// rows held elsewhere or the last copies of live rows: of it the rows
-// calledDeleted names go into no table, and every other is kept.
+// So is a leaf found as its own (found.own). Any other leaf may be a freed
+// one, holding rows deleted beside old copies of rows held elsewhere or the
+// last copies of live rows, or another tree's: of it the rows the table's
+// indexes disown go into no table, and every other is kept.
 void keepUnlessDeleted(std::map<std::size_t, std::vector<BtreeReader::Stray>>& rows,
                        const std::vector<FoundRows>& found, const std::vector<bool>& rootLost,
                        const std::vector<bool>& current);
@@ -95,11 +97,12 @@ void nameListedOnly(const QString& table, const ListedLost& listed,
 // Any other stays in the safety copy, named with the tree it
 // stands on and how many such rows the tree holds (ledger.unaccounted): a
 // table of the user's whose definition was lost, rows a stale index cannot
-// tell. The trees a lost page of the schema held a definition of are named
+// tell (freeListWhole: whether the file's free list speaks for the pages it
+// does not hold). The trees a lost page of the schema held a definition of are named
 // so already (namedAlready, their leaves). A record that cannot be read is
 // damage that the tables' own stretches name.
 void setAsideWhatNoTableTook(
-    BtreeReader& reader, const std::vector<LedgerTable>& tables,
+    BtreeReader& reader, const std::vector<LedgerTable>& tables, bool freeListWhole,
     const std::map<std::size_t, std::vector<BtreeReader::Stray>>& kept,
     const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>>& leaves,
     const std::set<std::uint32_t>& namedAlready, Ledger& ledger);

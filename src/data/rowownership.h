@@ -191,17 +191,26 @@ std::size_t copyKept(const RowCopy* copies, std::size_t count);
 // (heldFit): where copyKept chooses it over the one kept.
 bool strayReplaces(RowFit heldFit, RowFit fit);
 
-// Whether the evidence calls a record read on a leaf no tree reaches deleted
-// (a leaf the free list holds was freed, and is read by no one). The rule,
-// the one asked wherever a repair lets such a record go unnamed: a sound
-// index of the table that lists every row omits it before the last id it
-// lists (fit Unlisted), and the table's indexes are current: none omits a row
-// the table's tree holds (pages put back from a copy of other times omit the
-// rows entered since, and those of a leaf cut off from the tree alike). A row
-// past every id the indexes list, or one they are silent on, is never deleted
-// on their word.
-inline bool calledDeleted(RowFit fit, bool indexesCurrent) {
+// Whether a table's indexes disown a record read for it on a leaf no tree
+// reaches: a sound index of the table that lists every row omits it before
+// the last id it lists (fit Unlisted), and the indexes are current: none
+// omits a row the table's tree holds (pages put back from a copy of other
+// times omit the rows entered since, and those of a leaf cut off from the
+// tree alike). The record was deleted from the table, or is a row of
+// another tree. A row past every id the indexes list, or one they are
+// silent on, is never disowned on their word.
+inline bool disowned(RowFit fit, bool indexesCurrent) {
     return fit == RowFit::Unlisted && indexesCurrent;
+}
+
+// Whether the evidence calls such a record deleted (a leaf the free list
+// holds was freed, and is read by no one). The rule, the one asked wherever
+// a repair lets a record go unnamed: the table's indexes disown it, and the
+// free list does not speak for its leaf (freeListWhole: a free list read
+// whole holds every page freed, so a leaf it does not hold was never freed,
+// and a record its table disowns there is another tree's).
+inline bool calledDeleted(RowFit fit, bool indexesCurrent, bool freeListWhole) {
+    return disowned(fit, indexesCurrent) && !freeListWhole;
 }
 
 }  // namespace data

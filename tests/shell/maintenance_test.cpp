@@ -6438,6 +6438,30 @@ const auto lastInnerPageZeroed = [](const char* table) {
     };
 };
 
+// The inner page right above the leaf of a table's tree that holds the row
+// id zeroed, every leaf below it intact.
+const auto innerPageAboveZeroed = [](const char* table, std::int64_t rowid) {
+    return [=](SmallPagesCompany& c, Pages& p) {
+        const int root = c.root(table);
+        const Pages::Cell cell = p.cellOf(root, rowid);
+        ASSERT_GE(cell.record, 0) << table << " holds no row " << rowid;
+        const int leaf = int(cell.record / p.size) + 1;
+        int parent = 0;
+        const std::function<void(int)> seek = [&](int page) {
+            for (int i = 0; i <= p.cells(page) && parent == 0; ++i) {
+                const int child = p.child(page, i);
+                if (child == leaf)
+                    parent = page;
+                else if (p.interior(child))
+                    seek(child);
+            }
+        };
+        if (p.interior(root)) seek(root);
+        ASSERT_TRUE(parent != 0 && parent != root) << "no inner page below the root above " << leaf;
+        p.bytes.replace(p.start(parent), p.size, QByteArray(p.size, '\0'));
+    };
+};
+
 // A text value of the row id changed in place: its day of March 4 made the
 // 5th (no index of the table lists the row to tell).
 const auto dayChanged = [](const char* table, std::int64_t rowid) {
@@ -6528,6 +6552,46 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
             .damage = both(indexesPutBack(stale), lastInnerPageZeroed("Movimenti")),
             .unsaid = {"nessuna riga persa"},
             .smallPagesOnly = true});
+    }
+    // The inner page above the movements entered again zeroed, and Movimenti's
+    // root zeroed: their leaves are on no free list, so nothing was freed,
+    // and the rows stay, named to check.
+    {
+        auto stale = std::make_shared<StaleIndexes>();
+        cases.push_back(LedgerCase{
+            .what = "movements 9001-9400 entered again after the indexes' last write, the inner "
+                    "page above them zeroed",
+            .made = movementsEnteredAgain(stale),
+            .damage = both(indexesPutBack(stale), innerPageAboveZeroed("Movimenti", 9200)),
+            .whole = {"Movimenti"},
+            .unsaid = {"nessuna riga persa", "righe non attribuite"},
+            .smallPagesOnly = true});
+    }
+    // Behind a zeroed root, a free list the header counts pages on and that
+    // holds them speaks for the leaves it does not hold: the rows entered
+    // again lie where the indexes list no id, and are Movimenti's. Where the
+    // header calls the list empty, as a zeroed one does, nothing tells them
+    // from rows deleted whose free list was lost: they are set aside, named.
+    for (const bool freePages : {true, false}) {
+        auto stale = std::make_shared<StaleIndexes>();
+        const auto entered = movementsEnteredAgain(stale);
+        cases.push_back(LedgerCase{
+            .what = std::string("movements 9001-9400 entered again after the indexes' last "
+                                "write, Movimenti's root zeroed, ") +
+                    (freePages ? "pages on the free list" : "the free list empty"),
+            .made =
+                [=](SmallPagesCompany& c) {
+                    entered(c);
+                    if (testing::Test::HasFatalFailure() || !freePages) return;
+                    Database d(c.db);
+                    d.execScript("CREATE TABLE Appunti AS SELECT * FROM Movimenti WHERE rowid <= "
+                                 "2000; DROP TABLE Appunti;");
+                },
+            .damage = both(indexesPutBack(stale), rootZeroed("Movimenti")),
+            .whole = freePages ? QStringList{"Movimenti"} : QStringList{},
+            .unsaid = freePages ? QStringList{"nessuna riga persa", "righe non attribuite"}
+                                : QStringList{"nessuna riga persa"},
+            .said = freePages ? QStringList{} : QStringList{"righe non attribuite"}});
     }
     // A movement past the last id the stale indexes list, changed in place:
     // nothing tells it, and it is named to check with the rest past it.

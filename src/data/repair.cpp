@@ -938,12 +938,12 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         }
         return false;
     };
-    // Whether a leaf of a table whose root is lost, the free list speaking for
-    // it (it was never freed), lies where the table's indexes list no id: it
-    // takes its place in the table's key order (rows entered again after
-    // their last write).
+    // Whether a leaf lies where a table's indexes list no id: it may take its
+    // place in the table's key order (rows entered again after their last
+    // write). Where the table's tree stands, the ids it may hold there are
+    // those it holds, named to check: the leaf holds copies of them.
     const auto betweenListedIds = [&](std::size_t at, const std::vector<BtreeReader::Cell>& cells) {
-        if (!rootLost[at] || !state.freeListWhole || cells.empty()) return false;
+        if (cells.empty()) return false;
         const auto [low, high] = std::minmax_element(
             cells.begin(), cells.end(),
             [](const BtreeReader::Cell& a, const BtreeReader::Cell& b) { return a.rowid < b.rowid; });
@@ -1069,8 +1069,8 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         }
         if (owner != kNone) {
             std::vector<BtreeReader::Stray>& found = orphans[owner];
-            // A leaf the free list speaks for, in its table's key order, is
-            // one of its own: no row of it was deleted.
+            // A leaf the free list speaks for (it was never freed), in its
+            // table's key order, is one of its own: no row of it was deleted.
             unreached.push_back({owner, found.size(), 0,
                                  state.freeListWhole && (inLostRange(owner, cells) ||
                                                          betweenListedIds(owner, cells))});

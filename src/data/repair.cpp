@@ -1117,7 +1117,7 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     auto& strays = state.strays;
     auto& checked = state.checked;
     auto& orphans = state.orphans;
-    const std::map<std::size_t, ListedLost> listedLost =
+    std::map<std::size_t, ListedLost> listedLost =
         listedInLostStretches(ledgerTables(state), skipped);
     evidence.reset();
     // A tree no table took is a table whose definition went with a page of
@@ -1136,16 +1136,25 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     // A row another copy of its id kept out is named with the rest no table
     // took, but an old copy of the row kept on a freed leaf (one index lists
     // it as it stands, another otherwise).
+    // A row the new file's keys refuse was read: its id stays named lost
+    // whatever the table's indexes list.
     std::vector<BtreeReader::Stray> passedOver;
+    std::map<std::size_t, std::vector<std::int64_t>> refused;
     for (auto& [at, rows] : orphans)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), checked[at], skipped, true, &passedOver);
+                       std::move(rows), checked[at], skipped, true, &passedOver, &refused[at]);
     for (auto& [at, rows] : strays)
         takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), checked[at], skipped, false, &passedOver);
+                       std::move(rows), checked[at], skipped, false, &passedOver, &refused[at]);
     setAsidePassedOver(passedOver, state.ledger);
     nameWhatNoTableTook(reader, std::move(state.ledger), skipped);
-    for (const auto& [at, listed] : listedLost) nameListedOnly(tables[at].name, listed, skipped);
+    for (auto& [at, listed] : listedLost) {
+        std::vector<std::int64_t>& ids = listed.ids;
+        ids.insert(ids.end(), refused[at].begin(), refused[at].end());
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        nameListedOnly(tables[at].name, listed, skipped);
+    }
 }
 
 // Views, triggers and the other indexes after the rows: a trigger changes

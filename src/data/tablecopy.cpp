@@ -161,7 +161,8 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,
                     std::vector<SkippedRows>& skipped, bool toCheck,
-                    std::vector<BtreeReader::Stray>* passedOver) {
+                    std::vector<BtreeReader::Stray>* passedOver,
+                    std::vector<std::int64_t>* refusedIds) {
     // Rows of a tree come in rising ids already: sorted only where they do
     // not, since sorting takes room for half of them.
     const auto byId = [](const BtreeReader::Stray& a, const BtreeReader::Stray& b) {
@@ -239,6 +240,7 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
             // It stays in the safety copy, named with the rest no table took
             // (it may be a table of the user's, taken for this one).
             if (!named(table, SkippedRows::Kind::Rows, id, skipped)) refused.push_back(id);
+            if (refusedIds) refusedIds->push_back(id);
             passOver(stray);
         }
     }

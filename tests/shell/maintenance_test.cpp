@@ -6572,26 +6572,46 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     // again lie where the indexes list no id, and are Movimenti's. Where the
     // header calls the list empty, as a zeroed one does, nothing tells them
     // from rows deleted whose free list was lost: they are set aside, named.
-    for (const bool freePages : {true, false}) {
+    // And with movement 9200 given 9199's Progr: the new file's keys refuse
+    // it where it replaces nothing, and it is named by its id.
+    const auto progrTaken = [](SmallPagesCompany& c, Pages& p) {
+        const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 9200);
+        ASSERT_GE(cell.record, 0);
+        const auto values = p.record(cell.record);
+        ASSERT_FALSE(values.empty());
+        ASSERT_EQ(values[0].first, 2);
+        p.put16(values[0].second, 9199);
+    };
+    struct Behind {
+        bool freePages, progrTaken;
+    };
+    for (const Behind b : {Behind{true, false}, Behind{false, false}, Behind{true, true}}) {
         auto stale = std::make_shared<StaleIndexes>();
         const auto entered = movementsEnteredAgain(stale);
+        const bool whole = b.freePages && !b.progrTaken;
         cases.push_back(LedgerCase{
             .what = std::string("movements 9001-9400 entered again after the indexes' last "
                                 "write, Movimenti's root zeroed, ") +
-                    (freePages ? "pages on the free list" : "the free list empty"),
+                    (b.freePages ? "pages on the free list" : "the free list empty") +
+                    (b.progrTaken ? ", movement 9200 given 9199's Progr" : ""),
             .made =
                 [=](SmallPagesCompany& c) {
                     entered(c);
-                    if (testing::Test::HasFatalFailure() || !freePages) return;
+                    if (testing::Test::HasFatalFailure() || !b.freePages) return;
                     Database d(c.db);
                     d.execScript("CREATE TABLE Appunti AS SELECT * FROM Movimenti WHERE rowid <= "
                                  "2000; DROP TABLE Appunti;");
                 },
-            .damage = both(indexesPutBack(stale), rootZeroed("Movimenti")),
-            .whole = freePages ? QStringList{"Movimenti"} : QStringList{},
-            .unsaid = freePages ? QStringList{"nessuna riga persa", "righe non attribuite"}
-                                : QStringList{"nessuna riga persa"},
-            .said = freePages ? QStringList{} : QStringList{"righe non attribuite"}});
+            .damage = b.progrTaken ? std::function<void(SmallPagesCompany&, Pages&)>(both(
+                                         both(indexesPutBack(stale), progrTaken),
+                                         rootZeroed("Movimenti")))
+                                   : both(indexesPutBack(stale), rootZeroed("Movimenti")),
+            .whole = whole ? QStringList{"Movimenti"} : QStringList{},
+            .unsaid = whole ? QStringList{"nessuna riga persa", "righe non attribuite"}
+                            : QStringList{"nessuna riga persa"},
+            .said = b.progrTaken   ? QStringList{"Movimenti id 9200"}
+                    : b.freePages ? QStringList{}
+                                  : QStringList{"righe non attribuite"}});
     }
     // A movement past the last id the stale indexes list, changed in place:
     // nothing tells it, and it is named to check with the rest past it.

@@ -444,11 +444,6 @@ struct RebuildState {
     // Of each table, whether its indexes are current: none omits a row its
     // tree holds.
     std::vector<bool> indexesCurrent;
-    // Whether the free list speaks for the pages it does not hold: read whole,
-    // and where the header calls it empty (as a header whose pointer to it
-    // was zeroed does), every leaf no tree reaches lies in a key range a
-    // standing tree lost, so none needs the list to explain it.
-    bool freeListWhole = false;
 };
 
 // Reads the damaged file's schema beside the program's, and surveys the
@@ -926,8 +921,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             return within(lostIds[at], c.rowid);
         });
     };
-    // Whether an index of a table that lists every row lists an id from low
-    // to high.
+    // Whether an index of a table that lists every row lists an id low-high.
     const auto listsBetween = [&](std::size_t at, std::int64_t low, std::int64_t high) {
         for (const IndexCheck& index : evidence->of(at).indexes()) {
             if (!index.contents.whole || index.partial) continue;
@@ -940,14 +934,26 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     };
     // Whether a leaf lies where a table's indexes list no id: it may take its
     // place in the table's key order (rows entered again after their last
-    // write). Where the table's tree stands, the ids it may hold there are
-    // those it holds, named to check: the leaf holds copies of them.
+    // write); where the table's tree stands, it holds copies of the tree's.
     const auto betweenListedIds = [&](std::size_t at, const std::vector<BtreeReader::Cell>& cells) {
         if (cells.empty()) return false;
         const auto [low, high] = std::minmax_element(
             cells.begin(), cells.end(),
             [](const BtreeReader::Cell& a, const BtreeReader::Cell& b) { return a.rowid < b.rowid; });
         return !listsBetween(at, low->rowid, high->rowid);
+    };
+    // Whether the ids of a leaf a table's indexes do not list (none, where
+    // they list it whole) lie past an id they list, where they list none, as
+    // rows entered again do; a purge of the oldest deletes those before it.
+    const auto unlistedInAGap = [&](std::size_t at, const std::vector<BtreeReader::Cell>& cells) {
+        std::int64_t low = std::numeric_limits<std::int64_t>::max(), high = 0;
+        for (const BtreeReader::Cell& c : cells)
+            if (!listsBetween(at, c.rowid, c.rowid)) {
+                low = std::min(low, c.rowid);
+                high = std::max(high, c.rowid);
+            }
+        return !listsBetween(at, low, high) &&
+               listsBetween(at, std::numeric_limits<std::int64_t>::min(), low - 1);
     };
     // Whether a leaf none of whose rows a table's indexes list is the table's
     // all the same: its rows all lie past the last id they list (entered
@@ -1009,11 +1015,18 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         decltype(further.second.leaves)().swap(further.second.leaves);
     const std::vector<std::pair<std::uint32_t, std::vector<BtreeReader::Cell>>> leaves =
         reader.unreachedLeaves();
-    state.freeListWhole =
+    // Whether the free list speaks for the pages it does not hold: read whole,
+    // and where the header calls it empty (as a zeroed one does), every leaf
+    // no tree reaches lies in a key range a standing tree lost, or behind a
+    // lost root in its table's key order, where nothing tells a leaf freed
+    // from one entered again: its rows are kept, named to check.
+    const bool freeListWhole =
         reader.freeListWhole() &&
         (reader.freePageCount() > 0 || std::all_of(leaves.begin(), leaves.end(), [&](const auto& l) {
              for (std::size_t at = 0; at < tables.size(); ++at)
-                 if (tables[at].found && inLostRange(at, l.second)) return true;
+                 if (tables[at].found && (inLostRange(at, l.second) ||
+                                          (rootLost[at] && unlistedInAGap(at, l.second))))
+                     return true;
              return false;
          }));
     for (const auto& [page, cells] : leaves) {
@@ -1044,12 +1057,11 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
         // A leaf in a key range the table's standing tree lost is its own,
         // and so is one whose rows all lie past the last id its indexes list
         // (entered after their last write) that fits it and no other table.
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
-            const std::size_t at = candidates[k];
-            if (confirmed[k] != 0 || !listsEveryRow(evidence->of(at)) || inLostRange(at, cells))
-                continue;
-            if (!enteredAfterTheIndexes(at, page, cells)) fits[k] = 0;
-        }
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            if (const std::size_t at = candidates[k];
+                confirmed[k] == 0 && listsEveryRow(evidence->of(at)) && !inLostRange(at, cells) &&
+                !enteredAfterTheIndexes(at, page, cells))
+                fits[k] = 0;
         // A table whose storage the program models, where several fit: a
         // record fits another only by the number of its values.
         constexpr std::size_t kNone = std::size_t(-1);
@@ -1072,8 +1084,8 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
             // A leaf the free list speaks for (it was never freed), in its
             // table's key order, is one of its own: no row of it was deleted.
             unreached.push_back({owner, found.size(), 0,
-                                 state.freeListWhole && (inLostRange(owner, cells) ||
-                                                         betweenListedIds(owner, cells))});
+                                 freeListWhole && (inLostRange(owner, cells) ||
+                                                   betweenListedIds(owner, cells))});
             for (const BtreeReader::Cell& c : cells)
                 if (reader.rowAt(page, c.cell, values)) found.push_back(copyOf(owner, page, c));
             unreached.back().to = found.size();
@@ -1100,7 +1112,7 @@ void keepRowsOfUnreachedLeaves(RebuildState& state) {
     std::set<std::uint32_t> namedAlready;  // the leaves of trees named with a lost schema page
     for (const BtreeReader::UnreachedTree& tree : lostTrees.untaken)
         for (const auto& leaf : tree.leaves) namedAlready.insert(leaf.first);
-    setAsideWhatNoTableTook(reader, ledgerTables(state, rootLost), state.freeListWhole, orphans,
+    setAsideWhatNoTableTook(reader, ledgerTables(state, rootLost), freeListWhole, orphans,
                             leaves, namedAlready, state.ledger);
 }
 

@@ -131,10 +131,9 @@ QString describe(const SkippedRows& rows) {
     }
     QString text = rows.table + QStringLiteral(" id ") + QString::number(rows.first);
     if (!rows.last)
-        return text + (rows.kind == SkippedRows::Kind::Check
-                           ? QStringLiteral(" e seguenti da verificare")
-                           : QStringLiteral(" e seguenti"));
-    if (*rows.last != rows.first) text += QLatin1Char('-') + QString::number(*rows.last);
+        text += QStringLiteral(" e seguenti");
+    else if (*rows.last != rows.first)
+        text += QLatin1Char('-') + QString::number(*rows.last);
     if (rows.kind == SkippedRows::Kind::Check) text += QStringLiteral(" da verificare");
     return text;
 }

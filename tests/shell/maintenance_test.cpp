@@ -5144,6 +5144,9 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
              .whole = {"Movimenti"},
              .unsaid = {"Movimenti righe perse"},
              .deleted = between(1, 600)});
+    // Deleted in the middle, their root lost too: nothing tells the freed
+    // leaves from rows entered again after the indexes' last write; they are
+    // back, named to check.
     cases.push_back(Case{
         .what = "movements deleted in the middle, the free list and Movimenti's definition lost",
         .script = "PRAGMA secure_delete=OFF; DELETE FROM Movimenti WHERE rowid BETWEEN 1201 AND "
@@ -5152,7 +5155,8 @@ TEST(MaintenanceRepair, ALostTableKeepsTheRowsItsOwnIndexesList) {
             both(schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti"}, "Movimenti"), freeListLost),
         .whole = {"Movimenti"},
         .unsaid = {"Movimenti righe perse"},
-        .deleted = between(1201, 1800)});
+        .deleted = between(1201, 1800),
+        .deletedBackToCheck = true});
     // Three in four movements of a stretch deleted, the engine leaving them on
     // the pages it freed beside old copies of the live rows the deletion
     // moved, the free list and Movimenti's definition lost, its root
@@ -6567,13 +6571,12 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
             .unsaid = {"nessuna riga persa", "righe non attribuite"},
             .smallPagesOnly = true});
     }
-    // Behind a zeroed root, a free list the header counts pages on and that
-    // holds them speaks for the leaves it does not hold: the rows entered
-    // again lie where the indexes list no id, and are Movimenti's. Where the
-    // header calls the list empty, as a zeroed one does, nothing tells them
-    // from rows deleted whose free list was lost: they are set aside, named.
-    // And with movement 9200 given 9199's Progr: the new file's keys refuse
-    // it where it replaces nothing, and it is named by its id.
+    // Behind a zeroed root, the rows entered again lie where the indexes list
+    // no id, and are Movimenti's: the free list, holding pages the header
+    // counts, or empty as the header says (nothing tells it from a zeroed
+    // one), speaks for the leaves it does not hold. And with movement 9200
+    // given 9199's Progr: the new file's keys refuse it where it replaces
+    // nothing, and it is named by its id.
     const auto progrTaken = [](SmallPagesCompany& c, Pages& p) {
         const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 9200);
         ASSERT_GE(cell.record, 0);
@@ -6588,7 +6591,7 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     for (const Behind b : {Behind{true, false}, Behind{false, false}, Behind{true, true}}) {
         auto stale = std::make_shared<StaleIndexes>();
         const auto entered = movementsEnteredAgain(stale);
-        const bool whole = b.freePages && !b.progrTaken;
+        const bool whole = !b.progrTaken;
         cases.push_back(LedgerCase{
             .what = std::string("movements 9001-9400 entered again after the indexes' last "
                                 "write, Movimenti's root zeroed, ") +
@@ -6609,9 +6612,7 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
             .whole = whole ? QStringList{"Movimenti"} : QStringList{},
             .unsaid = whole ? QStringList{"nessuna riga persa", "righe non attribuite"}
                             : QStringList{"nessuna riga persa"},
-            .said = b.progrTaken   ? QStringList{"Movimenti id 9200"}
-                    : b.freePages ? QStringList{}
-                                  : QStringList{"righe non attribuite"}});
+            .said = b.progrTaken ? QStringList{"Movimenti id 9200"} : QStringList{}});
     }
     // A movement past the last id the stale indexes list, changed in place:
     // nothing tells it, and it is named to check with the rest past it.

@@ -6030,6 +6030,7 @@ struct LedgerCase {
 
 void expectLedgerKept(const LedgerCase& c, bool largePages) {
     SCOPED_TRACE(c.what + (largePages ? ", pages of 4 KiB" : ", pages of 1 KiB"));
+    if (getenv("LEDGER_ONLY") && c.what.find(getenv("LEDGER_ONLY")) == std::string::npos) return;
     SmallPagesCompany company(c.movements);
     if (largePages) {
         Database d(company.db);
@@ -6614,6 +6615,23 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                             : QStringList{"nessuna riga persa"},
             .said = b.progrTaken ? QStringList{"Movimenti id 9200"} : QStringList{}});
     }
+    // A table of the user's of OreLavoro's shape, its ids past every one
+    // Movimenti's indexes list, its definition lost with Movimenti's, whose
+    // root is gone: its tree fits another table whole, and is none of
+    // Movimenti's trees; it is named by its page.
+    cases.push_back(LedgerCase{
+        .what = "a copy of OreLavoro under ids + 100,000, its definition lost with Movimenti's "
+                "and Movimenti's root",
+        .made =
+            [](SmallPagesCompany& c) {
+                Database d(c.db);
+                d.execScript("CREATE TABLE OreCopia AS SELECT * FROM OreLavoro; UPDATE OreCopia "
+                             "SET rowid = rowid + 100000;");
+            },
+        .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti", "CREATE TABLE OreCopia"},
+                                            "Movimenti"),
+        .whole = {"Movimenti"},
+        .noRowAdded = {"Movimenti"}});
     // A movement past the last id the stale indexes list, changed in place:
     // nothing tells it, and it is named to check with the rest past it.
     {

@@ -67,7 +67,7 @@ void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
 // other row kept it confirmed), and is no longer named in skipped but, where
 // toCheck, as one to check unless every index of its table that lists its id
 // confirms it. A row the new file's keys refuse where it replaces nothing is
-// named lost (refused, when given, gets its id: a row read, whatever the
+// named lost (refusedIds, when given, gets its id: a row read, whatever the
 // table's indexes list); passedOver, when given, gets the rows not written:
 // another copy of their id kept or held, or refused by the new file's keys.
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,

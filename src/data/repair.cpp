@@ -1126,9 +1126,7 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     auto& out = state.out;
     auto& skipped = state.skipped;
     auto& evidence = state.evidence;
-    auto& strays = state.strays;
     auto& checked = state.checked;
-    auto& orphans = state.orphans;
     std::map<std::size_t, ListedLost> listedLost =
         listedInLostStretches(ledgerTables(state), skipped);
     evidence.reset();
@@ -1139,25 +1137,27 @@ void takeBackStraysAndNameWhatIsLost(RebuildState& state) {
     // nothing lost.
     for (const BtreeReader::UnreachedTree& tree : lostTrees.untaken)
         skipped.push_back({QString(), tree.root, tree.root, SkippedRows::Kind::DefinitionLost});
-
     if (schema.pagesLost && lostTrees.untaken.empty())
         skipped.push_back({QString(), 0, std::nullopt, SkippedRows::Kind::Unknown});
     // A table's own rows go in before any row of it found among another's
     // pages: such a row takes the place only of a row its table's indexes
     // do not confirm.
-    // A row another copy of its id kept out is named with the rest no table
-    // took, but an old copy of the row kept on a freed leaf (one index lists
-    // it as it stands, another otherwise).
+    // A row another copy of its id kept out (of copies standing alike, one
+    // on a freed leaf is the old one) is named with the rest no table took,
+    // but an old copy on a freed leaf (its table's indexes list it as it
+    // stands).
     // A row the new file's keys refuse was read: its id stays named lost
     // whatever the table's indexes list.
     std::vector<BtreeReader::Stray> passedOver;
     std::map<std::size_t, std::vector<std::int64_t>> refused;
-    for (auto& [at, rows] : orphans)
-        takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), checked[at], skipped, true, &passedOver, &refused[at]);
-    for (auto& [at, rows] : strays)
-        takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
-                       std::move(rows), checked[at], skipped, false, &passedOver, &refused[at]);
+    const auto takeBack = [&](auto& found, bool toCheck) {
+        for (auto& [at, rows] : found)
+            takeBackStrays(out, tables[at].name, tables[at].layout, reader.textEncoding(), reader,
+                           std::move(rows), checked[at], skipped, toCheck, &passedOver,
+                           &refused[at], &state.ledger.freedLeaves);
+    };
+    takeBack(state.orphans, true);
+    takeBack(state.strays, false);
     setAsidePassedOver(passedOver, state.ledger);
     nameWhatNoTableTook(reader, std::move(state.ledger), skipped);
     for (auto& [at, listed] : listedLost) {

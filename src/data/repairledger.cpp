@@ -194,8 +194,10 @@ void nameWhatNoTableTook(BtreeReader& reader, Ledger ledger, std::vector<Skipped
 }
 
 void setAsidePassedOver(const std::vector<BtreeReader::Stray>& passedOver, Ledger& ledger) {
+    // The ledger's rule for old copies: one its table's indexes list as it
+    // stands, on a freed leaf, went with the leaf.
     for (const BtreeReader::Stray& s : passedOver)
-        if (s.fit != RowFit::Disputed || !ledger.freedLeaves.count(s.page))
+        if (!confirmedByItsTable(s.fit) || !ledger.freedLeaves.count(s.page))
             ++ledger.unaccounted[s.page];
 }
 

@@ -113,9 +113,8 @@ void setAsideWhatNoTableTook(
 void nameWhatNoTableTook(BtreeReader& reader, Ledger ledger, std::vector<SkippedRows>& skipped);
 
 // Names with the rest no table took a row another copy of its id kept out,
-// but an old copy of a row kept on a freed leaf (one index lists it as it
-// stands, another otherwise): the copy deleted when the row was written
-// again.
+// but an old copy of a row on a freed leaf (its table's indexes list it as
+// it stands), deleted with the leaf as the ledger calls it.
 void setAsidePassedOver(const std::vector<BtreeReader::Stray>& passedOver, Ledger& ledger);
 
 }  // namespace data::repairing

@@ -90,10 +90,11 @@ std::size_t copyKept(const RowCopy* copies, std::size_t count) {
     };
     int best = -1;
     for (std::size_t i = 0; i < count; ++i) best = std::max(best, standing(copies[i]));
+    // Of those standing best: in use, then on a leaf not freed.
+    const auto rank = [](const RowCopy& c) { return (c.inUse ? 2 : 0) + (c.onFreedLeaf ? 0 : 1); };
     std::size_t chosen = count;
     for (std::size_t i = 0; i < count; ++i)
-        if (standing(copies[i]) == best &&
-            (chosen == count || (copies[i].inUse && !copies[chosen].inUse)))
+        if (standing(copies[i]) == best && (chosen == count || rank(copies[i]) > rank(copies[chosen])))
             chosen = i;
     return chosen;
 }

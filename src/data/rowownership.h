@@ -175,6 +175,9 @@ struct RowCopy {
     // (one that only omits the id does not contradict it).
     std::uint8_t contradictions = 0;
     bool inUse = false;  // the row the table's tree holds under its id
+    // On a leaf the ledger found freed (it holds a record the evidence calls
+    // deleted): an old copy wherever another stands.
+    bool onFreedLeaf = false;
 };
 
 // Of count copies of one row id (count at least one), the one kept. The
@@ -183,7 +186,7 @@ struct RowCopy {
 // listing its old values still confirms against its live row, which the
 // others list). Of those left: the ones every index that lists the id
 // confirms, else the ones some index confirms; of those, the one in use,
-// else the first found.
+// else the first found on a leaf not freed, else the first found.
 std::size_t copyKept(const RowCopy* copies, std::size_t count);
 
 // Whether a row of a table found among another's pages (its own indexes list

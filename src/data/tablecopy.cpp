@@ -162,7 +162,8 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
                     const std::map<std::int64_t, RowFit>& checked,
                     std::vector<SkippedRows>& skipped, bool toCheck,
                     std::vector<BtreeReader::Stray>* passedOver,
-                    std::vector<std::int64_t>* refusedIds) {
+                    std::vector<std::int64_t>* refusedIds,
+                    const std::set<std::uint32_t>* freedLeaves) {
     // Rows of a tree come in rising ids already: sorted only where they do
     // not, since sorting takes room for half of them.
     const auto byId = [](const BtreeReader::Stray& a, const BtreeReader::Stray& b) {
@@ -197,7 +198,8 @@ void takeBackStrays(Database& target, const QString& table, const TableLayout& l
         const std::size_t first = next;
         copies.clear();
         for (; next < strays.size() && strays[next].rowid == id; ++next)
-            copies.push_back({strays[next].fit, strays[next].contradictions, false});
+            copies.push_back({strays[next].fit, strays[next].contradictions, false,
+                              freedLeaves && freedLeaves->count(strays[next].page) > 0});
         const std::size_t kept = first + copyKept(copies.data(), copies.size());
         for (std::size_t k = first; k < next; ++k)
             if (k != kept) passOver(strays[k]);

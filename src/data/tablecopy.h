@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "data/btreereader.h"
@@ -70,12 +71,15 @@ void nameStretches(const QString& table, const std::vector<std::int64_t>& ids,
 // named lost (refusedIds, when given, gets its id: a row read, whatever the
 // table's indexes list); passedOver, when given, gets the rows not written:
 // another copy of their id kept or held, or refused by the new file's keys.
+// A copy on one of freedLeaves, when given, is an old one where a copy
+// standing as well stands elsewhere.
 void takeBackStrays(Database& target, const QString& table, const TableLayout& layout, int encoding,
                     BtreeReader& reader, std::vector<BtreeReader::Stray> strays,
                     const std::map<std::int64_t, RowFit>& checked,
                     std::vector<SkippedRows>& skipped, bool toCheck = false,
                     std::vector<BtreeReader::Stray>* passedOver = nullptr,
-                    std::vector<std::int64_t>* refusedIds = nullptr);
+                    std::vector<std::int64_t>* refusedIds = nullptr,
+                    const std::set<std::uint32_t>* freedLeaves = nullptr);
 
 }  // namespace repairing
 }  // namespace data

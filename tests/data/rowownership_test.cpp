@@ -237,14 +237,15 @@ TEST(RisingRun, RowsOutOfOrderAreLeftOut) {
 
 // Copies of one row id found apart: one more of the table's indexes list
 // with other values never replaces one fewer contradict; of the rest, the
-// indexes' confirmation, then the copy in use, then the first found settle
-// it.
+// indexes' confirmation, then the copy in use, then the first found on a
+// leaf not freed settle it.
 TEST(CopyKept, ACopyAnIndexContradictsNeverReplacesOneNoneDoes) {
     using data::RowCopy;
     const RowFit C = RowFit::Confirmed, P = RowFit::Plausible, D = RowFit::Disputed,
                  X = RowFit::Contradicted, U = RowFit::Unlisted;
-    const auto copy = [](RowFit fit, int contradictions = 0, bool inUse = false) {
-        return RowCopy{fit, std::uint8_t(contradictions), inUse};
+    const auto copy = [](RowFit fit, int contradictions = 0, bool inUse = false,
+                         bool onFreedLeaf = false) {
+        return RowCopy{fit, std::uint8_t(contradictions), inUse, onFreedLeaf};
     };
     struct Case {
         const char* what;
@@ -265,6 +266,11 @@ TEST(CopyKept, ACopyAnIndexContradictsNeverReplacesOneNoneDoes) {
         {"alike, the one in use", {copy(C), copy(C, false, true)}, 1},
         {"alike, none in use: the first", {copy(C), copy(C), copy(P)}, 0},
         {"contradicted alike, none in use: the first", {copy(X, 1), copy(X, 1)}, 0},
+        // A freed leaf's copy is an old one only beside one standing alike.
+        {"alike, the first on a freed leaf", {copy(C, 0, false, true), copy(C), copy(C)}, 1},
+        {"alike, the one in use on a freed leaf", {copy(C, 0, true, true), copy(C)}, 0},
+        {"the one on a freed leaf contradicted by fewer", {copy(D, 1), copy(C, 0, false, true)}, 1},
+        {"the one on a freed leaf confirmed by more", {copy(D), copy(C, 0, false, true)}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

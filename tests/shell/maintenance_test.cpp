@@ -6259,6 +6259,32 @@ TEST(MaintenanceRepair, AStrayTheKeysRefuseLeavesTheRowHeld) {
     for (const bool largePages : {false, true}) expectLedgerKept(refused, largePages);
 }
 
+namespace {
+
+// The leaf of a table's tree that holds the row id cut off from the tree:
+// the inner page's pointer to it given the next leaf's page, or the leaf
+// zeroed.
+const auto leafCutOff = [](const char* table, std::int64_t rowid, bool zeroed) {
+    return [=](SmallPagesCompany& c, Pages& p) {
+        const int root = c.root(table);
+        const Pages::Cell cell = p.cellOf(root, rowid);
+        ASSERT_GE(cell.record, 0) << table << " holds no row " << rowid;
+        const int leaf = int(cell.record / p.size) + 1;
+        if (zeroed) {
+            p.bytes.replace(p.start(leaf), p.size, QByteArray(p.size, '\0'));
+            return;
+        }
+        std::vector<std::pair<int, qsizetype>> pointers;
+        p.leafPointers(root, pointers);
+        const auto at = std::find_if(pointers.begin(), pointers.end(),
+                                     [&](const auto& l) { return l.first == leaf; });
+        ASSERT_TRUE(at != pointers.end() && at + 1 != pointers.end()) << "no leaf after " << leaf;
+        p.put32(at->second, (at + 1)->first);
+    };
+};
+
+}  // namespace
+
 // Of the records on a leaf no tree reaches, only those the evidence calls
 // deleted go unnamed: on a freed leaf (the table's tree stands and reaches
 // its own), rows its indexes omit, rows past the last id they list, and old
@@ -6271,7 +6297,7 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
         p.leaves(c.root("Movimenti"), leaves);
         p.bytes.replace(p.start(leaves.back()), p.size, QByteArray(p.size, '\0'));
     };
-    const std::vector<LedgerCase> cases = {
+    std::vector<LedgerCase> cases = {
         // Past the last id the indexes list nothing tells the rows deleted:
         // they come back, named to check (the ledger check holds them so).
         {.what = "the last 300 movements deleted, the free list lost, the last leaf zeroed",
@@ -6333,6 +6359,68 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
              },
          .said = {"Dipendenti id 501"}},
     };
+    // The leaf of 5000 cut off from Movimenti's tree, and a freed leaf, before
+    // it in the file or past it, holding an old copy of it: since, of its
+    // rows, two changed on a day (an index lists it), two changed in a value
+    // no index lists, and one deleted (its indexes omit it). The copies on
+    // the freed leaf are old ones, deleted with it: every row comes back as
+    // it stands, none is named.
+    for (const bool freedBefore : {true, false}) {
+        auto oldLeaf = std::make_shared<std::pair<int, QByteArray>>();
+        cases.push_back(LedgerCase{
+            .what = std::string("the leaf of 5000 cut off, an old copy of it on a freed leaf ") +
+                    (freedBefore ? "before" : "past") +
+                    " it, four of its rows changed since and one deleted, the free list lost",
+            .made =
+                [oldLeaf, freedBefore](SmallPagesCompany& c) {
+                    {
+                        Database d(c.db);
+                        d.execScript("VACUUM;");
+                    }
+                    std::vector<std::int64_t> ids;
+                    {
+                        const Pages p(c.db);
+                        const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 5000);
+                        ASSERT_GE(cell.record, 0);
+                        const int leaf = int(cell.record / p.size) + 1;
+                        *oldLeaf = {leaf, p.bytes.mid(p.start(leaf), p.size)};
+                        for (int i = 0; i < p.cells(leaf); ++i) {
+                            qsizetype at = p.cell(leaf, i);
+                            p.varint(at);
+                            if (const std::int64_t id = p.varint(at); id != 5000) ids.push_back(id);
+                        }
+                    }
+                    ASSERT_GE(ids.size(), 5u);
+                    Database d(c.db);
+                    d.execScript(
+                        QString("PRAGMA secure_delete=OFF; UPDATE Movimenti SET Data = "
+                                "'2026-03-06' WHERE rowid IN (%1, %2); UPDATE Movimenti SET "
+                                "RepOrd = 'X' || RepOrd WHERE rowid IN (%3, %4); DELETE FROM "
+                                "Movimenti WHERE rowid = %5; DELETE FROM Movimenti WHERE rowid "
+                                "BETWEEN %6 AND %7;")
+                            .arg(ids[0])
+                            .arg(ids[1])
+                            .arg(ids[2])
+                            .arg(ids[3])
+                            .arg(ids[4])
+                            .arg(freedBefore ? 1001 : 15001)
+                            .arg(freedBefore ? 1400 : 15400));
+                },
+            .damage = both(both(
+                               [oldLeaf, freedBefore](SmallPagesCompany&, Pages& p) {
+                                   const std::vector<int> free = p.freePages();
+                                   const auto at =
+                                       freedBefore ? std::min_element(free.begin(), free.end())
+                                                   : std::max_element(free.begin(), free.end());
+                                   ASSERT_TRUE(at != free.end() &&
+                                               (*at < oldLeaf->first) == freedBefore);
+                                   p.bytes.replace(p.start(*at), p.size, oldLeaf->second);
+                               },
+                               freeListLost),
+                           leafCutOff("Movimenti", 5000, false)),
+            .whole = {"Movimenti"},
+            .unsaid = {"righe non attribuite", "Movimenti id"}});
+    }
     for (const LedgerCase& c : cases)
         for (const bool largePages : {false, true})
             if (largePages || !c.largePagesOnly) expectLedgerKept(c, largePages);
@@ -6408,28 +6496,6 @@ std::function<void(SmallPagesCompany&)> movementsEnteredAgain(std::shared_ptr<St
             "1, 0, 9, v % 60, printf('R%05d', v), 'D' FROM n;");
     };
 }
-
-// The leaf of a table's tree that holds the row id cut off from the tree:
-// the inner page's pointer to it given the next leaf's page, or the leaf
-// zeroed.
-const auto leafCutOff = [](const char* table, std::int64_t rowid, bool zeroed) {
-    return [=](SmallPagesCompany& c, Pages& p) {
-        const int root = c.root(table);
-        const Pages::Cell cell = p.cellOf(root, rowid);
-        ASSERT_GE(cell.record, 0) << table << " holds no row " << rowid;
-        const int leaf = int(cell.record / p.size) + 1;
-        if (zeroed) {
-            p.bytes.replace(p.start(leaf), p.size, QByteArray(p.size, '\0'));
-            return;
-        }
-        std::vector<std::pair<int, qsizetype>> pointers;
-        p.leafPointers(root, pointers);
-        const auto at = std::find_if(pointers.begin(), pointers.end(),
-                                     [&](const auto& l) { return l.first == leaf; });
-        ASSERT_TRUE(at != pointers.end() && at + 1 != pointers.end()) << "no leaf after " << leaf;
-        p.put32(at->second, (at + 1)->first);
-    };
-};
 
 // The inner page that is the root's last child zeroed, every leaf below it
 // intact.

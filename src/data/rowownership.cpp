@@ -94,7 +94,8 @@ std::size_t copyKept(const RowCopy* copies, std::size_t count) {
     const auto rank = [](const RowCopy& c) { return (c.inUse ? 2 : 0) + (c.onFreedLeaf ? 0 : 1); };
     std::size_t chosen = count;
     for (std::size_t i = 0; i < count; ++i)
-        if (standing(copies[i]) == best && (chosen == count || rank(copies[i]) > rank(copies[chosen])))
+        if (standing(copies[i]) == best &&
+            (chosen == count || rank(copies[i]) > rank(copies[chosen])))
             chosen = i;
     return chosen;
 }

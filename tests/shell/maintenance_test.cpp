@@ -6409,9 +6409,9 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
             .damage = both(both(
                                [oldLeaf, freedBefore](SmallPagesCompany&, Pages& p) {
                                    const std::vector<int> free = p.freePages();
-                                   const auto at =
-                                       freedBefore ? std::min_element(free.begin(), free.end())
-                                                   : std::max_element(free.begin(), free.end());
+                                   const auto at = freedBefore
+                                                       ? std::min_element(free.begin(), free.end())
+                                                       : std::max_element(free.begin(), free.end());
                                    ASSERT_TRUE(at != free.end() &&
                                                (*at < oldLeaf->first) == freedBefore);
                                    p.bytes.replace(p.start(*at), p.size, oldLeaf->second);
@@ -6669,13 +6669,14 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                     entered(c);
                     if (testing::Test::HasFatalFailure() || !b.freePages) return;
                     Database d(c.db);
-                    d.execScript("CREATE TABLE Appunti AS SELECT * FROM Movimenti WHERE rowid <= "
-                                 "2000; DROP TABLE Appunti;");
+                    d.execScript(
+                        "CREATE TABLE Appunti AS SELECT * FROM Movimenti WHERE rowid <= "
+                        "2000; DROP TABLE Appunti;");
                 },
-            .damage = b.progrTaken ? std::function<void(SmallPagesCompany&, Pages&)>(both(
-                                         both(indexesPutBack(stale), progrTaken),
-                                         rootZeroed("Movimenti")))
-                                   : both(indexesPutBack(stale), rootZeroed("Movimenti")),
+            .damage = b.progrTaken
+                          ? std::function<void(SmallPagesCompany&, Pages&)>(both(
+                                both(indexesPutBack(stale), progrTaken), rootZeroed("Movimenti")))
+                          : both(indexesPutBack(stale), rootZeroed("Movimenti")),
             .whole = whole ? QStringList{"Movimenti"} : QStringList{},
             .unsaid = whole ? QStringList{"nessuna riga persa", "righe non attribuite"}
                             : QStringList{"nessuna riga persa"},
@@ -6691,8 +6692,9 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
         .made =
             [](SmallPagesCompany& c) {
                 Database d(c.db);
-                d.execScript("CREATE TABLE OreCopia AS SELECT * FROM OreLavoro; UPDATE OreCopia "
-                             "SET rowid = rowid + 100000;");
+                d.execScript(
+                    "CREATE TABLE OreCopia AS SELECT * FROM OreLavoro; UPDATE OreCopia "
+                    "SET rowid = rowid + 100000;");
             },
         .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti", "CREATE TABLE OreCopia"},
                                             "Movimenti"),

@@ -6030,7 +6030,6 @@ struct LedgerCase {
 
 void expectLedgerKept(const LedgerCase& c, bool largePages) {
     SCOPED_TRACE(c.what + (largePages ? ", pages of 4 KiB" : ", pages of 1 KiB"));
-    if (getenv("LEDGER_ONLY") && c.what.find(getenv("LEDGER_ONLY")) == std::string::npos) return;
     SmallPagesCompany company(c.movements);
     if (largePages) {
         Database d(company.db);

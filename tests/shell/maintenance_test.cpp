@@ -6358,6 +6358,36 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
              },
          .said = {"Dipendenti id 501"}},
     };
+    // The leaf of Movimenti holding 5000 as it now is (its page and bytes),
+    // and the ids of its other rows.
+    using KeptLeaf = std::pair<int, QByteArray>;
+    const auto leafOf5000 = [](SmallPagesCompany& c, KeptLeaf& kept,
+                               std::vector<std::int64_t>& ids) {
+        const Pages p(c.db);
+        const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 5000);
+        ASSERT_GE(cell.record, 0);
+        const int leaf = int(cell.record / p.size) + 1;
+        kept = {leaf, p.bytes.mid(p.start(leaf), p.size)};
+        for (int i = 0; i < p.cells(leaf); ++i) {
+            qsizetype at = p.cell(leaf, i);
+            p.varint(at);
+            if (const std::int64_t id = p.varint(at); id != 5000) ids.push_back(id);
+        }
+        ASSERT_GE(ids.size(), 5u);
+    };
+    // The leaf kept written over the first page the free list holds, before
+    // its own, or the last, past it; the free list then lost.
+    const auto keptLeafOnAFreePage = [](std::shared_ptr<KeptLeaf> kept, bool first) {
+        return both(
+            [kept, first](SmallPagesCompany&, Pages& p) {
+                const std::vector<int> free = p.freePages();
+                const auto at = first ? std::min_element(free.begin(), free.end())
+                                      : std::max_element(free.begin(), free.end());
+                ASSERT_TRUE(at != free.end() && (*at < kept->first) == first);
+                p.bytes.replace(p.start(*at), p.size, kept->second);
+            },
+            freeListLost);
+    };
     // The leaf of 5000 cut off from Movimenti's tree, and a freed leaf, before
     // it in the file or past it, holding an old copy of it: since, of its
     // rows, two changed on a day (an index lists it), two changed in a value
@@ -6365,31 +6395,20 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
     // the freed leaf are old ones, deleted with it: every row comes back as
     // it stands, none is named.
     for (const bool freedBefore : {true, false}) {
-        auto oldLeaf = std::make_shared<std::pair<int, QByteArray>>();
+        auto oldLeaf = std::make_shared<KeptLeaf>();
         cases.push_back(LedgerCase{
             .what = std::string("the leaf of 5000 cut off, an old copy of it on a freed leaf ") +
                     (freedBefore ? "before" : "past") +
                     " it, four of its rows changed since and one deleted, the free list lost",
             .made =
-                [oldLeaf, freedBefore](SmallPagesCompany& c) {
+                [oldLeaf, freedBefore, leafOf5000](SmallPagesCompany& c) {
                     {
                         Database d(c.db);
                         d.execScript("VACUUM;");
                     }
                     std::vector<std::int64_t> ids;
-                    {
-                        const Pages p(c.db);
-                        const Pages::Cell cell = p.cellOf(c.root("Movimenti"), 5000);
-                        ASSERT_GE(cell.record, 0);
-                        const int leaf = int(cell.record / p.size) + 1;
-                        *oldLeaf = {leaf, p.bytes.mid(p.start(leaf), p.size)};
-                        for (int i = 0; i < p.cells(leaf); ++i) {
-                            qsizetype at = p.cell(leaf, i);
-                            p.varint(at);
-                            if (const std::int64_t id = p.varint(at); id != 5000) ids.push_back(id);
-                        }
-                    }
-                    ASSERT_GE(ids.size(), 5u);
+                    leafOf5000(c, *oldLeaf, ids);
+                    if (testing::Test::HasFatalFailure()) return;
                     Database d(c.db);
                     d.execScript(
                         QString("PRAGMA secure_delete=OFF; UPDATE Movimenti SET Data = "
@@ -6405,20 +6424,44 @@ TEST(MaintenanceRepair, OnlyWhatTheEvidenceCallsDeletedGoesUnnamed) {
                             .arg(freedBefore ? 1001 : 15001)
                             .arg(freedBefore ? 1400 : 15400));
                 },
-            .damage = both(both(
-                               [oldLeaf, freedBefore](SmallPagesCompany&, Pages& p) {
-                                   const std::vector<int> free = p.freePages();
-                                   const auto at = freedBefore
-                                                       ? std::min_element(free.begin(), free.end())
-                                                       : std::max_element(free.begin(), free.end());
-                                   ASSERT_TRUE(at != free.end() &&
-                                               (*at < oldLeaf->first) == freedBefore);
-                                   p.bytes.replace(p.start(*at), p.size, oldLeaf->second);
-                               },
-                               freeListLost),
+            .damage = both(keptLeafOnAFreePage(oldLeaf, freedBefore),
                            leafCutOff("Movimenti", 5000, false)),
             .whole = {"Movimenti"},
             .unsaid = {"righe non attribuite", "Movimenti id"}});
+    }
+    // Every row of the leaf of 5000 changed on a day since its Data index was
+    // last written (its pages put back), after movements were deleted, and
+    // an old copy of the leaf on a page the free list held: its rows are
+    // named to check, and the old copies on a leaf that holds no row deleted
+    // are named by their page, kept in the safety copy.
+    {
+        auto oldLeaf = std::make_shared<KeptLeaf>();
+        auto stale = std::make_shared<StaleIndexes>();
+        cases.push_back(LedgerCase{
+            .what = "the leaf of 5000 changed on a day since its Data index's last write, an old "
+                    "copy of it on a leaf not freed, the free list lost",
+            .made =
+                [oldLeaf, stale, leafOf5000](SmallPagesCompany& c) {
+                    {
+                        Database d(c.db);
+                        d.execScript(
+                            "VACUUM; PRAGMA secure_delete=OFF; DELETE FROM Movimenti "
+                            "WHERE rowid BETWEEN 15001 AND 15400;");
+                    }
+                    std::vector<std::int64_t> ids;
+                    leafOf5000(c, *oldLeaf, ids);
+                    if (testing::Test::HasFatalFailure()) return;
+                    keepIndexPages(*stale, c, "Movimenti", false, "Movimenti_Data");
+                    if (testing::Test::HasFatalFailure()) return;
+                    Database d(c.db);
+                    d.execScript(QString("UPDATE Movimenti SET Data = '2026-03-06' WHERE rowid "
+                                         "BETWEEN %1 AND %2;")
+                                     .arg(std::min(ids.front(), std::int64_t(5000)))
+                                     .arg(std::max(ids.back(), std::int64_t(5000))));
+                },
+            .damage = both(indexesPutBack(stale), keptLeafOnAFreePage(oldLeaf, false)),
+            .whole = {"Movimenti"},
+            .said = {"righe non attribuite"}});
     }
     for (const LedgerCase& c : cases)
         for (const bool largePages : {false, true})

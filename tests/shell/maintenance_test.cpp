@@ -6786,12 +6786,16 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
         .damage = definitionDeleted("MovExtra"),
         .whole = {"Movimenti"},
         .unsaid = {"nessuna riga persa"}});
+    // With Movimenti's definition and root lost, and Progr values it holds:
+    // past every id its indexes list, the rows are taken for its own, and
+    // its keys refuse them; they are named by their ids and with their tree.
     cases.push_back(LedgerCase{
         .what = "2,000 rows of Movimenti's shape and Progr values at 30001-32000 in a table of the "
                 "user's, its definition and Movimenti's definition and root lost",
         .made = movementsCopied("MovExtra", 30000, 0, 2000),
         .damage = both(definitionDeleted("MovExtra"), definitionAndRootLost("Movimenti")),
-        .unsaid = {"nessuna riga persa"}});
+        .unsaid = {"nessuna riga persa"},
+        .said = {"Movimenti id 30001-32000;", "2000 righe non attribuite"}});
     // Employees copied under ids past 30,000 into a table of the user's, its
     // definition and Cartellino's definition and root lost: past every id
     // Cartellino's indexes list, but of Dipendenti's shape too, the tree is

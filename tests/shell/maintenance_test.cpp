@@ -6742,6 +6742,42 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                                             "Movimenti"),
         .whole = {"Movimenti"},
         .noRowAdded = {"Movimenti"}});
+    // A table of the user's of Orari's shape under ids past Causali's, its root
+    // page exchanged with Causali's (as where Causali was made again after it,
+    // on the page it freed), both definitions lost: the order puts the copy's
+    // tree at Causali's place. Past every id Causali's index lists, its rows
+    // fit Orari whole too: the tree is not Causali's, which keeps its own.
+    cases.push_back(LedgerCase{
+        .what = "a table of Orari's shape under ids past Causali's on Causali's root page, both "
+                "definitions lost",
+        .movements = 3000,
+        .made =
+            [](SmallPagesCompany& c) {
+                Database d(c.db);
+                d.execScript(
+                    "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
+                    "300) INSERT INTO Causali (Codice, Descrizione, CodImput) SELECT v, 'Causale "
+                    "' || v, 'I' FROM n; CREATE TABLE OrariCopia (CodOr INTEGER, Descrizione "
+                    "TEXT, ArrStr INTEGER, ArrInSup TEXT, ArrOrd INTEGER, SabLav TEXT, DomLav "
+                    "TEXT, Pausa INTEGER); WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT "
+                    "v + 1 FROM n WHERE v < 1300) INSERT INTO OrariCopia (rowid, CodOr, "
+                    "Descrizione, ArrStr, ArrInSup, ArrOrd, SabLav, DomLav, Pausa) SELECT v, v, "
+                    "'Orario ' || v, NULL, 'S', 5, 'N', 'N', 30 FROM n;");
+            },
+        .damage =
+            [](SmallPagesCompany& c, Pages& p) {
+                const int causali = c.root("Causali"), copy = c.root("OrariCopia");
+                ASSERT_TRUE(causali > 1 && copy > 1);
+                definitionDeleted("Causali")(c, p);
+                definitionDeleted("OrariCopia")(c, p);
+                if (testing::Test::HasFatalFailure()) return;
+                const QByteArray root = p.bytes.mid(p.start(causali), p.size);
+                p.bytes.replace(p.start(causali), p.size, p.bytes.mid(p.start(copy), p.size));
+                p.bytes.replace(p.start(copy), p.size, root);
+            },
+        .whole = {"Causali"},
+        .said = {"300 righe non attribuite"},
+        .noRowAdded = {"Causali"}});
     // A movement past the last id the stale indexes list, changed in place:
     // nothing tells it, and it is named to check with the rest past it.
     {

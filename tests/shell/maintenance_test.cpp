@@ -6750,7 +6750,6 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     cases.push_back(LedgerCase{
         .what = "a table of Orari's shape under ids past Causali's on Causali's root page, both "
                 "definitions lost",
-        .movements = 3000,
         .made =
             [](SmallPagesCompany& c) {
                 Database d(c.db);

@@ -6777,6 +6777,23 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
         .whole = {"Causali"},
         .said = {"300 righe non attribuite"},
         .noRowAdded = {"Causali"}});
+    // Causali's and Listino's roots zeroed, the price list imported without
+    // its prices: Listino's leaves past every id Causali's indexes list fit
+    // Causali whole too (a code that is no number, a blank price), but they
+    // fit Listino, whose root is gone as well: they are not Causali's, and
+    // Listino keeps them.
+    cases.push_back(LedgerCase{
+        .what = "Causali's and Listino's roots zeroed, the price list without its prices",
+        .made =
+            [](SmallPagesCompany& c) {
+                Database d(c.db);
+                d.execScript(
+                    "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
+                    "300) INSERT INTO Causali (Codice, Descrizione, CodImput) SELECT v, 'Causale "
+                    "' || v, 'I' FROM n; UPDATE Listino SET Prezzo = NULL;");
+            },
+        .damage = both(rootZeroed("Causali"), rootZeroed("Listino")),
+        .whole = {"Causali", "Listino"}});
     // A movement past the last id the stale indexes list, changed in place:
     // nothing tells it, and it is named to check with the rest past it.
     {

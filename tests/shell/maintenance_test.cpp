@@ -6615,6 +6615,14 @@ const auto indexKeptBefore = [](std::shared_ptr<StaleIndexes> s, QString table, 
 // unnamed, no deleted row comes back unnamed.
 TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     std::vector<LedgerCase> cases;
+    // A script run in the company once it is made.
+    const auto scriptRun = [](QString script) {
+        return [script](SmallPagesCompany& c) { Database(c.db).execScript(script); };
+    };
+    // Causali's codes 1-300.
+    const QString reasons =
+        "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) INSERT "
+        "INTO Causali (Codice, Descrizione, CodImput) SELECT v, 'Causale ' || v, 'I' FROM n; ";
     // The leaf of 9200, every row of it entered again, cut off: none of its
     // rows is listed, and the leaf is Movimenti's all the same.
     {
@@ -6731,13 +6739,8 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     cases.push_back(LedgerCase{
         .what = "a copy of OreLavoro under ids + 100,000, its definition lost with Movimenti's "
                 "and Movimenti's root",
-        .made =
-            [](SmallPagesCompany& c) {
-                Database d(c.db);
-                d.execScript(
-                    "CREATE TABLE OreCopia AS SELECT * FROM OreLavoro; UPDATE OreCopia "
-                    "SET rowid = rowid + 100000;");
-            },
+        .made = scriptRun("CREATE TABLE OreCopia AS SELECT * FROM OreLavoro; UPDATE OreCopia "
+                          "SET rowid = rowid + 100000;"),
         .damage = schemaLeavesAndRootZeroed({"CREATE TABLE Movimenti", "CREATE TABLE OreCopia"},
                                             "Movimenti"),
         .whole = {"Movimenti"},
@@ -6750,19 +6753,13 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     cases.push_back(LedgerCase{
         .what = "a table of Orari's shape under ids past Causali's on Causali's root page, both "
                 "definitions lost",
-        .made =
-            [](SmallPagesCompany& c) {
-                Database d(c.db);
-                d.execScript(
-                    "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
-                    "300) INSERT INTO Causali (Codice, Descrizione, CodImput) SELECT v, 'Causale "
-                    "' || v, 'I' FROM n; CREATE TABLE OrariCopia (CodOr INTEGER, Descrizione "
-                    "TEXT, ArrStr INTEGER, ArrInSup TEXT, ArrOrd INTEGER, SabLav TEXT, DomLav "
-                    "TEXT, Pausa INTEGER); WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT "
-                    "v + 1 FROM n WHERE v < 1300) INSERT INTO OrariCopia (rowid, CodOr, "
-                    "Descrizione, ArrStr, ArrInSup, ArrOrd, SabLav, DomLav, Pausa) SELECT v, v, "
-                    "'Orario ' || v, NULL, 'S', 5, 'N', 'N', 30 FROM n;");
-            },
+        .made = scriptRun(
+            reasons + "CREATE TABLE OrariCopia (CodOr INTEGER, Descrizione "
+                      "TEXT, ArrStr INTEGER, ArrInSup TEXT, ArrOrd INTEGER, SabLav TEXT, DomLav "
+                      "TEXT, Pausa INTEGER); WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT "
+                      "v + 1 FROM n WHERE v < 1300) INSERT INTO OrariCopia (rowid, CodOr, "
+                      "Descrizione, ArrStr, ArrInSup, ArrOrd, SabLav, DomLav, Pausa) SELECT v, v, "
+                      "'Orario ' || v, NULL, 'S', 5, 'N', 'N', 30 FROM n;"),
         .damage =
             [](SmallPagesCompany& c, Pages& p) {
                 const int causali = c.root("Causali"), copy = c.root("OrariCopia");
@@ -6784,14 +6781,7 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     // Listino keeps them.
     cases.push_back(LedgerCase{
         .what = "Causali's and Listino's roots zeroed, the price list without its prices",
-        .made =
-            [](SmallPagesCompany& c) {
-                Database d(c.db);
-                d.execScript(
-                    "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < "
-                    "300) INSERT INTO Causali (Codice, Descrizione, CodImput) SELECT v, 'Causale "
-                    "' || v, 'I' FROM n; UPDATE Listino SET Prezzo = NULL;");
-            },
+        .made = scriptRun(reasons + "UPDATE Listino SET Prezzo = NULL;"),
         .damage = both(rootZeroed("Causali"), rootZeroed("Listino")),
         .whole = {"Causali", "Listino"}});
     // A movement past the last id the stale indexes list, changed in place:
@@ -6857,13 +6847,9 @@ TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
                 "Cartellino's definition and root lost",
         .movements = 3000,
         .made =
-            [](SmallPagesCompany& c) {
-                Database d(c.db);
-                d.execScript(
-                    "CREATE TABLE DipCopia AS SELECT * FROM Dipendenti WHERE 0; INSERT INTO "
-                    "DipCopia (rowid, Matricola, Cognome, Nome, NumOrdine) SELECT rowid + 30000, "
-                    "Matricola, Cognome, Nome, NumOrdine FROM Dipendenti WHERE rowid <= 1000;");
-            },
+            scriptRun("CREATE TABLE DipCopia AS SELECT * FROM Dipendenti WHERE 0; INSERT INTO "
+                      "DipCopia (rowid, Matricola, Cognome, Nome, NumOrdine) SELECT rowid + 30000, "
+                      "Matricola, Cognome, Nome, NumOrdine FROM Dipendenti WHERE rowid <= 1000;"),
         .damage = both(definitionDeleted("DipCopia"), definitionAndRootLost("Cartellino")),
         .noRowAdded = {"Cartellino"}});
     // The last 1,000 movements deleted, one index's pages from before the

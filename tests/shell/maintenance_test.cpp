@@ -1694,6 +1694,12 @@ struct SmallPagesCompany : Company {
     }
 };
 
+// Runs the SQL given through the engine in a company once it is made,
+// before its rows are taken to compare.
+const auto scriptRun = [](QString script) {
+    return [script](SmallPagesCompany& c) { Database(c.db).execScript(script); };
+};
+
 }  // namespace
 
 // The ledger check itself: a lost row is excused only where the log names
@@ -1920,14 +1926,7 @@ TEST(MaintenanceRepair, EveryDamageIsRepairedAndEveryLostRowNamed) {
             FAIL() << "no entry lists row 400";
         };
     };
-    // Runs the SQL given through the engine in the company before its rows
-    // are taken to compare.
-    auto made = [](const char* script) {
-        return [script](SmallPagesCompany& c) {
-            Database d(c.db);
-            d.execScript(script);
-        };
-    };
+    const auto& made = scriptRun;
     // The middle leaf of Cartellino zeroed, as a lost write leaves it: the
     // file then needs a repair, whatever other damage it has.
     auto cardLeafZeroed = [](SmallPagesCompany& c, Pages& p) {
@@ -6615,10 +6614,6 @@ const auto indexKeptBefore = [](std::shared_ptr<StaleIndexes> s, QString table, 
 // unnamed, no deleted row comes back unnamed.
 TEST(MaintenanceRepair, ARowIsCalledDeletedOnlyOnEvidenceOfDeletion) {
     std::vector<LedgerCase> cases;
-    // A script run in the company once it is made.
-    const auto scriptRun = [](QString script) {
-        return [script](SmallPagesCompany& c) { Database(c.db).execScript(script); };
-    };
     // Causali's codes 1-300.
     const QString reasons =
         "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) INSERT "
